@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Configures and builds into the folder given as first argument (default build/).
+# Further arguments are passed to CMake's configure step.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${1:-build}; shift || true
+cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+cmake --build "$dir" -j"$(nproc)"

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Frota with its tests and runs every test: once in a normal
+# build and once under AddressSanitizer/UBSan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+if [ -x scripts/start-test-services.sh ]; then bash scripts/start-test-services.sh; fi
+export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc)
+
+bash scripts/build.sh build
+(cd build && ctest --output-on-failure -j"$jobs")
+
+if [ "${FROTA_SKIP_SANITIZE:-0}" != "1" ]; then
+  bash scripts/build.sh build-asan -DFROTA_SANITIZE=ON -DFROTA_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  (cd build-asan && ctest --output-on-failure -j"$jobs")
+fi
