@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 namespace frota::ui {
@@ -54,11 +55,11 @@ bool QtUiServices::question(QWidget *parent, const QString &text, const QString 
     box.setWindowTitle(titleOr(title));
     box.setText(text);
     box.setIcon(QMessageBox::Question);
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    box.setButtonText(QMessageBox::Yes, QStringLiteral("Sim"));
-    box.setButtonText(QMessageBox::No, QStringLiteral("Não"));
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    QAbstractButton *yes = box.addButton(QStringLiteral("Sim"), QMessageBox::YesRole);
+    QAbstractButton *no = box.addButton(QStringLiteral("Não"), QMessageBox::NoRole);
+    box.setDefaultButton(static_cast<QPushButton *>(no));
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 QString QtUiServices::saveFileName(QWidget *parent, const QString &caption, const QString &proposedPath,
