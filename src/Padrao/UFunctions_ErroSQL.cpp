@@ -10,11 +10,12 @@
 #include <fcntl.h>
 #include <QDateTime>
 #include <QFile>
-#include <QStringEncoder>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/ContextoLogin.h"
+#include "core/Cp1252.h"
 #include "core/Formats.h"
 #include "platform/AppFolder.h"
 #include "reports/UDMPrint.h"
@@ -52,20 +53,19 @@ bool escreverTudo(int fd, const QByteArray &dados)
 // Appends one entry to the log file. The file is opened for appending and the entry goes out
 // in a single write, so entries of two programs writing at the same moment do not erase each
 // other. When the file does not end with a line break (edited by hand), one is put first so the
-// entry starts on its own line.
+// entry starts on its own line; an advisory lock keeps that look and the write together.
 void anexarAoLog(const QString &entrada)
 {
     const QString caminho = frota::applicationFile(QStringLiteral("Dravo_Log.ini"));
     const QByteArray nome = QFile::encodeName(caminho);
 
-    QStringEncoder cp1252("windows-1252");
-    QByteArray dados = cp1252.isValid() ? QByteArray(cp1252.encode(comQuebrasWindows(entrada)))
-                                        : comQuebrasWindows(entrada).toLatin1();
+    QByteArray dados = frota::toCp1252(comQuebrasWindows(entrada));
     dados.append("\r\n");
 
     const int fd = ::open(nome.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return;
+    ::flock(fd, LOCK_EX);   // best effort: without the lock the entry is still appended whole
     struct stat st {};
     if (::fstat(fd, &st) == 0 && st.st_size > 0) {
         char ultimo = '\n';

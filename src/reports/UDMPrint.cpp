@@ -8,6 +8,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
+#include "platform/print/PrinterSystem.h"
 #include "platform/report/DataPipeline.h"
 
 TDMPrint *DMPrint = nullptr;
@@ -17,8 +18,8 @@ namespace {
 const QString kSecaoConfig = QStringLiteral("Config");
 const QString kSecaoSuporte = QStringLiteral("Suporte");
 
-// The provider string of a configuration, as the Windows version of the program showed it.
-// With `senha` empty and `semSenha` set the password part is left out (support database).
+// The provider string of a configuration, as the Windows version of the program wrote it.
+// Without `comSenha` the password part is left out (the support database's description).
 QString textoConexao(const QString &provedor, const QString &senha, bool comSenha,
                      const QString &usuario, const QString &catalogo, const QString &servidor)
 {
@@ -50,14 +51,10 @@ const QStringList &camposEmpresa()
 
 } // namespace
 
-TDMPrint::TDMPrint(QObject *parent, TDMPrintImpressoras *impressoras)
-    : QObject(parent), m_impressoras(impressoras)
+TDMPrint::TDMPrint(QObject *parent)
+    : QObject(parent)
 {
     setObjectName(QStringLiteral("DMPrint"));
-    if (!m_impressoras) {
-        m_cups = std::make_unique<TDMPrintImpressorasCups>();
-        m_impressoras = m_cups.get();
-    }
     ppDBPiEmpresa = std::make_unique<frota::report::MemoryPipeline>(QStringLiteral("DBPiEmpresa"), camposEmpresa());
     DataModuleCreate();
     DMPrint = this;
@@ -93,9 +90,6 @@ void TDMPrint::DataModuleCreate()
     ADOCExecut.setDescription(descricao);
 
     ADOCSuporte.setDescription(std::make_shared<const frota::db::ConnectionDescription>(m_descricaoSuporte));
-
-    cxImageList16 = frota::ui::createCxImageList16();
-    cxImageList24 = frota::ui::createCxImageList24();
 }
 
 void TDMPrint::CarregarConfigDB()
@@ -157,13 +151,18 @@ void TDMPrint::CarregarImpressoraPadrao()
     // The customer 46 prints through a local port of its own that is no print queue.
     if (CodClienteEmpresa == 46 && ImpressoraPadrao == QLatin1String("LPT3"))
         return;
-    const QString atual = m_impressoras->atual();
-    if (atual.isEmpty())
-        return;
+    frota::print::PrinterSystem &sistema = frota::print::printers();
+    QString atual = sistema.defaultPrinter();
+    if (atual.isEmpty()) {
+        const QStringList filas = sistema.printerNames();
+        if (filas.isEmpty())
+            return;
+        atual = filas.first();
+    }
 
     // A name that is not a print queue (never taken as a file or device path) falls back to
     // the current printer.
-    if (!ImpressoraPadrao.isEmpty() && m_impressoras->existe(ImpressoraPadrao)) {
+    if (!ImpressoraPadrao.isEmpty() && sistema.printerExists(ImpressoraPadrao)) {
         HandleImpressora = ImpressoraPadrao;
         return;
     }

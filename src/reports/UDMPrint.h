@@ -18,39 +18,22 @@ namespace report { class MemoryPipeline; }
 namespace ui { class ImageList; }
 }
 
-// What the module asks of the printing system when it chooses a printer: CUPS in the program,
-// a fake in tests.
-class TDMPrintImpressoras {
-public:
-    virtual ~TDMPrintImpressoras() = default;
-    // True when a print queue of exactly this name exists ("opening" the printer).
-    virtual bool existe(const QString &nome) = 0;
-    // The current printer: the default destination, or the first queue when none is the
-    // default; empty when the system has no printer at all.
-    virtual QString atual() = 0;
-};
-
-// The program's printers: the CUPS scheduler.
-class TDMPrintImpressorasCups : public TDMPrintImpressoras {
-public:
-    bool existe(const QString &nome) override;
-    QString atual() override;
-};
-
 class TDMPrint : public QObject {
     Q_OBJECT
 public:
-    // Runs DataModuleCreate. `impressoras` (not owned) replaces the CUPS printers; nullptr
-    // uses the scheduler.
-    explicit TDMPrint(QObject *parent = nullptr, TDMPrintImpressoras *impressoras = nullptr);
+    // Runs DataModuleCreate. Printers are those of frota::print::printers().
+    explicit TDMPrint(QObject *parent = nullptr);
     ~TDMPrint() override;
 
     // Sets the module up: configuration, connection descriptions. Connects nothing.
     void DataModuleCreate();
 
     // --- printers and print-menu settings -------------------------------------------------
-    // ImpressoraPadrao from PARAMPROG.NOMEIMP1 of the login company; a name that is not a
-    // print queue falls back to the current printer. Database errors are raised (DbError).
+    // ImpressoraPadrao from PARAMPROG.NOMEIMP1 of the login company; "opening" it checks that
+    // a print queue of that name exists (HandleImpressora). A name that is no queue (never
+    // taken as a file or device path) falls back to the current printer: the default
+    // destination, or the first queue when none is the default. Database errors are raised
+    // (DbError).
     void CarregarImpressoraPadrao();
     // The three station printers of the INI section "Delivery", with their fill rules.
     void CarregarImpressorasDelivery();
@@ -81,8 +64,8 @@ public:
     std::unique_ptr<frota::report::MemoryPipeline> ppDBPiEmpresa;
 
     // --- image lists of the fleet windows -------------------------------------------------------
-    std::unique_ptr<frota::ui::ImageList> cxImageList16;
-    std::unique_ptr<frota::ui::ImageList> cxImageList24;
+    //IMG std::unique_ptr<frota::ui::ImageList> cxImageList16;
+    //IMG std::unique_ptr<frota::ui::ImageList> cxImageList24;
 
     // --- module variables (they keep their values between calls) -------------------------------
     QString CodEmpresaRelatorio;
@@ -131,8 +114,6 @@ private:
     void abrirIniPrograma();
 
     frota::db::ConnectionDescription m_descricaoSuporte;
-    TDMPrintImpressoras *m_impressoras = nullptr;
-    std::unique_ptr<TDMPrintImpressoras> m_cups;
 };
 
 // The module of the running program (set while it exists).

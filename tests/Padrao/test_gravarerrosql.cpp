@@ -15,18 +15,13 @@
 #include "Padrao/UFunctions.h"
 #include "app/ContextoLogin.h"
 #include "core/Cp1252.h"
+#include "platform/print/PrinterSystem.h"
 #include "reports/UDMPrint.h"
 #include "support/TempHome.h"
 
 namespace {
 
 std::string S(const QString &s) { return s.toStdString(); }
-
-class NoPrinters : public TDMPrintImpressoras {
-public:
-    bool existe(const QString &) override { return false; }
-    QString atual() override { return QString(); }
-};
 
 QByteArray readAll(const QString &path)
 {
@@ -75,11 +70,11 @@ protected:
         dm.reset();
         LimparContextoLogin();
     }
-    void criarModulo() { dm = std::make_unique<TDMPrint>(nullptr, &printers); }
+    void criarModulo() { dm = std::make_unique<TDMPrint>(); }
     QString logPath() const { return home.file(QStringLiteral("Dravo_Log.ini")); }
 
     frota::test::TempHome home;
-    NoPrinters printers;
+    frota::print::FakePrinterSystem printers;
     std::unique_ptr<TDMPrint> dm;
 };
 
@@ -169,7 +164,7 @@ TEST_P(GravarErroSQLFallback, AppendsEntriesInOrder)
     EXPECT_TRUE(bytes.contains(QByteArray("S\xE3o Jo\xE3o"))) << bytes.toStdString();
     EXPECT_TRUE(bytes.endsWith("\r\n"));
     const QStringList lines = frota::fromCp1252(bytes).split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), 6) << bytes.toStdString();   // 1 + 3 lines and the empty tail
+    ASSERT_EQ(lines.size(), 5) << bytes.toStdString();   // 1 + 3 lines and the empty tail
     auto first = kEntry.match(lines[0]);
     ASSERT_TRUE(first.hasMatch()) << S(lines[0]);
     EXPECT_EQ(S(first.captured(2)), "Faturamento");

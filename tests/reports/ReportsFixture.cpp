@@ -42,7 +42,7 @@ void ReportsTest::TearDown()
 TDMPrint &ReportsTest::modulo()
 {
     dm.reset();
-    dm = std::make_unique<TDMPrint>(nullptr, &impressoras);
+    dm = std::make_unique<TDMPrint>();
     return *dm;
 }
 

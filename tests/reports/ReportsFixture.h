@@ -11,30 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/print/PrinterSystem.h"
 #include "reports/UDMPrint.h"
 #include "support/TempHome.h"
 
 namespace frota::test {
-
-// Printers of a machine, as the module sees them.
-class FakeImpressoras : public TDMPrintImpressoras {
-public:
-    QStringList filas;
-    QString padrao;   // the default destination; empty: none set
-    QStringList consultadas;
-
-    bool existe(const QString &nome) override
-    {
-        consultadas << nome;
-        return filas.contains(nome);
-    }
-    QString atual() override
-    {
-        if (!padrao.isEmpty())
-            return padrao;
-        return filas.isEmpty() ? QString() : filas.first();
-    }
-};
 
 // Writes a text file in the application folder (UTF-8, as written).
 void writeHomeFile(const TempHome &home, const QString &name, const QByteArray &text);
@@ -57,7 +38,7 @@ protected:
     void exec(const QString &sql, std::initializer_list<QVariant> valores = {});
 
     TempHome home;
-    FakeImpressoras impressoras;
+    frota::print::FakePrinterSystem impressoras;
     std::unique_ptr<TDMPrint> dm;
 };
 

@@ -93,7 +93,7 @@ TEST_F(ReportsTest, ProviderTwoAndConfiguredSupportServer)
 
 TEST_F(ReportsTest, ProviderOtherThanExactlyTwo)
 {
-    for (const char *conf8 : {"1", " 2", "2 ", "3", ""}) {
+    for (const char *conf8 : {"1", "22", "02", "3", ""}) {
         writeConfigDB(home, {{"Config", {{"conf1", "SRV"}, {"conf8", conf8}}},
                              {"Suporte", {{"conf1", "SUP"}, {"conf2", "erros"}}}});
         TDMPrint &m = modulo();
@@ -189,6 +189,7 @@ TEST_F(ReportsTest, CompanyDefaultPrinter)
         {"customer 46 keeps LPT3", 46, "LPT3", "", {"Balcao", "Escritorio"}, "Escritorio", "LPT3", ""},
         {"another customer with LPT3 falls back", 12, "LPT3", "", {"Balcao", "Escritorio"}, "Escritorio", "Escritorio", ""},
         {"customer 46, lpt3 in other case is no exception", 46, "lpt3", "", {"Balcao"}, "Balcao", "Balcao", ""},
+        {"queue names ignore case", 12, "balcao", "", {"Balcao", "Escritorio"}, "Escritorio", "balcao", "balcao"},
         {"a queue of that name is opened", 12, "Balcao", "", {"Balcao", "Escritorio"}, "Escritorio", "Balcao", "Balcao"},
         {"empty name on the first call takes the current printer", 12, "", "", {"Balcao", "Escritorio"}, "Escritorio", "Escritorio", ""},
         {"no row keeps the previous name", 12, nullptr, "Balcao", {"Balcao"}, "Balcao", "Balcao", "Balcao"},
@@ -199,8 +200,8 @@ TEST_F(ReportsTest, CompanyDefaultPrinter)
     };
     for (const ImpressoraCaso &c : casos) {
         QFile::remove(home.file("frota.db"));
-        impressoras.filas = c.filas;
-        impressoras.padrao = c.padrao;
+        impressoras.queues = c.filas;
+        impressoras.defaultQueue = c.padrao;
         TDMPrint &m = modulo();
         CodEmpresa = 3;
         CodClienteEmpresa = c.clienteEmpresa;
@@ -217,7 +218,7 @@ TEST_F(ReportsTest, CompanyDefaultPrinter)
 
 TEST_F(ReportsTest, NullPrinterNameKeepsPrevious)
 {
-    impressoras.filas = {"Balcao", "Escritorio"};
+    impressoras.queues = {"Balcao", "Escritorio"};
     TDMPrint &m = modulo();
     CodEmpresa = 1;
     exec("INSERT INTO PARAMPROG (EMPCODIGO, NOMEIMP1) VALUES (1, NULL)");
@@ -250,8 +251,8 @@ TEST_F(ReportsTest, StationPrinters)
         {"names with blanks and accents", "[Delivery]\nImpressora_caixa = Caixa Balcão 2 \n", "Caixa Balcão 2",
          "Caixa Balcão 2", "Caixa Balcão 2"},
     };
-    impressoras.filas = {"Padrao", "Outra"};
-    impressoras.padrao = "Outra";
+    impressoras.queues = {"Padrao", "Outra"};
+    impressoras.defaultQueue = "Outra";
     for (const EstacaoCaso &c : casos) {
         QFile::remove(home.file("frota.ini"));
         if (c.ini)
@@ -271,7 +272,7 @@ TEST_F(ReportsTest, StationPrinters)
 
 TEST_F(ReportsTest, UnreadableIniFileCountsAsEmpty)
 {
-    impressoras.filas = {"Padrao"};
+    impressoras.queues = {"Padrao"};
     QDir(home.path()).mkdir(QStringLiteral("frota.ini"));   // a folder where the file should be
     TDMPrint &m = modulo();
     m.CarregarImpressorasDelivery();
