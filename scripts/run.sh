@@ -7,8 +7,6 @@ bash scripts/install-deps.sh
 bash scripts/build.sh build -DFROTA_BUILD_TESTS=OFF -DFROTA_BUILD_BENCH=OFF
 export FROTA_HOME=${FROTA_HOME:-$PWD/build/home}
 mkdir -p "$FROTA_HOME"
-if [ ! -e "$FROTA_HOME/frota.db" ]; then
-  sqlite3 "$FROTA_HOME/frota.db" < db/sqlite/schema.sql
-  sqlite3 "$FROTA_HOME/frota.db" < db/sqlite/demo.sql
-fi
+# The embedded databases are created by the program itself (their schema needs the program's
+# collation, which the sqlite3 tool does not know).
 exec ./build/frota "$@"
