@@ -314,6 +314,11 @@ void TFPrincipal::MostrarCaixaLoja(bool visivel)
     m_acaoCaixaLoja->setVisible(visivel);
 }
 
+bool TFPrincipal::CaixaLojaVisivel() const
+{
+    return m_acaoCaixaLoja->isVisible();
+}
+
 void TFPrincipal::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);

@@ -57,6 +57,7 @@ public:
     QComboBox *cxCBLoja = nullptr;
     // Shows or hides the company box on the bar.
     void MostrarCaixaLoja(bool visivel);
+    bool CaixaLojaVisivel() const;
 
     // Navigation bar.
     frota::ui::NavBar *dxNavBar1 = nullptr;
