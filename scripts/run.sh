@@ -7,6 +7,9 @@ bash scripts/install-deps.sh
 bash scripts/build.sh build -DFROTA_BUILD_TESTS=OFF -DFROTA_BUILD_BENCH=OFF
 export FROTA_HOME=${FROTA_HOME:-$PWD/build/home}
 mkdir -p "$FROTA_HOME"
-# The embedded databases are created by the program itself (their schema needs the program's
-# collation, which the sqlite3 tool does not know).
+# A new application folder gets the embedded databases with demo data (login ADMIN, password
+# 123); an existing frota.db is left as it is.
+if [ ! -e "$FROTA_HOME/frota.db" ]; then
+  ./build/frota-demodb
+fi
 exec ./build/frota "$@"

@@ -1,10 +1,14 @@
 #include "app/PTrevanos.h"
 
+#include <memory>
 #include <QApplication>
 #include <QStyleFactory>
+#include <QTimer>
 
 #include "app/ContextoLogin.h"
+#include "app/Principal.h"
 #include "app/UDM1.h"
+#include "app/ULogin.h"
 
 int PTrevanos(int argc, char *argv[])
 {
@@ -13,20 +17,26 @@ int PTrevanos(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Frota"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
-    // A sibling program hands the logged-in user over as the first parameter.
-    NomeUsuario = QCoreApplication::arguments().value(1);
+    // The first parameter is the hand-off of a sibling program (read by the main window).
+    NomeUsuario = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
 
-    // The data modules and the long-lived windows, in this order. The application owns them;
-    // each global pointer refers to its object from the start of its creation.
-    new TDM1(&app);   // DM1: configuration and connections; connects nothing yet
+    // Long-lived modules and windows, created in this order and freed in the reverse one.
+    // Each global pointer refers to its object from the start of its creation.
+    auto dm1 = std::make_unique<TDM1>();   // DM1: configuration and connections; connects nothing
     // DMPrint (TDMPrint): the report data module, with its own set-up.
     // DMS1 (TDMS1): the fiscal data module, with its own set-up.
-    // FPrincipal (TFPrincipal): the main window, created but not shown yet.
-    // FLogin (TFLogin): the login window, created hidden.
+    auto principal = std::make_unique<TFPrincipal>();
+    FPrincipal = principal.get();
+    auto login = std::make_unique<TFLogin>();
+    FLogin = login.get();
 
-    // The main window is then shown and the event loop runs until it closes:
-    //     FPrincipal->show();
-    //     return app.exec();
-    // Without a main window there is nothing to run the loop for.
-    return 0;
+    // The main window is shown once the event loop runs: its show takes the hand-off or asks
+    // for the login, and a login that ends the program then ends this loop too.
+    QTimer::singleShot(0, FPrincipal, [] { FPrincipal->showMaximized(); });
+    const int resultado = QApplication::exec();
+
+    login.reset();
+    principal.reset();
+    dm1.reset();
+    return resultado;
 }

@@ -1,11 +1,9 @@
 // The main data module: "ConfigDB.ini" into one connection description shared by six
-// connections that stay closed, the system-parameter reads, and the program's start-up.
+// connections that stay closed, and the system-parameter reads.
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include "Padrao/UFunctions.h"
 #include "app/UDM1.h"
@@ -220,25 +218,4 @@ TEST(ConsultarParametro, DatabaseErrorReachesTheCaller)
     TDM1 dm;
     EXPECT_THROW(ConsultarParametro(1, 1), frota::db::DbError);
     EXPECT_FALSE(dm.ADOCExecut.connected());
-}
-
-// ---------------------------------------------------------------------------------------------
-// Start-up
-
-TEST(PTrevanos, StartsWithoutTouchingTheDatabase)
-{
-    const QString program = qEnvironmentVariable("FROTA_BINARY_DIR") + "/frota";
-    if (!QFile::exists(program))
-        GTEST_SKIP() << "program not built";
-    TempHome home;
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("FROTA_HOME", home.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(program, {"0000000001000000000001Fulano"});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0);
-    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }

@@ -38,17 +38,27 @@ QString readText(const QString &fileName)
 
 TestDatabase::TestDatabase(const QString &schemaResource)
 {
+    open(m_dir.filePath(QStringLiteral("test.db")));
+    if (!schemaResource.isEmpty())
+        runScript(schemaResource);
+}
+
+TestDatabase::TestDatabase(const Existing &file)
+{
+    open(file.path);
+}
+
+void TestDatabase::open(const QString &path)
+{
     static std::atomic<int> counter{0};
     m_name = QStringLiteral("testdb_%1").arg(++counter);
-    m_path = m_dir.filePath(QStringLiteral("test.db"));
+    m_path = path;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(m_path);
     if (db.open()) {
         if (sqlite3 *h = handleOf(db))
             sqlite3_create_collation_v2(h, "CI_AS", SQLITE_UTF8, nullptr, compareCiAs, nullptr);
         QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-        if (!schemaResource.isEmpty())
-            runScript(schemaResource);
     }
 }
 

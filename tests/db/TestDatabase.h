@@ -15,6 +15,9 @@ namespace frota::test {
 class TestDatabase {
 public:
     explicit TestDatabase(const QString &schemaResource = QStringLiteral(":/db/sqlite/schema.sql"));
+    // Opens an existing database file instead (nothing is created).
+    struct Existing { QString path; };
+    explicit TestDatabase(const Existing &file);
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
@@ -34,6 +37,8 @@ public:
     QVariant value(const QString &sql, std::initializer_list<QVariant> values = {});
 
 private:
+    void open(const QString &path);
+
     QTemporaryDir m_dir;
     QString m_path;
     QString m_name;
