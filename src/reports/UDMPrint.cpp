@@ -9,7 +9,6 @@
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
 #include "platform/print/PrinterSystem.h"
-#include "platform/report/DataPipeline.h"
 
 TDMPrint *DMPrint = nullptr;
 
@@ -55,9 +54,8 @@ TDMPrint::TDMPrint(QObject *parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("DMPrint"));
-    ppDBPiEmpresa = std::make_unique<frota::report::MemoryPipeline>(QStringLiteral("DBPiEmpresa"), camposEmpresa());
-    DataModuleCreate();
     DMPrint = this;
+    DataModuleCreate();
 }
 
 TDMPrint::~TDMPrint()
@@ -253,7 +251,6 @@ void TDMPrint::AbrirEmpresa()
 
 void TDMPrint::AbrirEmpresa(int empresa)
 {
-    ppDBPiEmpresa->clear();
     ADOQEmpresa.close();
     ADOQEmpresa.clear();
     ADOQEmpresa.add(QStringLiteral("SELECT ") + camposEmpresa().join(QLatin1Char(',')));
@@ -261,12 +258,6 @@ void TDMPrint::AbrirEmpresa(int empresa)
     ADOQEmpresa.add(QStringLiteral("WHERE EMPCODIGO=:COD"));
     ADOQEmpresa.bind(QStringLiteral("COD"), empresa);
     ADOQEmpresa.open();
-    if (!ADOQEmpresa.isEmpty()) {
-        QVariantList linha;
-        for (const QString &campo : camposEmpresa())
-            linha << ADOQEmpresa.field(campo).value();
-        ppDBPiEmpresa->addRow(linha);
-    }
 }
 
 bool TDMPrint::GravarErroSuporte(int clicod, int usucli, const QString &app, const QString &tela,

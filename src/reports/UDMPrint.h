@@ -14,8 +14,6 @@
 
 namespace frota {
 class IniFile;
-namespace report { class MemoryPipeline; }
-namespace ui { class ImageList; }
 }
 
 class TDMPrint : public QObject {
@@ -59,13 +57,6 @@ public:
     frota::db::Query ADOQExecut{ADOCExecut};       // scratch query
     frota::db::Query ADOQExcSuporte{ADOCSuporte};  // support query
     frota::db::Query ADOQEmpresa{ADOCRelatorio};   // company header of the reports
-    // The company header pipeline of the A4 reports (user name "DBPiEmpresa"), filled by
-    // AbrirEmpresa.
-    std::unique_ptr<frota::report::MemoryPipeline> ppDBPiEmpresa;
-
-    // --- image lists of the fleet windows -------------------------------------------------------
-    //IMG std::unique_ptr<frota::ui::ImageList> cxImageList16;
-    //IMG std::unique_ptr<frota::ui::ImageList> cxImageList24;
 
     // --- module variables (they keep their values between calls) -------------------------------
     QString CodEmpresaRelatorio;

@@ -7,7 +7,6 @@
 #include "ReportsFixture.h"
 #include "app/ContextoLogin.h"
 #include "platform/db/DbError.h"
-#include "platform/report/DataPipeline.h"
 
 using frota::test::ReportsTest;
 using frota::test::writeConfigDB;
@@ -350,19 +349,19 @@ TEST_F(ReportsTest, CompanyHeaderFollowsTheLoginCompany)
 
     CodEmpresa = 2;
     m.AbrirEmpresa();
-    ASSERT_EQ(m.ppDBPiEmpresa->userName(), QStringLiteral("DBPiEmpresa"));
-    ASSERT_EQ(m.ppDBPiEmpresa->rowCount(), 1);
-    EXPECT_EQ(S(m.ppDBPiEmpresa->text("EMPFANTASIA")), "Filial D'Oeste");
-    EXPECT_EQ(S(m.ppDBPiEmpresa->text("EMPCIDADE")), "Cascavel");
-    EXPECT_EQ(m.ppDBPiEmpresa->text("EMPCODIGO").toInt(), 2);
+    ASSERT_FALSE(m.ADOQEmpresa.isEmpty());
+    EXPECT_EQ(S(m.ADOQEmpresa.asString("EMPFANTASIA")), "Filial D'Oeste");
+    EXPECT_EQ(S(m.ADOQEmpresa.asString("EMPCIDADE")), "Cascavel");
+    EXPECT_EQ(m.ADOQEmpresa.asInteger("EMPCODIGO"), 2);
 
     // Another company chosen: the next report gets its header.
     CodEmpresa = 1;
     m.AbrirEmpresa();
-    ASSERT_EQ(m.ppDBPiEmpresa->rowCount(), 1);
-    EXPECT_EQ(S(m.ppDBPiEmpresa->text("EMPFANTASIA")), "Matriz");
+    ASSERT_FALSE(m.ADOQEmpresa.isEmpty());
+    EXPECT_EQ(S(m.ADOQEmpresa.asString("EMPFANTASIA")), "Matriz");
 
     // A company that does not exist leaves the header empty.
     m.AbrirEmpresa(9);
-    EXPECT_EQ(m.ppDBPiEmpresa->rowCount(), 0);
+    EXPECT_TRUE(m.ADOQEmpresa.isEmpty());
+    EXPECT_EQ(S(m.ADOQEmpresa.asString("EMPFANTASIA")), "");
 }
