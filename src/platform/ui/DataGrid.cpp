@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QTimer>
@@ -39,24 +40,50 @@ public:
         setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     }
 
-    // Fetches further rows of expanded groups when their last fetched row comes into view.
-    void fetchVisibleGroupRows()
+    // Reads further rows while the end of what the list (or an open group) holds is in view.
+    void fillView()
     {
         GridModel *model = m_grid->model();
-        if (!model || !model->isGrouped())
+        if (!model)
             return;
-        const QModelIndex last = indexAt(QPoint(1, viewport()->height() - 1));
-        for (int g = 0; g < model->rowCount(); ++g) {
-            const QModelIndex group = model->index(g, 0);
-            if (!isExpanded(group) || !model->canFetchMore(group))
-                continue;
-            const int rows = model->rowCount(group);
-            const QModelIndex lastChild = model->index(rows - 1, 0, group);
-            // Past the end of the list (screen not filled) or the group's last row is in view.
-            const bool inView = rows == 0 || !last.isValid() || visualRect(lastChild).intersects(viewport()->rect());
-            if (inView)
-                model->fetchMore(group);
+        const int height = viewport()->height();
+        auto endInView = [&](const QModelIndex &parent) {
+            const int rows = model->rowCount(parent);
+            if (rows == 0)
+                return true;
+            const QRect last = visualRect(model->index(rows - 1, 0, parent));
+            return last.isValid() && last.top() < height;
+        };
+        for (int round = 0; round < 1000; ++round) {
+            bool fetched = false;
+            if (!model->isGrouped()) {
+                if (model->canFetchRows({}) && endInView({})) {
+                    model->fetchRows({});
+                    fetched = true;
+                }
+            } else {
+                for (int g = 0; g < model->rowCount(); ++g) {
+                    const QModelIndex group = model->index(g, 0);
+                    if (isExpanded(group) && model->canFetchRows(group) && endInView(group)) {
+                        model->fetchRows(group);
+                        fetched = true;
+                    }
+                }
+            }
+            if (!fetched)
+                return;
         }
+    }
+
+    void scheduleFill()
+    {
+        if (m_fillPending)
+            return;
+        m_fillPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_fillPending = false;
+            fillView();
+        });
     }
 
 protected:
@@ -84,7 +111,13 @@ protected:
     void verticalScrollbarValueChanged(int value) override
     {
         QTreeView::verticalScrollbarValueChanged(value);
-        fetchVisibleGroupRows();
+        fillView();
+    }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QTreeView::resizeEvent(event);
+        scheduleFill();
     }
 
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -167,6 +200,7 @@ private:
     }
 
     DataGrid *m_grid;
+    bool m_fillPending = false;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -333,6 +367,9 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     m_view = new detail::GridView(this);
     m_header = new detail::GridHeader(this);
     m_view->setHeader(m_header);
+    // The tree view ties clickable sections to its own sorting, which the grid does not use.
+    m_header->setSectionsClickable(true);
+    m_header->setSortIndicatorShown(false);
     m_footer = new detail::GridFooter(this);
     m_footer->hide();
     m_indicator = new detail::GridIndicator(this);
@@ -373,8 +410,11 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
         if (m_model && m_model->isDataRow(index))
             emit doubleClicked();
     });
-    connect(m_view, &QTreeView::expanded, this, [this] {
-        QTimer::singleShot(0, this, [this] { m_view->fetchVisibleGroupRows(); });
+    connect(m_view, &QTreeView::expanded, this, [this](const QModelIndex &group) {
+        // The first rows of a group come at once; more when its end comes into view.
+        if (m_model && m_model->rowCount(group) == 0 && m_model->canFetchRows(group))
+            m_model->fetchRows(group);
+        m_view->scheduleFill();
     });
     setFocusProxy(m_view);
 }
@@ -453,7 +493,10 @@ void DataGrid::setModel(GridModel *model)
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         m_focusedBeforeReset = m_model->keepsRecordIds() ? focusedRecordId() : -1;
     });
-    connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::focusAfterReset);
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        focusAfterReset();
+        m_view->scheduleFill();
+    });
     connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent) {
         if (!m_view->currentIndex().isValid() && !parent.isValid())
             goFirst();
@@ -489,7 +532,7 @@ void DataGrid::setEmptyText(const QString &text)
 
 bool DataGrid::isShowingEmptyText() const
 {
-    return !m_model || (m_model->rowCount() == 0 && !m_model->canFetchMore({}));
+    return !m_model || (m_model->rowCount() == 0 && !m_model->canFetchRows({}));
 }
 
 qint64 DataGrid::rowCount() const
@@ -737,9 +780,9 @@ QModelIndex DataGrid::findPrefix(const QString &prefix, int column)
                     if (matches(index))
                         return index;
                 }
-                if (!m_model->canFetchMore(group))
+                if (!m_model->canFetchRows(group))
                     break;
-                m_model->fetchMore(group);
+                m_model->fetchRows(group);
             }
         }
         return {};
@@ -752,14 +795,14 @@ QModelIndex DataGrid::findPrefix(const QString &prefix, int column)
             if (matches(index))
                 return index;
         }
-        if (!m_model->canFetchMore({}))
+        if (!m_model->canFetchRows({}))
             return {};
         if (!asked) {
             if (!m_model->mayStartWith(column, prefix))
                 return {};
             asked = true;
         }
-        m_model->fetchMore({});
+        m_model->fetchRows({});
     }
 }
 
@@ -901,8 +944,8 @@ void DataGrid::goNext()
     if (!below.isValid() && m_model) {
         // At the last row held: read on when the list has more.
         const QModelIndex parent = m_model->isGroupRow(current) ? current.siblingAtColumn(0) : current.parent();
-        if (m_model->canFetchMore(parent)) {
-            m_model->fetchMore(parent);
+        if (m_model->canFetchRows(parent)) {
+            m_model->fetchRows(parent);
             below = m_view->indexBelow(current);
         }
     }

@@ -24,6 +24,12 @@ int GridModel::columnOf(const QString &field) const
     return -1;
 }
 
+QString GridModel::formatOf(const QString &field) const
+{
+    const int column = columnOf(field);
+    return column < 0 ? QString() : m_columns.at(column).format;
+}
+
 int GridModel::fieldIndex(const QString &field) const
 {
     const QStringList fields = fieldNames();
@@ -205,7 +211,7 @@ QModelIndex GridModel::locate(const QString &field, const QVariant &value)
         int row = 0;
         for (;;) {
             for (; row < m_flat.size(); ++row) {
-                if (gridvalues::compare(storedValue(m_flat.at(row), f), value) == 0)
+                if (gridvalues::compare(storedValue(m_flat.at(row), f), value, formatOf(field)) == 0)
                     return index(row, 0);
             }
             if (!canFetch(-1))
@@ -218,7 +224,7 @@ QModelIndex GridModel::locate(const QString &field, const QVariant &value)
         for (;;) {
             const QList<int> &records = m_groups.at(g).records;
             for (; row < records.size(); ++row) {
-                if (gridvalues::compare(storedValue(records.at(row), f), value) == 0)
+                if (gridvalues::compare(storedValue(records.at(row), f), value, formatOf(field)) == 0)
                     return createIndex(row, 0, quintptr(g + 1));
             }
             if (!canFetch(g))
@@ -370,7 +376,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
     return f;
 }
 
-bool GridModel::canFetchMore(const QModelIndex &parent) const
+bool GridModel::canFetchRows(const QModelIndex &parent) const
 {
     if (!parent.isValid())
         return !isGrouped() && canFetch(-1);
@@ -379,7 +385,7 @@ bool GridModel::canFetchMore(const QModelIndex &parent) const
     return canFetch(parent.row());
 }
 
-void GridModel::fetchMore(const QModelIndex &parent)
+void GridModel::fetchRows(const QModelIndex &parent)
 {
     if (!parent.isValid()) {
         if (!isGrouped())

@@ -35,6 +35,8 @@ public:
     void setColumns(const QList<GridColumn> &columns);
     const QList<GridColumn> &columns() const { return m_columns; }
     int columnOf(const QString &field) const;
+    // The display format of the column showing `field` (empty when none shows it).
+    QString formatOf(const QString &field) const;
 
     // Fields of the rows, in their order.
     virtual QStringList fieldNames() const = 0;
@@ -79,6 +81,12 @@ public:
     // The text the cell of `column` shows for a data row.
     QString displayText(const QModelIndex &index, int column) const;
 
+    // Further rows of the list (invalid parent) or of a group row. The grid asks for them when
+    // the end of what is held comes into view; Qt's own views are not told (canFetchMore is
+    // false), since they would read ahead on every layout.
+    bool canFetchRows(const QModelIndex &parent) const;
+    void fetchRows(const QModelIndex &parent);
+
     // The first data row whose `field` equals `value`, fetching further rows as needed;
     // invalid when there is none.
     virtual QModelIndex locate(const QString &field, const QVariant &value);
@@ -95,8 +103,6 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    bool canFetchMore(const QModelIndex &parent) const override;
-    void fetchMore(const QModelIndex &parent) override;
 
 signals:
     // The footer values or the row count may have changed.

@@ -130,11 +130,21 @@ QString display(const QVariant &value, const QString &format)
     return value.toString();
 }
 
-int compare(const QVariant &a, const QVariant &b)
+int compare(const QVariant &a, const QVariant &b, const QString &format)
 {
     const bool an = a.isNull(), bn = b.isNull();
     if (an || bn)
         return an == bn ? 0 : (an ? -1 : 1);
+    if (!format.isEmpty()) {
+        if (isDateFormat(format)) {
+            const QDateTime x = toDateTime(a), y = toDateTime(b);
+            if (x.isValid() && y.isValid())
+                return x < y ? -1 : (x > y ? 1 : 0);
+        } else {
+            const Currency x = Currency::fromVariant(a), y = Currency::fromVariant(b);
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+    }
     if (isInteger(a) && isInteger(b)) {
         const qint64 x = a.toLongLong(), y = b.toLongLong();
         return x < y ? -1 : (x > y ? 1 : 0);

@@ -96,8 +96,9 @@ bool isNumber(const QVariant &value);
 // The text a grid cell shows for `value` under `format`.
 QString display(const QVariant &value, const QString &format);
 // Ordering of two cell values as the grid sorts them: empty values first, numbers by value,
-// dates by date, texts without regard to case. Negative, zero or positive.
-int compare(const QVariant &a, const QVariant &b);
+// dates by date, texts without regard to case. Under a number mask or a date format (the
+// column's `format`) texts are read as numbers or dates. Negative, zero or positive.
+int compare(const QVariant &a, const QVariant &b, const QString &format = {});
 // Text of a summary value under its mask; empty for an empty value.
 QString displaySummary(const SummaryValue &value, const QString &format);
 

@@ -9,11 +9,12 @@ namespace frota::ui {
 namespace {
 
 // A key under which equal values (as the grid compares them) fall together.
-QString groupKey(const QVariant &value)
+QString groupKey(const QVariant &value, const QString &format)
 {
     if (value.isNull())
         return QStringLiteral("\x01");
-    if (gridvalues::isNumber(value))
+    const bool numberMask = !format.isEmpty() && !gridvalues::isDateFormat(format);
+    if (gridvalues::isNumber(value) || numberMask)
         return QStringLiteral("n") + QString::number(Currency::fromVariant(value).raw());
     const int type = value.metaType().id();
     if (type == QMetaType::QDate || type == QMetaType::QDateTime)
@@ -81,19 +82,20 @@ public:
                                               const QList<SummaryItem> &items) override
     {
         const int f = m_model->fieldIndex(field);
+        const QString format = m_model->formatOf(field);
         QList<int> ids;
         for (int i = 0; i < m_model->size(); ++i)
             ids << i;
         std::stable_sort(ids.begin(), ids.end(), [&](int a, int b) {
-            const int c = gridvalues::compare(m_model->storedValue(a, f), m_model->storedValue(b, f));
+            const int c = gridvalues::compare(m_model->storedValue(a, f), m_model->storedValue(b, f), format);
             return order == Qt::AscendingOrder ? c < 0 : c > 0;
         });
         QList<GroupSummary> result;
         int start = 0;
         while (start < ids.size()) {
-            const QString key = groupKey(m_model->storedValue(ids.at(start), f));
+            const QString key = groupKey(m_model->storedValue(ids.at(start), f), format);
             int end = start + 1;
-            while (end < ids.size() && groupKey(m_model->storedValue(ids.at(end), f)) == key)
+            while (end < ids.size() && groupKey(m_model->storedValue(ids.at(end), f), format) == key)
                 ++end;
             const QList<int> members = ids.mid(start, end - start);
             result << GroupSummary{m_model->storedValue(ids.at(start), f), qint64(members.size()),
@@ -140,7 +142,7 @@ bool MemoryRowModel::lessThan(int a, int b) const
 {
     for (const SortKey &key : sortKeys()) {
         const int f = fieldIndex(key.field);
-        const int c = gridvalues::compare(storedValue(a, f), storedValue(b, f));
+        const int c = gridvalues::compare(storedValue(a, f), storedValue(b, f), formatOf(key.field));
         if (c != 0)
             return key.order == Qt::AscendingOrder ? c < 0 : c > 0;
     }
@@ -180,12 +182,13 @@ void MemoryRowModel::rebuildWith(const std::function<void()> &change)
     if (!isGrouped()) {
         m_flat = ids;
     } else if (loadGroups(m_groups)) {
+        const QString format = formatOf(groupField());
         QHash<QString, int> groupOf;
         for (int g = 0; g < m_groups.size(); ++g)
-            groupOf.insert(groupKey(m_groups.at(g).summary.value), g);
+            groupOf.insert(groupKey(m_groups.at(g).summary.value, format), g);
         const int f = fieldIndex(groupField());
         for (int id : ids) {
-            const auto it = groupOf.constFind(groupKey(storedValue(id, f)));
+            const auto it = groupOf.constFind(groupKey(storedValue(id, f), format));
             if (it != groupOf.cend())
                 m_groups[*it].records << id;
         }
