@@ -7,6 +7,7 @@
 
 #include "app/ContextoLogin.h"
 #include "app/Principal.h"
+#include "app/UDM1.h"
 #include "app/ULogin.h"
 
 int PTrevanos(int argc, char *argv[])
@@ -20,6 +21,10 @@ int PTrevanos(int argc, char *argv[])
     NomeUsuario = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
 
     // Long-lived modules and windows, created in this order and freed in the reverse one.
+    // Each global pointer refers to its object from the start of its creation.
+    auto dm1 = std::make_unique<TDM1>();   // DM1: configuration and connections; connects nothing
+    // DMPrint (TDMPrint): the report data module, with its own set-up.
+    // DMS1 (TDMS1): the fiscal data module, with its own set-up.
     auto principal = std::make_unique<TFPrincipal>();
     FPrincipal = principal.get();
     auto login = std::make_unique<TFLogin>();
@@ -32,5 +37,6 @@ int PTrevanos(int argc, char *argv[])
 
     login.reset();
     principal.reset();
+    dm1.reset();
     return resultado;
 }

@@ -37,25 +37,37 @@ QStringList splitSections(const QString &mask)
     return sections;
 }
 
-// What a section asks of the number: placeholders before and after the point.
-struct SectionLayout {
+// One section of a mask, read once: its pieces in order and what it asks of the number.
+struct MaskSection {
+    struct Piece {
+        enum Kind { IntPlaceholder, FracPlaceholder, Point, Literal } kind;
+        QString text;   // of a literal
+    };
+    QList<Piece> pieces;
     int intPlaceholders = 0;
     int minIntDigits = 0;   // '0' placeholders from the first one up to the point
     int minDecimals = 0;    // up to the last '0' after the point
     int maxDecimals = 0;    // every placeholder after the point
-    bool thousands = false;
+    bool thousands = false; // a ',' anywhere
 };
 
-SectionLayout analyse(const QString &section)
+MaskSection readSection(const QString &text)
 {
-    SectionLayout layout;
+    MaskSection section;
+    auto literal = [&section](QChar c) {
+        if (section.pieces.isEmpty() || section.pieces.last().kind != MaskSection::Piece::Literal)
+            section.pieces.append({MaskSection::Piece::Literal, QString()});
+        section.pieces.last().text += c;
+    };
     bool beforePoint = true;
     int firstZero = -1;
     QChar quote;
-    for (QChar c : section) {
+    for (QChar c : text) {
         if (!quote.isNull()) {
             if (c == quote)
                 quote = QChar();
+            else
+                literal(c);
             continue;
         }
         switch (c.unicode()) {
@@ -67,46 +79,52 @@ SectionLayout analyse(const QString &section)
         case u'#':
             if (beforePoint) {
                 if (c == u'0' && firstZero < 0)
-                    firstZero = layout.intPlaceholders;
-                ++layout.intPlaceholders;
+                    firstZero = section.intPlaceholders;
+                ++section.intPlaceholders;
+                section.pieces.append({MaskSection::Piece::IntPlaceholder, QString()});
             } else {
-                ++layout.maxDecimals;
+                ++section.maxDecimals;
                 if (c == u'0')
-                    layout.minDecimals = layout.maxDecimals;
+                    section.minDecimals = section.maxDecimals;
+                section.pieces.append({MaskSection::Piece::FracPlaceholder, QString()});
             }
             break;
         case u'.':
+            // Only the first point counts; further ones are ignored.
+            if (beforePoint)
+                section.pieces.append({MaskSection::Piece::Point, QString()});
             beforePoint = false;
             break;
         case u',':
-            layout.thousands = true;
+            section.thousands = true;
             break;
         default:
+            literal(c);
             break;
         }
     }
     if (firstZero >= 0)
-        layout.minIntDigits = layout.intPlaceholders - firstZero;
-    return layout;
+        section.minIntDigits = section.intPlaceholders - firstZero;
+    return section;
 }
 
 // Writes a non-negative value through one section.
-QString applySection(const QString &section, const SectionLayout &layout, Currency magnitude)
+QString applySection(const MaskSection &section, Currency magnitude)
 {
     // Integer digits, without leading zeros but with the zeros the mask requires.
     const std::int64_t units = magnitude.raw() / Currency::Scale;
     QString intDigits = units == 0 ? QString() : QString::number(units);
-    if (intDigits.size() < layout.minIntDigits)
-        intDigits = QString(layout.minIntDigits - intDigits.size(), u'0') + intDigits;
+    if (intDigits.size() < section.minIntDigits)
+        intDigits = QString(section.minIntDigits - intDigits.size(), u'0') + intDigits;
 
     // Decimal digits: the four stored ones, zeros beyond them, trailing zeros trimmed down to
     // what the mask requires.
     QString fracDigits = QString::number(magnitude.raw() % Currency::Scale).rightJustified(4, u'0');
-    if (layout.maxDecimals <= 4)
-        fracDigits.truncate(layout.maxDecimals);
+    if (section.maxDecimals <= 4)
+        fracDigits.truncate(section.maxDecimals);
     else
-        fracDigits += QString(layout.maxDecimals - 4, u'0');
-    while (fracDigits.size() > layout.minDecimals && fracDigits.endsWith(u'0'))
+        fracDigits += QString(section.maxDecimals - 4, u'0');
+    while (fracDigits.size() > section.minDecimals && fracDigits.endsWith(u'0'))
         fracDigits.chop(1);
 
     const qsizetype n = intDigits.size();
@@ -114,7 +132,7 @@ QString applySection(const QString &section, const SectionLayout &layout, Curren
     auto emitIntDigit = [&](qsizetype index) {
         out += intDigits[index];
         const qsizetype remaining = n - 1 - index;
-        if (layout.thousands && remaining > 0 && remaining % 3 == 0)
+        if (section.thousands && remaining > 0 && remaining % 3 == 0)
             out += kThousands;
     };
     auto emitAllIntDigits = [&](qsizetype upTo) {
@@ -124,50 +142,31 @@ QString applySection(const QString &section, const SectionLayout &layout, Curren
 
     int intPlaceholder = 0;
     int fracPlaceholder = 0;
-    bool beforePoint = true;
-    QChar quote;
-    for (QChar c : section) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            else
-                out += c;
-            continue;
+    for (const MaskSection::Piece &piece : section.pieces) {
+        switch (piece.kind) {
+        case MaskSection::Piece::IntPlaceholder: {
+            // The first placeholder takes every digit beyond the mask's placeholders.
+            const qsizetype index = intPlaceholder - (section.intPlaceholders - n);
+            if (intPlaceholder == 0)
+                emitAllIntDigits(index);
+            else if (index >= 0)
+                emitIntDigit(index);
+            ++intPlaceholder;
+            break;
         }
-        switch (c.unicode()) {
-        case u'"':
-        case u'\'':
-            quote = c;
+        case MaskSection::Piece::FracPlaceholder:
+            if (fracPlaceholder < fracDigits.size())
+                out += fracDigits[fracPlaceholder];
+            ++fracPlaceholder;
             break;
-        case u'0':
-        case u'#':
-            if (beforePoint) {
-                // The first placeholder takes every digit beyond the mask's placeholders.
-                const qsizetype index = intPlaceholder - (layout.intPlaceholders - n);
-                if (intPlaceholder == 0)
-                    emitAllIntDigits(index);
-                else if (index >= 0)
-                    emitIntDigit(index);
-                ++intPlaceholder;
-            } else {
-                if (fracPlaceholder < fracDigits.size())
-                    out += fracDigits[fracPlaceholder];
-                ++fracPlaceholder;
-            }
+        case MaskSection::Piece::Point:
+            if (section.intPlaceholders == 0)
+                emitAllIntDigits(n - 1);
+            if (!fracDigits.isEmpty())
+                out += kDecimal;
             break;
-        case u'.':
-            if (beforePoint) {
-                beforePoint = false;
-                if (layout.intPlaceholders == 0)
-                    emitAllIntDigits(n - 1);
-                if (!fracDigits.isEmpty())
-                    out += kDecimal;
-            }
-            break;
-        case u',':
-            break;
-        default:
-            out += c;
+        case MaskSection::Piece::Literal:
+            out += piece.text;
             break;
         }
     }
@@ -305,9 +304,9 @@ void formatInto(QString &out, const QString &format, const QDate &date, const QT
 
 } // namespace
 
-QString FormatFloat(const QString &mask, Currency value)
+QString FormatFloat(const QString &maskText, Currency value)
 {
-    const QStringList sections = splitSections(mask);
+    const QStringList sections = splitSections(maskText);
     const QString &positive = sections[0];
     if (positive.isEmpty())
         return FloatToStr(value);
@@ -328,16 +327,16 @@ QString FormatFloat(const QString &mask, Currency value)
     const Currency magnitude = value.raw() == std::numeric_limits<std::int64_t>::min()
         ? Currency::fromRaw(std::numeric_limits<std::int64_t>::max())
         : Currency::fromRaw(value.raw() < 0 ? -value.raw() : value.raw());
-    SectionLayout layout = analyse(*section);
-    Currency shown = magnitude.rounded(std::min(layout.maxDecimals, 4), Rounding::HalfAwayFromZero);
+    MaskSection mask = readSection(*section);
+    Currency shown = magnitude.rounded(std::min(mask.maxDecimals, 4), Rounding::HalfAwayFromZero);
 
     // A value that the mask rounds to zero is written as zero: no "-0,00".
     if (shown.isZero() && !value.isZero()) {
         minus = false;
-        section = zero ? zero : &positive;
-        layout = analyse(*section);
+        if (section != (zero ? zero : &positive))
+            mask = readSection(zero ? *zero : positive);
     }
-    const QString body = applySection(*section, layout, shown);
+    const QString body = applySection(mask, shown);
     return minus ? QStringLiteral("-") + body : body;
 }
 

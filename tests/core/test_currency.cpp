@@ -1,5 +1,7 @@
 #include "core/Currency.h"
 
+#include "CurrencyLiteral.h"
+
 #include <gtest/gtest.h>
 #include <limits>
 #include <QDate>
@@ -8,14 +10,6 @@ using frota::Currency;
 using frota::Rounding;
 
 namespace {
-
-Currency C(const char *text)
-{
-    const auto c = Currency::parse(QString::fromUtf8(text));
-    if (!c)
-        ADD_FAILURE() << "test value does not parse: " << text;
-    return c.value_or(Currency());
-}
 
 struct ParseCase {
     const char *text;

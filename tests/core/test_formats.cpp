@@ -1,18 +1,12 @@
 #include "core/Formats.h"
 
+#include "CurrencyLiteral.h"
+
 #include <gtest/gtest.h>
 
 using frota::Currency;
 
 namespace {
-
-Currency C(const char *text)
-{
-    const auto c = Currency::parse(QString::fromUtf8(text));
-    if (!c)
-        ADD_FAILURE() << "test value does not parse: " << text;
-    return c.value_or(Currency());
-}
 
 struct MaskCase {
     const char *mask;

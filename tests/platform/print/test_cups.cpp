@@ -123,9 +123,9 @@ TEST_F(Cups, DefaultDestination)
                                                                               : QString();
     if (qEnvironmentVariableIsEmpty("LPDEST") && qEnvironmentVariableIsEmpty("PRINTER")) {
         EXPECT_EQ(m_cups.defaultPrinter(), expected);
-    }
-    if (qgetenv("CI") == "true") {
-        EXPECT_EQ(m_cups.defaultPrinter(), kDefault);
+        if (qgetenv("CI") == "true") {   // the test services make it the default there
+            EXPECT_EQ(m_cups.defaultPrinter(), kDefault);
+        }
     }
 
     // The user's choice comes first, as lp does.
