@@ -1,6 +1,8 @@
 #include "reports/UDMPrint.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include "Padrao/UFunctions.h"
 #include "app/ContextoLogin.h"
@@ -88,6 +90,11 @@ void TDMPrint::DataModuleCreate()
     ADOCExecut.setDescription(descricao);
 
     ADOCSuporte.setDescription(std::make_shared<const frota::db::ConnectionDescription>(m_descricaoSuporte));
+
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        cxImageList16 = frota::ui::ImageList::cxImageList16();
+        cxImageList24 = frota::ui::ImageList::cxImageList24();
+    }
 }
 
 void TDMPrint::CarregarConfigDB()

@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionDescription.h"
 #include "platform/db/Query.h"
+#include "platform/ui/ImageList.h"
 
 namespace frota {
 class IniFile;
@@ -57,6 +58,11 @@ public:
     frota::db::Query ADOQExecut{ADOCExecut};       // scratch query
     frota::db::Query ADOQExcSuporte{ADOCSuporte};  // support query
     frota::db::Query ADOQEmpresa{ADOCRelatorio};   // company header of the reports
+
+    // --- image lists of the fleet windows (pictures by index; built when the program has a
+    // graphical application object, empty otherwise) ---------------------------------------
+    frota::ui::ImageList cxImageList16;
+    frota::ui::ImageList cxImageList24;
 
     // --- module variables (they keep their values between calls) -------------------------------
     QString CodEmpresaRelatorio;

@@ -7,6 +7,7 @@
 #include "ReportsFixture.h"
 #include "app/ContextoLogin.h"
 #include "platform/db/DbError.h"
+#include "support/QtApp.h"
 
 using frota::test::ReportsTest;
 using frota::test::writeConfigDB;
@@ -364,4 +365,22 @@ TEST_F(ReportsTest, CompanyHeaderFollowsTheLoginCompany)
     m.AbrirEmpresa(9);
     EXPECT_TRUE(m.ADOQEmpresa.isEmpty());
     EXPECT_EQ(S(m.ADOQEmpresa.asString("EMPFANTASIA")), "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Image lists
+
+TEST_F(ReportsTest, ImageListsOfTheFleetWindows)
+{
+    frota::test::qtApp();
+    TDMPrint &m = modulo();
+    EXPECT_EQ(m.cxImageList16.count(), 181);
+    EXPECT_EQ(m.cxImageList16.size(), QSize(16, 16));
+    EXPECT_EQ(m.cxImageList24.count(), 169);
+    EXPECT_EQ(m.cxImageList24.size(), QSize(24, 24));
+    // The pictures the registers' confirm and cancel buttons take.
+    for (int i : {5, 31}) {
+        EXPECT_FALSE(m.cxImageList24.pixmap(i).isNull()) << i;
+        EXPECT_FALSE(m.cxImageList16.pixmap(i).isNull()) << i;
+    }
 }
