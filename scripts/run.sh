@@ -7,8 +7,9 @@ bash scripts/install-deps.sh
 bash scripts/build.sh build -DFROTA_BUILD_TESTS=OFF -DFROTA_BUILD_BENCH=OFF
 export FROTA_HOME=${FROTA_HOME:-$PWD/build/home}
 mkdir -p "$FROTA_HOME"
+# A new application folder gets the embedded databases with demo data (login ADMIN, password
+# 123); an existing frota.db is left as it is.
 if [ ! -e "$FROTA_HOME/frota.db" ]; then
-  sqlite3 "$FROTA_HOME/frota.db" < db/sqlite/schema.sql
-  sqlite3 "$FROTA_HOME/frota.db" < db/sqlite/demo.sql
+  ./build/frota-demodb
 fi
 exec ./build/frota "$@"

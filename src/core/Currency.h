@@ -51,10 +51,11 @@ public:
     // Integral part after rounding to whole units.
     std::int64_t toInt(Rounding mode = Rounding::HalfEven) const;
 
-    // Rounds to the given number of decimals (0..4).
+    // Rounds to the given number of decimals (0..4; other values are taken as the nearest).
     Currency rounded(int decimals, Rounding mode = Rounding::HalfEven) const;
 
-    // Product and quotient rounded to four decimals. divide() gives nullopt for a zero divisor.
+    // Product and quotient rounded to four decimals. divide() gives nullopt for a zero divisor
+    // (and for a quotient beyond the range); a product beyond the range is clamped to it.
     Currency multiply(Currency other, Rounding mode = Rounding::HalfEven) const;
     std::optional<Currency> divide(Currency other, Rounding mode = Rounding::HalfEven) const;
 

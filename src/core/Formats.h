@@ -18,6 +18,10 @@ namespace frota {
 // Output uses "," for decimals and "." for thousands.
 // Examples: ("#,##0.00", 1234.5) -> "1.234,50"; ("#,#0.0", 0) -> "0,0"; ("0#", 5) -> "05";
 // ("0.000;-0.000", -1.5) -> "-1,500"; ("#,#0.0 km", 1500) -> "1.500,0 km".
+// A negative section writes the absolute value (its own text carries any sign); without one,
+// "-" goes in front of the whole text ("-R$ 5,00"). An empty or missing zero section uses the
+// first one. A value that the mask rounds to zero is written as zero (never "-0,00"). An empty
+// mask or first section gives FloatToStr's text.
 QString FormatFloat(const QString &mask, Currency value);
 inline QString FormatFloat(const QString &mask, std::int64_t value) { return FormatFloat(mask, Currency::fromInt(value)); }
 inline QString FormatFloat(const QString &mask, int value) { return FormatFloat(mask, Currency::fromInt(value)); }
@@ -34,14 +38,18 @@ std::optional<Currency> StrToFloatBR(const QString &text);
 // Delphi FormatDateTime subset: "DD", "MM", "YYYY", "YY", "hh"/"HH", "nn", "mm" after an hour
 // means minutes, "ss", "/" is the date separator ("/"), ":" the time separator, other
 // characters copied. Covers "DD/MM/YYYY", "YYYYMMDD", "YYYY-MM-DD", "DDMMYYYY_HHmm".
+// Specifiers are case-insensitive; also "d"/"m"/"h"/"n"/"s" without leading zero, "ddd"/"dddd"
+// and "mmm"/"mmmm" (Portuguese names), "ddddd" short date, "t"/"tt" short/long time, "zzz"
+// milliseconds, "c" (short date, then the long time unless midnight) and text in quotes.
+// A value without a valid date (a NULL column) gives an empty text.
 QString FormatDateTime(const QString &format, const QDateTime &value);
 inline QString FormatDateTime(const QString &format, const QDate &value)
-{ return FormatDateTime(format, QDateTime(value, QTime(0, 0))); }
+{ return FormatDateTime(format, QDateTime(value, QTime(0, 0), Qt::UTC)); }
 
 // Short date "DD/MM/YYYY" and long time "hh:mm:ss" of the regional settings.
 QString DateToStr(const QDate &date);
 QString TimeToStr(const QTime &time);
-QString DateTimeToStr(const QDateTime &value);   // "DD/MM/YYYY hh:mm:ss"
+QString DateTimeToStr(const QDateTime &value);   // "DD/MM/YYYY hh:mm:ss"; the date alone at midnight
 
 // Parses "DD/MM/YYYY" (also "D/M/YYYY" and two-digit years as 20YY); nullopt when invalid.
 std::optional<QDate> StrToDate(const QString &text);

@@ -1,0 +1,45 @@
+#include "app/Acesso.h"
+
+#include <QSqlRecord>
+
+#include "app/ConsultaTemporaria.h"
+#include "app/ContextoLogin.h"
+#include "platform/ui/UiServices.h"
+
+using frota::ui::MsgIcon;
+
+namespace {
+
+struct RegraAcesso {
+    const char *coluna;
+    const char *mensagem;
+    MsgIcon icone;
+};
+
+RegraAcesso regra(Direito d)
+{
+    switch (d) {
+    case Direito::Acessa: return {"USUACESSA", "Usuário sem permissão!", MsgIcon::Error};
+    case Direito::Consulta:
+        return {"CONSULT", "Usuário sem permissão para consultar os lançamentos!", MsgIcon::Error};
+    case Direito::Incluir: return {"INCLUIR", "Usuário sem permissão!", MsgIcon::Information};
+    case Direito::Alterar: return {"ALTERAR", "Usuário sem permissão!", MsgIcon::Error};
+    case Direito::Excluir: return {"EXCLUIR", "Usuário sem permissão!", MsgIcon::Error};
+    }
+    return {"USUACESSA", "Usuário sem permissão!", MsgIcon::Error};
+}
+
+} // namespace
+
+bool VerificarAcesso(Direito direito, QWidget *parent)
+{
+    const RegraAcesso r = regra(direito);
+    // The column comes from the fixed table above, never from user text.
+    const QString sql = QStringLiteral("Select %1 From ACESSO Where USUCOD=? and MODULO=?")
+                            .arg(QLatin1String(r.coluna));
+    const std::vector<QSqlRecord> linhas = tmpdb::abrir(sql, {CodUsuario, ModuloFrota});
+    const bool concedido = !linhas.empty() && linhas.front().value(0).toString() == QLatin1String("S");
+    if (!concedido)
+        frota::ui::services().message(parent, QString::fromUtf8(r.mensagem), r.icone);
+    return concedido;
+}

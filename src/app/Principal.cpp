@@ -1,0 +1,529 @@
+#include "app/Principal.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "Padrao/UFunctions.h"
+#include "app/ConsultaTemporaria.h"
+#include "app/PaginaAbastecimento.h"
+#include "app/ULogin.h"
+#include "platform/ui/CurrencyEdit.h"
+#include "platform/ui/DateBox.h"
+#include "platform/ui/NavBar.h"
+#include "platform/ui/UiServices.h"
+
+using frota::ui::MsgIcon;
+using frota::ui::services;
+
+TFPrincipal *FPrincipal = nullptr;
+bool EmEdicao = false;
+
+namespace {
+
+// Decimal integer as the hand-off writes it: leading blanks, an optional sign, digits and
+// nothing after them.
+std::optional<int> inteiroPassagem(const QString &texto)
+{
+    int i = 0;
+    while (i < texto.size() && texto.at(i) == QLatin1Char(' '))
+        ++i;
+    const QString resto = texto.mid(i);
+    if (resto.isEmpty())
+        return std::nullopt;
+    int inicio = 0;
+    if (resto.at(0) == QLatin1Char('+') || resto.at(0) == QLatin1Char('-'))
+        inicio = 1;
+    if (inicio >= resto.size())
+        return std::nullopt;
+    for (int k = inicio; k < resto.size(); ++k) {
+        if (resto.at(k) < QLatin1Char('0') || resto.at(k) > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const int valor = resto.toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return valor;
+}
+
+QIcon iconeTema(const char *nome, QStyle::StandardPixmap alternativa, const QStyle *estilo)
+{
+    return QIcon::fromTheme(QLatin1String(nome), estilo->standardIcon(alternativa));
+}
+
+} // namespace
+
+std::optional<PassagemUsuario> LerPassagemUsuario(const QString &parametro, QString *erro)
+{
+    PassagemUsuario p;
+    const QString usuario = parametro.mid(0, 10);
+    const QString empresa = parametro.mid(10, 10);
+    std::optional<int> u = inteiroPassagem(usuario);
+    if (!u) {
+        if (erro)
+            *erro = usuario;
+        return std::nullopt;
+    }
+    std::optional<int> e = inteiroPassagem(empresa);
+    if (!e) {
+        if (erro)
+            *erro = empresa;
+        return std::nullopt;
+    }
+    p.codUsuario = *u;
+    p.codEmpresa = *e;
+    p.nomeUsuario = parametro.mid(20, 50);
+    return p;
+}
+
+TFPrincipal::TFPrincipal(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("FPrincipal"));
+    setWindowTitle(QStringLiteral("Controle de Frota"));
+    resize(1024, 700);
+    setWindowState(Qt::WindowMaximized);
+
+    montarBarraSuperior();
+
+    auto *central = new QWidget(this);
+    auto *h = new QHBoxLayout(central);
+    h->setContentsMargins(2, 2, 2, 2);
+    h->setSpacing(4);
+    montarNavegacao();
+    h->addWidget(dxNavBar1);
+    montarPaginas();
+    h->addWidget(cxPageControl1, 1);
+    setCentralWidget(central);
+
+    dxRibbonStatusBar1 = new QStatusBar(this);
+    dxRibbonStatusBar1->setObjectName(QStringLiteral("dxRibbonStatusBar1"));
+    for (int i = 0; i < 3; ++i) {
+        Panels[i] = new QLabel(dxRibbonStatusBar1);
+        Panels[i]->setObjectName(QStringLiteral("dxRibbonStatusBar1Panel%1").arg(i + 1));
+        if (i < 2)
+            Panels[i]->setFixedWidth(200);
+        dxRibbonStatusBar1->addWidget(Panels[i], i < 2 ? 0 : 1);
+    }
+    setStatusBar(dxRibbonStatusBar1);
+
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setInterval(1000);
+    connect(Timer3, &QTimer::timeout, this, &TFPrincipal::Timer3Timer);
+    TimerAtualizaDB = new QTimer(this);
+    TimerAtualizaDB->setObjectName(QStringLiteral("TimerAtualizaDB"));
+
+    EmEdicao = false;
+}
+
+TFPrincipal::~TFPrincipal()
+{
+    if (FPrincipal == this)
+        FPrincipal = nullptr;
+}
+
+void TFPrincipal::montarBarraSuperior()
+{
+    dxBarManager1Bar1 = new QToolBar(this);
+    dxBarManager1Bar1->setObjectName(QStringLiteral("dxBarManager1Bar1"));
+    dxBarManager1Bar1->setMovable(false);
+    dxBarManager1Bar1->setFloatable(false);
+    dxBarManager1Bar1->setIconSize(QSize(32, 32));
+    dxBarManager1Bar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    addToolBar(Qt::TopToolBarArea, dxBarManager1Bar1);
+
+    auto botaoGrande = [this](const QString &nome, const QString &texto, const QIcon &icone) {
+        auto *b = new QToolButton(dxBarManager1Bar1);
+        b->setObjectName(nome);
+        b->setText(texto);
+        b->setIcon(icone);
+        b->setIconSize(QSize(32, 32));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setAutoRaise(true);
+        b->setMinimumWidth(64);
+        dxBarManager1Bar1->addWidget(b);
+        return b;
+    };
+    const QStyle *s = style();
+    dxBarLargeButton1 = botaoGrande(QStringLiteral("dxBarLargeButton1"), QStringLiteral("Sair"),
+                                    iconeTema("application-exit", QStyle::SP_DialogCloseButton, s));
+    dxBarLargeButton2 = botaoGrande(QStringLiteral("dxBarLargeButton2"), QStringLiteral("Logoff"),
+                                    iconeTema("system-log-out", QStyle::SP_BrowserReload, s));
+    dxBarManager1Bar1->addSeparator();
+
+    LNomeLoja = new QLabel(dxBarManager1Bar1);
+    LNomeLoja->setObjectName(QStringLiteral("LNomeLoja"));
+    LNomeLoja->setContentsMargins(8, 0, 8, 0);
+    QFont f = LNomeLoja->font();
+    f.setBold(true);
+    LNomeLoja->setFont(f);
+    dxBarManager1Bar1->addWidget(LNomeLoja);
+
+    cxCBLoja = new QComboBox(dxBarManager1Bar1);
+    cxCBLoja->setObjectName(QStringLiteral("cxCBLoja"));
+    cxCBLoja->setEditable(false);
+    cxCBLoja->setFixedWidth(239);
+    m_acaoCaixaLoja = dxBarManager1Bar1->addWidget(cxCBLoja);
+
+    connect(dxBarLargeButton1, &QToolButton::clicked, this, &TFPrincipal::dxBarLargeButton1Click);
+    connect(dxBarLargeButton2, &QToolButton::clicked, this, &TFPrincipal::dxBarLargeButton2Click);
+    // Only a choice of the user runs the handler; filling the box in code does not.
+    connect(cxCBLoja, &QComboBox::activated, this, [this](int) { cxBarEditItem1PropertiesChange(); });
+}
+
+void TFPrincipal::montarNavegacao()
+{
+    dxNavBar1 = new frota::ui::NavBar(this);
+    dxNavBar1->setObjectName(QStringLiteral("dxNavBar1"));
+    dxNavBar1->setFixedWidth(225);
+    const QStyle *s = style();
+
+    const int lancamento = dxNavBar1->addGroup(QStringLiteral("Lançamento"));
+    dxNavBar1Item1 = dxNavBar1->addItem(lancamento, QStringLiteral("dxNavBar1Item1"), QStringLiteral("Abastecimento"),
+                                        iconeTema("mail-send-receive", QStyle::SP_DriveHDIcon, s));
+    dxNavBar1Item8 = dxNavBar1->addItem(lancamento, QStringLiteral("dxNavBar1Item8"), QStringLiteral("Pedagio"),
+                                        iconeTema("emblem-money", QStyle::SP_DialogApplyButton, s));
+    dxNavBar1Item2 = dxNavBar1->addItem(lancamento, QStringLiteral("dxNavBar1Item2"), QStringLiteral("Manutenção"),
+                                        iconeTema("preferences-system", QStyle::SP_ComputerIcon, s));
+
+    const int cadastro = dxNavBar1->addGroup(QStringLiteral("Cadastro"));
+    dxNavBar1Item4 = dxNavBar1->addItem(cadastro, QStringLiteral("dxNavBar1Item4"), QStringLiteral("Combustivel"),
+                                        iconeTema("document-properties", QStyle::SP_FileIcon, s));
+    dxNavBar1Item3 = dxNavBar1->addItem(cadastro, QStringLiteral("dxNavBar1Item3"), QStringLiteral("Veiculo"),
+                                        iconeTema("edit-find", QStyle::SP_FileDialogContentsView, s));
+    dxNavBar1Item5 = dxNavBar1->addItem(cadastro, QStringLiteral("dxNavBar1Item5"),
+                                        QStringLiteral("Tipo de Manutenção"),
+                                        iconeTema("document-open", QStyle::SP_DirIcon, s));
+
+    const int relatorios = dxNavBar1->addGroup(QStringLiteral("Relatórios"));
+    dxNavBar1Item7 = dxNavBar1->addItem(relatorios, QStringLiteral("dxNavBar1Item7"), QStringLiteral("Agenda do Veiculo"),
+                                        iconeTema("x-office-calendar", QStyle::SP_FileDialogDetailedView, s));
+    dxNavBar1Item6 = dxNavBar1->addItem(relatorios, QStringLiteral("dxNavBar1Item6"), QStringLiteral("Média de Consumo"),
+                                        iconeTema("x-office-spreadsheet", QStyle::SP_FileDialogInfoView, s));
+
+    connect(dxNavBar1Item1, &QToolButton::clicked, this, &TFPrincipal::dxNavBar1Item1Click);
+    connect(dxNavBar1Item8, &QToolButton::clicked, this, &TFPrincipal::dxNavBar1Item8Click);
+    connect(dxNavBar1Item2, &QToolButton::clicked, this, &TFPrincipal::dxNavBar1Item2Click);
+    connect(dxNavBar1Item4, &QToolButton::clicked, this, &TFPrincipal::dxNavBar1Item4Click);
+    connect(dxNavBar1Item3, &QToolButton::clicked, this, &TFPrincipal::dxNavBar1Item3Click);
+    connect(dxNavBar1Item7, &QToolButton::clicked, this, &TFPrincipal::dxNavBar1Item7Click);
+    connect(dxNavBar1Item6, &QToolButton::clicked, this, &TFPrincipal::dxNavBar1Item6Click);
+}
+
+void TFPrincipal::montarPaginas()
+{
+    cxPageControl1 = new QStackedWidget(this);
+    cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
+
+    auto pagina = [this](const QString &nome, const QString &titulo) {
+        auto *p = new QWidget(cxPageControl1);
+        p->setObjectName(nome);
+        p->setWindowTitle(titulo);
+        cxPageControl1->addWidget(p);
+        return p;
+    };
+    auto botao = [](QWidget *pai, const QString &nome, const QString &texto) {
+        auto *b = new QPushButton(texto, pai);
+        b->setObjectName(nome);
+        return b;
+    };
+
+    cxTabSheet1 = pagina(QStringLiteral("cxTabSheet1"), QStringLiteral("Agenda"));
+
+    cxTabSheet2 = new TPaginaAbastecimento(cxPageControl1);
+    cxTabSheet2->setObjectName(QStringLiteral("cxTabSheet2"));
+    cxTabSheet2->setWindowTitle(QStringLiteral("Abastecimento"));
+    cxPageControl1->addWidget(cxTabSheet2);
+    connect(cxTabSheet2, &TPaginaAbastecimento::edicaoAlterada, this,
+            [this](bool emEdicao) { cxCBLoja->setEnabled(!emEdicao); });
+
+    cxTabSheet3 = pagina(QStringLiteral("cxTabSheet3"), QStringLiteral("Manutenção"));
+    {
+        auto *l = new QHBoxLayout(cxTabSheet3);
+        cxButton3 = botao(cxTabSheet3, QStringLiteral("cxButton3"), QStringLiteral("Confirmar"));
+        cxButton4 = botao(cxTabSheet3, QStringLiteral("cxButton4"), QStringLiteral("Cancelar"));
+        l->addWidget(cxButton3, 0, Qt::AlignTop);
+        l->addWidget(cxButton4, 0, Qt::AlignTop);
+        l->addStretch(1);
+    }
+
+    cxTabSheet4 = pagina(QStringLiteral("cxTabSheet4"), QStringLiteral("Media"));
+    {
+        auto *l = new QHBoxLayout(cxTabSheet4);
+        cxButton5 = botao(cxTabSheet4, QStringLiteral("cxButton5"), QStringLiteral("Confirmar"));
+        cxButton6 = botao(cxTabSheet4, QStringLiteral("cxButton6"), QStringLiteral("Cancelar"));
+        l->addWidget(cxButton5, 0, Qt::AlignTop);
+        l->addWidget(cxButton6, 0, Qt::AlignTop);
+        l->addStretch(1);
+    }
+
+    cxTabSheet5 = pagina(QStringLiteral("cxTabSheet5"), QStringLiteral("Pedagio"));
+    {
+        auto *v = new QVBoxLayout(cxTabSheet5);
+        Label1 = new QLabel(QStringLiteral("Lançamento de Pedagio"), cxTabSheet5);
+        Label1->setObjectName(QStringLiteral("Label1"));
+        QFont f = Label1->font();
+        f.setPointSize(f.pointSize() + 4);
+        f.setBold(true);
+        Label1->setFont(f);
+        v->addWidget(Label1);
+        auto *form = new QFormLayout;
+        cxLookupComboBox5 = new QComboBox(cxTabSheet5);
+        cxLookupComboBox5->setObjectName(QStringLiteral("cxLookupComboBox5"));
+        cxLookupComboBox5->setMinimumWidth(300);
+        cxCurrencyEdit6 = new frota::ui::CurrencyEdit(2, QStringLiteral("#,##0.00"), cxTabSheet5);
+        cxCurrencyEdit6->setObjectName(QStringLiteral("cxCurrencyEdit6"));
+        cxCurrencyEdit6->setMaximumWidth(160);
+        form->addRow(QStringLiteral("Veiculo"), cxLookupComboBox5);
+        form->addRow(QStringLiteral("Valor"), cxCurrencyEdit6);
+        v->addLayout(form);
+        cxGrid2 = new QTableView(cxTabSheet5);
+        cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
+        cxGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        cxGrid2->setToolTip(QStringLiteral("Nenhum pedagio localizado"));
+        v->addWidget(cxGrid2, 1);
+    }
+
+    connect(cxButton3, &QPushButton::clicked, this, &TFPrincipal::cxButton3Click);
+    connect(cxButton4, &QPushButton::clicked, this, &TFPrincipal::cxButton4Click);
+    connect(cxButton5, &QPushButton::clicked, this, &TFPrincipal::cxButton5Click);
+    connect(cxButton6, &QPushButton::clicked, this, &TFPrincipal::cxButton6Click);
+
+    cxPageControl1->setCurrentWidget(cxTabSheet1);
+}
+
+void TFPrincipal::MostrarCaixaLoja(bool visivel)
+{
+    // A widget on a tool bar is shown and hidden through its action.
+    m_acaoCaixaLoja->setVisible(visivel);
+}
+
+bool TFPrincipal::CaixaLojaVisivel() const
+{
+    return m_acaoCaixaLoja->isVisible();
+}
+
+void TFPrincipal::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The user's work starts at the first showing only (minimising and restoring the window
+    // shows it again).
+    if (!m_formShowFeito) {
+        m_formShowFeito = true;
+        FormShow();
+    }
+}
+
+void TFPrincipal::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    services().terminateApplication();
+}
+
+void TFPrincipal::mostrarErro(const std::exception &e)
+{
+    services().message(this, QString::fromUtf8(e.what()), MsgIcon::Error);
+}
+
+void TFPrincipal::mostrarPagina(QWidget *pagina)
+{
+    cxPageControl1->setCurrentWidget(pagina);
+}
+
+void TFPrincipal::MostrarLogin()
+{
+    if (FLogin)
+        services().execDialog(FLogin);
+}
+
+void TFPrincipal::FormShow()
+{
+    EmEdicao = false;
+    cxTabSheet2->cxDateEdit1->setDate(QDate::currentDate());
+    CodEmpresa = 1;
+
+    cxTabSheet2->PrepararListagem();
+
+    cxTabSheet2->dxLayoutControl1->setVisible(true);
+    mostrarPagina(cxTabSheet1);
+
+    if (!NomeUsuario.isEmpty()) {
+        // Hand-off of a sibling program: no login is asked.
+        QString erro;
+        std::optional<PassagemUsuario> p = LerPassagemUsuario(NomeUsuario, &erro);
+        if (!p) {
+            services().message(this, QStringLiteral("'%1' não é um valor inteiro válido").arg(erro),
+                               MsgIcon::Error);
+            services().terminateApplication();
+            return;
+        }
+        CodUsuario = p->codUsuario;
+        CodEmpresa = p->codEmpresa;
+        NomeUsuario = p->nomeUsuario;
+        Panels[0]->setText(NomeUsuario);
+    } else {
+        MostrarLogin();
+    }
+
+    try {
+        CarregarLojas(CodEmpresa);
+    } catch (const std::exception &e) {
+        // Without the companies there is no work to do.
+        mostrarErro(e);
+        services().terminateApplication();
+        return;
+    }
+
+    cxTabSheet2->FinalizarEdicao();
+}
+
+void TFPrincipal::dxNavBar1Item1Click()
+{
+    if (EmEdicao)
+        return;
+    TPaginaAbastecimento *pagina = cxTabSheet2;
+    try {
+        if (!VerificarAcesso(Direito::Acessa, this))
+            return;
+        if (!pagina->CombustiveisCarregados)
+            pagina->CarregarCombustiveis();
+        if (!pagina->VeiculosCarregados)
+            pagina->CarregarVeiculos();
+        if (!pagina->FornecedoresCarregados)
+            pagina->CarregarFornecedores();
+        if (!pagina->FormasPagtoCarregadas)
+            pagina->CarregarFormasPagto();
+        if (!pagina->ListaAberta())
+            pagina->CarregarAbastecimentos();
+    } catch (const std::exception &e) {
+        mostrarErro(e);
+        return;
+    }
+    mostrarPagina(pagina);
+}
+
+void TFPrincipal::dxNavBar1Item8Click()
+{
+    if (!EmEdicao)
+        mostrarPagina(cxTabSheet5);
+}
+
+void TFPrincipal::dxNavBar1Item2Click()
+{
+    if (!EmEdicao)
+        mostrarPagina(cxTabSheet3);
+}
+
+void TFPrincipal::dxNavBar1Item7Click()
+{
+    if (!EmEdicao)
+        mostrarPagina(cxTabSheet1);
+}
+
+void TFPrincipal::dxNavBar1Item6Click()
+{
+    if (!EmEdicao)
+        mostrarPagina(cxTabSheet4);
+}
+
+void TFPrincipal::dxNavBar1Item4Click()
+{
+    if (!AbrirCadastroCombustivel)
+        return;
+    try {
+        AbrirCadastroCombustivel(this);
+    } catch (const std::exception &e) {
+        mostrarErro(e);
+    }
+}
+
+void TFPrincipal::dxNavBar1Item3Click()
+{
+    if (!AbrirPesquisaVeiculo)
+        return;
+    try {
+        if (AbrirPesquisaVeiculo(this))
+            cxTabSheet2->CarregarVeiculos();
+    } catch (const std::exception &e) {
+        mostrarErro(e);
+    }
+}
+
+void TFPrincipal::cxBarEditItem1PropertiesChange()
+{
+    const QString nome = cxCBLoja->currentText();
+    if (nome == NomeFantasia)
+        return;
+    try {
+        const std::vector<QSqlRecord> linhas =
+            tmpdb::abrir(QStringLiteral("SELECT EMPCODIGO FROM EMPRESA WHERE EMPFANTASIA=?"), {nome});
+        CodEmpresa = linhas.empty() ? 0 : linhas.front().value(0).toInt();
+        CarregarEmpresa(QString::number(CodEmpresa));
+    } catch (const std::exception &e) {
+        mostrarErro(e);
+    }
+}
+
+void TFPrincipal::dxBarLargeButton1Click()
+{
+    close();
+}
+
+void TFPrincipal::dxBarLargeButton2Click()
+{
+    if (!services().question(this, QStringLiteral("Deseja mesmo efetuar Logoff?"), QStringLiteral("Confirmar")))
+        return;
+    MostrarLogin();
+    try {
+        CarregarLojas(CodEmpresa);
+    } catch (const std::exception &e) {
+        mostrarErro(e);
+    }
+}
+
+void TFPrincipal::voltarAgenda()
+{
+    EmEdicao = false;
+    mostrarPagina(cxTabSheet1);
+}
+
+void TFPrincipal::cxButton3Click()
+{
+    voltarAgenda();
+}
+
+void TFPrincipal::cxButton4Click()
+{
+    voltarAgenda();
+}
+
+void TFPrincipal::cxButton5Click()
+{
+    voltarAgenda();
+}
+
+void TFPrincipal::cxButton6Click()
+{
+    voltarAgenda();
+}
+
+void TFPrincipal::Timer3Timer()
+{
+    Timer3->stop();
+}

@@ -1,0 +1,74 @@
+#include "app/UDM1.h"
+
+#include "Padrao/UFunctions.h"
+#include "platform/AppFolder.h"
+#include "platform/ini/IniFile.h"
+
+TDM1 *DM1 = nullptr;
+
+namespace {
+
+const QString kSecao = QStringLiteral("Config");
+
+} // namespace
+
+TDM1::TDM1(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("DM1"));
+    DM1 = this;
+    ADOQParaSistema.add(QStringLiteral("Select VALOR,ABILIT"));
+    ADOQParaSistema.add(QStringLiteral("from PARAM_SISTEM"));
+    ADOQParaSistema.add(QStringLiteral("where EMP = :EMP and"));
+    ADOQParaSistema.add(QStringLiteral("CODIGO = :COD"));
+    DataModuleCreate();
+}
+
+TDM1::~TDM1()
+{
+    if (DM1 == this)
+        DM1 = nullptr;
+}
+
+void TDM1::LerConfigDB()
+{
+    const frota::IniFile ini(frota::applicationFile(QStringLiteral("ConfigDB.ini")));
+    ServidorBD = CodificarTexto(ini.readString(kSecao, QStringLiteral("conf1"), QString()));
+    CatalogoBD = CodificarTexto(ini.readString(kSecao, QStringLiteral("conf2"), QString()));
+    UsuarioBD = CodificarTexto(ini.readString(kSecao, QStringLiteral("conf3"), QString()));
+    SenhaBD = CodificarTexto(ini.readString(kSecao, QStringLiteral("conf4"), QString()));
+    Conf6 = CodificarTexto(ini.readString(kSecao, QStringLiteral("conf6"), QString()));
+    Conf7 = CodificarTexto(ini.readString(kSecao, QStringLiteral("conf7"), QString()));
+    ProvedorBD = CodificarTexto(ini.readString(kSecao, QStringLiteral("conf8"), QStringLiteral("1")));
+
+    const QString comum = QStringLiteral(";Persist Security Info=True;User ID=") + UsuarioBD
+                          + QStringLiteral(";Initial Catalog=") + CatalogoBD + QStringLiteral(";Data Source=")
+                          + ServidorBD;
+    if (ProvedorBD == QLatin1String("2"))
+        StringConexao = QStringLiteral("Provider=SQLNCLI11.1;Password=") + SenhaBD + comum
+                        + QStringLiteral(";Initial File Name=\"\";Server SPN=\"\"");
+    else
+        StringConexao = QStringLiteral("Provider=SQLOLEDB.1;Password=") + SenhaBD + comum;
+}
+
+void TDM1::DataModuleCreate()
+{
+    LerConfigDB();
+    ADOConnection1.setDisconnected();
+
+    frota::db::ConnectionDescription conexao;
+    if (ServidorBD.trimmed().isEmpty()) {
+        // No server configured: the embedded database beside the program.
+        conexao = frota::db::ConnectionDescription::sqlite(frota::applicationFile(QStringLiteral("frota.db")));
+        StringConexao = QStringLiteral("Data Source=") + conexao.sqliteFile;
+    } else {
+        // Both providers of the configuration reach the server through ODBC (FreeTDS).
+        conexao = frota::db::ConnectionDescription::sqlServer(ServidorBD, CatalogoBD, UsuarioBD, SenhaBD);
+    }
+    conexao.displayText = StringConexao;
+    m_conexao = std::make_shared<const frota::db::ConnectionDescription>(std::move(conexao));
+
+    for (frota::db::Connection *c : {&ADOConnection1, &ADOCExecut, &ADOCRelatorio, &ADOCBasico, &ADOCLiberacao, &ADOCVerific}) {
+        c->setDisconnected();
+        c->setDescription(m_conexao);
+    }
+}

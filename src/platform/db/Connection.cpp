@@ -1,0 +1,330 @@
+#include "platform/db/Connection.h"
+
+#include <algorithm>
+#include <atomic>
+#include <sqlite3.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+#include "platform/db/DataSet.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqliteSupport.h"
+
+namespace frota::db {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("frota::db", text);
+}
+
+QString nextQtName(const QString &role)
+{
+    static std::atomic<int> serial{0};
+    return QStringLiteral("%1#%2").arg(role).arg(++serial);
+}
+
+QString sqliteUri(const QString &path)
+{
+    return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"))
+           + QStringLiteral("?mode=rw");
+}
+
+QString errorText(const QSqlError &error)
+{
+    const QString db = error.databaseText().trimmed();
+    return db.isEmpty() ? error.text().trimmed() : db;
+}
+
+} // namespace
+
+Connection::Connection(const QString &role, SharedDescription description)
+    : m_role(role), m_qtName(nextQtName(role)), m_description(std::move(description))
+{
+}
+
+Connection::~Connection()
+{
+    for (DataSet *ds : std::vector<DataSet *>(m_dataSets))
+        ds->connectionGone();
+    m_dataSets.clear();
+    if (m_registered) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(m_qtName);
+    }
+}
+
+void Connection::setDescription(SharedDescription description)
+{
+    setDisconnected();
+    if (m_registered) {
+        QSqlDatabase::removeDatabase(m_qtName);
+        m_registered = false;
+    }
+    m_description = std::move(description);
+}
+
+Dialect Connection::dialect() const
+{
+    return m_description ? m_description->dialect() : Dialect(Engine::Sqlite);
+}
+
+bool Connection::connected() const
+{
+    return m_open && m_registered && QSqlDatabase::database(m_qtName, false).isOpen();
+}
+
+void Connection::attachDataSet(DataSet *dataSet)
+{
+    if (std::find(m_dataSets.begin(), m_dataSets.end(), dataSet) == m_dataSets.end())
+        m_dataSets.push_back(dataSet);
+}
+
+void Connection::detachDataSet(DataSet *dataSet)
+{
+    m_dataSets.erase(std::remove(m_dataSets.begin(), m_dataSets.end(), dataSet), m_dataSets.end());
+}
+
+void Connection::setDisconnected()
+{
+    for (DataSet *ds : std::vector<DataSet *>(m_dataSets))
+        ds->close();
+    if (!m_registered) {
+        m_open = false;
+        m_transactionDepth = 0;
+        return;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+    if (db.isOpen()) {
+        if (m_transactionDepth > 0) {
+            if (dialect().isSqlite())
+                QSqlQuery(QStringLiteral("ROLLBACK"), db);
+            else
+                db.rollback();
+        }
+        db.close();
+    }
+    m_transactionDepth = 0;
+    m_open = false;
+}
+
+QSqlDatabase Connection::database()
+{
+    if (!m_description)
+        throw DbError(tr("A conexão %1 não tem banco de dados configurado.").arg(m_role));
+    if (m_open) {
+        QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+        if (db.isOpen())
+            return db;
+        // The link went away under us: start over.
+        setDisconnected();
+    }
+    open();
+    return QSqlDatabase::database(m_qtName, false);
+}
+
+void Connection::open()
+{
+    if (connected())
+        return;
+    if (!m_description)
+        throw DbError(tr("A conexão %1 não tem banco de dados configurado.").arg(m_role));
+    setDisconnected();
+    if (m_description->engine == Engine::Sqlite)
+        openSqlite();
+    else
+        openSqlServer();
+    m_open = true;
+}
+
+void Connection::openSqlite()
+{
+    const ConnectionDescription &d = *m_description;
+    const QString path = QFileInfo(d.sqliteFile).absoluteFilePath();
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!QFileInfo::exists(path))
+        sqlite::createDatabaseFile(path, d.schemaResource);
+
+    if (!m_registered) {
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_qtName);
+        m_registered = true;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+    db.setDatabaseName(sqliteUri(path));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(d.busyTimeoutMs));
+    if (!db.open())
+        throw DbError(tr("Não foi possível abrir o banco de dados \"%1\": %2").arg(shown, errorText(db.lastError())));
+
+    sqlite3 *handle = sqliteHandle();
+    QString detail;
+    int rc = SQLITE_OK;
+    if (!handle) {
+        detail = tr("o driver SQLite não entregou a conexão.");
+        rc = SQLITE_ERROR;
+    } else if (!sqlite::registerExtensions(handle, &detail)) {
+        rc = SQLITE_ERROR;
+    } else {
+        sqlite3_busy_timeout(handle, d.busyTimeoutMs);
+        // The journal mode reads the file header: a file that is not a database fails here.
+        rc = sqlite3_exec(handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(handle, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            detail = QString::fromUtf8(sqlite3_errmsg(handle));
+    }
+    if (rc == SQLITE_OK)
+        return;
+    db.close();
+    if ((rc & 0xff) == SQLITE_NOTADB)
+        throw DbError(tr("O arquivo \"%1\" não é um banco de dados válido (%2).").arg(shown, detail));
+    throw DbError(tr("Não foi possível abrir o banco de dados \"%1\": %2").arg(shown, detail));
+}
+
+void Connection::openSqlServer()
+{
+    const ConnectionDescription &d = *m_description;
+    for (const QString *value : {&d.server, &d.catalog, &d.user, &d.password}) {
+        if (!odbcRepresentable(*value))
+            throw DbError(tr("Não foi possível conectar ao servidor \"%1\": a configuração contém a sequência \"};\", "
+                             "que o driver ODBC não aceita.").arg(d.server));
+    }
+    if (!m_registered) {
+        QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_qtName);
+        m_registered = true;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+    db.setDatabaseName(d.odbcConnectionString());
+    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=30"));
+    if (!db.open())
+        throw DbError(tr("Não foi possível conectar ao servidor \"%1\": %2").arg(d.server, errorText(db.lastError())));
+}
+
+sqlite3 *Connection::sqliteHandle() const
+{
+    if (!m_registered)
+        return nullptr;
+    const QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+void Connection::statementFailed(const QSqlError &error)
+{
+    const bool linkLost = error.type() == QSqlError::ConnectionError
+                          || error.nativeErrorCode().startsWith(QLatin1String("08"));
+    if (linkLost)
+        setDisconnected();
+}
+
+void Connection::execRaw(const QString &sql)
+{
+    QSqlDatabase db = database();
+    QSqlQuery q(db);
+    if (!q.exec(sql)) {
+        const QSqlError e = q.lastError();
+        q = QSqlQuery();
+        statementFailed(e);
+        throw DbError(errorText(e), sql);
+    }
+}
+
+void Connection::beginTransaction()
+{
+    if (m_transactionDepth > 0) {
+        ++m_transactionDepth;
+        return;
+    }
+    if (dialect().isSqlite()) {
+        // Takes the write lock now (waiting the busy timeout), so that the transaction does not
+        // fail half-way when another workstation writes.
+        execRaw(QStringLiteral("BEGIN IMMEDIATE"));
+    } else {
+        QSqlDatabase db = database();
+        if (!db.transaction()) {
+            const QSqlError e = db.lastError();
+            statementFailed(e);
+            throw DbError(errorText(e));
+        }
+    }
+    m_transactionDepth = 1;
+}
+
+void Connection::commit()
+{
+    if (m_transactionDepth == 0)
+        return;
+    if (--m_transactionDepth > 0)
+        return;
+    if (dialect().isSqlite()) {
+        try {
+            execRaw(QStringLiteral("COMMIT"));
+        } catch (...) {
+            if (sqlite3 *h = sqliteHandle(); h && !sqlite3_get_autocommit(h))
+                sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    } else {
+        QSqlDatabase db = database();
+        if (!db.commit()) {
+            const QSqlError e = db.lastError();
+            db.rollback();
+            statementFailed(e);
+            throw DbError(errorText(e));
+        }
+    }
+}
+
+void Connection::rollback()
+{
+    if (m_transactionDepth == 0)
+        return;
+    m_transactionDepth = 0;
+    if (!connected())
+        return;
+    if (dialect().isSqlite()) {
+        if (sqlite3 *h = sqliteHandle(); h && !sqlite3_get_autocommit(h))
+            sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        QSqlDatabase::database(m_qtName, false).rollback();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Transaction::Transaction(Connection &connection) : m_connection(connection)
+{
+    m_owner = !m_connection.inTransaction();
+    if (m_owner)
+        m_connection.beginTransaction();
+}
+
+Transaction::~Transaction()
+{
+    if (m_owner && !m_done)
+        m_connection.rollback();
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    if (m_owner)
+        m_connection.commit();
+}
+
+} // namespace frota::db

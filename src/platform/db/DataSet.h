@@ -1,0 +1,131 @@
+#pragma once
+// Rows that come back from the database, read one after the other by column name.
+//
+// A DataSet is positioned on its first row when opened; next() moves forward (forward-only, so
+// a list can fetch its rows lazily while it shows them). Reading a column when there is no
+// current row (an empty answer, or past the end) gives the type's empty value: "", 0, a zero
+// Currency, the zero date 30/12/1899. Reading a column the answer does not have is an error.
+
+#include <memory>
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <vector>
+
+#include "core/Currency.h"
+
+namespace frota::db {
+
+// One value read from the database (or passed to a procedure), with the conversions of a field.
+// Conversions from text follow what the database gives: numbers as plain decimal text ("12.50"),
+// dates as "YYYY-MM-DD" or "YYYY-MM-DD hh:mm:ss". A value that cannot be converted raises DbError.
+class Field {
+public:
+    Field() = default;
+    Field(QString name, QVariant value) : m_name(std::move(name)), m_value(std::move(value)) {}
+
+    const QString &name() const { return m_name; }
+    const QVariant &value() const { return m_value; }
+    bool isNull() const;
+
+    QString asString() const;        // NULL -> ""; dates as "YYYY-MM-DD[ hh:mm:ss]"
+    int asInteger() const;           // NULL -> 0; decimals are truncated
+    qint64 asInt64() const;
+    Currency asCurrency() const;     // NULL -> 0; exact for decimal text
+    QDate asDate() const;            // NULL -> 30/12/1899
+    QDateTime asDateTime() const;    // NULL -> 30/12/1899 00:00
+
+private:
+    QString m_name;
+    QVariant m_value;
+};
+
+// Where the rows of a DataSet come from: a live cursor or rows kept in memory.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    virtual QStringList columns() const = 0;
+    // The next row into `row`; false when there is none.
+    virtual bool fetch(QVariantList &row) = 0;
+};
+
+// Rows held in memory (results of a batch, rows built by a procedure).
+class MemoryRows : public RowSource {
+public:
+    MemoryRows(QStringList columns, std::vector<QVariantList> rows)
+        : m_columns(std::move(columns)), m_rows(std::move(rows)) {}
+    QStringList columns() const override { return m_columns; }
+    bool fetch(QVariantList &row) override;
+
+private:
+    QStringList m_columns;
+    std::vector<QVariantList> m_rows;
+    size_t m_next = 0;
+};
+
+class Connection;
+
+class DataSet {
+public:
+    DataSet() = default;
+    virtual ~DataSet();
+    DataSet(const DataSet &) = delete;
+    DataSet &operator=(const DataSet &) = delete;
+
+    bool active() const { return m_source != nullptr; }
+    // True when there is no current row: the answer was empty or next() went past the end.
+    bool eof() const { return !m_hasRow; }
+    // True when the answer had no row at all.
+    bool isEmpty() const { return active() && m_rowNumber == 0; }
+    // Moves to the next row; false (and eof()) when there is none.
+    bool next();
+    // 1 for the first row, 0 when the answer was empty.
+    int rowNumber() const { return m_rowNumber; }
+
+    QStringList fieldNames() const { return m_columns; }
+    // Column lookup ignores case, as the original field access did; -1 when missing.
+    int fieldIndex(const QString &name) const;
+    bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+
+    // The column of the current row. Throws DbError when the data set is closed or has no such
+    // column.
+    Field field(const QString &name) const;
+    Field field(int index) const;
+    QVariantList currentRow() const { return m_row; }
+
+    QString asString(const QString &name) const { return field(name).asString(); }
+    int asInteger(const QString &name) const { return field(name).asInteger(); }
+    Currency asCurrency(const QString &name) const { return field(name).asCurrency(); }
+    QDate asDate(const QString &name) const { return field(name).asDate(); }
+    QDateTime asDateTime(const QString &name) const { return field(name).asDateTime(); }
+    bool isNull(const QString &name) const { return field(name).isNull(); }
+
+    // Releases the rows (and the cursor on the connection).
+    virtual void close();
+
+protected:
+    // Takes the rows and moves to the first one.
+    void attach(std::unique_ptr<RowSource> source);
+    // Set by the subclass that runs on a connection: closing the connection closes this set.
+    void bindConnection(Connection *connection);
+    Connection *boundConnection() const { return m_connection; }
+
+private:
+    friend class Connection;
+    void connectionGone();   // the connection is being destroyed
+
+    std::unique_ptr<RowSource> m_source;
+    QStringList m_columns;
+    QHash<QString, int> m_index;
+    QVariantList m_row;
+    bool m_hasRow = false;
+    bool m_atEnd = false;
+    int m_rowNumber = 0;
+    Connection *m_connection = nullptr;
+};
+
+} // namespace frota::db

@@ -1,0 +1,55 @@
+#include "platform/db/Dialect.h"
+
+namespace frota::db {
+
+QString Dialect::concat(const QStringList &expressions) const
+{
+    return expressions.join(isSqlite() ? QStringLiteral(" || ") : QStringLiteral(" + "));
+}
+
+QString Dialect::top(int rows) const
+{
+    return isSqlite() ? QString() : QStringLiteral("TOP %1 ").arg(rows);
+}
+
+QString Dialect::limit(int rows) const
+{
+    return isSqlite() ? QStringLiteral(" LIMIT %1").arg(rows) : QString();
+}
+
+QString Dialect::lastIdentity() const
+{
+    return isSqlite() ? QStringLiteral("last_insert_rowid()") : QStringLiteral("SCOPE_IDENTITY()");
+}
+
+QString Dialect::addDays(const QString &dateExpr, const QString &daysExpr) const
+{
+    if (isSqlite())
+        return QStringLiteral("date(%1, (%2) || ' days')").arg(dateExpr, daysExpr);
+    return QStringLiteral("DATEADD(day, %2, %1)").arg(dateExpr, daysExpr);
+}
+
+QString Dialect::daysBetween(const QString &fromExpr, const QString &toExpr) const
+{
+    if (isSqlite())
+        return QStringLiteral("CAST(julianday(date(%2)) - julianday(date(%1)) AS INTEGER)").arg(fromExpr, toExpr);
+    return QStringLiteral("DATEDIFF(day, %1, %2)").arg(fromExpr, toExpr);
+}
+
+QString Dialect::today() const
+{
+    return isSqlite() ? QStringLiteral("date('now', 'localtime')") : QStringLiteral("CAST(GETDATE() AS DATE)");
+}
+
+QString Dialect::now() const
+{
+    return isSqlite() ? QStringLiteral("datetime('now', 'localtime')") : QStringLiteral("GETDATE()");
+}
+
+QString Dialect::function(const QString &name, const QStringList &arguments) const
+{
+    const QString call = name + QLatin1Char('(') + arguments.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return isSqlite() ? call : QStringLiteral("dbo.") + call;
+}
+
+} // namespace frota::db

@@ -1,0 +1,201 @@
+#include "platform/db/Execution.h"
+
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include "core/Currency.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+
+namespace frota::db::detail {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("frota::db", text);
+}
+
+class LiveRows : public RowSource {
+public:
+    explicit LiveRows(QSqlQuery &&query) : m_query(std::move(query))
+    {
+        const QSqlRecord record = m_query.record();
+        for (int i = 0; i < record.count(); ++i)
+            m_columns << record.fieldName(i);
+    }
+    QStringList columns() const override { return m_columns; }
+    bool fetch(QVariantList &row) override
+    {
+        if (!m_query.next()) {
+            if (m_query.lastError().isValid())
+                throw DbError(errorText(m_query.lastError()), m_query.lastQuery());
+            return false;
+        }
+        row.resize(m_columns.size());
+        for (int i = 0; i < m_columns.size(); ++i)
+            row[i] = m_query.value(i);
+        return true;
+    }
+
+private:
+    QSqlQuery m_query;
+    QStringList m_columns;
+};
+
+[[noreturn]] void fail(Connection &connection, QSqlQuery &query, const QString &sql)
+{
+    const QSqlError error = query.lastError();
+    query = QSqlQuery();
+    connection.statementFailed(error);
+    throw DbError(errorText(error), sql);
+}
+
+QSqlQuery runStatement(Connection &connection, QSqlDatabase &db, const Statement &statement,
+                       const Bindings &bindings, int &positionalUsed, const QString &sql)
+{
+    const Engine engine = connection.dialect().engine();
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!query.prepare(statement.text))
+        fail(connection, query, sql);
+    for (const QString &name : statement.placeholders) {
+        QVariant value;
+        if (name.isEmpty()) {
+            if (positionalUsed >= bindings.positional.size())
+                throw DbError(tr("Faltam valores para os parâmetros do comando."), sql);
+            value = bindings.positional.at(positionalUsed++);
+        } else {
+            const auto it = bindings.named.constFind(name);
+            if (it == bindings.named.constEnd())
+                throw DbError(tr("O parâmetro %1 não recebeu valor.").arg(name), sql);
+            value = it.value();
+        }
+        query.addBindValue(toBindable(value, engine));
+    }
+    if (!query.exec())
+        fail(connection, query, sql);
+    return query;
+}
+
+} // namespace
+
+QString errorText(const QSqlError &error)
+{
+    const QString db = error.databaseText().trimmed();
+    return db.isEmpty() ? error.text().trimmed() : db;
+}
+
+std::unique_ptr<MemoryRows> readAll(QSqlQuery &query)
+{
+    const QSqlRecord record = query.record();
+    QStringList columns;
+    for (int i = 0; i < record.count(); ++i)
+        columns << record.fieldName(i);
+    std::vector<QVariantList> rows;
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(columns.size());
+        for (int i = 0; i < columns.size(); ++i)
+            row << query.value(i);
+        rows.push_back(std::move(row));
+    }
+    if (query.lastError().isValid())
+        throw DbError(errorText(query.lastError()), query.lastQuery());
+    return std::make_unique<MemoryRows>(columns, std::move(rows));
+}
+
+QVariant toBindable(const QVariant &value, Engine engine)
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    if (value.metaType() == QMetaType::fromType<Currency>()) {
+        const Currency c = value.value<Currency>();
+        if (engine == Engine::SqlServer)
+            return c.toPlainString();
+        if (c.raw() % Currency::Scale == 0)
+            return QVariant(qlonglong(c.raw() / Currency::Scale));
+        return QVariant(c.toDouble());
+    }
+    if (engine == Engine::SqlServer)
+        return value;
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                            : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::Bool:
+        return QVariant(value.toBool() ? 1 : 0);
+    default:
+        return value;
+    }
+}
+
+BatchResult runBatch(Connection &connection, const QString &sql, const Bindings &bindings, bool wantRows)
+{
+    const std::vector<Statement> statements = parseBatch(sql);
+    if (statements.empty())
+        throw DbError(tr("Nenhum comando SQL para executar."), sql);
+
+    QSqlDatabase db = connection.database();
+    int positionalUsed = 0;
+    BatchResult result;
+    const auto checkAllUsed = [&] {
+        if (positionalUsed != bindings.positional.size())
+            throw DbError(tr("Há mais valores do que parâmetros no comando."), sql);
+    };
+
+    if (statements.size() == 1) {
+        QSqlQuery query = runStatement(connection, db, statements.front(), bindings, positionalUsed, sql);
+        checkAllUsed();
+        if (query.isSelect()) {
+            if (wantRows)
+                result.rows = std::make_unique<LiveRows>(std::move(query));
+        } else {
+            result.rowsAffected = query.numRowsAffected();
+            if (wantRows)
+                throw DbError(tr("O comando não retornou registros."), sql);
+        }
+        return result;
+    }
+
+    Transaction transaction(connection);
+    if (connection.dialect().engine() == Engine::SqlServer) {
+        // The server takes the batch as one command, so that its variables and SCOPE_IDENTITY()
+        // reach from one statement to the next.
+        Statement joined;
+        joined.text = QStringLiteral("SET NOCOUNT ON;\n");
+        for (const Statement &s : statements) {
+            joined.text += s.text + QStringLiteral(";\n");
+            joined.placeholders += s.placeholders;
+        }
+        QSqlQuery query = runStatement(connection, db, joined, bindings, positionalUsed, sql);
+        checkAllUsed();
+        do {
+            if (query.isSelect())
+                result.rows = readAll(query);
+        } while (query.nextResult());
+    } else {
+        for (const Statement &s : statements) {
+            QSqlQuery query = runStatement(connection, db, s, bindings, positionalUsed, sql);
+            if (query.isSelect())
+                result.rows = readAll(query);
+            else
+                result.rowsAffected = query.numRowsAffected();
+        }
+        checkAllUsed();
+    }
+    transaction.commit();
+    if (wantRows && !result.rows)
+        throw DbError(tr("O comando não retornou registros."), sql);
+    return result;
+}
+
+} // namespace frota::db::detail

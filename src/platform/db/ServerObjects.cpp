@@ -1,0 +1,407 @@
+#include "platform/db/ServerObjects.h"
+
+#include <memory>
+#include <mutex>
+#include <sqlite3.h>
+#include <QCoreApplication>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+
+namespace frota::db {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("frota::db", text);
+}
+
+struct FunctionEntry {
+    QString name;
+    int argumentCount;
+    FunctionBody body;
+    bool deterministic;
+};
+
+struct Registry {
+    std::mutex mutex;
+    QHash<QString, ProcedureBody> procedures;
+    QHash<QString, std::shared_ptr<const FunctionEntry>> functions;
+};
+
+Registry &registry()
+{
+    static Registry r;
+    return r;
+}
+
+QString parameterName(const QString &name)
+{
+    QString n = name.trimmed();
+    if (n.startsWith(QLatin1Char('@')) || n.startsWith(QLatin1Char(':')))
+        n.remove(0, 1);
+    return n.toUpper();
+}
+
+QVariant sqliteValue(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        // Its shortest decimal text, as the connections read decimals.
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)));
+    case SQLITE_TEXT:
+        return QString(reinterpret_cast<const QChar *>(sqlite3_value_text16(v)), sqlite3_value_bytes16(v) / 2);
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+    default:
+        return QVariant();
+    }
+}
+
+void setSqliteResult(sqlite3_context *ctx, const QVariant &result)
+{
+    const QVariant v = detail::toBindable(result, Engine::Sqlite);
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+        sqlite3_result_int64(ctx, v.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_result_double(ctx, v.toDouble());
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_result_blob(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        const QString s = v.toString();
+        sqlite3_result_text16(ctx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+        return;
+    }
+    }
+}
+
+void functionCallback(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    const auto *entry = static_cast<std::shared_ptr<const FunctionEntry> *>(sqlite3_user_data(ctx));
+    std::vector<Field> arguments;
+    arguments.reserve(size_t(argc));
+    for (int i = 0; i < argc; ++i)
+        arguments.emplace_back(QString::number(i + 1), sqliteValue(argv[i]));
+    try {
+        setSqliteResult(ctx, (*entry)->body(arguments));
+    } catch (const DbError &e) {
+        sqlite3_result_error(ctx, e.message().toUtf8().constData(), -1);
+    } catch (const std::exception &e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    } catch (...) {
+        sqlite3_result_error(ctx, "erro na função", -1);
+    }
+}
+
+void destroyEntry(void *p)
+{
+    delete static_cast<std::shared_ptr<const FunctionEntry> *>(p);
+}
+
+bool isPlainName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
+    return plain.match(name).hasMatch();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+QString ServerObjects::normalizedName(const QString &name)
+{
+    QString n = name.trimmed();
+    const qsizetype semicolon = n.indexOf(QLatin1Char(';'));
+    if (semicolon >= 0)
+        n.truncate(semicolon);
+    if (n.startsWith(QLatin1Char('@')))
+        n.remove(0, 1);
+    if (n.startsWith(QLatin1String("dbo."), Qt::CaseInsensitive))
+        n.remove(0, 4);
+    return n.trimmed().toUpper();
+}
+
+void ServerObjects::registerProcedure(const QString &name, ProcedureBody body)
+{
+    Registry &r = registry();
+    std::lock_guard lock(r.mutex);
+    r.procedures.insert(normalizedName(name), std::move(body));
+}
+
+void ServerObjects::registerFunction(const QString &name, int argumentCount, FunctionBody body, bool deterministic)
+{
+    Registry &r = registry();
+    const QString key = normalizedName(name);
+    auto entry = std::make_shared<const FunctionEntry>(FunctionEntry{key, argumentCount, std::move(body), deterministic});
+    std::lock_guard lock(r.mutex);
+    r.functions.insert(key, std::move(entry));
+}
+
+bool ServerObjects::hasProcedure(const QString &name)
+{
+    Registry &r = registry();
+    std::lock_guard lock(r.mutex);
+    return r.procedures.contains(normalizedName(name));
+}
+
+bool ServerObjects::hasFunction(const QString &name)
+{
+    Registry &r = registry();
+    std::lock_guard lock(r.mutex);
+    return r.functions.contains(normalizedName(name));
+}
+
+void ServerObjects::unregister(const QString &name)
+{
+    Registry &r = registry();
+    std::lock_guard lock(r.mutex);
+    r.procedures.remove(normalizedName(name));
+    r.functions.remove(normalizedName(name));
+}
+
+bool ServerObjects::registerSqliteFunctions(sqlite3 *db, QString *error)
+{
+    QList<std::shared_ptr<const FunctionEntry>> entries;
+    {
+        Registry &r = registry();
+        std::lock_guard lock(r.mutex);
+        entries = r.functions.values();
+    }
+    for (const auto &entry : entries) {
+        const int flags = SQLITE_UTF8 | (entry->deterministic ? SQLITE_DETERMINISTIC : 0);
+        const int rc = sqlite3_create_function_v2(db, entry->name.toUtf8().constData(), entry->argumentCount, flags,
+                                                  new std::shared_ptr<const FunctionEntry>(entry), functionCallback,
+                                                  nullptr, nullptr, destroyEntry);
+        if (rc != SQLITE_OK) {
+            if (error)
+                *error = QString::fromUtf8(sqlite3_errmsg(db));
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ProcedureContext::ProcedureContext(Connection &connection, const QVariantMap &inputs)
+    : m_connection(connection), m_inputs(inputs)
+{
+}
+
+Field ProcedureContext::input(const QString &name) const
+{
+    const QString key = parameterName(name);
+    return Field(key, m_inputs.value(key));
+}
+
+bool ProcedureContext::hasInput(const QString &name) const
+{
+    return m_inputs.contains(parameterName(name));
+}
+
+void ProcedureContext::setOutput(const QString &name, const QVariant &value)
+{
+    m_outputs.insert(parameterName(name), value);
+}
+
+void ProcedureContext::setResultStatement(const QString &sql, const QVariantMap &namedValues)
+{
+    m_resultRows.reset();
+    m_resultSql = sql;
+    m_resultValues = namedValues;
+}
+
+void ProcedureContext::setResultRows(const QStringList &columns, std::vector<QVariantList> rows)
+{
+    m_resultSql.clear();
+    m_resultRows = std::make_unique<MemoryRows>(columns, std::move(rows));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+StoredProc::StoredProc(Connection &connection, const QString &procedureName) : m_name(procedureName)
+{
+    bindConnection(&connection);
+}
+
+StoredProc::Param *StoredProc::find(const QString &normalizedName)
+{
+    for (Param &p : m_params)
+        if (p.name == normalizedName)
+            return &p;
+    return nullptr;
+}
+
+void StoredProc::setParameter(const QString &name, const QVariant &value, ParamDirection direction)
+{
+    const QString key = parameterName(name);
+    if (Param *p = find(key)) {
+        p->value = value;
+        p->direction = direction;
+    } else {
+        m_params.push_back({key, value, direction});
+    }
+}
+
+void StoredProc::setParameter(const QString &name, Currency value, ParamDirection direction)
+{
+    setParameter(name, QVariant::fromValue(value), direction);
+}
+
+void StoredProc::clearParameters()
+{
+    m_params.clear();
+}
+
+Field StoredProc::parameter(const QString &name) const
+{
+    const QString key = parameterName(name);
+    for (const Param &p : m_params)
+        if (p.name == key)
+            return Field(key, p.value);
+    throw DbError(tr("Parâmetro %1 não encontrado.").arg(name));
+}
+
+void StoredProc::execProc()
+{
+    run(false);
+}
+
+void StoredProc::open()
+{
+    run(true);
+}
+
+void StoredProc::run(bool wantRows)
+{
+    close();
+    if (!boundConnection())
+        throw DbError(tr("A conexão deste procedimento não existe mais."));
+    if (boundConnection()->dialect().isSqlite())
+        runOnSqlite(wantRows);
+    else
+        runOnSqlServer(wantRows);
+}
+
+void StoredProc::runOnSqlite(bool wantRows)
+{
+    const QString key = ServerObjects::normalizedName(m_name);
+    ProcedureBody body;
+    {
+        Registry &r = registry();
+        std::lock_guard lock(r.mutex);
+        body = r.procedures.value(key);
+    }
+    if (!body)
+        throw DbError(tr("O procedimento %1 não existe no banco de dados.").arg(key));
+
+    Connection &connection = *boundConnection();
+    QVariantMap inputs;
+    for (const Param &p : m_params)
+        if (p.direction != ParamDirection::Output)
+            inputs.insert(p.name, p.value);
+
+    ProcedureContext call(connection, inputs);
+    {
+        Transaction transaction(connection);
+        body(call);
+        transaction.commit();
+    }
+    for (Param &p : m_params)
+        if (p.direction != ParamDirection::Input)
+            p.value = call.m_outputs.value(p.name);
+
+    if (!wantRows)
+        return;
+    if (!call.m_resultSql.isEmpty()) {
+        if (parseBatch(call.m_resultSql).size() != 1)
+            throw DbError(tr("O procedimento %1 deve devolver um único comando SELECT.").arg(key), call.m_resultSql);
+        detail::Bindings bindings;
+        for (auto it = call.m_resultValues.cbegin(); it != call.m_resultValues.cend(); ++it)
+            bindings.named.insert(parameterName(it.key()), it.value());
+        attach(detail::runBatch(connection, call.m_resultSql, bindings, true).rows);
+    } else if (call.m_resultRows) {
+        attach(std::move(call.m_resultRows));
+    } else {
+        throw DbError(tr("O procedimento %1 não retornou registros.").arg(key));
+    }
+}
+
+void StoredProc::runOnSqlServer(bool wantRows)
+{
+    QString name = m_name.trimmed();
+    const qsizetype semicolon = name.indexOf(QLatin1Char(';'));
+    if (semicolon >= 0)
+        name.truncate(semicolon);
+    if (!isPlainName(name))
+        throw DbError(tr("Nome de procedimento inválido: %1.").arg(m_name));
+
+    QStringList arguments;
+    for (const Param &p : m_params) {
+        arguments << QLatin1Char('@') + p.name + QStringLiteral("=?")
+                         + (p.direction == ParamDirection::Input ? QString() : QStringLiteral(" OUTPUT"));
+    }
+    const QString sql = QStringLiteral("SET NOCOUNT ON; EXEC ") + name + QLatin1Char(' ') + arguments.join(QStringLiteral(", "));
+
+    Connection &connection = *boundConnection();
+    QSqlDatabase db = connection.database();
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    const auto fail = [&] {
+        const QSqlError e = query.lastError();
+        query = QSqlQuery();
+        connection.statementFailed(e);
+        throw DbError(detail::errorText(e), sql);
+    };
+    if (!query.prepare(sql))
+        fail();
+    for (int i = 0; i < int(m_params.size()); ++i) {
+        const Param &p = m_params[size_t(i)];
+        const QSql::ParamType type = p.direction == ParamDirection::Input    ? QSql::In
+                                     : p.direction == ParamDirection::Output ? QSql::Out
+                                                                             : QSql::InOut;
+        query.bindValue(i, detail::toBindable(p.value, Engine::SqlServer), type);
+    }
+    if (!query.exec())
+        fail();
+    std::unique_ptr<MemoryRows> rows;
+    do {
+        if (query.isSelect())
+            rows = detail::readAll(query);
+    } while (query.nextResult());
+    // Output values arrive once every result has been read.
+    for (int i = 0; i < int(m_params.size()); ++i)
+        if (m_params[size_t(i)].direction != ParamDirection::Input)
+            m_params[size_t(i)].value = query.boundValue(i);
+    if (rows)
+        attach(std::move(rows));
+    else if (wantRows)
+        throw DbError(tr("O procedimento %1 não retornou registros.").arg(name), sql);
+}
+
+} // namespace frota::db

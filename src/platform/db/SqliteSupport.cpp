@@ -1,0 +1,375 @@
+#include "platform/db/SqliteSupport.h"
+
+#include <array>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+#include <QChar>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include "platform/db/DbError.h"
+#include "platform/db/ServerObjects.h"
+
+namespace frota::db::sqlite {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Character keys of the collation: the case-folded character, and its base letter (the folded
+// character without accents) for the first ordering level.
+
+char32_t foldChar(char32_t c)
+{
+    return QChar::toCaseFolded(c);
+}
+
+char32_t computeBase(char32_t c)
+{
+    for (int depth = 0; depth < 4; ++depth) {
+        if (QChar::decompositionTag(c) != QChar::Canonical)
+            break;
+        const QString d = QChar::decomposition(c);
+        if (d.isEmpty())
+            break;
+        const char32_t first = d.at(0).isHighSurrogate() && d.size() > 1
+                                   ? QChar::surrogateToUcs4(d.at(0), d.at(1))
+                                   : d.at(0).unicode();
+        if (first == c)
+            break;
+        c = first;
+    }
+    return c;
+}
+
+// Base letters of the Latin blocks are looked up in a table; the rest is computed.
+char32_t baseChar(char32_t folded)
+{
+    static const auto table = [] {
+        std::array<char32_t, 0x250> t{};
+        for (char32_t c = 0; c < t.size(); ++c)
+            t[c] = computeBase(c);
+        return t;
+    }();
+    return folded < table.size() ? table[folded] : computeBase(folded);
+}
+
+std::u32string toCodePoints(QStringView s)
+{
+    std::u32string out;
+    out.reserve(size_t(s.size()));
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            out.push_back(QChar::surrogateToUcs4(c, s.at(i + 1)));
+            ++i;
+        } else {
+            out.push_back(c.unicode());
+        }
+    }
+    return out;
+}
+
+QStringView withoutTrailingBlanks(QStringView s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+// Single characters under the collation (used by LIKE ranges).
+int compareChar(char32_t a, char32_t b)
+{
+    const char32_t fa = foldChar(a), fb = foldChar(b);
+    if (fa == fb)
+        return 0;
+    const char32_t ba = baseChar(fa), bb = baseChar(fb);
+    if (ba != bb)
+        return ba < bb ? -1 : 1;
+    return fa < fb ? -1 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// LIKE
+
+struct PatternItem {
+    enum Kind { AnyRun, AnyOne, Literal, Set } kind;
+    char32_t ch = 0;                                  // Literal: folded character
+    std::vector<std::pair<char32_t, char32_t>> ranges; // Set: inclusive ranges
+    bool negated = false;
+};
+
+std::vector<PatternItem> compilePattern(const std::u32string &p, char32_t escape, bool hasEscape)
+{
+    std::vector<PatternItem> items;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const char32_t c = p[i];
+        if (hasEscape && c == escape) {
+            const char32_t lit = i + 1 < p.size() ? p[++i] : c;
+            items.push_back({PatternItem::Literal, foldChar(lit), {}, false});
+        } else if (c == U'%') {
+            if (items.empty() || items.back().kind != PatternItem::AnyRun)
+                items.push_back({PatternItem::AnyRun, 0, {}, false});
+        } else if (c == U'_') {
+            items.push_back({PatternItem::AnyOne, 0, {}, false});
+        } else if (c == U'[') {
+            // A set runs to the next "]" (a "]" right after "[" or "[^" belongs to the set).
+            size_t j = i + 1;
+            PatternItem set{PatternItem::Set, 0, {}, false};
+            if (j < p.size() && p[j] == U'^') {
+                set.negated = true;
+                ++j;
+            }
+            const size_t first = j;
+            size_t close = std::u32string::npos;
+            for (size_t k = first; k < p.size(); ++k) {
+                if (p[k] == U']' && k > first) {
+                    close = k;
+                    break;
+                }
+            }
+            if (close == std::u32string::npos) {
+                items.push_back({PatternItem::Literal, foldChar(c), {}, false});
+                continue;
+            }
+            for (size_t k = first; k < close; ++k) {
+                if (k + 2 < close && p[k + 1] == U'-') {
+                    set.ranges.emplace_back(p[k], p[k + 2]);
+                    k += 2;
+                } else {
+                    set.ranges.emplace_back(p[k], p[k]);
+                }
+            }
+            items.push_back(std::move(set));
+            i = close;
+        } else {
+            items.push_back({PatternItem::Literal, foldChar(c), {}, false});
+        }
+    }
+    return items;
+}
+
+bool itemMatches(const PatternItem &item, char32_t c)
+{
+    switch (item.kind) {
+    case PatternItem::AnyOne:
+        return true;
+    case PatternItem::Literal:
+        return item.ch == foldChar(c);
+    case PatternItem::Set: {
+        bool in = false;
+        for (const auto &[lo, hi] : item.ranges) {
+            if (compareChar(c, lo) >= 0 && compareChar(c, hi) <= 0) {
+                in = true;
+                break;
+            }
+        }
+        return in != item.negated;
+    }
+    case PatternItem::AnyRun:
+        break;
+    }
+    return false;
+}
+
+bool matchItems(const std::vector<PatternItem> &items, const std::u32string &text)
+{
+    // Greedy matching with one back-tracking point: the latest "%".
+    size_t p = 0, s = 0;
+    size_t starItem = std::u32string::npos, starText = 0;
+    while (s < text.size()) {
+        if (p < items.size() && items[p].kind == PatternItem::AnyRun) {
+            starItem = ++p;
+            starText = s;
+        } else if (p < items.size() && itemMatches(items[p], text[s])) {
+            ++p;
+            ++s;
+        } else if (starItem != std::u32string::npos) {
+            p = starItem;
+            s = ++starText;
+        } else {
+            return false;
+        }
+    }
+    while (p < items.size() && items[p].kind == PatternItem::AnyRun)
+        ++p;
+    return p == items.size();
+}
+
+// ---------------------------------------------------------------------------------------------
+// SQLite callbacks
+
+QStringView textArg(sqlite3_value *v)
+{
+    const void *data = sqlite3_value_text16(v);
+    const int bytes = sqlite3_value_bytes16(v);
+    return QStringView(static_cast<const char16_t *>(data), bytes / 2);
+}
+
+int collationCallback(void *, int lenA, const void *a, int lenB, const void *b)
+{
+    return compareCiAs(QStringView(static_cast<const char16_t *>(a), lenA / 2),
+                       QStringView(static_cast<const char16_t *>(b), lenB / 2));
+}
+
+void likeCallback(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    }
+    QChar escape;
+    if (argc == 3) {
+        const QStringView e = textArg(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e.at(0);
+    }
+    // like(pattern, text): "text LIKE pattern".
+    const QString pattern = textArg(argv[0]).toString();
+    const QString text = textArg(argv[1]).toString();
+    sqlite3_result_int(ctx, likeMatch(pattern, text, escape) ? 1 : 0);
+}
+
+void caseCallback(sqlite3_context *ctx, int, sqlite3_value **argv, bool upper)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QStringView in = textArg(argv[0]);
+    const QString out = upper ? in.toString().toUpper() : in.toString().toLower();
+    sqlite3_result_text16(ctx, out.utf16(), int(out.size() * 2), SQLITE_TRANSIENT);
+}
+
+void upperCallback(sqlite3_context *ctx, int argc, sqlite3_value **argv) { caseCallback(ctx, argc, argv, true); }
+void lowerCallback(sqlite3_context *ctx, int argc, sqlite3_value **argv) { caseCallback(ctx, argc, argv, false); }
+
+QString lastError(sqlite3 *db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+} // namespace
+
+int compareCiAs(QStringView a, QStringView b)
+{
+    const std::u32string x = toCodePoints(withoutTrailingBlanks(a));
+    const std::u32string y = toCodePoints(withoutTrailingBlanks(b));
+    // Ordered by the base letters first, then by the folded characters; equal exactly when the
+    // folded texts are equal.
+    int tie = 0;
+    const size_t n = std::min(x.size(), y.size());
+    for (size_t i = 0; i < n; ++i) {
+        const char32_t fa = foldChar(x[i]), fb = foldChar(y[i]);
+        if (fa == fb)
+            continue;
+        const char32_t ba = baseChar(fa), bb = baseChar(fb);
+        if (ba != bb)
+            return ba < bb ? -1 : 1;
+        if (tie == 0)
+            tie = fa < fb ? -1 : 1;
+    }
+    if (x.size() != y.size())
+        return x.size() < y.size() ? -1 : 1;
+    return tie;
+}
+
+bool likeMatch(QStringView pattern, QStringView text, QChar escape)
+{
+    const auto items = compilePattern(toCodePoints(pattern), escape.unicode(), !escape.isNull());
+    return matchItems(items, toCodePoints(text));
+}
+
+bool registerExtensions(sqlite3 *db, QString *error)
+{
+    const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
+    int rc = sqlite3_create_collation_v2(db, CollationName, SQLITE_UTF16_ALIGNED, nullptr,
+                                         collationCallback, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "like", 2, flags, nullptr, likeCallback, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "like", 3, flags, nullptr, likeCallback, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "upper", 1, flags, nullptr, upperCallback, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "lower", 1, flags, nullptr, lowerCallback, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = lastError(db);
+        return false;
+    }
+    return ServerObjects::registerSqliteFunctions(db, error);
+}
+
+void createDatabaseFile(const QString &path, const QString &schemaResource)
+{
+    const auto fail = [&](const QString &detail) {
+        throw DbError(QCoreApplication::translate("frota::db", "Não foi possível criar o banco de dados \"%1\": %2")
+                          .arg(QDir::toNativeSeparators(path), detail));
+    };
+
+    QByteArray schema;
+    if (!schemaResource.isEmpty()) {
+        QFile file(schemaResource);
+        if (!file.open(QIODevice::ReadOnly))
+            fail(QCoreApplication::translate("frota::db", "o esquema \"%1\" não foi encontrado.").arg(schemaResource));
+        schema = file.readAll();
+    }
+
+    const QFileInfo target(path);
+    const QString temp = target.absoluteDir().filePath(
+        QStringLiteral(".%1.%2.novo").arg(target.fileName()).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+    const auto removeTemp = [&] {
+        for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(temp + QLatin1String(suffix));
+    };
+
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    QString detail;
+    if (rc != SQLITE_OK) {
+        detail = db ? lastError(db) : QString::fromUtf8(sqlite3_errstr(rc));
+    } else if (!registerExtensions(db, &detail)) {
+        rc = SQLITE_ERROR;
+    } else {
+        char *message = nullptr;
+        const QByteArray script = "BEGIN;\n" + schema + "\n;COMMIT;";
+        rc = sqlite3_exec(db, script.constData(), nullptr, nullptr, &message);
+        if (rc != SQLITE_OK) {
+            detail = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
+            sqlite3_free(message);
+        } else {
+            rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK)
+                detail = lastError(db);
+        }
+    }
+    // Closing without COMMIT rolls the schema back; the temporary file is then removed.
+    sqlite3_close_v2(db);
+    if (rc != SQLITE_OK) {
+        removeTemp();
+        fail(detail);
+    }
+
+    // QFile::rename never replaces an existing file: when another workstation created the
+    // database first, its file stays and ours is dropped.
+    if (!QFile::rename(temp, path)) {
+        const QString renameError = QFile(temp).errorString();
+        removeTemp();
+        if (!QFileInfo::exists(path))
+            fail(renameError);
+    }
+    removeTemp();
+}
+
+} // namespace frota::db::sqlite

@@ -1,0 +1,89 @@
+#include "platform/print/PrinterSystem.h"
+
+#include "core/Cp1252.h"
+#include "platform/print/CupsPrinterSystem.h"
+
+namespace frota::print {
+
+namespace {
+
+PrinterSystem *g_installed = nullptr;
+
+} // namespace
+
+PrinterSystem &printers()
+{
+    if (g_installed)
+        return *g_installed;
+    static CupsPrinterSystem cups;
+    return cups;
+}
+
+void setPrinters(PrinterSystem *system)
+{
+    g_installed = system;
+}
+
+QByteArray encodeLine(const QString &text)
+{
+    QByteArray bytes = toCp1252(text);
+    bytes += "\r\n";
+    return bytes;
+}
+
+QByteArray encodeLines(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += encodeLine(line);
+    return bytes;
+}
+
+// ---------------------------------------------------------------------------------------------
+// FakePrinterSystem
+
+FakePrinterSystem::FakePrinterSystem()
+{
+    setPrinters(this);
+}
+
+FakePrinterSystem::~FakePrinterSystem()
+{
+    if (g_installed == this)
+        setPrinters(nullptr);
+}
+
+QStringList FakePrinterSystem::printerNames()
+{
+    return queues;
+}
+
+bool FakePrinterSystem::printerExists(const QString &name)
+{
+    return queues.contains(name, Qt::CaseInsensitive);
+}
+
+QString FakePrinterSystem::defaultPrinter()
+{
+    return defaultQueue;
+}
+
+bool FakePrinterSystem::printRaw(const QString &printer, const QString &documentName, const QByteArray &data,
+                                 QString *error)
+{
+    if (!printerExists(printer)) {
+        if (error)
+            *error = QStringLiteral("Impressora não encontrada: \"%1\"").arg(printer);
+        return false;
+    }
+    if (!failWith.isEmpty()) {
+        if (error)
+            *error = failWith;
+        return false;
+    }
+    if (!data.isEmpty())   // as the real spooler: nothing to print, no job
+        jobs.push_back(Job{printer, documentName, data});
+    return true;
+}
+
+} // namespace frota::print

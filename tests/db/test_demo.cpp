@@ -1,0 +1,160 @@
+// The demo data: it loads on a fresh database, lets the demo user log in and open the fuel
+// page, and its past supplies agree with one another as saved supplies do.
+
+#include <gtest/gtest.h>
+#include <map>
+#include <QDate>
+#include <QSqlQuery>
+#include <QString>
+
+#include "TestDatabase.h"
+#include "core/Currency.h"
+
+using frota::Currency;
+using frota::Rounding;
+using frota::test::TestDatabase;
+
+namespace {
+
+class Demo : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(t.runScript(":/db/sqlite/demo.sql"), QString()); }
+
+    int count(const QString &sql, std::initializer_list<QVariant> values = {})
+    {
+        return t.value("SELECT COUNT(*) FROM (" + sql + ")", values).toInt();
+    }
+
+    TestDatabase t;
+};
+
+Currency money(const QVariant &v) { return Currency::fromVariant(v); }
+
+} // namespace
+
+TEST_F(Demo, LoginFindsTheActiveDemoUser)
+{
+    // The login looks for an active row with the typed name and password.
+    const char *login = "SELECT USUCOD FROM USUARIO WHERE ATIVO='S' AND USUARIO=? AND USUSENHA=?";
+    EXPECT_EQ(t.value(login, {"ADMIN", "123"}).toInt(), 1);
+    EXPECT_FALSE(t.value(login, {"ADMIN", "124"}).isValid());
+}
+
+TEST_F(Demo, DemoUserHasEveryRightOfTheFleetModule)
+{
+    for (const char *right : {"USUACESSA", "CONSULT", "INCLUIR", "ALTERAR", "EXCLUIR"}) {
+        EXPECT_EQ(t.value(QStringLiteral("SELECT %1 FROM ACESSO WHERE USUCOD=? and MODULO=64").arg(right), {1}).toString(), "S")
+            << right;
+    }
+}
+
+TEST_F(Demo, DemoUserWorksForOnePrimaryCompanyWithAnAccountLevel)
+{
+    EXPECT_EQ(count("SELECT E.EMPCODIGO FROM EMPRESA E, USUARIO_EMPRESA UE WHERE USUCOD=? AND UE.EMPCODIGO=E.EMPCODIGO AND PRIMARIA='S'", {1}), 1);
+    EXPECT_GT(t.value("SELECT QGRAU FROM PARAMPROG WHERE EMPCODIGO=1").toInt(), 0);
+}
+
+TEST_F(Demo, FuelPageBoxesHaveSomethingToOffer)
+{
+    EXPECT_GE(count("SELECT DESLAN FROM TIPO_LANC_VEICULO WHERE MODALI='C'"), 2);
+    EXPECT_GE(count("SELECT PLACA FROM MAQUINAS WHERE STATUS=1"), 2);
+    EXPECT_GE(count("SELECT CLIENOME FROM CLIENTE WHERE TIPCAD=2 AND CLIESITUACAO='L'"), 2);
+    EXPECT_GE(count("SELECT FORMPAGTIPO FROM FORMA_PAGTO"), 2);
+    // A vehicle out of use is not offered.
+    EXPECT_GE(count("SELECT PLACA FROM MAQUINAS WHERE STATUS<>1"), 1);
+}
+
+TEST_F(Demo, VehiclesHaveTheirRegistersAndACostCentreOfTheCompanyLevel)
+{
+    // Every vehicle shows a type, model, brand, colour and status, and its cost centre is one of
+    // those offered at the company's account level.
+    EXPECT_EQ(count("SELECT MAQCOD FROM MAQUINAS M"
+                    " JOIN MAQUINAS_TIPO ON MAQTIP=MAQTIPID JOIN MODELOS MO ON MO.MAQMOD=M.MAQMOD"
+                    " JOIN MAQMARCA MA ON MA.MARCAS=M.MARCAS JOIN MAQCOR C ON C.MAQCOR=M.MAQCOR"
+                    " JOIN MAQUINAS_STATUS ON STATUS=MAQSTAID"
+                    " JOIN CENTRO_CUSTO ON CONTCENT=CONTCENCUS"
+                    " AND GRAUCENT=(SELECT QGRAU FROM PARAMPROG WHERE EMPCODIGO=1)"),
+              count("SELECT MAQCOD FROM MAQUINAS"));
+}
+
+TEST_F(Demo, PastSuppliesAgreeWithOneAnother)
+{
+    QSqlQuery q(t.db());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    ASSERT_TRUE(q.exec("SELECT CODIGO,CODVEI,CONDAT,QUALTR,VALUNI,VALTOT,KMRODA,ULTKMR,ENTREV,MEDKMR"
+                       " FROM CONSUMO_VEICULOS WHERE TIPLAN='A' ORDER BY CODIGO"));
+    struct Last { Currency km; QDate date; };
+    std::map<int, Last> last;
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
+        const int code = q.value("CODIGO").toInt();
+        const int vehicle = q.value("CODVEI").toInt();
+        const QDate date = QDate::fromString(q.value("CONDAT").toString(), Qt::ISODate);
+        const Currency qty = money(q.value("QUALTR")), price = money(q.value("VALUNI"));
+        const Currency km = money(q.value("KMRODA")), previous = money(q.value("ULTKMR"));
+        SCOPED_TRACE(code);
+
+        ASSERT_TRUE(date.isValid());
+        EXPECT_LE(date, QDate::currentDate());
+        const auto it = last.find(vehicle);
+        EXPECT_EQ(previous, it == last.end() ? Currency() : it->second.km);
+        if (it != last.end()) {
+            EXPECT_GE(date, it->second.date);
+        }
+        EXPECT_GT(km, previous);
+        EXPECT_EQ(money(q.value("ENTREV")), km - previous);
+        EXPECT_EQ(money(q.value("VALTOT")), qty.multiply(price).rounded(2, Rounding::HalfAwayFromZero));
+        const Currency average = previous.isZero() ? Currency()
+                                                   : (km - previous).divide(qty).value().rounded(1, Rounding::HalfAwayFromZero);
+        EXPECT_EQ(money(q.value("MEDKMR")), average);
+        last[vehicle] = {km, date};
+    }
+    EXPECT_GE(rows, 3);
+    // The newest supply is today's, so the list (which starts at today) is not empty.
+    EXPECT_EQ(t.value("SELECT MAX(CONDAT) FROM CONSUMO_VEICULOS").toString(), QDate::currentDate().toString(Qt::ISODate));
+}
+
+TEST_F(Demo, EverySupplyNamesWhatTheEntryPanelOffers)
+{
+    const int all = count("SELECT CODIGO FROM CONSUMO_VEICULOS");
+    EXPECT_EQ(count("SELECT CODIGO FROM CONSUMO_VEICULOS"
+                    " JOIN MAQUINAS ON MAQCOD=CODVEI AND STATUS=1"
+                    " JOIN CLIENTE ON CLIECODIGO=CODCON AND TIPCAD=2 AND CLIESITUACAO='L'"
+                    " JOIN TIPO_LANC_VEICULO T ON T.TIPLAN=CODTIP AND MODALI='C'"
+                    " JOIN FORMA_PAGTO ON FORMPAG=TIPPAG"
+                    " JOIN EMPRESA ON EMPCODIGO=EMPCOD"),
+              all);
+}
+
+TEST_F(Demo, EverySupplyHasItsCashEntryAndPayableForItsTotal)
+{
+    EXPECT_EQ(count("SELECT CODIGO FROM CONSUMO_VEICULOS C"
+                    " JOIN CAIXA_FRENTE CX ON CX.CAICOD=C.CODCAI AND CX.EMPCODIGO=C.EMPCOD"
+                    " JOIN CAIXA_FRENTE_FORPAG F ON F.CAICOD=CX.CAICOD AND F.FORPAG=C.TIPPAG AND F.VALDEBI=C.VALTOT"
+                    " JOIN TIT_PAG P ON P.TITPAG=C.TITPAG AND P.EMPCODIGO=C.EMPCOD"
+                    " AND P.TITPAGVALOR=C.VALTOT AND P.FORNCODIGO=C.CODCON"),
+              count("SELECT CODIGO FROM CONSUMO_VEICULOS"));
+}
+
+TEST_F(Demo, ASupplyCanBeDeletedWithWhatItBooked)
+{
+    const QVariant cai = t.value("SELECT CODCAI FROM CONSUMO_VEICULOS WHERE CODIGO=1");
+    const QVariant tit = t.value("SELECT TITPAG FROM CONSUMO_VEICULOS WHERE CODIGO=1");
+    ASSERT_TRUE(cai.isValid() && !cai.isNull());
+    ASSERT_TRUE(tit.isValid() && !tit.isNull());
+    ASSERT_EQ(t.exec("DELETE FROM CONSUMO_VEICULOS WHERE CODIGO=? AND EMPCOD=?", {1, 1}), QString());
+    ASSERT_EQ(t.exec("DELETE FROM CAIXA_FRENTE WHERE CAICOD=?", {cai}), QString());
+    ASSERT_EQ(t.exec("DELETE FROM TIT_PAG WHERE TITPAG=? AND EMPCODIGO=?", {tit, 1}), QString());
+    EXPECT_EQ(count("SELECT CAICOD FROM CAIXA_FRENTE_FORPAG WHERE CAICOD=?", {cai}), 0);
+}
+
+TEST_F(Demo, NewCodesFollowTheDemoRows)
+{
+    // The database goes on from the highest demo code of each identity table.
+    ASSERT_EQ(t.exec("INSERT INTO TIPO_LANC_VEICULO(DESLAN,MODALI,AGENDA,TIPAGE) VALUES('GNV','C','N','N')"), QString());
+    EXPECT_EQ(t.value("SELECT last_insert_rowid()").toLongLong(), t.value("SELECT MAX(TIPLAN) FROM TIPO_LANC_VEICULO").toLongLong());
+    const qint64 before = t.value("SELECT MAX(CODIGO) FROM CONSUMO_VEICULOS").toLongLong();
+    ASSERT_EQ(t.exec("INSERT INTO CONSUMO_VEICULOS(EMPCOD,TIPLAN,CONDAT) VALUES(1,'A',date('now'))"), QString());
+    EXPECT_EQ(t.value("SELECT last_insert_rowid()").toLongLong(), before + 1);
+}

@@ -1,0 +1,294 @@
+// The query helper on a real SQLite file: empty answers, exact decimals, dates, bound values,
+// batches as one transaction, lazy cursors, and connections that open and close as they should.
+
+#include <gtest/gtest.h>
+
+#include <QSqlDatabase>
+
+#include "core/Formats.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/ServerObjects.h"
+#include "support/TestDb.h"
+
+using frota::Currency;
+using frota::db::Connection;
+using frota::db::DbError;
+using frota::db::DisconnectGuard;
+using frota::db::Query;
+using frota::test::TestDb;
+
+namespace {
+
+class QueryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.exec("create table T (ID integer primary key, NOME varchar(40) collate CI_AS, VALOR numeric(12,2), "
+                "QTD numeric(9,3), DATA date, QUANDO datetime)");
+        db.exec("insert into T (ID, NOME, VALOR) values (1, 'um', 10.5), (2, NULL, NULL)");
+    }
+
+    TestDb db{QString()};
+    Connection conn{QStringLiteral("ADOCExecut"), db.description()};
+};
+
+Currency money(const char *text)
+{
+    return *Currency::parse(QString::fromLatin1(text));
+}
+
+} // namespace
+
+TEST_F(QueryTest, EmptyAnswerAndNullReadAsEmptyValues)
+{
+    Query q(conn);
+    q.setSql("select ID, NOME, VALOR, DATA from T where ID = :ID");
+    for (int id : {99, 2}) {
+        q.bind("ID", id);
+        q.open();
+        EXPECT_EQ(q.eof(), id == 99);
+        EXPECT_EQ(q.isEmpty(), id == 99);
+        EXPECT_EQ(q.asString("NOME"), "");
+        EXPECT_EQ(q.asInteger("VALOR"), 0);
+        EXPECT_EQ(q.asCurrency("VALOR"), Currency());
+        EXPECT_EQ(q.asDate("DATA"), frota::ZeroDate());
+        EXPECT_EQ(q.asDate("DATA"), QDate(1899, 12, 30));
+        EXPECT_TRUE(q.isNull("nome"));
+        // A column the answer does not have is an error, rows or not.
+        EXPECT_THROW(q.field("NAOEXISTE"), DbError);
+    }
+    q.close();
+    EXPECT_THROW(q.field("NOME"), DbError);
+}
+
+TEST_F(QueryTest, DecimalsAreExact)
+{
+    const char *values[] = {"0.1", "0.2", "1234567.89", "-5.55", "9999999999.99", "0.01", "7"};
+    Query q(conn);
+    q.setSql("insert into T (ID, VALOR) values (:ID, :V)");
+    int id = 10;
+    Currency expectedSum;
+    for (const char *v : values) {
+        q.bind("ID", id++);
+        q.bind("V", money(v));
+        q.execSQL();
+        expectedSum += money(v);
+    }
+    q.setSql("select VALOR from T where ID >= 10 order by ID");
+    q.open();
+    Currency sum;
+    for (const char *v : values) {
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ(q.asCurrency("VALOR"), money(v)) << v;
+        sum += q.asCurrency("VALOR");
+        q.next();
+    }
+    EXPECT_TRUE(q.eof());
+    EXPECT_EQ(sum, expectedSum);
+    EXPECT_EQ(sum, money("10001234569.64"));
+
+    // Three decimals survive too.
+    q.setSql("update T set QTD = :Q where ID = 1");
+    q.bind("Q", money("45.678"));
+    q.execSQL();
+    q.setSql("select QTD from T where ID = 1");
+    q.open();
+    EXPECT_EQ(q.asCurrency("QTD"), money("45.678"));
+}
+
+TEST_F(QueryTest, DatesAreStoredAsIsoTextAndReadBack)
+{
+    Query q(conn);
+    q.setSql("update T set DATA = :D, QUANDO = :Q where ID = 1");
+    q.bind("D", QDate(2024, 2, 29));
+    q.bind("Q", QDateTime(QDate(2024, 3, 1), QTime(7, 5, 9)));
+    q.execSQL();
+    EXPECT_EQ(db.value("select DATA || '|' || QUANDO from T where ID = 1").toString(), "2024-02-29|2024-03-01 07:05:09");
+    q.setSql("select DATA, QUANDO from T where ID = 1");
+    q.open();
+    EXPECT_EQ(q.asDate("DATA"), QDate(2024, 2, 29));
+    EXPECT_EQ(q.asDateTime("QUANDO"), QDateTime(QDate(2024, 3, 1), QTime(7, 5, 9)));
+    EXPECT_EQ(q.asString("DATA"), "2024-02-29");
+    // Text that is no date is an error, not a silent zero date.
+    EXPECT_THROW(q.field("NOME"), DbError);
+    q.setSql("select 'amanhã' D");
+    q.open();
+    EXPECT_THROW(q.asDate("D"), DbError);
+    EXPECT_THROW(q.asInteger("D"), DbError);
+}
+
+TEST_F(QueryTest, ValuesNeverBecomeStatementText)
+{
+    const QString nasty = QStringLiteral("x'); drop table T; --");
+    Query q(conn);
+    q.setSql("insert into T (ID, NOME) values (?, ?)");
+    q.addBindValue(3);
+    q.addBindValue(nasty);
+    EXPECT_EQ(q.execSQL(), 1);
+    EXPECT_EQ(db.value("select NOME from T where ID = 3").toString(), nasty);
+    EXPECT_EQ(db.value("select count(*) from T").toInt(), 3);
+}
+
+TEST_F(QueryTest, BindingMistakesAreErrors)
+{
+    Query q(conn);
+    q.setSql("select ID from T where ID = :ID and NOME = :NOME");
+    q.bind(":id", 1);   // colon and case do not matter
+    EXPECT_THROW(q.open(), DbError);   // NOME has no value
+    q.bind("NOME", QVariant());   // NULL is a value
+    EXPECT_NO_THROW(q.open());
+    EXPECT_TRUE(q.isEmpty());
+
+    q.clear();
+    q.add("select ID from T where ID = ?");
+    EXPECT_THROW(q.open(), DbError);   // too few
+    q.addBindValue(1);
+    q.addBindValue(2);
+    EXPECT_THROW(q.open(), DbError);   // too many
+}
+
+TEST_F(QueryTest, DatabaseErrorsCarryTheMessageAndStatement)
+{
+    Query q(conn);
+    q.setSql("select * from NAO_EXISTE");
+    try {
+        q.open();
+        FAIL() << "opened";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains("NAO_EXISTE")) << e.message().toStdString();
+        EXPECT_EQ(e.sql(), "select * from NAO_EXISTE");
+    }
+    // Open expects rows, ExecSQL does not.
+    q.setSql("update T set NOME = 'dois' where ID = 2");
+    EXPECT_THROW(q.open(), DbError);
+    EXPECT_EQ(q.execSQL(), 1);
+    q.setSql("   ");
+    EXPECT_THROW(q.execSQL(), DbError);
+}
+
+TEST_F(QueryTest, BatchIsAllOrNothing)
+{
+    Query q(conn);
+    q.clear();
+    q.add("insert into T (ID, NOME) values (5, 'cinco');");
+    q.add("update T set NOME = 'mudou' where ID = 1;");
+    q.add("insert into T (ID, NOME) values (1, 'repetido')");   // primary key violation
+    EXPECT_THROW(q.execSQL(), DbError);
+    EXPECT_EQ(db.value("select count(*) from T").toInt(), 2);
+    EXPECT_EQ(db.value("select NOME from T where ID = 1").toString(), "um");
+    EXPECT_FALSE(conn.inTransaction());
+
+    // A good batch: its answer is the last statement's rows.
+    q.clear();
+    q.add("insert into T (ID, NOME) values (:ID, :NOME);");
+    q.add("update T set VALOR = :V where ID = :ID;");
+    q.add("select NOME, VALOR, " + conn.dialect().lastIdentity() + " NOVO from T where ID = :ID");
+    q.bind("ID", 6);
+    q.bind("NOME", "seis");
+    q.bind("V", money("6.66"));
+    q.open();
+    EXPECT_EQ(q.asString("NOME"), "seis");
+    EXPECT_EQ(q.asCurrency("VALOR"), money("6.66"));
+    EXPECT_EQ(q.asInteger("NOVO"), 6);
+    EXPECT_FALSE(conn.inTransaction());
+}
+
+TEST_F(QueryTest, RowsAreFetchedAsTheyAreRead)
+{
+    // Each row read calls the counting function once: after open only the first row was made.
+    int made = 0;
+    frota::db::ServerObjects::registerFunction("CONTA_LINHA", 1, [&made](const std::vector<frota::db::Field> &a) {
+        ++made;
+        return a.at(0).value();
+    });
+    db.exec("create table N (X integer)");
+    db.exec("with recursive S(I) as (select 1 union all select I + 1 from S where I < 1000) insert into N select I from S");
+    conn.setDisconnected();   // functions registered now reach connections opened from now on
+
+    Query q(conn);
+    q.setSql("select CONTA_LINHA(X) X from N");   // rowid order: no sort step
+    q.open();
+    EXPECT_EQ(q.asInteger("X"), 1);
+    EXPECT_LE(made, 2);
+    q.next();
+    q.next();
+    EXPECT_EQ(q.asInteger("X"), 3);
+    EXPECT_EQ(q.rowNumber(), 3);
+    EXPECT_LE(made, 4);
+    q.close();
+    frota::db::ServerObjects::unregister("CONTA_LINHA");
+}
+
+TEST_F(QueryTest, ConnectionOpensOnFirstUseAndCloseEndsItsQueries)
+{
+    EXPECT_FALSE(conn.connected());
+    Query a(conn), b(conn);
+    a.setSql("select ID from T order by ID");
+    b.setSql("select NOME from T order by ID");
+    a.open();
+    b.open();
+    EXPECT_TRUE(conn.connected());
+    EXPECT_TRUE(a.active());
+
+    conn.setDisconnected();
+    EXPECT_FALSE(conn.connected());
+    EXPECT_FALSE(a.active());
+    EXPECT_FALSE(b.active());
+
+    a.open();   // opens the connection again by itself
+    EXPECT_TRUE(conn.connected());
+    EXPECT_EQ(a.asInteger("ID"), 1);
+}
+
+TEST_F(QueryTest, LostLinkIsOpenedAgain)
+{
+    Query q(conn);
+    q.setSql("select count(*) N from T");
+    q.open();
+    ASSERT_TRUE(conn.connected());
+    q.close();
+    // The link goes away underneath (the driver closed it).
+    QSqlDatabase::database(conn.connectionName(), false).close();
+    EXPECT_FALSE(conn.connected());
+    q.open();
+    EXPECT_TRUE(conn.connected());
+    EXPECT_EQ(q.asInteger("N"), 2);
+}
+
+TEST_F(QueryTest, DisconnectGuardLeavesTheConnectionClosedEvenOnFailure)
+{
+    Query q(conn);
+    q.setSql("select 1 X");
+    q.open();
+    try {
+        DisconnectGuard off(conn);
+        EXPECT_FALSE(q.active());   // the first step closes what the previous user left open
+        q.setSql("select * from NAO_EXISTE");
+        q.open();
+    } catch (const DbError &) {
+    }
+    EXPECT_FALSE(conn.connected());
+}
+
+TEST(Query, OutlivingItsConnectionIsAnErrorNotACrash)
+{
+    TestDb db{QString()};
+    auto conn = std::make_unique<Connection>("ADOCExecut", db.description());
+    Query q(*conn);
+    q.setSql("select 1 X");
+    q.open();
+    conn.reset();
+    EXPECT_FALSE(q.active());
+    EXPECT_THROW(q.open(), DbError);
+}
+
+TEST(Query, ConnectionWithoutDescriptionIsAnError)
+{
+    Connection conn("ADOCVerific");
+    Query q(conn);
+    q.setSql("select 1");
+    EXPECT_THROW(q.open(), DbError);
+    EXPECT_FALSE(conn.connected());
+}

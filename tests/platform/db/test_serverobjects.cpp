@@ -1,0 +1,207 @@
+// Procedures and functions of our own standing in for the server's on the embedded database.
+
+#include <gtest/gtest.h>
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/ServerObjects.h"
+#include "support/TestDb.h"
+
+using frota::Currency;
+using frota::db::Connection;
+using frota::db::DbError;
+using frota::db::Field;
+using frota::db::ParamDirection;
+using frota::db::ProcedureContext;
+using frota::db::Query;
+using frota::db::StoredProc;
+using frota::test::TestDb;
+namespace ServerObjects = frota::db::ServerObjects;
+
+namespace {
+
+Currency money(const char *text)
+{
+    return *Currency::parse(QString::fromLatin1(text));
+}
+
+// A small procedure: stores an amount for a code (0 = a new code, the next free one), refuses
+// negative amounts with a message, and answers the stored rows when asked.
+void lancamento(ProcedureContext &call)
+{
+    if (call.input("VALOR").asCurrency() < Currency()) {
+        call.setOutput("CHE", "S");
+        call.setOutput("MEN", "Valor negativo!");
+        return;
+    }
+    int codigo = call.input("COD").asInteger();
+    Query q(call.connection());
+    if (codigo == 0) {
+        q.setSql("select COALESCE(MAX(COD), 0) + 1 PROXIMO from L");
+        q.open();
+        codigo = q.asInteger("PROXIMO");
+    }
+    q.setSql("insert into L (COD, VALOR) values (:COD, :VALOR)");
+    q.bind("COD", codigo);
+    q.bind("VALOR", call.input("@VALOR").asCurrency());
+    q.execSQL();
+    if (call.input("FALHAR").asString() == "S")
+        throw DbError("falha depois de gravar");
+    call.setOutput("@COD", codigo);
+    call.setOutput("CHE", "N");
+    call.setOutput("MEN", QString());
+    call.setResultStatement("select COD, VALOR from L where COD >= :DESDE order by COD", {{"DESDE", 1}});
+}
+
+class ServerObjectsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.exec("create table L (COD integer primary key, VALOR numeric(12,2))");
+        ServerObjects::registerProcedure("SP_TESTE_LANCAMENTO", lancamento);
+    }
+    void TearDown() override { ServerObjects::unregister("SP_TESTE_LANCAMENTO"); }
+
+    TestDb db{QString()};
+    Connection conn{QStringLiteral("ADOCExecut"), db.description()};
+};
+
+} // namespace
+
+TEST_F(ServerObjectsTest, ProcedureGetsInputsAndGivesOutputs)
+{
+    {
+        StoredProc sp(conn, "SP_TESTE_LANCAMENTO;1");
+        sp.setParameter("@COD", 0, ParamDirection::InputOutput);
+        sp.setParameter("@VALOR", money("12.34"));
+        sp.setParameter("@CHE", QString(), ParamDirection::Output);
+        sp.setParameter("@MEN", QString(), ParamDirection::Output);
+        sp.execProc();
+        EXPECT_EQ(sp.parameter("@COD").asInteger(), 1);
+        EXPECT_EQ(sp.parameter("CHE").asString(), "N");
+        EXPECT_FALSE(sp.active());   // execProc reads no rows
+    }
+    {
+        StoredProc sp(conn, "dbo.sp_teste_lancamento");
+        sp.setParameter("@COD", 0, ParamDirection::InputOutput);
+        sp.setParameter("@VALOR", money("-1"));
+        sp.setParameter("@CHE", QString(), ParamDirection::Output);
+        sp.setParameter("@MEN", QString(), ParamDirection::Output);
+        sp.execProc();
+        EXPECT_EQ(sp.parameter("@CHE").asString(), "S");
+        EXPECT_EQ(sp.parameter("@MEN").asString(), "Valor negativo!");
+        EXPECT_EQ(sp.parameter("@COD").asInteger(), 0);   // not set by the procedure: NULL
+        EXPECT_THROW(sp.parameter("@NAOEXISTE"), DbError);
+    }
+    EXPECT_EQ(db.value("select count(*) from L").toInt(), 1);
+    EXPECT_EQ(db.value("select VALOR from L where COD = 1").toString(), "12.34");
+}
+
+TEST_F(ServerObjectsTest, ProcedureThatFailsLeavesNothingWritten)
+{
+    StoredProc sp(conn, "SP_TESTE_LANCAMENTO");
+    sp.setParameter("@COD", 0, ParamDirection::InputOutput);
+    sp.setParameter("@VALOR", money("5"));
+    sp.setParameter("@FALHAR", "S");
+    EXPECT_THROW(sp.execProc(), DbError);
+    EXPECT_EQ(db.value("select count(*) from L").toInt(), 0);
+    EXPECT_FALSE(conn.inTransaction());
+}
+
+TEST_F(ServerObjectsTest, ResultSetIsReadLikeAQuery)
+{
+    for (const char *v : {"1.10", "2.20"}) {
+        StoredProc sp(conn, "SP_TESTE_LANCAMENTO");
+        sp.setParameter("@COD", 0, ParamDirection::InputOutput);
+        sp.setParameter("@VALOR", money(v));
+        sp.open();
+        EXPECT_EQ(sp.asInteger("COD"), 1);
+        EXPECT_EQ(sp.asCurrency("VALOR"), money("1.10"));
+    }
+    StoredProc sp(conn, "SP_TESTE_LANCAMENTO");
+    sp.setParameter("@COD", 0, ParamDirection::InputOutput);
+    sp.setParameter("@VALOR", money("3.30"));
+    sp.open();
+    Currency total;
+    int rows = 0;
+    for (; !sp.eof(); sp.next()) {
+        total += sp.asCurrency("VALOR");
+        ++rows;
+    }
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(total, money("6.60"));
+    // An in/out parameter keeps what the procedure answered.
+    EXPECT_EQ(sp.parameter("@COD").asInteger(), 3);
+    // Setting the connection disconnected closes it like any other data set.
+    sp.setParameter("@COD", 0, ParamDirection::InputOutput);
+    sp.open();
+    EXPECT_EQ(sp.parameter("@COD").asInteger(), 4);
+    conn.setDisconnected();
+    EXPECT_FALSE(sp.active());
+}
+
+TEST_F(ServerObjectsTest, RowsBuiltInCodeAndRefusedBatches)
+{
+    ServerObjects::registerProcedure("SP_TESTE_LINHAS", [](ProcedureContext &call) {
+        call.setResultRows({"N", "TEXTO"}, {{1, "um"}, {2, "dois"}});
+    });
+    ServerObjects::registerProcedure("SP_TESTE_TEXTO", [](ProcedureContext &call) {
+        call.setResultStatement(call.input("SQL").asString());
+    });
+    StoredProc linhas(conn, "SP_TESTE_LINHAS");
+    linhas.open();
+    EXPECT_EQ(linhas.asString("texto"), "um");
+    linhas.next();
+    EXPECT_EQ(linhas.asInteger("N"), 2);
+
+    StoredProc texto(conn, "SP_TESTE_TEXTO");
+    texto.setParameter("@SQL", "select 1 X; delete from L");
+    EXPECT_THROW(texto.open(), DbError);
+    texto.setParameter("@SQL", "select 7 X");
+    texto.open();
+    EXPECT_EQ(texto.asInteger("X"), 7);
+
+    StoredProc vazio(conn, "SP_TESTE_LINHAS");
+    EXPECT_NO_THROW(vazio.execProc());
+    StoredProc semLinhas(conn, "SP_TESTE_LANCAMENTO");
+    semLinhas.setParameter("@VALOR", money("-1"));
+    EXPECT_THROW(semLinhas.open(), DbError);   // gave no result set
+
+    ServerObjects::unregister("SP_TESTE_LINHAS");
+    ServerObjects::unregister("SP_TESTE_TEXTO");
+    StoredProc sumiu(conn, "SP_TESTE_LINHAS");
+    EXPECT_THROW(sumiu.open(), DbError);
+}
+
+TEST_F(ServerObjectsTest, FunctionsAreCalledFromStatements)
+{
+    ServerObjects::registerFunction("dbo.FN_TESTE_DOBRO", 1, [](const std::vector<Field> &a) -> QVariant {
+        if (a.at(0).isNull())
+            return QVariant();
+        return QVariant::fromValue(a.at(0).asCurrency() + a.at(0).asCurrency());
+    });
+    ServerObjects::registerFunction("FN_TESTE_FALHA", -1, [](const std::vector<Field> &) -> QVariant {
+        throw DbError("não deu");
+    });
+    EXPECT_TRUE(ServerObjects::hasFunction("FN_TESTE_DOBRO"));
+    conn.setDisconnected();
+
+    db.exec("insert into L values (1, 0.35), (2, NULL)");
+    Query q(conn);
+    q.setSql("select " + conn.dialect().function("FN_TESTE_DOBRO", {"VALOR"}) + " D from L order by COD");
+    q.open();
+    EXPECT_EQ(q.asCurrency("D"), money("0.70"));
+    q.next();
+    EXPECT_TRUE(q.isNull("D"));
+
+    q.setSql("select FN_TESTE_FALHA(1, 2) X");
+    try {
+        q.open();
+        FAIL() << "opened";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains("não deu")) << e.message().toStdString();
+    }
+    ServerObjects::unregister("FN_TESTE_DOBRO");
+    ServerObjects::unregister("FN_TESTE_FALHA");
+}

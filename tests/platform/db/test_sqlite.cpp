@@ -1,0 +1,289 @@
+// The embedded database: the CI_AS collation and LIKE on a real file, creation from a schema
+// (all or nothing), a file that is not a database, and two connections writing at once.
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqliteSupport.h"
+#include "support/TestDb.h"
+
+using frota::db::Connection;
+using frota::db::ConnectionDescription;
+using frota::db::DbError;
+using frota::db::Query;
+using frota::db::sqlite::compareCiAs;
+using frota::db::sqlite::likeMatch;
+using frota::test::TestDb;
+
+namespace {
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+QStringList column(Connection &c, const QString &sql)
+{
+    Query q(c);
+    q.setSql(sql);
+    q.open();
+    QStringList out;
+    for (; !q.eof(); q.next())
+        out << q.field(0).asString();
+    return out;
+}
+
+std::shared_ptr<const ConnectionDescription> sqliteAt(const QString &path, const QString &schema = QString())
+{
+    return std::make_shared<const ConnectionDescription>(ConnectionDescription::sqlite(path, schema));
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Collation
+
+TEST(CiAs, CaseInsensitiveAccentSensitive)
+{
+    struct Case {
+        const char *a, *b;
+        int expected;
+    };
+    const Case cases[] = {
+        {"ação", "AÇÃO", 0},
+        {"ação", "acao", 1},        // accented after plain
+        {"Ação", "ação", 0},
+        {"ÉRICA", "érica", 0},
+        {"abc", "abc   ", 0},       // trailing blanks do not count
+        {"abc", " abc", 1},         // leading ones do
+        {"a", "á", -1},
+        {"á", "b", -1},             // an accented letter sorts with its letter, not after "z"
+        {"Zé", "Álvaro", 1},
+        {"ab", "abc", -1},
+        {"", "", 0},
+        {"Ü", "u", 1},
+        {"ß", "SS", 1},
+    };
+    for (const Case &c : cases) {
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        EXPECT_EQ(sign(compareCiAs(a, b)), c.expected) << c.a << " vs " << c.b;
+        EXPECT_EQ(sign(compareCiAs(b, a)), -c.expected) << c.b << " vs " << c.a;
+    }
+}
+
+TEST(CiAs, EqualityOrderingAndUniquenessOnAFile)
+{
+    TestDb db{QString()};
+    db.exec("create table NOMES (ID integer primary key, NOME varchar(40) collate CI_AS)");
+    db.exec("create unique index NOMES_NOME on NOMES(NOME)");
+    const QStringList names = {"ação", "Zebra", "acao", "Ábaco", "abacate", "Bola", "ácido"};
+    for (int i = 0; i < names.size(); ++i)
+        db.exec("insert into NOMES values (?, ?)", {i + 1, names.at(i)});
+
+    EXPECT_EQ(db.value("select count(*) from NOMES where NOME = ?", {QStringLiteral("AÇÃO")}).toInt(), 1);
+    EXPECT_EQ(db.value("select ID from NOMES where NOME = ?", {QStringLiteral("AÇÃO")}).toInt(), 1);
+    EXPECT_EQ(db.value("select ID from NOMES where NOME = ?", {QStringLiteral("ACAO")}).toInt(), 3);
+    EXPECT_EQ(column(db.connection(), "select NOME from NOMES order by NOME"),
+              (QStringList{"abacate", "Ábaco", "acao", "ação", "ácido", "Bola", "Zebra"}));
+    // The unique index follows the collation: "AÇÃO" is the same name as "ação".
+    EXPECT_THROW(db.exec("insert into NOMES values (99, 'AÇÃO')"), DbError);
+}
+
+// ---------------------------------------------------------------------------------------------
+// LIKE, upper, lower
+
+TEST(Like, Patterns)
+{
+    struct Case {
+        const char *pattern, *text;
+        bool match;
+    };
+    const Case cases[] = {
+        {"%ção%", "CORAÇÃO VALENTE", true},
+        {"%cao%", "CORAÇÃO", false},
+        {"a_c", "ABC", true},
+        {"a_c", "AC", false},
+        {"%", "", true},
+        {"_", "", false},
+        {"abc", "abcd", false},
+        {"%b%d", "abcbd", true},
+        {"[a-c]%", "Bola", true},
+        {"[a-c]%", "dado", false},
+        {"[a-c]%", "ábaco", true},      // á sits between a and b
+        {"[^0-9]%", "X1", true},
+        {"[^0-9]%", "1X", false},
+        {"ABC1[DE]23", "abc1d23", true},
+        {"[abc", "[abc", true},          // an unclosed set is a literal "["
+        {"%%%a", "bba", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(likeMatch(QString::fromUtf8(c.pattern), QString::fromUtf8(c.text)), c.match)
+            << c.pattern << " / " << c.text;
+    EXPECT_TRUE(likeMatch(u"10!%", u"10%", u'!'));
+    EXPECT_FALSE(likeMatch(u"10!%", u"105", u'!'));
+    EXPECT_TRUE(likeMatch(u"a!_b", u"a_b", u'!'));
+    EXPECT_FALSE(likeMatch(u"a!_b", u"axb", u'!'));
+}
+
+TEST(Like, ReplacesSqliteLikeUpperAndLowerOnAFile)
+{
+    TestDb db{QString()};
+    db.exec("create table T (ID integer primary key, NOME varchar(40) collate CI_AS)");
+    db.exec("insert into T values (1, 'Coração'), (2, 'CORACAO'), (3, 'Ação 10%'), (4, NULL)");
+
+    Connection &c = db.connection();
+    EXPECT_EQ(column(c, "select ID from T where NOME like '%AÇÃ%' order by ID"), (QStringList{"1", "3"}));
+    EXPECT_EQ(column(c, "select ID from T where NOME like '%ção%' order by ID"), (QStringList{"1", "3"}));
+    EXPECT_EQ(column(c, "select ID from T where NOME like '%10!%' escape '!'"), (QStringList{"3"}));
+    EXPECT_EQ(column(c, "select ID from T where NOME not like '%a%' order by ID"), QStringList());
+    EXPECT_EQ(db.value("select upper('ação é')").toString(), "AÇÃO É");
+    EXPECT_EQ(db.value("select lower('AÇÃO É')").toString(), "ação é");
+    EXPECT_TRUE(db.value("select upper(NOME) from T where ID = 4").isNull());
+    EXPECT_THROW(db.value("select 'a' like 'a' escape 'xy'"), DbError);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation and opening
+
+TEST(SqliteFile, CreatedFromTheSchemaOnFirstUseOnly)
+{
+    frota::test::TempHome home;
+    QFile schema(home.file("schema.sql"));
+    ASSERT_TRUE(schema.open(QIODevice::WriteOnly));
+    schema.write("create table A (X integer);\ncreate table B (Y text collate CI_AS);\n");
+    schema.close();
+
+    const QString path = home.file("frota.db");
+    Connection c("ADOCExecut", sqliteAt(path, schema.fileName()));
+    EXPECT_FALSE(QFile::exists(path));   // nothing happens before the first use
+    EXPECT_EQ(column(c, "select name from sqlite_master where type = 'table' order by name"), (QStringList{"A", "B"}));
+    EXPECT_EQ(column(c, "pragma journal_mode"), QStringList{"wal"});
+    EXPECT_EQ(column(c, "pragma foreign_keys"), QStringList{"1"});
+    // Only the database (and its WAL companions) are left in the folder.
+    for (const QString &name : QDir(home.path()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_TRUE(name.startsWith("frota.db") || name == "schema.sql") << name.toStdString();
+
+    // A second open finds the file and does not run the schema again.
+    c.setDisconnected();
+    Query q(c);
+    q.setSql("insert into A values (1)");
+    q.execSQL();
+    c.setDisconnected();
+    EXPECT_EQ(column(c, "select count(*) from A"), QStringList{"1"});
+}
+
+TEST(SqliteFile, FailedSchemaLeavesNoFileBehind)
+{
+    frota::test::TempHome home;
+    QFile schema(home.file("schema.sql"));
+    ASSERT_TRUE(schema.open(QIODevice::WriteOnly));
+    schema.write("create table A (X integer);\ncreate table B (oops oops oops;\n");
+    schema.close();
+
+    const QString path = home.file("frota.db");
+    Connection c("ADOCExecut", sqliteAt(path, schema.fileName()));
+    try {
+        c.open();
+        FAIL() << "opened";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+    }
+    EXPECT_FALSE(c.connected());
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"schema.sql"});
+}
+
+TEST(SqliteFile, NotADatabaseIsReportedAndLeftAlone)
+{
+    frota::test::TempHome home;
+    const QString path = home.file("frota.db");
+    QFile bad(path);
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    const QByteArray content = QByteArray("isto não é um banco de dados\n").repeated(200);
+    bad.write(content);
+    bad.close();
+
+    Connection c("ADOCExecut", sqliteAt(path));
+    Query q(c);
+    q.setSql("select 1");
+    try {
+        q.open();
+        FAIL() << "opened";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(path))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("não é um banco de dados válido"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(c.connected());
+    EXPECT_EQ(readFile(path), content);
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"frota.db"});
+}
+
+TEST(SqliteFile, UnreadableFolderGivesAMessageNamingTheFile)
+{
+    const QString path = "/proc/frota-nao-existe/frota.db";
+    Connection c("ADOCExecut", sqliteAt(path));
+    try {
+        c.open();
+        FAIL() << "opened";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Two writers
+
+TEST(SqliteFile, SecondWriterWaitsForTheFirst)
+{
+    TestDb db{QString()};
+    db.exec("create table T (X integer)");
+
+    // Another workstation takes the write lock and keeps it for a moment.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(db.path()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO T VALUES (1);", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+
+    Connection c("ADOCExecut", db.description());
+    Query q(c);
+    q.setSql("insert into T values (2)");
+    EXPECT_NO_THROW(q.execSQL());
+    release.join();
+    sqlite3_close(other);
+    EXPECT_EQ(db.value("select count(*) from T").toInt(), 2);
+}
+
+TEST(SqliteFile, WriterGivesUpAfterTheBusyTimeout)
+{
+    TestDb db{QString()};
+    db.exec("create table T (X integer)");
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(db.path()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO T VALUES (1);", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    auto description = std::make_shared<ConnectionDescription>(*db.description());
+    description->busyTimeoutMs = 200;
+    Connection c("ADOCExecut", description);
+    Query q(c);
+    q.setSql("insert into T values (2)");
+    EXPECT_THROW(q.execSQL(), DbError);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(db.value("select count(*) from T").toInt(), 0);
+}
