@@ -3,6 +3,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include "platform/db/DataSet.h"
+
 namespace frota::report {
 
 QStringList DataPipeline::fieldNames()
@@ -192,6 +194,42 @@ void SqlPipeline::ensureFetched()
     if (m_query->lastError().isValid())
         setError(m_query->lastError().text());
     m_query.reset();
+}
+
+void DataSetPipeline::setDataSet(db::DataSet *dataSet)
+{
+    m_set = dataSet;
+    m_holdsRows = false;
+    clearRows();
+    m_current = 0;
+}
+
+void DataSetPipeline::ensureFetched()
+{
+    if (!m_set || !m_set->active() || m_set->isEmpty()) {
+        // Closed or empty: no rows (the field names stay known while the set is open).
+        if (m_holdsRows || !m_rows.empty()) {
+            clearRows();
+            m_holdsRows = false;
+        }
+        if (m_set && m_set->active() && m_fields.isEmpty())
+            setFields(m_set->fieldNames());
+        return;
+    }
+    if (m_set->eof())
+        return;  // read before: the rows are already here
+    // Freshly opened (or opened again): read from the current row to the end.
+    clearRows();
+    m_current = 0;
+    setFields(m_set->fieldNames());
+    do {
+        QVariantList row = m_set->currentRow();
+        for (QVariant &v : row)
+            if (v.metaType().id() == QMetaType::Double)
+                v = QVariant::fromValue(Currency::fromVariant(v));
+        addRowInternal(std::move(row));
+    } while (m_set->next());
+    m_holdsRows = true;
 }
 
 } // namespace frota::report

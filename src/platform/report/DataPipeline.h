@@ -19,6 +19,10 @@
 
 #include "core/Currency.h"
 
+namespace frota::db {
+class DataSet;
+}
+
 Q_DECLARE_METATYPE(frota::Currency)
 
 namespace frota::report {
@@ -107,6 +111,25 @@ protected:
 private:
     std::unique_ptr<QSqlQuery> m_query;
     bool m_fetched = false;
+};
+
+// The rows of one of the program's data sets (a db::Query or db::StoredProc, not owned): the
+// report reads them from the data set's current row to its end, once for each opening of the
+// data set, and keeps them for further outputs of the same report. A closed data set, or one
+// whose answer was empty, gives no rows.
+class DataSetPipeline : public DataPipeline {
+public:
+    DataSetPipeline(const QString &userName, db::DataSet *dataSet = nullptr)
+        : DataPipeline(userName), m_set(dataSet) {}
+    void setDataSet(db::DataSet *dataSet);
+    db::DataSet *dataSet() const { return m_set; }
+
+protected:
+    void ensureFetched() override;
+
+private:
+    db::DataSet *m_set = nullptr;
+    bool m_holdsRows = false;
 };
 
 } // namespace frota::report

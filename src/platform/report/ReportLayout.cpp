@@ -39,23 +39,6 @@ bool isDateMask(const QString &mask)
     return false;
 }
 
-bool isNumber(const QVariant &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return v.metaType() == QMetaType::fromType<Currency>();
-    }
-}
-
 Currency toCurrency(const QVariant &v)
 {
     if (v.metaType() == QMetaType::fromType<Currency>())
@@ -287,9 +270,9 @@ struct SectionRun {
 };
 
 struct Prepared {
-    Component *c;
+    Component *c = nullptr;
     QString text;
-    double height;  // laid-out height
+    double height = 0;  // laid-out height
     double shift = 0;
     QVariant cell;
     QString cellFormat;
@@ -746,7 +729,9 @@ private:
         for (Component &c : band.components) {
             if (!c.visible)
                 continue;
-            Prepared p{&c, QString(), c.height};
+            Prepared p;
+            p.c = &c;
+            p.height = c.height;
             if (isText(c)) {
                 contentOf(c, p);
                 const int font = fontIndex(c.font);

@@ -26,8 +26,7 @@ public:
         Template t;
         t.name = string(root, "name", "modelo");
         m_where = t.name;
-        if (root.value("title").isString())
-            t.title = root.value("title").toString();
+        t.title = string(root, "caption", "modelo");
         if (root.contains("page"))
             t.page = page(object(root, "page", "modelo"));
         if (root.contains("font"))

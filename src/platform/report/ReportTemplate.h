@@ -6,7 +6,7 @@
 //
 // {
 //   "name": "ppRAbastConbustivel",          // the report's name
-//   "title": "Relatório de Abastecimento",  // PDF title and spreadsheet sheet name (optional)
+//   "caption": "Relatório de Abastecimento", // PDF title and spreadsheet sheet name (optional)
 //   "page": { "size": "A4", "orientation": "portrait", "margins": [6.35, 6.35, 6.35, 6.35] },
 //        or { "roll": 76, "margins": [3, 2, 2, 2] }      // margins: left, top, right, bottom
 //   "font": { "family": "DejaVu Sans", "size": 8 },         // default font of the components
@@ -18,8 +18,6 @@
 // }
 //
 // A band: { "name": "ppDetailBand1", "height": 5, "visible": true, "components": [ ... ] }
-// ("title" at the top level is the title band when it is an object, the document title when it
-// is a text.)
 //
 // A component: { "type": ..., "name": "ppLabel1", "left": 0, "top": 0, "width": 30,
 //   "height": 4, "visible": true, "align": "left|center|right",

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPainter>
 
+#include "core/Cp1252.h"
 #include "platform/report/ReportLayout.h"
 
 namespace frota::report {
@@ -20,7 +21,7 @@ int twips(double mm)
 enum class FragKind { Text, Rule, Picture };
 
 struct Fragment {
-    FragKind kind;
+    FragKind kind = FragKind::Text;
     double x = 0, right = 0, y = 0, h = 0;
     Align align = Align::Left;
     QString text;
@@ -54,9 +55,13 @@ void escape(QByteArray &out, const QString &text)
         } else if (u < 32) {
             continue;
         } else {
+            // The Unicode character, then its Windows-1252 form for readers without Unicode.
             out += "\\u";
             out += QByteArray::number(static_cast<short>(u));
-            out += '?';
+            const QByteArray ansi = toCp1252(QStringView(&ch, 1));
+            const quint8 b = ansi.isEmpty() ? quint8('?') : static_cast<quint8>(ansi.at(0));
+            out += "\\'";
+            out += QByteArray::number(b, 16).rightJustified(2, '0');
         }
     }
 }
@@ -138,7 +143,8 @@ QByteArray writeRtf(const Document &doc)
                 for (int i = 0; i < lines.size(); ++i) {
                     if (lines.at(i).isEmpty())
                         continue;
-                    Fragment f{FragKind::Text};
+                    Fragment f;
+                    f.kind = FragKind::Text;
                     f.x = x;
                     f.right = x + item.rect.width();
                     f.y = item.rect.top() + i * line;
@@ -152,7 +158,8 @@ QByteArray writeRtf(const Document &doc)
             }
             case ItemKind::Line:
                 if (item.rect.height() < 0.01 && item.rect.width() > 0) {
-                    Fragment f{FragKind::Rule};
+                    Fragment f;
+                    f.kind = FragKind::Rule;
                     f.x = x;
                     f.right = x + item.rect.width();
                     f.y = item.rect.top();
@@ -163,7 +170,8 @@ QByteArray writeRtf(const Document &doc)
                 break;
             case ItemKind::Image:
             case ItemKind::Bars: {
-                Fragment f{FragKind::Picture};
+                Fragment f;
+                    f.kind = FragKind::Picture;
                 f.x = x;
                 f.right = x + item.rect.width();
                 f.y = item.rect.top();
