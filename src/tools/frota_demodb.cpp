@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include "platform/AppFolder.h"
+#include "platform/db/SqliteSupport.h"
 
 namespace {
 
@@ -31,13 +32,6 @@ QString readResource(const QString &name, QString *error)
         return {};
     }
     return QString::fromUtf8(f.readAll());
-}
-
-int compareCiAs(void *, int lenA, const void *a, int lenB, const void *b)
-{
-    const QString sa = QString::fromUtf8(static_cast<const char *>(a), lenA).toCaseFolded();
-    const QString sb = QString::fromUtf8(static_cast<const char *>(b), lenB).toCaseFolded();
-    return sa.compare(sb);
 }
 
 // Builds a database file at `path` (which must not exist) from the scripts, all in one
@@ -60,11 +54,13 @@ QString buildDatabase(const QString &path, const QStringList &scripts)
             error = QStringLiteral("cannot create %1").arg(path);
         } else {
             sqlite3 *h = *static_cast<sqlite3 *const *>(db.driver()->handle().constData());
-            sqlite3_create_collation_v2(h, "CI_AS", SQLITE_UTF8, nullptr, compareCiAs, nullptr);
+            // The program's own CI_AS collation: the indexes built here are searched with it.
+            if (!frota::db::sqlite::registerExtensions(h, &error))
+                error = QStringLiteral("cannot register the collation: ") + error;
             sqlite3_exec(h, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
             const QByteArray batch = "BEGIN;\n" + sql.toUtf8() + "\nCOMMIT;";
             char *message = nullptr;
-            if (sqlite3_exec(h, batch.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+            if (error.isEmpty() && sqlite3_exec(h, batch.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
                 error = QString::fromUtf8(message ? message : "error");
                 sqlite3_free(message);
             }

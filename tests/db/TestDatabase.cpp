@@ -6,17 +6,11 @@
 #include <QSqlError>
 #include <sqlite3.h>
 
+#include "platform/db/SqliteSupport.h"
+
 namespace frota::test {
 
 namespace {
-
-// Stand-in for the program's CI_AS collation until the database layer provides it.
-int compareCiAs(void *, int lenA, const void *a, int lenB, const void *b)
-{
-    const QString sa = QString::fromUtf8(static_cast<const char *>(a), lenA).toCaseFolded();
-    const QString sb = QString::fromUtf8(static_cast<const char *>(b), lenB).toCaseFolded();
-    return sa.compare(sb);
-}
 
 sqlite3 *handleOf(const QSqlDatabase &db)
 {
@@ -57,7 +51,7 @@ void TestDatabase::open(const QString &path)
     db.setDatabaseName(m_path);
     if (db.open()) {
         if (sqlite3 *h = handleOf(db))
-            sqlite3_create_collation_v2(h, "CI_AS", SQLITE_UTF8, nullptr, compareCiAs, nullptr);
+            frota::db::sqlite::registerExtensions(h);
         QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     }
 }

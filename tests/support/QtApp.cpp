@@ -5,16 +5,19 @@
 
 namespace frota::test {
 
-void ensureQtApplication()
+QApplication *qtApp()
 {
-    if (QApplication::instance())
-        return;
+    if (auto *existing = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return existing;
     static int argc = 1;
     static char name[] = "frota_test";
     static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    (void)app;
+    static QApplication *app = [] {
+        auto *a = new QApplication(argc, argv);
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        return a;
+    }();
+    return app;
 }
 
 } // namespace frota::test

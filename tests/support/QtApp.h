@@ -1,9 +1,10 @@
 #pragma once
-// A QApplication for tests that need fonts, painting or windows: created on first use (with the
-// Fusion style) and kept for the rest of the test program.
+class QApplication;
 
 namespace frota::test {
 
-void ensureQtApplication();
+// The test program's one QApplication (Fusion style), created on the first call. Widget tests
+// call it before they build a window; it lives until the program ends.
+QApplication *qtApp();
 
 } // namespace frota::test

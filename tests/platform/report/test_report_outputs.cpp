@@ -19,7 +19,7 @@ class ReportOutputs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ensureQtApplication();
+        qtApp();
         ASSERT_TRUE(dir.isValid());
     }
     QString path(const QString &name) const { return dir.filePath(name); }
