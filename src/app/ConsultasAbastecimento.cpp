@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-QString SqlListaAbastecimentos(const frota::db::Dialect &, const FiltroConsulta &filtro)
+QString SqlListaAbastecimentos(const FiltroConsulta &filtro)
 {
     QStringList sql;
     sql << QStringLiteral("Select CODIGO,CODVEI,MAQDES,DESLAN,PLACA,FORMPAGTIPO,CONDAT,CODMOT,KMRODA,QUALTR,VALUNI,ENTREV,"
@@ -15,8 +15,7 @@ QString SqlListaAbastecimentos(const frota::db::Dialect &, const FiltroConsulta 
         << QStringLiteral("left join CLIENTE CL ON CL.CLIECODIGO=CODCON")
         << QStringLiteral("left join EMPRESA ON EMPCODIGO=EMPCOD")
         << QStringLiteral("Where C.TIPLAN='A'")
-        << filtro.condicao
-        << QStringLiteral(" Order by CODIGO");
+        << filtro.condicao;
     return sql.join(QLatin1Char('\n'));
 }
 

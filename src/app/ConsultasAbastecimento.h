@@ -10,8 +10,10 @@
 enum class RelatorioAbastecimento { Combustivel, FormaPagto, Fornecedor, Veiculo };
 
 // The list: every fuel supply (TIPLAN 'A') that the filter selects, with its vehicle, fuel type,
-// payment form, supplier and company when they exist, in code order.
-QString SqlListaAbastecimentos(const frota::db::Dialect &dialeto, const FiltroConsulta &filtro);
+// payment form, supplier and company when they exist. Without an order: the list orders it by
+// its sorted columns and then by OrdemListaAbastecimentos.
+QString SqlListaAbastecimentos(const FiltroConsulta &filtro);
+inline constexpr const char *OrdemListaAbastecimentos = "CODIGO";
 
 // A report's rows: the entries the filter selects that have a vehicle, fuel type, payment form
 // and supplier, with the vehicle text as COLUMN1, ordered by the report's group.

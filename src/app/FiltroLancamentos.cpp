@@ -4,28 +4,29 @@
 
 void FiltroConsulta::aplicar(frota::db::Query &query) const
 {
-    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
-        query.bind(it.key(), it.value());
+    for (const QVariant &v : valores)
+        query.addBindValue(v);
 }
 
 FiltroConsulta MontarFiltroAbastecimento(int codEmpresa, const std::optional<QDate> &de,
                                          const std::optional<QDate> &ate, const QString &busca)
 {
     FiltroConsulta f;
-    f.condicao = QStringLiteral(" AND EMPCOD=:FILTRO_EMP");
-    f.valores.insert(QStringLiteral("FILTRO_EMP"), codEmpresa);
+    f.condicao = QStringLiteral(" AND EMPCOD=?");
+    f.valores << codEmpresa;
     if (de) {
-        f.condicao += QStringLiteral(" and CONDAT>=:FILTRO_DE");
-        f.valores.insert(QStringLiteral("FILTRO_DE"), *de);
+        f.condicao += QStringLiteral(" and CONDAT>=?");
+        f.valores << *de;
     }
     if (ate) {
-        f.condicao += QStringLiteral(" and CONDAT<=:FILTRO_ATE");
-        f.valores.insert(QStringLiteral("FILTRO_ATE"), *ate);
+        f.condicao += QStringLiteral(" and CONDAT<=?");
+        f.valores << *ate;
     }
     if (!busca.isEmpty()) {
-        f.condicao += QStringLiteral(" and (MAQDES like :FILTRO_BUSCA OR DESLAN like :FILTRO_BUSCA OR PLACA like "
-                                     ":FILTRO_BUSCA OR FORMPAGTIPO like :FILTRO_BUSCA OR CLIENOME like :FILTRO_BUSCA)");
-        f.valores.insert(QStringLiteral("FILTRO_BUSCA"), QString(QLatin1Char('%') + busca + QLatin1Char('%')));
+        f.condicao += QStringLiteral(" and (MAQDES like ? OR DESLAN like ? OR PLACA like ? OR FORMPAGTIPO like ? OR CLIENOME like ?)");
+        const QString padrao = QLatin1Char('%') + busca + QLatin1Char('%');
+        for (int i = 0; i < 5; ++i)
+            f.valores << padrao;
     }
     return f;
 }

@@ -1,25 +1,27 @@
 #pragma once
 // The condition that selects the fuel supplies of the list and of the four fuel reports: the
-// company, the period and the search text. It is kept as condition text with named
-// placeholders plus their values, so a typed text never becomes part of a statement.
+// company, the period and the search text. It is kept as condition text with "?" placeholders
+// plus their values in order, so a typed text never becomes part of a statement.
 
 #include <optional>
 #include <QDate>
 #include <QString>
-#include <QVariantMap>
+#include <QVariantList>
 
 namespace frota::db {
 class Query;
 }
 
 struct FiltroConsulta {
-    // Appended to a WHERE clause: " AND EMPCOD=:EMP and CONDAT>=:DATAINI ..."; empty when
-    // nothing was loaded yet.
+    // Appended to a WHERE clause: " AND EMPCOD=? and CONDAT>=? ..."; empty when nothing was
+    // loaded yet.
     QString condicao;
-    QVariantMap valores;
+    // The placeholders' values, in order.
+    QVariantList valores;
 
     bool vazio() const { return condicao.isEmpty(); }
-    // Binds every value of the condition to a query whose text holds it.
+    // Binds the values, in order, to a query whose text ends with the condition (after any
+    // "?" of its own, whose values were bound first).
     void aplicar(frota::db::Query &query) const;
 };
 

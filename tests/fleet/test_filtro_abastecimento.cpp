@@ -45,7 +45,7 @@ protected:
     std::vector<int> lista(std::optional<QDate> de, std::optional<QDate> ate, const QString &busca, int empresa = 1)
     {
         const FiltroConsulta f = MontarFiltroAbastecimento(empresa, de, ate, busca);
-        return codigos(SqlListaAbastecimentos(DM1->ADOCExecut.dialect(), f), f);
+        return codigos(SqlListaAbastecimentos(f) + QStringLiteral(" Order by ") + OrdemListaAbastecimentos, f);
     }
 
     int a = 0, b = 0, c = 0, semFornecedor = 0;
