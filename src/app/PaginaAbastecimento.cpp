@@ -6,12 +6,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -19,6 +17,8 @@
 #include "app/Principal.h"
 #include "app/UDM1.h"
 #include "platform/ui/CurrencyEdit.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/SqlRowModel.h"
 #include "platform/ui/DateBox.h"
 
 using frota::ui::CurrencyEdit;
@@ -202,15 +202,15 @@ TPaginaAbastecimento::TPaginaAbastecimento(QWidget *parent) : QWidget(parent)
     raiz->addWidget(dxLayoutControl2);
 
     // List.
-    cxGrid1 = new QTableView(this);
+    cxGrid1 = new frota::ui::DataGrid(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cxGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    cxGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    cxGrid1->verticalHeader()->hide();
+    cxGrid1->setEmptyText(QStringLiteral("Nenhum Abastecimento encontrado"));
+    cxGrid1->setFooterVisible(true);
     raiz->addWidget(cxGrid1, 1);
+    montarLista();
 
     dxLayoutControl1->hide();
+    ligarEventos();
 }
 
 void TPaginaAbastecimento::CarregarCombustiveis()
@@ -266,14 +266,11 @@ void TPaginaAbastecimento::FinalizarEdicao()
 void TPaginaAbastecimento::PrepararListagem()
 {
     // Disconnects (closing the list) and follows the main connection's settings.
+    ADOQAbastecimento->close();
     ADOCListagem.setDescription(DM1->ADOConnection1.description());
 }
 
 bool TPaginaAbastecimento::ListaAberta() const
 {
-    return ADOQAbastecimento.active();
-}
-
-void TPaginaAbastecimento::CarregarAbastecimentos()
-{
+    return ADOQAbastecimento->isOpen();
 }

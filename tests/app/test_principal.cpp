@@ -15,6 +15,7 @@
 #include "Padrao/UFunctions.h"
 #include "app/ContextoLogin.h"
 #include "app/PaginaAbastecimento.h"
+#include "platform/ui/DataGrid.h"
 #include "app/Principal.h"
 #include "app/UDM1.h"
 #include "app/ULogin.h"
