@@ -208,6 +208,7 @@ bool TFCadGeral::FormShow()
 {
     m_preparado = false;
     CadastroGravado = false;
+    setWindowTitle(QStringLiteral("Cadastro Geral"));
     Edit2->clear();
     ItemDias->hide();
     ItemJuros->hide();
@@ -249,8 +250,8 @@ bool TFCadGeral::FormShow()
 
     switch (m_tipo->layout) {
     case LayoutCadastro::CodigoNome:
-        if (m_tipo->codigo == QLatin1String("BANC")) {
-            // The bank number comes from the caller and is shown as it is.
+        if (m_tipo->codigoInformado) {
+            // The code comes from the caller (a bank's number) and is shown as it is.
             Edit1->setText(QString::number(CodigoCadastro));
             Edit1->setReadOnly(true);
             Edit2->setFocus();
@@ -348,7 +349,7 @@ bool TFCadGeral::proporCodigo()
     }
     Edit1->setText(QString::number(CodigoCadastro));
     Edit1->setReadOnly(true);
-    if (m_tipo->filtroProximo == FiltroProximo::Grau) {
+    if (m_tipo->contaCentroCusto) {
         // Cost centres: five digits at the company's deepest level, three above it.
         const int largura = GrauCentroCusto == m_qgrau ? 5 : 3;
         Edit1->setText(CompletarZeros(QString::number(CodigoCadastro), largura));
@@ -368,7 +369,7 @@ void TFCadGeral::SBGravarClick()
         return;   // the preparation failed and was reported; the dialog is closing
 
     NomeCadastro = Edit2->text();
-    if (m_tipo->filtroProximo == FiltroProximo::Grau)
+    if (m_tipo->contaCentroCusto)
         ContaCentroCusto = Edit1->text();
 
     bool gravado = true;
@@ -414,7 +415,7 @@ bool TFCadGeral::gravarCodigoNome()
         switch (v.tipo) {
         case ValorInsert::Codigo: marcar(QStringLiteral("COD"), CodigoCadastro); break;
         case ValorInsert::Nome: marcar(QStringLiteral("NOME"), Edit2->text()); break;
-        case ValorInsert::CodigoBanco: marcar(QStringLiteral("BANCO"), CodigoCadastro); break;
+        case ValorInsert::CodigoInformado: marcar(QStringLiteral("CODIGO"), CodigoCadastro); break;
         case ValorInsert::ContaCentro: marcar(QStringLiteral("CONTA"), Edit1->text()); break;
         case ValorInsert::Grupo: {
             const auto grupo = numeroInformado(GrupoCadastro);

@@ -59,7 +59,7 @@ enum class FiltroProximo { Nenhum, Grupo, Grau };
 enum class ValorInsert {
     Codigo,         // CodigoCadastro
     Nome,           // the name box
-    CodigoBanco,    // BANC: the code box (CodigoCadastro as given)
+    CodigoInformado, // the code the caller gave (BANC: the bank's number)
     ContaCentro,    // CENTCUST: the zero-filled account code of the code box
     Grupo,          // GrupoCadastro
     Grau,           // GrauCentroCusto
@@ -78,6 +78,9 @@ struct TipoCadastroInfo {
     OrigemTitulo origemTitulo = OrigemTitulo::Fixo;
     LayoutCadastro layout = LayoutCadastro::CodigoNome;
     bool mostraCodigo = false;      // the "Código" item is shown (read-only)
+    bool codigoInformado = false;   // the caller gives the code in CodigoCadastro (no proposal)
+    bool contaCentroCusto = false;  // the code box shows the cost-centre account: the code
+                                    // zero-filled by level, handed back in ContaCentroCusto
     QString colunaProximo;          // empty: no next-code statement
     QString tabelaProximo;
     FiltroProximo filtroProximo = FiltroProximo::Nenhum;
