@@ -22,6 +22,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/UiServices.h"
 
 QString TipoCadastro;
@@ -140,9 +141,8 @@ TFCadGeral::TFCadGeral(QWidget *owner)
     ItemDeposito = item(this, QStringLiteral("Deposito de Destino"), cxLookupComboBox1);
     root->addWidget(ItemDeposito);
 
-    cxDateEdit1 = new QLineEdit(this);
+    cxDateEdit1 = new frota::ui::DateBox(this);
     cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
-    cxDateEdit1->setInputMask(QStringLiteral("99/99/9999"));
     cxDateEdit1->setFixedWidth(113);
     cxDateEdit1->installEventFilter(this);
     ItemData = item(this, QStringLiteral("Data"), cxDateEdit1);
@@ -293,7 +293,7 @@ bool TFCadGeral::FormShow()
         cxLookupComboBox1->setFocus();
         break;
     case LayoutCadastro::Data:
-        cxDateEdit1->setText(frota::DateToStr(QDate::currentDate()));
+        cxDateEdit1->setDate(QDate::currentDate());
         ItemCodigo->hide();
         ItemNome->hide();
         ItemData->show();
@@ -378,13 +378,12 @@ void TFCadGeral::SBGravarClick()
     case LayoutCadastro::Condicao: gravado = gravarCondicao(); break;
     case LayoutCadastro::Deposito: gravado = gravarTransferencia(); break;
     case LayoutCadastro::Data: {
-        const QString texto = cxDateEdit1->text();
-        if (SomenteNumeros(texto).isEmpty()) {
+        if (cxDateEdit1->isEmpty()) {
             services().message(this, QStringLiteral("A data deve ser informada!"), MsgIcon::Information);
             cxDateEdit1->setFocus();
             return;
         }
-        const auto data = frota::StrToDate(texto);
+        const auto data = cxDateEdit1->date();
         if (!data) {
             services().message(this, QStringLiteral("A data informada não é válida!"), MsgIcon::Information);
             cxDateEdit1->setFocus();

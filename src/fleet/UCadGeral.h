@@ -21,6 +21,9 @@ class QWidget;
 namespace frota::db {
 class Query;
 }
+namespace frota::ui {
+class DateBox;
+}
 
 // Unit variables through which a caller talks to the dialog. They outlive the dialog.
 extern QString TipoCadastro;      // in: kind code (MARC, MOD, COR, BANC, CENTCUST, COND, ...)
@@ -107,7 +110,7 @@ public:
     QLineEdit *Edit1 = nullptr;              // "Código"
     QLineEdit *Edit2 = nullptr;              // "Nome"
     QComboBox *cxLookupComboBox1 = nullptr;  // "Deposito de Destino" (DEPONOME, data DEPOSITO)
-    QLineEdit *cxDateEdit1 = nullptr;        // "Data", DD/MM/YYYY
+    frota::ui::DateBox *cxDateEdit1 = nullptr; // "Data", DD/MM/YYYY, may be emptied
     std::vector<QLineEdit *> cxCurrencyEdit; // "1º" to "10º": days of installments 1 to 10
     QLineEdit *Edit13 = nullptr;             // "Taxa de juros"
     QPushButton *SBGravar = nullptr;         // "Confirmar"
