@@ -10,7 +10,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlRecord>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
@@ -21,8 +20,8 @@
 #include <QVBoxLayout>
 
 #include "Padrao/UFunctions.h"
-#include "app/ConsultaTemporaria.h"
 #include "app/PaginaAbastecimento.h"
+#include "app/UDM1.h"
 #include "app/ULogin.h"
 #include "fleet/UCombustivel.h"
 #include "platform/ui/CurrencyEdit.h"
@@ -479,9 +478,15 @@ void TFPrincipal::cxBarEditItem1PropertiesChange()
     if (nome == NomeFantasia)
         return;
     try {
-        const std::vector<QSqlRecord> linhas =
-            tmpdb::abrir(QStringLiteral("SELECT EMPCODIGO FROM EMPRESA WHERE EMPFANTASIA=?"), {nome});
-        CodEmpresa = linhas.empty() ? 0 : linhas.front().value(0).toInt();
+        {
+            frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
+            frota::db::Query &q = DM1->ADOQExecut;
+            q.clear();
+            q.add(QStringLiteral("SELECT EMPCODIGO FROM EMPRESA WHERE EMPFANTASIA=:NOME"));
+            q.bind(QStringLiteral("NOME"), nome);
+            q.open();
+            CodEmpresa = q.asInteger(QStringLiteral("EMPCODIGO"));   // 0 when no row
+        }
         CarregarEmpresa(QString::number(CodEmpresa));
     } catch (const std::exception &e) {
         mostrarErro(e);
