@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -90,7 +92,9 @@ TFPrincipal::TFPrincipal(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FPrincipal"));
     setWindowTitle(QStringLiteral("Controle de Frota"));
-    resize(1024, 700);
+    // Maximised; the screen's size also serves where no window manager maximises it.
+    if (const QScreen *tela = QGuiApplication::primaryScreen())
+        setGeometry(tela->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 
     montarBarraSuperior();
