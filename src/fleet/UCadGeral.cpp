@@ -1,0 +1,643 @@
+#include "fleet/UCadGeral.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEvent>
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "Padrao/UFunctions.h"
+#include "app/ContextoLogin.h"
+#include "core/Currency.h"
+#include "core/Formats.h"
+#include "app/UDM1.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/ui/UiServices.h"
+
+QString TipoCadastro;
+int CodigoCadastro = 0;
+bool CadastroGravado = false;
+QString NomeCadastro;
+QString TituloCadastro;
+QString GrupoCadastro;
+int GrauCentroCusto = 0;
+QString ContaCentroCusto;
+QString EmpresaCadastro;
+QString PedidoCadastro;
+QString ProdutoCadastro;
+QDate DataCadastro;
+
+TFCadGeral *FCadGeral = nullptr;
+
+using namespace frota::fleet;
+using frota::db::DbError;
+using frota::db::DisconnectGuard;
+using frota::db::Query;
+using frota::ui::MsgIcon;
+using frota::ui::services;
+
+namespace {
+
+constexpr int kDias = 10;
+
+// A layout item: caption beside (or above) its control.
+QWidget *item(QWidget *parent, const QString &caption, QWidget *control, bool captionAbove = false)
+{
+    auto *w = new QWidget(parent);
+    QBoxLayout *l = captionAbove ? static_cast<QBoxLayout *>(new QVBoxLayout(w))
+                                 : static_cast<QBoxLayout *>(new QHBoxLayout(w));
+    l->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(caption, w);
+    label->setBuddy(control);
+    if (!captionAbove)
+        label->setMinimumWidth(110);
+    l->addWidget(label);
+    l->addWidget(control);
+    if (!captionAbove)
+        l->addStretch(1);
+    return w;
+}
+
+QPushButton *botao(QWidget *parent, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    QFont f = b->font();
+    f.setBold(true);
+    b->setFont(f);
+    b->setFixedSize(94, 32);
+    // Enter in a box runs the box's own handler; no button is pressed by Enter behind it.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+// A whole number written in a box, or nothing when it is not one.
+std::optional<qlonglong> inteiro(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    for (const QChar c : t)
+        if (!c.isDigit() || c.unicode() > '9')
+            return std::nullopt;
+    bool ok = false;
+    const qlonglong v = t.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+// Caller inputs that the statements take as numbers (group, company, order, product).
+std::optional<qlonglong> numeroInformado(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    bool ok = false;
+    const qlonglong v = t.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+TFCadGeral::TFCadGeral(QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    FCadGeral = this;
+    setObjectName(QStringLiteral("FCadGeral"));
+    setWindowTitle(QStringLiteral("Cadastro Geral"));
+
+    auto *root = new QVBoxLayout(this);
+    root->setSizeConstraint(QLayout::SetFixedSize);
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setFixedWidth(113);
+    ItemCodigo = item(this, QStringLiteral("Código"), Edit1);
+    root->addWidget(ItemCodigo);
+
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setFixedWidth(229);
+    Edit2->installEventFilter(this);
+    ItemNome = item(this, QStringLiteral("Nome"), Edit2);
+    root->addWidget(ItemNome);
+
+    cxLookupComboBox1 = new QComboBox(this);
+    cxLookupComboBox1->setObjectName(QStringLiteral("cxLookupComboBox1"));
+    cxLookupComboBox1->setMinimumWidth(229);
+    cxLookupComboBox1->installEventFilter(this);
+    ItemDeposito = item(this, QStringLiteral("Deposito de Destino"), cxLookupComboBox1);
+    root->addWidget(ItemDeposito);
+
+    cxDateEdit1 = new QLineEdit(this);
+    cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
+    cxDateEdit1->setInputMask(QStringLiteral("99/99/9999"));
+    cxDateEdit1->setFixedWidth(113);
+    cxDateEdit1->installEventFilter(this);
+    ItemData = item(this, QStringLiteral("Data"), cxDateEdit1);
+    root->addWidget(ItemData);
+
+    ItemDias = new QWidget(this);
+    auto *dias = new QHBoxLayout(ItemDias);
+    dias->setContentsMargins(0, 0, 0, 0);
+    for (int i = 1; i <= kDias; ++i) {
+        auto *e = new QLineEdit(ItemDias);
+        e->setObjectName(QStringLiteral("cxCurrencyEdit%1").arg(i));
+        e->setFixedWidth(40);
+        e->setAlignment(Qt::AlignRight);
+        cxCurrencyEdit.push_back(e);
+        dias->addWidget(item(ItemDias, QStringLiteral("%1º").arg(i), e, true));
+    }
+    root->addWidget(ItemDias);
+
+    Edit13 = new QLineEdit(this);
+    Edit13->setObjectName(QStringLiteral("Edit13"));
+    Edit13->setFixedWidth(113);
+    Edit13->setAlignment(Qt::AlignRight);
+    ItemJuros = item(this, QStringLiteral("Taxa de juros"), Edit13);
+    root->addWidget(ItemJuros);
+
+    auto *botoes = new QHBoxLayout;
+    SBGravar = botao(this, QStringLiteral("Confirmar"));
+    SBGravar->setObjectName(QStringLiteral("SBGravar"));
+    SBCancelar = botao(this, QStringLiteral("Cancelar"));
+    SBCancelar->setObjectName(QStringLiteral("SBCancelar"));
+    botoes->addStretch(1);
+    botoes->addWidget(SBGravar);
+    botoes->addWidget(SBCancelar);
+    root->addLayout(botoes);
+
+    connect(SBGravar, &QPushButton::clicked, this, &TFCadGeral::SBGravarClick);
+    connect(SBCancelar, &QPushButton::clicked, this, &TFCadGeral::SBCancelarClick);
+
+    ItemDeposito->hide();
+    ItemData->hide();
+    ItemDias->hide();
+    ItemJuros->hide();
+}
+
+TFCadGeral::~TFCadGeral()
+{
+    if (FCadGeral == this)
+        FCadGeral = nullptr;
+}
+
+void TFCadGeral::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (!FormShow()) {
+        // The dialog does not open: close it once the modal loop has started.
+        QTimer::singleShot(0, this, [this] { fechar(); });
+    }
+}
+
+bool TFCadGeral::FormShow()
+{
+    m_preparado = false;
+    CadastroGravado = false;
+    Edit2->clear();
+    ItemDias->hide();
+    ItemJuros->hide();
+    ItemCodigo->show();
+    ItemNome->show();
+    ItemDeposito->hide();
+    ItemData->hide();
+    Edit1->setReadOnly(false);
+
+    m_tipo = tipoCadastro(TipoCadastro);
+    if (!m_tipo) {
+        services().message(this, QStringLiteral("Tipo de cadastro desconhecido: \"%1\".").arg(TipoCadastro),
+                           MsgIcon::Error);
+        SBGravar->setEnabled(false);
+        return false;
+    }
+    SBGravar->setEnabled(true);
+
+    try {
+        DisconnectGuard off(DM1->ADOCExecut);
+        Query &q = DM1->ADOQExecut;
+        q.clear();
+        q.add(QStringLiteral("SELECT QGRAU FROM PARAMPROG WHERE EMPCODIGO=:EMP"));
+        q.bind(QStringLiteral("EMP"), CodEmpresa);
+        q.open();
+        m_qgrau = q.asInteger(QStringLiteral("QGRAU"));
+    } catch (const DbError &e) {
+        services().message(this, QStringLiteral("Não foi possível abrir o cadastro.\n%1").arg(e.message()),
+                           MsgIcon::Error);
+        return false;
+    }
+    Edit2->setFocus();
+
+    switch (m_tipo->origemTitulo) {
+    case OrigemTitulo::Fixo: setWindowTitle(m_tipo->titulo); break;
+    case OrigemTitulo::Titulo: setWindowTitle(m_tipo->titulo + TituloCadastro); break;
+    case OrigemTitulo::Projeto: setWindowTitle(QStringLiteral("Cadastro Geral")); break;
+    }
+
+    switch (m_tipo->layout) {
+    case LayoutCadastro::CodigoNome:
+        if (m_tipo->codigo == QLatin1String("BANC")) {
+            // The bank number comes from the caller and is shown as it is.
+            Edit1->setText(QString::number(CodigoCadastro));
+            Edit1->setReadOnly(true);
+            Edit2->setFocus();
+            m_preparado = true;
+            return true;
+        }
+        break;
+    case LayoutCadastro::Condicao:
+        Edit1->clear();
+        Edit2->clear();
+        for (QLineEdit *e : cxCurrencyEdit)
+            e->clear();
+        Edit13->setText(QStringLiteral("0"));
+        ItemCodigo->hide();
+        ItemNome->hide();
+        ItemDias->show();
+        ItemJuros->show();
+        cxCurrencyEdit.front()->setFocus();
+        break;
+    case LayoutCadastro::Deposito:
+        ItemCodigo->hide();
+        ItemNome->hide();
+        ItemDeposito->show();
+        try {
+            cxLookupComboBox1->clear();
+            ADOQDeposito = std::make_unique<Query>(DM1->ADOConnection1);
+            ADOQDeposito->setSql(QStringLiteral("Select DEPOSITO,DEPONOME From DEPOSITO Order by DEPONOME"));
+            ADOQDeposito->open();
+            for (; !ADOQDeposito->eof(); ADOQDeposito->next())
+                cxLookupComboBox1->addItem(ADOQDeposito->asString(QStringLiteral("DEPONOME")).trimmed(),
+                                           ADOQDeposito->asInteger(QStringLiteral("DEPOSITO")));
+            cxLookupComboBox1->setCurrentIndex(-1);
+        } catch (const DbError &e) {
+            services().message(this,
+                               QStringLiteral("Não foi possível carregar a lista de depósitos.\n%1").arg(e.message()),
+                               MsgIcon::Error);
+            return false;
+        }
+        cxLookupComboBox1->setFocus();
+        break;
+    case LayoutCadastro::Data:
+        cxDateEdit1->setText(frota::DateToStr(QDate::currentDate()));
+        ItemCodigo->hide();
+        ItemNome->hide();
+        ItemData->show();
+        cxDateEdit1->setFocus();
+        m_preparado = true;
+        return true;
+    }
+
+    if (!m_tipo->mostraCodigo)
+        ItemCodigo->hide();
+
+    if (!m_tipo->colunaProximo.isEmpty() && !proporCodigo())
+        return false;
+
+    m_preparado = true;
+    return true;
+}
+
+// The next code of the kind: the highest code plus one, 1 for an empty table.
+bool TFCadGeral::proporCodigo()
+{
+    QString statement = QStringLiteral("Select COALESCE(Max(%1),0) + 1 COD From %2")
+                            .arg(m_tipo->colunaProximo, m_tipo->tabelaProximo);
+    QVariant filtro;
+    if (m_tipo->filtroProximo == FiltroProximo::Grupo) {
+        const auto grupo = numeroInformado(GrupoCadastro);
+        if (!grupo) {
+            services().message(this, QStringLiteral("O grupo do subgrupo não foi informado corretamente (\"%1\").")
+                                         .arg(GrupoCadastro),
+                               MsgIcon::Error);
+            return false;
+        }
+        statement += QStringLiteral(" Where GRUPO = :FILTRO");
+        filtro = *grupo;
+    } else if (m_tipo->filtroProximo == FiltroProximo::Grau) {
+        statement += QStringLiteral(" Where GRAUCENT = :FILTRO");
+        filtro = GrauCentroCusto;
+    }
+    try {
+        DisconnectGuard off(DM1->ADOCExecut);
+        Query &q = DM1->ADOQExecut;
+        q.clear();
+        q.add(statement);
+        if (filtro.isValid())
+            q.bind(QStringLiteral("FILTRO"), filtro);
+        q.open();
+        const int cod = q.asInteger(QStringLiteral("COD"));
+        CodigoCadastro = cod == 0 ? 1 : cod;
+    } catch (const DbError &e) {
+        services().message(this, QStringLiteral("Não foi possível abrir o cadastro.\n%1").arg(e.message()),
+                           MsgIcon::Error);
+        return false;
+    }
+    Edit1->setText(QString::number(CodigoCadastro));
+    Edit1->setReadOnly(true);
+    if (m_tipo->filtroProximo == FiltroProximo::Grau) {
+        // Cost centres: five digits at the company's deepest level, three above it.
+        const int largura = GrauCentroCusto == m_qgrau ? 5 : 3;
+        Edit1->setText(CompletarZeros(QString::number(CodigoCadastro), largura));
+    }
+    return true;
+}
+
+void TFCadGeral::SBGravarClick()
+{
+    if (!m_tipo) {
+        services().message(this, QStringLiteral("Tipo de cadastro desconhecido: \"%1\". Nada foi gravado.")
+                                     .arg(TipoCadastro),
+                           MsgIcon::Error);
+        return;
+    }
+    if (!m_preparado)
+        return;   // the preparation failed and was reported; the dialog is closing
+
+    NomeCadastro = Edit2->text();
+    if (m_tipo->filtroProximo == FiltroProximo::Grau)
+        ContaCentroCusto = Edit1->text();
+
+    bool gravado = true;
+    switch (m_tipo->layout) {
+    case LayoutCadastro::CodigoNome: gravado = gravarCodigoNome(); break;
+    case LayoutCadastro::Condicao: gravado = gravarCondicao(); break;
+    case LayoutCadastro::Deposito: gravado = gravarTransferencia(); break;
+    case LayoutCadastro::Data: {
+        const QString texto = cxDateEdit1->text();
+        if (SomenteNumeros(texto).isEmpty()) {
+            services().message(this, QStringLiteral("A data deve ser informada!"), MsgIcon::Information);
+            cxDateEdit1->setFocus();
+            return;
+        }
+        const auto data = frota::StrToDate(texto);
+        if (!data) {
+            services().message(this, QStringLiteral("A data informada não é válida!"), MsgIcon::Information);
+            cxDateEdit1->setFocus();
+            return;
+        }
+        DataCadastro = *data;
+        break;
+    }
+    }
+    if (!gravado)
+        return;
+
+    CadastroGravado = true;
+    fechar();
+}
+
+bool TFCadGeral::gravarCodigoNome()
+{
+    // The statement keeps the kind's shape: its table, columns and fixed values; the code, the
+    // name and the caller's inputs go in as bound values.
+    QStringList valoresSql;
+    QList<std::pair<QString, QVariant>> valores;
+    auto marcar = [&](const QString &nome, const QVariant &valor) {
+        valoresSql << QLatin1Char(':') + nome;
+        valores.append({nome, valor});
+    };
+    for (const ValorCadastro &v : m_tipo->valores) {
+        switch (v.tipo) {
+        case ValorInsert::Codigo: marcar(QStringLiteral("COD"), CodigoCadastro); break;
+        case ValorInsert::Nome: marcar(QStringLiteral("NOME"), Edit2->text()); break;
+        case ValorInsert::CodigoBanco: marcar(QStringLiteral("BANCO"), CodigoCadastro); break;
+        case ValorInsert::ContaCentro: marcar(QStringLiteral("CONTA"), Edit1->text()); break;
+        case ValorInsert::Grupo: {
+            const auto grupo = numeroInformado(GrupoCadastro);
+            if (!grupo) {
+                services().message(this, QStringLiteral("O grupo do subgrupo não foi informado corretamente."),
+                                   MsgIcon::Error);
+                return false;
+            }
+            marcar(QStringLiteral("GRUPO"), *grupo);
+            break;
+        }
+        case ValorInsert::Grau: marcar(QStringLiteral("GRAU"), GrauCentroCusto); break;
+        case ValorInsert::Fixo: valoresSql << QString::fromLatin1(v.fixo); break;
+        }
+    }
+    try {
+        DisconnectGuard off(DM1->ADOCExecut);
+        Query &q = DM1->ADOQExecut;
+        q.clear();
+        q.add(QStringLiteral("Insert Into %1(%2)Values(%3)")
+                  .arg(m_tipo->tabela, m_tipo->colunas.join(QLatin1Char(',')), valoresSql.join(QLatin1Char(','))));
+        for (const auto &[nome, valor] : valores)
+            q.bind(nome, valor);
+        if (m_tipo->bancoDaCodigo) {
+            // The code the database gave the row, read in the same batch.
+            q.add(QStringLiteral(";"));
+            q.add(QStringLiteral("SELECT %1 COD").arg(DM1->ADOCExecut.dialect().lastIdentity()));
+            q.open();
+            CodigoCadastro = q.asInteger(QStringLiteral("COD"));
+        } else {
+            q.execSQL();
+        }
+    } catch (const DbError &e) {
+        falhaGravacao(e.message());
+        return false;
+    }
+    return true;
+}
+
+bool TFCadGeral::gravarCondicao()
+{
+    // Days: whole numbers only; the description joins them with "/" in box order.
+    QString descricao;
+    std::vector<std::pair<int, int>> parcelas;
+    for (int i = 0; i < kDias; ++i) {
+        QLineEdit *e = cxCurrencyEdit[i];
+        if (e->text().trimmed().isEmpty())
+            continue;
+        const auto dias = inteiro(e->text());
+        if (!dias || *dias > 99999) {
+            services().message(this,
+                               QStringLiteral("O prazo da %1ª parcela deve ser um número inteiro de dias!").arg(i + 1),
+                               MsgIcon::Information);
+            e->setFocus();
+            e->selectAll();
+            return false;
+        }
+        const QString texto = QString::number(*dias);
+        if (i == 0)
+            descricao = texto;
+        else
+            descricao += QLatin1Char('/') + texto;
+        parcelas.emplace_back(i + 1, static_cast<int>(*dias));
+    }
+    descricao += QStringLiteral(" Dias");
+
+    QString juros = TrocarVirgula(Edit13->text().trimmed());
+    if (juros.endsWith(QLatin1Char('%')))
+        juros.chop(1);
+    juros = juros.trimmed();
+    if (juros.isEmpty())
+        juros = QStringLiteral("0");
+    const auto taxa = frota::Currency::parse(juros);
+    if (!taxa) {
+        services().message(this, QStringLiteral("A taxa de juros deve ser um número!"), MsgIcon::Information);
+        Edit13->setFocus();
+        Edit13->selectAll();
+        return false;
+    }
+
+    try {
+        // One batch, one transaction: the condition and its installments, or nothing.
+        DisconnectGuard off(DM1->ADOCExecut);
+        Query &q = DM1->ADOQExecut;
+        q.clear();
+        q.add(QStringLiteral("Insert Into CONDPAG(CONDPAG,CONDPAGDESC,CONDPAGJURO)Values(:COD,:DESCRICAO,:JUROS);"));
+        q.bind(QStringLiteral("COD"), CodigoCadastro);
+        q.bind(QStringLiteral("DESCRICAO"), descricao);
+        q.bind(QStringLiteral("JUROS"), *taxa);
+        for (const auto &[parcela, dias] : parcelas) {
+            q.add(QStringLiteral("Insert Into PRAZOPAG(CONDPAG,PRAZPAGPARC,PRAZPAGDIAS)Values(:COD,:PARC%1,:DIAS%1);")
+                      .arg(parcela));
+            q.bind(QStringLiteral("PARC%1").arg(parcela), parcela);
+            q.bind(QStringLiteral("DIAS%1").arg(parcela), dias);
+        }
+        q.execSQL();
+    } catch (const DbError &e) {
+        falhaGravacao(e.message());
+        return false;
+    }
+    return true;
+}
+
+bool TFCadGeral::gravarTransferencia()
+{
+    if (cxLookupComboBox1->currentIndex() < 0) {
+        services().message(this, QStringLiteral("O Deposito de destino deve ser informada!"), MsgIcon::Information);
+        cxLookupComboBox1->setFocus();
+        return false;
+    }
+    const auto empresa = numeroInformado(EmpresaCadastro);
+    const auto pedido = numeroInformado(PedidoCadastro);
+    const auto produto = numeroInformado(ProdutoCadastro);
+    if (!empresa || !pedido || !produto) {
+        services().message(this, QStringLiteral("O item do pedido a transferir não foi informado corretamente."),
+                           MsgIcon::Error);
+        return false;
+    }
+    try {
+        DisconnectGuard off(DM1->ADOCExecut);
+        Query &q = DM1->ADOQExecut;
+        q.clear();
+        q.add(QStringLiteral("Update SAIDA_PROD set DEPOSITO=:DEPOSITO Where EMPCODIGO=:EMP and PEDIDO=:PEDIDO "
+                             "and PRODUTO=:PRODUTO"));
+        q.bind(QStringLiteral("DEPOSITO"), cxLookupComboBox1->currentData());
+        q.bind(QStringLiteral("EMP"), *empresa);
+        q.bind(QStringLiteral("PEDIDO"), *pedido);
+        q.bind(QStringLiteral("PRODUTO"), *produto);
+        if (q.execSQL() == 0) {
+            services().message(this, QStringLiteral("O item do pedido não foi encontrado. Nada foi transferido."),
+                               MsgIcon::Information);
+            return false;
+        }
+    } catch (const DbError &e) {
+        falhaGravacao(e.message());
+        return false;
+    }
+    return true;
+}
+
+// The row was not written (the transaction is rolled back). When the proposed code was taken
+// meanwhile by another workstation, the next free code is proposed so that Confirmar can be
+// pressed again.
+void TFCadGeral::falhaGravacao(const QString &detalhe)
+{
+    const int proposto = CodigoCadastro;
+    if (!m_tipo->colunaProximo.isEmpty() && !m_tipo->bancoDaCodigo && proporCodigo()) {
+        if (CodigoCadastro != proposto) {
+            services().message(this,
+                               QStringLiteral("O código %1 foi usado por outra estação enquanto este cadastro "
+                                              "estava aberto. Nada foi gravado.\nO novo código proposto é %2; "
+                                              "confirme novamente.")
+                                   .arg(proposto)
+                                   .arg(CodigoCadastro),
+                               MsgIcon::Information);
+            return;
+        }
+    }
+    services().message(this, QStringLiteral("Não foi possível gravar o cadastro. Nada foi gravado.\n%1").arg(detalhe),
+                       MsgIcon::Error);
+}
+
+void TFCadGeral::SBCancelarClick()
+{
+    fechar();
+}
+
+void TFCadGeral::fechar()
+{
+    done(QDialog::Rejected);
+}
+
+void TFCadGeral::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+void TFCadGeral::FormClose()
+{
+    // The deposit list is released; a failure while closing it does not keep the dialog open.
+    try {
+        if (ADOQDeposito)
+            ADOQDeposito->close();
+    } catch (...) {
+    }
+    ADOQDeposito.reset();
+}
+
+void TFCadGeral::cxTextEdit2KeyPress(QChar key)
+{
+    if (key.unicode() == 13)
+        SBGravarClick();
+}
+
+void TFCadGeral::cxLookupComboBox1KeyPress(QChar key)
+{
+    if (key.unicode() == 13)
+        SBGravarClick();
+}
+
+void TFCadGeral::cxDateEdit1KeyPress(QChar key)
+{
+    if (key.unicode() == 13)
+        SBGravarClick();
+}
+
+bool TFCadGeral::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            const QChar enter(13);
+            if (watched == Edit2)
+                cxTextEdit2KeyPress(enter);
+            else if (watched == cxLookupComboBox1)
+                cxLookupComboBox1KeyPress(enter);
+            else if (watched == cxDateEdit1)
+                cxDateEdit1KeyPress(enter);
+            else
+                return QDialog::eventFilter(watched, event);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
