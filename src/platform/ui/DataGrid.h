@@ -1,0 +1,179 @@
+#pragma once
+// The one grid every list of the program uses: a read-only table over a GridModel with
+//  - columns defined by field, caption, width, alignment, display format and visibility;
+//  - a text painted in the empty list ("Nenhum Abastecimento encontrado");
+//  - a footer with summaries under the columns (SummaryItem: sum, average, count, min, max
+//    with a FormatFloat mask), computed by the model's SummaryProvider;
+//  - sorting by a click on a column header (again: the other direction; Shift+click adds
+//    the column to the sort, Ctrl+click removes it), readable by code through sortKeys(),
+//    columnSortOrder() and columnSortIndex();
+//  - grouping by a column the user picks in the header's context menu ("Agrupar por esta
+//    coluna" / "Desagrupar"): group rows with the value, and the group summaries under their
+//    columns; the grouped column is hidden while grouped;
+//  - incremental search: typed text moves the focus to the first row whose focused column
+//    starts with it (Backspace takes a character back, Esc or moving the focus clears it);
+//  - the focused row and its record, locate by a field value, Prior / Next, a row count;
+//    signals for double-click, Enter and every key.
+//
+// Usage (a list over a statement):
+//     auto *grid = new DataGrid(this);
+//     grid->setColumns({{"CODIGO", "Código", 60}, {"CONDAT", "Data", 80, Qt::AlignCenter, "DD/MM/YYYY"}, ...});
+//     grid->setEmptyText("Nenhum Abastecimento encontrado");
+//     grid->setFooterSummaries({{"QUALTR", SummaryKind::Sum, "#,#0.0"}, {"CODIGO", SummaryKind::Count, "#0"}});
+//     grid->setFooterVisible(true);
+//     auto *rows = new SqlRowModel(grid);
+//     grid->setModel(rows);
+//     rows->setQuery(db, "SELECT ... FROM ... WHERE EMPCOD = ?", {empresa}, "CODIGO");
+
+#include <memory>
+#include <optional>
+#include <QWidget>
+
+#include "platform/ui/GridModel.h"
+
+class QMenu;
+class QScrollBar;
+class QTreeView;
+class QKeyEvent;
+
+namespace frota::ui {
+
+namespace detail {
+class GridView;
+class GridHeader;
+class GridFooter;
+class GridIndicator;
+} // namespace detail
+
+class DataGrid : public QWidget {
+    Q_OBJECT
+public:
+    enum class SortMode { Replace, Add };
+
+    explicit DataGrid(QWidget *parent = nullptr);
+    ~DataGrid() override;
+
+    // ---- columns ----
+    void setColumns(const QList<GridColumn> &columns);
+    const QList<GridColumn> &columns() const { return m_columns; }
+    int columnIndex(const QString &field) const;   // position in the definition; -1
+    void setColumnVisible(int column, bool visible);
+
+    // ---- rows ----
+    // The model the grid shows (a model without a parent becomes the grid's child). The grid
+    // hands it its columns and summary definitions.
+    void setModel(GridModel *model);
+    GridModel *model() const { return m_model; }
+    void setEmptyText(const QString &text);
+    const QString &emptyText() const { return m_emptyText; }
+    // True while the list has no rows, so the empty text is painted.
+    bool isShowingEmptyText() const;
+    // Rows of the whole list (a SQL list counts them in the database).
+    qint64 rowCount() const;
+
+    // ---- footer and group summaries ----
+    void setFooterVisible(bool visible);
+    bool isFooterVisible() const;
+    void setFooterSummaries(const QList<SummaryItem> &items);
+    const QList<SummaryItem> &footerSummaries() const { return m_footerItems; }
+    void setGroupSummaries(const QList<SummaryItem> &items);
+    const QList<SummaryItem> &groupSummaries() const { return m_groupItems; }
+    // Replaces the model's own summary provider (nullptr restores it).
+    void setSummaryProvider(std::shared_ptr<SummaryProvider> provider);
+    QList<SummaryValue> footerValues() const;
+    // The text the footer shows under a column (several summaries joined by a blank).
+    QString footerText(int column) const;
+
+    // ---- grouping ----
+    void setGroupingEnabled(bool enabled);   // the header menu offers grouping (default off)
+    bool isGroupingEnabled() const { return m_groupingEnabled; }
+    void groupBy(const QString &field);
+    void ungroup();
+    QString groupField() const;
+    // The header's context menu for a column (the caller owns it).
+    QMenu *createHeaderMenu(int column, QWidget *parent = nullptr);
+
+    // ---- sorting ----
+    void setSortingEnabled(bool enabled);    // header clicks sort (default on)
+    bool isSortingEnabled() const { return m_sortingEnabled; }
+    void sortBy(const QString &field, Qt::SortOrder order, SortMode mode = SortMode::Replace);
+    void removeSort(const QString &field);
+    void clearSorting();
+    // The sorted columns' fields and directions, in sort index order.
+    QList<SortKey> sortKeys() const;
+    // Direction of a column (position in the definition), or nothing when it is not sorted.
+    std::optional<Qt::SortOrder> columnSortOrder(int column) const;
+    // Sort index of a column: 0 for the first sort key, -1 when it is not sorted.
+    int columnSortIndex(int column) const;
+
+    // ---- incremental search ----
+    void setIncrementalSearch(bool enabled);  // default off
+    bool isIncrementalSearch() const { return m_incrementalSearch; }
+    const QString &searchText() const { return m_searchText; }
+    // The column incremental search looks in: the focused cell's column.
+    int focusedColumn() const;
+    void setFocusedColumn(int column);
+
+    // ---- row indicator ----
+    void setRowIndicatorVisible(bool visible);
+    bool isRowIndicatorVisible() const;
+
+    // ---- focus ----
+    QModelIndex focusedIndex() const;
+    bool hasFocusedRecord() const;   // a data row (not a group row) has the focus
+    GridRecord focusedRecord() const;
+    QVariant focusedValue(const QString &field) const;
+    int focusedRecordId() const;     // -1 when no data row has the focus
+    bool setFocusedRecordId(int record);
+    bool setFocusedIndex(const QModelIndex &index);
+    // Moves the focus to the first row whose field equals value; false when there is none.
+    bool locate(const QString &field, const QVariant &value);
+    void goFirst();
+    void goPrior();
+    void goNext();
+
+    QTreeView *view() const;
+
+signals:
+    void focusedRecordChanged();
+    void doubleClicked();   // on a data row
+    void enterPressed();    // Enter or Return on a data row
+    void keyPressed(QKeyEvent *event);   // every key the grid receives, before it acts on it
+
+private:
+    friend class detail::GridView;
+    friend class detail::GridHeader;
+    friend class detail::GridFooter;
+    friend class detail::GridIndicator;
+
+    void applyColumns();
+    void headerClicked(int column, Qt::KeyboardModifiers modifiers);
+    void applySort(const QList<SortKey> &keys);
+    bool handleKey(QKeyEvent *event);
+    bool searchFor(const QString &text);
+    QModelIndex findPrefix(const QString &prefix, int column);
+    void focusAfterReset();
+    void scheduleFooterRefresh();
+
+    QList<GridColumn> m_columns;
+    QList<SummaryItem> m_footerItems;
+    QList<SummaryItem> m_groupItems;
+    std::shared_ptr<SummaryProvider> m_provider;
+    GridModel *m_model = nullptr;
+    detail::GridView *m_view = nullptr;
+    detail::GridHeader *m_header = nullptr;
+    detail::GridFooter *m_footer = nullptr;
+    detail::GridIndicator *m_indicator = nullptr;
+    QScrollBar *m_hscroll = nullptr;
+    QString m_emptyText;
+    QString m_searchText;
+    bool m_searching = false;
+    bool m_groupingEnabled = false;
+    bool m_sortingEnabled = true;
+    bool m_incrementalSearch = false;
+    int m_focusedBeforeReset = -1;
+    mutable QList<SummaryValue> m_footerValues;
+    mutable bool m_footerValid = false;
+};
+
+} // namespace frota::ui

@@ -1,0 +1,340 @@
+#include "platform/ui/SqlRowModel.h"
+
+#include <climits>
+#include <QSqlRecord>
+
+namespace frota::ui {
+
+namespace {
+
+// A LIKE pattern for "starts with `prefix`", with '\' as the escape character.
+QString prefixPattern(const QString &prefix)
+{
+    QString escaped;
+    for (const QChar c : prefix) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return escaped + QLatin1Char('%');
+}
+
+} // namespace
+
+SqlRowModel::SqlRowModel(QObject *parent) : GridModel(parent) {}
+
+SqlRowModel::~SqlRowModel() = default;
+
+bool SqlRowModel::setQuery(const SqlListSource &source)
+{
+    m_source = source;
+    m_ownProvider = std::make_unique<SqlSummaryProvider>(m_source);
+    m_fields.clear();
+    return open();
+}
+
+bool SqlRowModel::setQuery(const QSqlDatabase &db, const QString &select, const QVariantList &bindValues,
+                           const QString &keyOrder)
+{
+    return setQuery(SqlListSource{db.connectionName(), select, bindValues, keyOrder});
+}
+
+bool SqlRowModel::refresh()
+{
+    if (m_source.select.isEmpty())
+        return false;
+    return open();
+}
+
+void SqlRowModel::close()
+{
+    beginResetModel();
+    m_cursors.clear();
+    m_rows.clear();
+    m_flat.clear();
+    m_groups.clear();
+    m_open = false;
+    endResetModel();
+    invalidateSummaries();
+}
+
+bool SqlRowModel::isActive() const
+{
+    return m_open;
+}
+
+SummaryProvider *SqlRowModel::ownProvider()
+{
+    if (!m_ownProvider)
+        m_ownProvider = std::make_unique<SqlSummaryProvider>(m_source);
+    return m_ownProvider.get();
+}
+
+bool SqlRowModel::exclusiveCursor() const
+{
+    return m_source.database().driverName() != QLatin1String("QSQLITE");
+}
+
+void SqlRowModel::rebuild()
+{
+    if (!m_source.select.isEmpty())
+        open();
+}
+
+bool SqlRowModel::open()
+{
+    beginResetModel();
+    m_cursors.clear();
+    m_rows.clear();
+    m_flat.clear();
+    m_groups.clear();
+    m_error = QSqlError();
+    m_open = true;
+    bool ok = true;
+    if (isGrouped()) {
+        ok = loadGroups(m_groups);
+        if (!ok) {
+            const bool own = summaryProvider() == ownProvider();
+            m_error = own && m_ownProvider->lastError().isValid()
+                          ? m_ownProvider->lastError()
+                          : QSqlError(QString(), QStringLiteral("The groups of the list could not be read"),
+                                      QSqlError::StatementError);
+        }
+    } else {
+        Cursor &cursor = m_cursors[-1];
+        ok = startCursor(-1, cursor);
+        if (ok) {
+            std::vector<QVariantList> chunk;
+            readChunk(cursor, chunk);
+            for (QVariantList &row : chunk) {
+                m_flat.append(int(m_rows.size()));
+                m_rows.push_back(std::move(row));
+            }
+            ok = !m_error.isValid();
+        }
+    }
+    if (!ok) {
+        m_cursors.clear();
+        m_rows.clear();
+        m_flat.clear();
+        m_groups.clear();
+        m_open = false;
+    }
+    endResetModel();
+    invalidateSummaries();
+    return ok;
+}
+
+QString SqlRowModel::groupCondition(int group, QVariantList &extra) const
+{
+    if (group < 0 || group >= m_groups.size())
+        return {};
+    const QString g = sqllist::fieldName(m_source.database(), groupField());
+    const QVariant &value = m_groups.at(group).summary.value;
+    if (value.isNull())
+        return g + QStringLiteral(" IS NULL");
+    extra << value;
+    return g + QStringLiteral(" = ?");
+}
+
+bool SqlRowModel::startCursor(int group, Cursor &cursor)
+{
+    if (exclusiveCursor())
+        pauseCursors(group);
+    QVariantList extra;
+    const QString where = groupCondition(group, extra);
+    const QString sql = sqllist::rowsStatement(m_source, sortKeys(), where);
+    cursor.query = std::make_unique<QSqlQuery>(m_source.database());
+    if (!sqllist::run(*cursor.query, m_source, sql, extra)) {
+        m_error = cursor.query->lastError();
+        cursor.query.reset();
+        cursor.atEnd = true;
+        return false;
+    }
+    if (m_fields.isEmpty()) {
+        const QSqlRecord rec = cursor.query->record();
+        for (int i = 0; i < rec.count(); ++i)
+            m_fields << rec.fieldName(i);
+    }
+    // Resuming a paused cursor: skip what the model already holds.
+    for (qint64 i = 0; i < cursor.delivered; ++i) {
+        if (!cursor.query->next()) {
+            cursor.atEnd = true;
+            cursor.query.reset();
+            break;
+        }
+    }
+    return true;
+}
+
+void SqlRowModel::pauseCursors(int except)
+{
+    for (auto &[group, cursor] : m_cursors) {
+        if (group != except && cursor.query && !cursor.atEnd)
+            cursor.query.reset();
+    }
+}
+
+void SqlRowModel::beforeSummaries()
+{
+    if (exclusiveCursor())
+        pauseCursors(INT_MIN);
+}
+
+void SqlRowModel::readChunk(Cursor &cursor, std::vector<QVariantList> &out)
+{
+    if (!cursor.query || cursor.atEnd)
+        return;
+    QSqlQuery &q = *cursor.query;
+    const int columns = m_fields.size();
+    while (int(out.size()) < m_fetchSize) {
+        if (!q.next()) {
+            if (q.lastError().isValid())
+                m_error = q.lastError();
+            cursor.atEnd = true;
+            cursor.query.reset();   // releases the statement (and the database's read lock)
+            break;
+        }
+        QVariantList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row << q.value(i);
+        out.push_back(std::move(row));
+        ++cursor.delivered;
+    }
+}
+
+bool SqlRowModel::canFetch(int group) const
+{
+    if (!m_open)
+        return false;
+    const auto it = m_cursors.find(group);
+    if (it == m_cursors.end())
+        return group >= 0 && group < m_groups.size() && m_groups.at(group).summary.rowCount > 0;
+    return !it->second.atEnd;
+}
+
+void SqlRowModel::fetch(int group)
+{
+    if (!canFetch(group))
+        return;
+    Cursor &cursor = m_cursors[group];
+    if (!cursor.query && !startCursor(group, cursor))
+        return;
+    std::vector<QVariantList> chunk;
+    readChunk(cursor, chunk);
+    if (chunk.empty())
+        return;
+    QList<int> &target = group < 0 ? m_flat : m_groups[group].records;
+    const QModelIndex parent = group < 0 ? QModelIndex() : createIndex(group, 0, quintptr(0));
+    const int first = target.size();
+    beginInsertRows(parent, first, first + int(chunk.size()) - 1);
+    for (QVariantList &row : chunk) {
+        target.append(int(m_rows.size()));
+        m_rows.push_back(std::move(row));
+    }
+    endInsertRows();
+}
+
+QVariant SqlRowModel::storedValue(int record, int field) const
+{
+    if (record < 0 || record >= int(m_rows.size()))
+        return {};
+    const QVariantList &row = m_rows[size_t(record)];
+    return field >= 0 && field < row.size() ? row.at(field) : QVariant();
+}
+
+QModelIndex SqlRowModel::locate(const QString &field, const QVariant &value)
+{
+    if (!m_open)
+        return {};
+    const QString f = sqllist::fieldName(m_source.database(), field);
+    if (!isGrouped()) {
+        // Among the rows already held, then ask the database before reading on.
+        const int fi = fieldIndex(field);
+        if (fi >= 0) {
+            for (int row = 0; row < m_flat.size(); ++row) {
+                if (gridvalues::compare(storedValue(m_flat.at(row), fi), value) == 0)
+                    return index(row, 0);
+            }
+        }
+        if (!canFetch(-1))
+            return {};
+        beforeSummaries();
+        QSqlQuery q(m_source.database());
+        const QString sql = QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM (") + m_source.select
+                            + QStringLiteral(") grid_q WHERE ") + f + QStringLiteral(" = ?) THEN 1 ELSE 0 END");
+        if (!sqllist::run(q, m_source, sql, {value}) || !q.next() || q.value(0).toInt() == 0)
+            return {};
+        return GridModel::locate(field, value);
+    }
+    // Grouped: find the row's group first, then read that group until the row comes.
+    beforeSummaries();
+    QSqlQuery q(m_source.database());
+    const QString g = sqllist::fieldName(m_source.database(), groupField());
+    const QString sql = QStringLiteral("SELECT ") + g + QStringLiteral(" FROM (") + m_source.select
+                        + QStringLiteral(") grid_q WHERE ") + f + QStringLiteral(" = ?");
+    if (!sqllist::run(q, m_source, sql, {value}) || !q.next())
+        return {};
+    const QVariant groupValue = q.value(0);
+    q.finish();
+    for (int group = 0; group < m_groups.size(); ++group) {
+        const QVariant &v = m_groups.at(group).summary.value;
+        if (v.isNull() != groupValue.isNull() || gridvalues::compare(v, groupValue) != 0)
+            continue;
+        int row = 0;
+        for (;;) {
+            if (m_fields.isEmpty() && canFetch(group))
+                fetch(group);
+            const int fi = fieldIndex(field);
+            const QList<int> &records = m_groups.at(group).records;
+            for (; fi >= 0 && row < records.size(); ++row) {
+                if (gridvalues::compare(storedValue(records.at(row), fi), value) == 0)
+                    return createIndex(row, 0, quintptr(group + 1));
+            }
+            if (!canFetch(group))
+                return {};
+            fetch(group);
+        }
+    }
+    return {};
+}
+
+bool SqlRowModel::mayStartWith(int column, const QString &prefix)
+{
+    if (!m_open || isGrouped() || column < 0 || column >= columns().size() || prefix.isEmpty())
+        return true;
+    const GridColumn &c = columns().at(column);
+    if (!c.format.isEmpty())
+        return true;
+    const int fi = fieldIndex(c.field);
+    if (fi < 0)
+        return true;
+    // The kind of the field, from the rows held: only texts and whole numbers show their
+    // stored value unchanged, so only for them can the database answer.
+    QVariant sample;
+    for (int record : std::as_const(m_flat)) {
+        sample = storedValue(record, fi);
+        if (!sample.isNull())
+            break;
+    }
+    const QString f = sqllist::fieldName(m_source.database(), c.field);
+    QString expression;
+    const int type = sample.metaType().id();
+    if (type == QMetaType::QString)
+        expression = f;
+    else if (type == QMetaType::LongLong || type == QMetaType::Int)
+        expression = QStringLiteral("CAST(%1 AS VARCHAR(30))").arg(f);
+    else
+        return true;
+    beforeSummaries();
+    QSqlQuery q(m_source.database());
+    const QString sql = QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM (") + m_source.select
+                        + QStringLiteral(") grid_q WHERE ") + expression
+                        + QStringLiteral(" LIKE ? ESCAPE '\\') THEN 1 ELSE 0 END");
+    if (!sqllist::run(q, m_source, sql, {prefixPattern(prefix)}) || !q.next())
+        return true;
+    return q.value(0).toInt() != 0;
+}
+
+} // namespace frota::ui

@@ -1,0 +1,91 @@
+#pragma once
+// Rows of a database statement, fetched in chunks as the view needs them.
+//
+// The statement runs as a forward-only query; the first chunk is read when it opens and
+// further chunks when the view scrolls near the end of what it holds (canFetchMore /
+// fetchMore), so the first screen appears without reading the whole result. Sorting re-runs
+// the statement with ORDER BY the sorted fields (then the list's key order); grouping reads
+// the groups with one aggregate statement (GROUP BY the field, with the group summaries) and
+// the rows of a group, again in chunks, when the group is expanded. Footer summaries and the
+// row count come from an aggregate statement over the same statement and bound values.
+//
+// Values are kept as the driver gives them, decimals at high precision: read them with
+// Currency::fromVariant (GridRecord::currency does).
+//
+// While rows remain to be fetched the query stays open. Drivers that allow one open result per
+// connection (anything but SQLite) get their cursor closed before another statement runs on
+// the connection; it is re-run and the rows already held are skipped when more are needed.
+
+#include <map>
+#include <memory>
+#include <vector>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "platform/ui/GridModel.h"
+
+namespace frota::ui {
+
+class SqlRowModel : public GridModel {
+    Q_OBJECT
+public:
+    explicit SqlRowModel(QObject *parent = nullptr);
+    ~SqlRowModel() override;
+
+    // Opens the list on `source` (see SqlListSource). False on a database error: the list is
+    // then empty and closed, and lastError() tells why.
+    bool setQuery(const SqlListSource &source);
+    bool setQuery(const QSqlDatabase &db, const QString &select, const QVariantList &bindValues = {},
+                  const QString &keyOrder = {});
+    // Runs the same statement again (after the data changed).
+    bool refresh();
+    // Empties and closes the list.
+    void close();
+    bool isOpen() const { return m_open; }
+    QSqlError lastError() const { return m_error; }
+    const SqlListSource &source() const { return m_source; }
+
+    // Rows read per chunk (default 200).
+    void setFetchSize(int rows) { m_fetchSize = rows > 0 ? rows : 1; }
+    int fetchSize() const { return m_fetchSize; }
+    // Number of rows read from the database so far (all groups).
+    int fetchedCount() const { return int(m_rows.size()); }
+
+    QStringList fieldNames() const override { return m_fields; }
+    QModelIndex locate(const QString &field, const QVariant &value) override;
+    bool mayStartWith(int column, const QString &prefix) override;
+
+protected:
+    QVariant storedValue(int record, int field) const override;
+    void rebuild() override;
+    SummaryProvider *ownProvider() override;
+    bool canFetch(int group) const override;
+    void fetch(int group) override;
+    void beforeSummaries() override;
+    bool isActive() const override;
+
+private:
+    struct Cursor {
+        std::unique_ptr<QSqlQuery> query;   // null while paused or not yet opened
+        qint64 delivered = 0;               // rows handed to the model
+        bool atEnd = false;
+    };
+
+    bool open();
+    QString groupCondition(int group, QVariantList &extra) const;
+    bool startCursor(int group, Cursor &cursor);
+    void pauseCursors(int except);
+    void readChunk(Cursor &cursor, std::vector<QVariantList> &out);
+    bool exclusiveCursor() const;
+
+    SqlListSource m_source;
+    std::unique_ptr<SqlSummaryProvider> m_ownProvider;
+    QStringList m_fields;
+    std::vector<QVariantList> m_rows;
+    std::map<int, Cursor> m_cursors;   // by group; -1 is the ungrouped list
+    QSqlError m_error;
+    bool m_open = false;
+    int m_fetchSize = 200;
+};
+
+} // namespace frota::ui

@@ -1,0 +1,350 @@
+// Lists over a statement: lazy fetching, summaries by the database, sorting and grouping by
+// statement, locate.
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QTreeView>
+
+#include "GridDb.h"
+#include "core/Formats.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/SqlRowModel.h"
+#include "support/QtApp.h"
+
+using namespace frota;
+using namespace frota::ui;
+using frota::test::GridDb;
+
+namespace {
+
+const QString kSelect = QStringLiteral("SELECT CODIGO, EMPCOD, PLACA, DESLAN, CONDAT, QUALTR, VALTOT, MEDKMR FROM ABAST WHERE EMPCOD = ?");
+
+QList<GridColumn> fuelColumns()
+{
+    return {
+        {"CODIGO", "Código", 60},
+        {"CONDAT", "Data", 80, Qt::AlignCenter, "DD/MM/YYYY"},
+        {"PLACA", "Placa", 80},
+        {"DESLAN", "Combustivel", 120},
+        {"QUALTR", "Qtd", 70, {}, "#,#0.000"},
+        {"VALTOT", "Vlr. Total", 80, {}, "#,##0.00"},
+        {"MEDKMR", "Média", 70, {}, "#,#0.0"},
+    };
+}
+
+class SqlList : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { frota::test::qtApp(); }
+
+    // The grid over company `empresa`'s rows, shown, ordered by code.
+    void open(int empresa = 1, int fetchSize = 50)
+    {
+        grid = std::make_unique<DataGrid>();
+        grid->setColumns(fuelColumns());
+        grid->resize(700, 300);
+        rows = new SqlRowModel(grid.get());
+        rows->setFetchSize(fetchSize);
+        grid->setModel(rows);
+        ASSERT_TRUE(rows->setQuery(db.db(), kSelect, {empresa}, "CODIGO")) << rows->lastError().text().toStdString();
+        grid->show();
+        QApplication::processEvents();
+    }
+
+    QVariant code(int row, const QModelIndex &parent = {}) const
+    {
+        return rows->value(rows->index(row, 0, parent), "CODIGO");
+    }
+
+    GridDb db;   // outlives the grid and its open statements
+    std::unique_ptr<DataGrid> grid;
+    SqlRowModel *rows = nullptr;
+};
+
+TEST_F(SqlList, ShowsTheFirstScreenWithoutReadingTheWholeResult)
+{
+    db.fill(2000);
+    open(1, 50);
+    EXPECT_LT(rows->fetchedCount(), 2000);
+    EXPECT_TRUE(rows->canFetchRows({}));
+    EXPECT_EQ(code(0), 1);
+    // The count comes from the database, not from the rows held.
+    EXPECT_EQ(grid->rowCount(), 2000);
+    EXPECT_LT(rows->fetchedCount(), 2000);
+
+    // Reading on, chunk by chunk, reaches every row once and in order.
+    while (rows->canFetchRows({}))
+        rows->fetchRows({});
+    ASSERT_EQ(rows->rowCount(), 2000);
+    EXPECT_EQ(code(1999), 2000);
+}
+
+TEST_F(SqlList, ScrollingToTheEndFetchesTheNextChunk)
+{
+    db.fill(500);
+    open(1, 50);
+    const int before = rows->rowCount();
+    grid->view()->scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_GT(rows->rowCount(), before);
+    EXPECT_LT(rows->rowCount(), 500);
+}
+
+struct SumCase {
+    const char *name;
+    std::vector<QVariant> values;   // one supply each, in QUALTR
+    SummaryKind kind;
+    const char *mask;
+    const char *shown;
+};
+
+class SqlSummaries : public SqlList, public ::testing::WithParamInterface<SumCase> {};
+
+TEST_P(SqlSummaries, ComeExactFromTheDatabase)
+{
+    const SumCase &c = GetParam();
+    int code = 0;
+    for (const QVariant &v : c.values)
+        db.add(++code, 1, "AAA0001", "GASOLINA", "2024-01-05", v, 0);
+    open();
+    grid->setFooterSummaries({{"QUALTR", c.kind, c.mask}});
+    EXPECT_EQ(grid->footerText(grid->columnIndex("QUALTR")).toStdString(), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SqlSummaries,
+    ::testing::Values(
+        SumCase{"TenthsThreeTimes", {"0.1", "0.1", "0.1"}, SummaryKind::Sum, "#,##0.00", "0,30"},
+        SumCase{"ThreeDecimals", {"0.001", "1234.567", "0.432"}, SummaryKind::Sum, "#,#0.000", "1.235,000"},
+        SumCase{"NegativeAndPositive", {"-2.5", "1.25"}, SummaryKind::Sum, "0.00;-0.00", "-1,25"},
+        SumCase{"EmptyValueAddsNothing", {"1", QVariant(), "3"}, SummaryKind::Sum, "#0", "4"},
+        SumCase{"AverageIgnoresEmptyValues", {"1", QVariant(), "3"}, SummaryKind::Average, "#,#0.0", "2,0"},
+        SumCase{"AverageOfThirds", {"1", "2", "2"}, SummaryKind::Average, "0.0000", "1,6667"},
+        SumCase{"CountSkipsEmptyValues", {"1", QVariant(), "3"}, SummaryKind::Count, "#0", "2"},
+        SumCase{"CountWithText", {"1", "2"}, SummaryKind::Count, "Quant #0", "Quant 2"},
+        SumCase{"Minimum", {"10.5", "9.25", "100"}, SummaryKind::Min, "#,##0.00", "9,25"},
+        SumCase{"Maximum", {"10.5", "9.25", "100"}, SummaryKind::Max, "#,##0.00", "100,00"},
+        SumCase{"LargeAmounts", {"99999999999.999", "0.001"}, SummaryKind::Sum, "#,##0.000", "100.000.000.000,000"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SqlList, AverageOfNoRowsIsEmptyAndSumIsZero)
+{
+    open();
+    grid->setFooterSummaries({{"QUALTR", SummaryKind::Sum, "#,##0.00"}, {"MEDKMR", SummaryKind::Average, "#,#0.0"}});
+    EXPECT_EQ(grid->footerText(grid->columnIndex("QUALTR")), "0,00");
+    EXPECT_EQ(grid->footerText(grid->columnIndex("MEDKMR")), "");
+}
+
+TEST_F(SqlList, ManySmallAmountsAddUpExactly)
+{
+    // 30 000 entries of 0.1 and 0.2: floating addition drifts, the scaled sum does not.
+    QSqlDatabase d = db.db();
+    d.transaction();
+    QSqlQuery q(d);
+    q.prepare("INSERT INTO ABAST (CODIGO, EMPCOD, QUALTR, VALTOT) VALUES (?, 1, ?, ?)");
+    for (int i = 1; i <= 30000; ++i) {
+        q.addBindValue(i);
+        q.addBindValue(i % 2 ? 0.1 : 0.2);
+        q.addBindValue(0.07);
+        q.exec();
+    }
+    d.commit();
+    open();
+    grid->setFooterSummaries({{"QUALTR", SummaryKind::Sum, "0.0000"}, {"VALTOT", SummaryKind::Sum, "0.0000"}});
+    const QList<SummaryValue> values = grid->footerValues();
+    ASSERT_EQ(values.size(), 2);
+    EXPECT_EQ(values.at(0), Currency::fromInt(4500));
+    EXPECT_EQ(values.at(1), Currency::fromInt(2100));
+}
+
+TEST_F(SqlList, SummariesCoverTheSameFilterAsTheRows)
+{
+    db.add(1, 1, "AAA0001", "GASOLINA", "2024-01-05", "10", "50.00");
+    db.add(2, 2, "BBB0002", "GASOLINA", "2024-01-05", "99", "999.00");
+    db.add(3, 1, "AAA0001", "DIESEL", "2024-01-06", "5.5", "30.10");
+    open(1);
+    grid->setFooterSummaries({{"VALTOT", SummaryKind::Sum, "#,##0.00"}, {"CODIGO", SummaryKind::Count, "#0"}});
+    EXPECT_EQ(grid->footerText(grid->columnIndex("VALTOT")), "80,10");
+    EXPECT_EQ(grid->footerText(grid->columnIndex("CODIGO")), "2");
+    EXPECT_EQ(grid->rowCount(), 2);
+}
+
+TEST_F(SqlList, FooterFollowsAReload)
+{
+    db.add(1, 1, "AAA0001", "GASOLINA", "2024-01-05", "10", "50.00");
+    open();
+    grid->setFooterSummaries({{"VALTOT", SummaryKind::Sum, "#,##0.00"}});
+    EXPECT_EQ(grid->footerText(grid->columnIndex("VALTOT")), "50,00");
+    db.add(2, 1, "AAA0001", "GASOLINA", "2024-01-06", "1", "0.50");
+    ASSERT_TRUE(rows->refresh());
+    EXPECT_EQ(grid->footerText(grid->columnIndex("VALTOT")), "50,50");
+}
+
+TEST_F(SqlList, ShowsValuesWithTheColumnFormatsAndReadsThemExactly)
+{
+    db.add(7, 1, "AAA0001", "GASOLINA", "2024-03-09", "1234.5", "0.1", "12.3");
+    open();
+    const QModelIndex first = rows->index(0, 0);
+    EXPECT_EQ(rows->displayText(first, grid->columnIndex("CONDAT")), "09/03/2024");
+    EXPECT_EQ(rows->displayText(first, grid->columnIndex("QUALTR")), "1.234,500");
+    EXPECT_EQ(rows->displayText(first, grid->columnIndex("VALTOT")), "0,10");
+    ASSERT_TRUE(grid->hasFocusedRecord());
+    const GridRecord record = grid->focusedRecord();
+    EXPECT_EQ(record.integer("CODIGO"), 7);
+    EXPECT_EQ(record.currency("VALTOT"), *Currency::parse(u"0.1"));
+    EXPECT_EQ(record.currency("qualtr"), *Currency::parse(u"1234.5"));   // field names ignore case
+    EXPECT_EQ(record.text("PLACA"), "AAA0001");
+}
+
+TEST_F(SqlList, AFailingStatementLeavesTheListClosedAndEmpty)
+{
+    db.add(1, 1, "AAA0001", "GASOLINA", "2024-01-05", "10", "50.00");
+    open();
+    grid->setEmptyText("Nenhum Abastecimento encontrado");
+    grid->setFooterSummaries({{"VALTOT", SummaryKind::Sum, "#,##0.00"}});
+    EXPECT_FALSE(rows->setQuery(db.db(), "SELECT NOPE FROM ABAST WHERE EMPCOD = ?", {1}, "CODIGO"));
+    EXPECT_TRUE(rows->lastError().isValid());
+    EXPECT_FALSE(rows->isOpen());
+    EXPECT_EQ(rows->rowCount(), 0);
+    EXPECT_TRUE(grid->isShowingEmptyText());
+    EXPECT_EQ(grid->footerText(grid->columnIndex("VALTOT")), "");
+    EXPECT_EQ(grid->rowCount(), 0);
+}
+
+// ---- sorting ----
+
+TEST_F(SqlList, SortingRerunsTheStatementWithoutReadingEverything)
+{
+    db.fill(1000);
+    open(1, 50);
+    grid->sortBy("PLACA", Qt::DescendingOrder);
+    EXPECT_EQ(rows->value(rows->index(0, 0), "PLACA").toString(), "P01000");
+    EXPECT_EQ(rows->rowCount(), 50);
+    grid->sortBy("PLACA", Qt::AscendingOrder);
+    EXPECT_EQ(rows->value(rows->index(0, 0), "PLACA").toString(), "P00001");
+}
+
+TEST_F(SqlList, SecondSortKeyOrdersWithinTheFirstAndTheKeyOrderCompletesIt)
+{
+    db.add(1, 1, "B", "GASOLINA", "2024-01-05", "1", "0");
+    db.add(2, 1, "A", "DIESEL", "2024-01-05", "2", "0");
+    db.add(3, 1, "A", "GASOLINA", "2024-01-05", "3", "0");
+    db.add(4, 1, "A", "DIESEL", "2024-01-05", "4", "0");
+    open();
+    grid->sortBy("PLACA", Qt::AscendingOrder);
+    grid->sortBy("DESLAN", Qt::DescendingOrder, DataGrid::SortMode::Add);
+    QList<int> order;
+    for (int r = 0; r < rows->rowCount(); ++r)
+        order << code(r).toInt();
+    EXPECT_EQ(order, (QList<int>{3, 2, 4, 1}));
+}
+
+// ---- grouping ----
+
+TEST_F(SqlList, GroupsComeFromTheDatabaseWithTheirSummaries)
+{
+    db.add(1, 1, "AAA0001", "GASOLINA", "2024-01-05", "10.5", "50.00");
+    db.add(2, 1, "AAA0001", "DIESEL", "2024-01-05", "20", "100.00");
+    db.add(3, 1, "BBB0002", "GASOLINA", "2024-01-06", "0.25", "1.10");
+    db.add(4, 2, "CCC0003", "GASOLINA", "2024-01-06", "7", "7.00");   // another company
+    open();
+    grid->setGroupSummaries({{"QUALTR", SummaryKind::Sum, "#,#0.0"},
+                             {"VALTOT", SummaryKind::Sum, "#,##0.00"},
+                             {"CODIGO", SummaryKind::Count, "Quant #0"}});
+    grid->groupBy("DESLAN");
+    ASSERT_EQ(rows->rowCount(), 2);
+    const QModelIndex diesel = rows->index(0, 0), gasolina = rows->index(1, 0);
+    EXPECT_TRUE(rows->isGroupRow(gasolina));
+    EXPECT_EQ(rows->data(gasolina, GridModel::GroupLabelRole).toString(), "Combustivel: GASOLINA");
+    EXPECT_EQ(rows->data(gasolina.siblingAtColumn(grid->columnIndex("QUALTR"))).toString(), "10,8");
+    EXPECT_EQ(rows->data(gasolina.siblingAtColumn(grid->columnIndex("VALTOT"))).toString(), "51,10");
+    EXPECT_EQ(rows->data(gasolina.siblingAtColumn(grid->columnIndex("CODIGO"))).toString(), "Quant 2");
+    EXPECT_EQ(rows->data(diesel.siblingAtColumn(grid->columnIndex("CODIGO"))).toString(), "Quant 1");
+    // The grouped column leaves the header while grouped.
+    EXPECT_TRUE(grid->view()->isColumnHidden(grid->columnIndex("DESLAN")));
+
+    // A group's rows are read when it opens.
+    EXPECT_EQ(rows->rowCount(gasolina), 0);
+    grid->view()->expand(gasolina);
+    ASSERT_EQ(rows->rowCount(gasolina), 2);
+    EXPECT_EQ(code(0, gasolina), 1);
+    EXPECT_EQ(code(1, gasolina), 3);
+
+    grid->ungroup();
+    EXPECT_EQ(rows->rowCount(), 3);
+    EXPECT_FALSE(grid->view()->isColumnHidden(grid->columnIndex("DESLAN")));
+}
+
+TEST_F(SqlList, GroupOfEmptyValuesAndGroupOrderFollowingItsSort)
+{
+    db.add(1, 1, "AAA0001", QString(), "2024-01-05", "1", "1");
+    db.add(2, 1, "AAA0001", "DIESEL", "2024-01-05", "1", "1");
+    db.add(3, 1, "AAA0001", "ETANOL", "2024-01-05", "1", "1");
+    open();
+    grid->groupBy("DESLAN");
+    ASSERT_EQ(rows->rowCount(), 3);
+    EXPECT_TRUE(rows->groupAt(rows->index(0, 0))->value.toString().isEmpty());
+    EXPECT_EQ(rows->data(rows->index(0, 0), GridModel::GroupLabelRole).toString(), "Combustivel:  (1)");
+    grid->view()->expand(rows->index(0, 0));
+    EXPECT_EQ(code(0, rows->index(0, 0)), 1);
+
+    grid->sortBy("DESLAN", Qt::DescendingOrder);
+    EXPECT_EQ(rows->groupAt(rows->index(0, 0))->value.toString(), "ETANOL");
+}
+
+TEST_F(SqlList, GroupRowsAreFetchedInChunksToo)
+{
+    db.fill(600);   // 200 of each fuel
+    open(1, 50);
+    grid->groupBy("DESLAN");
+    const QModelIndex first = rows->index(0, 0);
+    grid->view()->expand(first);
+    EXPECT_EQ(rows->rowCount(first), 50);
+    EXPECT_TRUE(rows->canFetchRows(first));
+    EXPECT_EQ(rows->groupAt(first)->rowCount, 200);
+}
+
+// ---- locate and focus ----
+
+TEST_F(SqlList, LocateReadsOnUntilTheRowAndFocusesIt)
+{
+    db.fill(1000);
+    open(1, 50);
+    ASSERT_TRUE(grid->locate("CODIGO", 990));
+    EXPECT_EQ(grid->focusedValue("CODIGO").toInt(), 990);
+    EXPECT_EQ(grid->focusedRecord().text("PLACA"), "P00990");
+}
+
+TEST_F(SqlList, LocatingAMissingKeyDoesNotReadTheList)
+{
+    db.fill(1000);
+    open(1, 50);
+    EXPECT_FALSE(grid->locate("CODIGO", 5000));
+    EXPECT_EQ(rows->fetchedCount(), 50);
+    EXPECT_EQ(grid->focusedValue("CODIGO").toInt(), 1);
+}
+
+TEST_F(SqlList, LocateInAGroupedListOpensTheGroup)
+{
+    db.fill(90);
+    open(1, 10);
+    grid->groupBy("DESLAN");
+    ASSERT_TRUE(grid->locate("CODIGO", 77));   // 77 % 3 == 2: ETANOL
+    EXPECT_EQ(grid->focusedRecord().text("DESLAN"), "ETANOL");
+    EXPECT_TRUE(grid->view()->isExpanded(grid->focusedIndex().parent()));
+}
+
+TEST_F(SqlList, PriorAndNextWalkTheRowsAndReadOnAtTheEnd)
+{
+    db.fill(30);
+    open(1, 10);
+    EXPECT_EQ(grid->focusedValue("CODIGO").toInt(), 1);
+    grid->goPrior();
+    EXPECT_EQ(grid->focusedValue("CODIGO").toInt(), 1);
+    for (int i = 0; i < 12; ++i)
+        grid->goNext();
+    EXPECT_EQ(grid->focusedValue("CODIGO").toInt(), 13);
+    grid->goPrior();
+    EXPECT_EQ(grid->focusedValue("CODIGO").toInt(), 12);
+}
+
+} // namespace
