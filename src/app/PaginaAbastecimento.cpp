@@ -10,15 +10,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlRecord>
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/ConsultaTemporaria.h"
 #include "app/Principal.h"
+#include "app/UDM1.h"
 #include "platform/ui/CurrencyEdit.h"
 #include "platform/ui/DateBox.h"
 
@@ -66,10 +65,16 @@ CurrencyEdit *caixaNumero(QWidget *pai, const QString &nome, int decimais, const
 // Replaces the items of a look-up box by the first column of the statement's rows.
 void preencherCaixa(QComboBox *caixa, const QString &sql)
 {
-    const std::vector<QSqlRecord> linhas = tmpdb::abrir(sql);
+    frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
+    frota::db::Query &q = DM1->ADOQExecut;
+    q.clear();
+    q.add(sql);
+    q.open();
+    QStringList itens;
+    for (; !q.eof(); q.next())
+        itens << q.field(0).asString();
     caixa->clear();
-    for (const QSqlRecord &r : linhas)
-        caixa->addItem(r.value(0).toString());
+    caixa->addItems(itens);
     caixa->setCurrentIndex(-1);
 }
 
@@ -217,8 +222,8 @@ void TPaginaAbastecimento::CarregarCombustiveis()
 
 void TPaginaAbastecimento::CarregarVeiculos()
 {
-    const QString veiculo = tmpdb::concat({QStringLiteral("PLACA"), QStringLiteral("' - '"),
-                                           QStringLiteral("COALESCE(MAQDES,'')")});
+    const QString veiculo = DM1->ADOCExecut.dialect().concat({QStringLiteral("PLACA"), QStringLiteral("' - '"),
+                                                              QStringLiteral("COALESCE(MAQDES,'')")});
     preencherCaixa(cxComboBox1, QStringLiteral("Select %1 AS VEICULO From MAQUINAS Where STATUS=1 Order by PLACA")
                                     .arg(veiculo));
     VeiculosCarregados = true;
@@ -260,11 +265,13 @@ void TPaginaAbastecimento::FinalizarEdicao()
 
 void TPaginaAbastecimento::PrepararListagem()
 {
+    // Disconnects (closing the list) and follows the main connection's settings.
+    ADOCListagem.setDescription(DM1->ADOConnection1.description());
 }
 
 bool TPaginaAbastecimento::ListaAberta() const
 {
-    return false;
+    return ADOQAbastecimento.active();
 }
 
 void TPaginaAbastecimento::CarregarAbastecimentos()

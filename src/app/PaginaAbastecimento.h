@@ -8,6 +8,9 @@
 
 #include <QWidget>
 
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
 class QAction;
 class QComboBox;
 class QGroupBox;
@@ -60,8 +63,10 @@ public:
     QLineEdit *cxButtonEdit1 = nullptr;              // "Veiculo - Combustivel"
     QAction *cxButtonEdit1Botao = nullptr;           // its search button
 
-    // List of fuel supplies.
+    // List of fuel supplies, on a connection of its own.
     QTableView *cxGrid1 = nullptr;
+    frota::db::Connection ADOCListagem{QStringLiteral("ADOCListagem")};
+    frota::db::Query ADOQAbastecimento{ADOCListagem};
 
     // Already-filled flags of the look-up boxes: each box is filled once per run.
     bool CombustiveisCarregados = false;

@@ -9,7 +9,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlRecord>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
@@ -20,8 +19,8 @@
 #include <QVBoxLayout>
 
 #include "Padrao/UFunctions.h"
-#include "app/ConsultaTemporaria.h"
 #include "app/PaginaAbastecimento.h"
+#include "app/UDM1.h"
 #include "app/ULogin.h"
 #include "platform/ui/CurrencyEdit.h"
 #include "platform/ui/DateBox.h"
@@ -471,9 +470,15 @@ void TFPrincipal::cxBarEditItem1PropertiesChange()
     if (nome == NomeFantasia)
         return;
     try {
-        const std::vector<QSqlRecord> linhas =
-            tmpdb::abrir(QStringLiteral("SELECT EMPCODIGO FROM EMPRESA WHERE EMPFANTASIA=?"), {nome});
-        CodEmpresa = linhas.empty() ? 0 : linhas.front().value(0).toInt();
+        {
+            frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
+            frota::db::Query &q = DM1->ADOQExecut;
+            q.clear();
+            q.add(QStringLiteral("SELECT EMPCODIGO FROM EMPRESA WHERE EMPFANTASIA=:NOME"));
+            q.bind(QStringLiteral("NOME"), nome);
+            q.open();
+            CodEmpresa = q.asInteger(QStringLiteral("EMPCODIGO"));   // 0 when no row
+        }
         CarregarEmpresa(QString::number(CodEmpresa));
     } catch (const std::exception &e) {
         mostrarErro(e);

@@ -16,6 +16,7 @@
 #include "app/ContextoLogin.h"
 #include "app/PaginaAbastecimento.h"
 #include "app/Principal.h"
+#include "app/UDM1.h"
 #include "app/ULogin.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/NavBar.h"
@@ -181,6 +182,9 @@ TEST_F(PrincipalTest, HandOffTakesUserAndCompanyWithoutLogin)
     EXPECT_EQ(f.ui.terminateCount, 0);
     EXPECT_FALSE(w->PaginaAbastecimento()->dxLayoutControl1->isVisibleTo(w->PaginaAbastecimento()));
     EXPECT_EQ(w->PaginaAbastecimento()->cxDateEdit1->date(), QDate::currentDate());
+    // The list connection follows the main connection.
+    EXPECT_EQ(w->PaginaAbastecimento()->ADOCListagem.description(), DM1->ADOConnection1.description());
+    EXPECT_FALSE(w->PaginaAbastecimento()->ListaAberta());
 }
 
 TEST_F(PrincipalTest, HandOffWithBadCodeShowsErrorAndEnds)
