@@ -1,5 +1,6 @@
 #include "app/Principal.h"
 
+#include <memory>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
@@ -23,6 +24,7 @@
 #include "app/PaginaAbastecimento.h"
 #include "app/UDM1.h"
 #include "app/ULogin.h"
+#include "fleet/UCombustivel.h"
 #include "platform/ui/CurrencyEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateBox.h"
@@ -126,6 +128,12 @@ TFPrincipal::TFPrincipal(QWidget *parent) : QMainWindow(parent)
     connect(Timer3, &QTimer::timeout, this, &TFPrincipal::Timer3Timer);
     TimerAtualizaDB = new QTimer(this);
     TimerAtualizaDB->setObjectName(QStringLiteral("TimerAtualizaDB"));
+
+    // "Combustivel": a new fuel-type window for every opening, shown modally, freed on close.
+    AbrirCadastroCombustivel = [](QWidget *pai) {
+        const std::unique_ptr<TFCombustivel> janela = std::make_unique<TFCombustivel>(pai);
+        frota::ui::services().execDialog(janela.get());
+    };
 
     EmEdicao = false;
 }
