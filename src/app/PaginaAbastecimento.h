@@ -17,12 +17,12 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 class QToolBar;
 class QToolButton;
 
 namespace frota::ui {
 class CurrencyEdit;
+class DataGrid;
 class DateBox;
 } // namespace frota::ui
 
@@ -64,7 +64,7 @@ public:
     QAction *cxButtonEdit1Botao = nullptr;           // its search button
 
     // List of fuel supplies, on a connection of its own.
-    QTableView *cxGrid1 = nullptr;
+    frota::ui::DataGrid *cxGrid1 = nullptr;
     frota::db::Connection ADOCListagem{QStringLiteral("ADOCListagem")};
     frota::db::Query ADOQAbastecimento{ADOCListagem};
 
