@@ -9,11 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/Imagens.h"
 #include "app/Principal.h"
 #include "app/UDM1.h"
 #include "platform/ui/CurrencyEdit.h"
@@ -90,20 +90,19 @@ TPaginaAbastecimento::TPaginaAbastecimento(QWidget *parent) : QWidget(parent)
     // Bar.
     dxBarManager1Bar2 = new QToolBar(this);
     dxBarManager1Bar2->setObjectName(QStringLiteral("dxBarManager1Bar2"));
-    dxBarManager1Bar2->setIconSize(QSize(24, 24));
-    QStyle *s = style();
+    dxBarManager1Bar2->setIconSize(QSize(16, 16));
     dxBarButton1 = botaoBarra(dxBarManager1Bar2, QStringLiteral("dxBarButton1"),
-                              QIcon::fromTheme(QStringLiteral("document-new"), s->standardIcon(QStyle::SP_FileIcon)));
+                              ImageList16().icon(0));
     dxBarButton2 = botaoBarra(dxBarManager1Bar2, QStringLiteral("dxBarButton2"),
-                              QIcon::fromTheme(QStringLiteral("document-edit"), s->standardIcon(QStyle::SP_FileDialogDetailedView)));
+                              ImageList16().icon(1));
     dxBarButton3 = botaoBarra(dxBarManager1Bar2, QStringLiteral("dxBarButton3"),
-                              QIcon::fromTheme(QStringLiteral("edit-delete"), s->standardIcon(QStyle::SP_TrashIcon)));
+                              ImageList16().icon(2));
     dxBarButton4 = botaoBarra(dxBarManager1Bar2, QStringLiteral("dxBarButton4"),
-                              QIcon::fromTheme(QStringLiteral("document-print"), s->standardIcon(QStyle::SP_FileDialogContentsView)));
+                              ImageList16().icon(3));
     dxBarButton5 = botaoBarra(dxBarManager1Bar2, QStringLiteral("dxBarButton5"),
-                              QIcon::fromTheme(QStringLiteral("go-previous"), s->standardIcon(QStyle::SP_ArrowLeft)));
+                              ImageList16().icon(32));
     dxBarButton6 = botaoBarra(dxBarManager1Bar2, QStringLiteral("dxBarButton6"),
-                              QIcon::fromTheme(QStringLiteral("go-next"), s->standardIcon(QStyle::SP_ArrowRight)));
+                              ImageList16().icon(33));
     raiz->addWidget(dxBarManager1Bar2);
 
     // Entry panel.
@@ -190,7 +189,7 @@ TPaginaAbastecimento::TPaginaAbastecimento(QWidget *parent) : QWidget(parent)
     cxButtonEdit1 = new QLineEdit(dxLayoutControl2);
     cxButtonEdit1->setObjectName(QStringLiteral("cxButtonEdit1"));
     cxButtonEdit1Botao = cxButtonEdit1->addAction(
-        QIcon::fromTheme(QStringLiteral("edit-find"), s->standardIcon(QStyle::SP_FileDialogContentsView)),
+        ImageList16().icon(4),
         QLineEdit::TrailingPosition);
     cxButtonEdit1Botao->setObjectName(QStringLiteral("cxButtonEdit1Botao"));
     filtro->addWidget(new QLabel(QStringLiteral("De"), dxLayoutControl2));

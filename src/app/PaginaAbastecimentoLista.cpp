@@ -13,6 +13,7 @@
 
 #include "app/Acesso.h"
 #include "app/ContextoLogin.h"
+#include "app/Imagens.h"
 #include "app/PaginaAbastecimento.h"
 #include "app/Principal.h"
 #include "app/UDM1.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/DateBox.h"
 #include "platform/ui/SqlRowModel.h"
 #include "platform/ui/UiServices.h"
-#include "reports/UDMPrint.h"
 
 using frota::ui::GridColumn;
 using frota::ui::MsgIcon;
@@ -103,8 +103,7 @@ void TPaginaAbastecimento::montarLista()
     auto item = [this](const char *nome, const QString &texto, int imagem) {
         QAction *a = PopupMenu1->addAction(texto);
         a->setObjectName(QLatin1String(nome));
-        if (DMPrint)
-            a->setIcon(DMPrint->cxImageList16.icon(imagem));
+        a->setIcon(ImageList16().icon(imagem));
         return a;
     };
     RelatrioporCombustivel1 = item("RelatrioporCombustivel1", QStringLiteral("Relatório por Combustivel"), 50);

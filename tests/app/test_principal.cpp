@@ -19,7 +19,9 @@
 #include "app/Principal.h"
 #include "app/UDM1.h"
 #include "app/ULogin.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/DateBox.h"
+#include "reports/UDMPrint.h"
 #include "platform/ui/NavBar.h"
 
 using frota::test::AppFixture;
@@ -166,6 +168,8 @@ TEST_F(PrincipalTest, LayoutAsSpecified)
                            p->dxBarButton6})
         EXPECT_EQ(b->toolTip(), "New Button");
     EXPECT_EQ(p->dxLayoutControl1->title(), "Controle de Abastecimento");
+    EXPECT_EQ(p->cxGrid1->emptyText(), "Nenhum Abastecimento encontrado");
+    EXPECT_EQ(w->cxGrid2->emptyText(), "Nenhum pedagio localizado");
 }
 
 TEST_F(PrincipalTest, HandOffTakesUserAndCompanyWithoutLogin)
@@ -403,6 +407,19 @@ TEST_F(PrincipalTest, FlagsAreReadAndTimer3FollowsStatusat)
     ASSERT_TRUE(CarregarEmpresa("2"));
     EXPECT_FALSE(StatusAtivo);
     EXPECT_FALSE(w->Timer3->isActive());
+}
+
+TEST_F(PrincipalTest, CompanyLoadClearsTheReportModuleBankAccountKeys)
+{
+    empresa(2, "EXISTE");
+    TDMPrint dmPrint;
+    for (const char *codigo : {"2", "99", "x"}) {
+        DMPrint->ContaCarregada = QStringLiteral("341-1234");
+        DMPrint->ContaCarregadaRemessa = QStringLiteral("341-1234");
+        CarregarEmpresa(QString::fromUtf8(codigo));
+        EXPECT_TRUE(DMPrint->ContaCarregada.isEmpty()) << codigo;
+        EXPECT_TRUE(DMPrint->ContaCarregadaRemessa.isEmpty()) << codigo;
+    }
 }
 
 TEST_F(PrincipalTest, UnknownCompanyLeavesTheContext)
