@@ -4,7 +4,23 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+
 namespace frota::ui {
+
+QSqlDatabase SqlListSource::database() const
+{
+    openError.clear();
+    if (!connection)
+        return QSqlDatabase::database(connectionName);
+    try {
+        return connection->database();
+    } catch (const db::DbError &e) {
+        openError = e.message();
+        return {};
+    }
+}
 
 namespace sqllist {
 
@@ -32,17 +48,29 @@ QString rowsStatement(const SqlListSource &source, const QList<SortKey> &keys, c
     return sql;
 }
 
-bool run(QSqlQuery &query, const SqlListSource &source, const QString &sql, const QVariantList &extra)
+bool run(QSqlQuery &query, const SqlListSource &source, const QString &sql, const QVariantList &extra,
+         QSqlError *error)
 {
     query.setForwardOnly(true);
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!query.prepare(sql))
-        return false;
-    for (const QVariant &v : source.bindValues)
-        query.addBindValue(v);
-    for (const QVariant &v : extra)
-        query.addBindValue(v);
-    return query.exec();
+    bool ok = query.prepare(sql);
+    if (ok) {
+        for (const QVariant &v : source.bindValues)
+            query.addBindValue(v);
+        for (const QVariant &v : extra)
+            query.addBindValue(v);
+        ok = query.exec();
+    }
+    if (!ok) {
+        const QSqlError e = !source.openError.isEmpty()
+                                ? QSqlError(QString(), source.openError, QSqlError::ConnectionError)
+                                : query.lastError();
+        if (error)
+            *error = e;
+        if (source.connection)
+            source.connection->statementFailed(e);
+    }
+    return ok;
 }
 
 } // namespace sqllist
@@ -115,7 +143,9 @@ std::optional<SummaryProvider::Totals> SqlSummaryProvider::totals(const QList<Su
     const QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
                         + m_source.select + QStringLiteral(") grid_q");
     QSqlQuery query(db);
-    if (!sqllist::run(query, m_source, sql) || !query.next()) {
+    if (!sqllist::run(query, m_source, sql, {}, &m_error))
+        return std::nullopt;
+    if (!query.next()) {
         m_error = query.lastError();
         return std::nullopt;
     }
@@ -137,10 +167,8 @@ std::optional<QList<GroupSummary>> SqlSummaryProvider::groups(const QString &fie
                         + m_source.select + QStringLiteral(") grid_q GROUP BY ") + g + QStringLiteral(" ORDER BY ") + g
                         + (order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
     QSqlQuery query(db);
-    if (!sqllist::run(query, m_source, sql)) {
-        m_error = query.lastError();
+    if (!sqllist::run(query, m_source, sql, {}, &m_error))
         return std::nullopt;
-    }
     QList<GroupSummary> result;
     while (query.next()) {
         GroupSummary group;
