@@ -1,5 +1,6 @@
 #include "platform/ui/SummaryProvider.h"
 
+#include <cmath>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -83,7 +84,7 @@ void appendAggregates(const QSqlDatabase &db, const QList<SummaryItem> &items, Q
 {
     for (const SummaryItem &item : items) {
         const QString f = sqllist::fieldName(db, item.field);
-        const QString scaledSum = QStringLiteral("SUM(CAST(ROUND(%1 * 10000, 0) AS BIGINT))").arg(f);
+        const QString scaledSum = QStringLiteral("SUM(ROUND(%1 * 10000, 0))").arg(f);
         switch (item.kind) {
         case SummaryKind::Sum:
             columns << scaledSum;
@@ -104,6 +105,30 @@ void appendAggregates(const QSqlDatabase &db, const QList<SummaryItem> &items, Q
     }
 }
 
+// A sum of scaled values as the database answers it: an integer, a floating value holding a
+// whole number (SQLite) or decimal text such as "45000000.0000" (SQL Server) - in every case a
+// whole number of ten-thousandths, the Currency's raw value.
+std::int64_t scaledRaw(const QVariant &value)
+{
+    if (value.isNull())
+        return 0;
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        return std::isfinite(d) ? std::llround(d) : 0;
+    }
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        const QString text = value.toString().trimmed();
+        const qsizetype point = text.indexOf(QLatin1Char('.'));
+        return (point < 0 ? text : text.left(point)).toLongLong();
+    }
+    default:
+        return value.toLongLong();
+    }
+}
+
 QList<SummaryValue> readValues(const QSqlQuery &query, int first, const QList<SummaryItem> &items)
 {
     QList<SummaryValue> values;
@@ -111,10 +136,10 @@ QList<SummaryValue> readValues(const QSqlQuery &query, int first, const QList<Su
     for (const SummaryItem &item : items) {
         switch (item.kind) {
         case SummaryKind::Sum:
-            values << Currency::fromRaw(query.value(col++).toLongLong());
+            values << Currency::fromRaw(scaledRaw(query.value(col++)));
             break;
         case SummaryKind::Average: {
-            const qint64 sum = query.value(col++).toLongLong();
+            const qint64 sum = scaledRaw(query.value(col++));
             const qint64 count = query.value(col++).toLongLong();
             values << (count == 0 ? SummaryValue() : Currency::fromRaw(sum).divide(Currency::fromInt(count)));
             break;

@@ -75,14 +75,16 @@ bool run(QSqlQuery &query, const SqlListSource &source, const QString &sql, cons
 // Summaries computed by the database over the list's own statement and bound values.
 //
 // Exactness: a decimal column may be held as a binary floating value (SQLite), so a plain SUM
-// can drift in the last places over many rows. A sum is therefore computed over the value
-// scaled to four decimals and rounded to a whole number,
-//     SUM(CAST(ROUND(field * 10000, 0) AS BIGINT))
-// which the database adds as 64-bit integers; the result is the Currency's raw value. Every
-// decimal of the program has at most four places, so the scaled value is exact (for values
-// below 10^11, far above any amount of the fleet). An average is that exact sum divided by
-// COUNT(field) in Currency arithmetic (four decimals, half-even), never the database's AVG;
-// Min and Max read the database's MIN/MAX exactly through Currency.
+// drifts in the last places over many rows. A sum is therefore computed over the value scaled
+// to four decimals and rounded to a whole number,
+//     SUM(ROUND(field * 10000, 0))
+// and read back as a whole number of ten-thousandths, the Currency's raw value. Every decimal of
+// the program has at most four places, so each scaled value is exact (for values below 10^11),
+// and adding whole numbers is exact as long as the total stays below 2^53 ten-thousandths
+// (about 900 000 000 000) - far above any total of the fleet. On SQL Server the decimal
+// arithmetic is exact anyway. An average is that exact sum divided by COUNT(field) in Currency
+// arithmetic (four decimals, half-even), never the database's AVG; Min and Max read the
+// database's MIN/MAX exactly through Currency.
 class SqlSummaryProvider : public SummaryProvider {
 public:
     explicit SqlSummaryProvider(SqlListSource source) : m_source(std::move(source)) {}
