@@ -16,15 +16,11 @@ using namespace frota::ui;
 
 namespace {
 
+// The fuel list's shape: the supplies of a company with the vehicle and fuel descriptions.
 const char *kFuelList =
-    "Select CODIGO,CODVEI,MAQDES,DESLAN,PLACA,FORMPAGTIPO,CONDAT,QUALTR,VALTOT,C.TIPLAN,EMPFANTASIA,CLIENOME "
-    "From CONSUMO_VEICULOS C "
-    "left join MAQUINAS ON MAQCOD=CODVEI "
-    "left join TIPO_LANC_VEICULO T ON T.TIPLAN=CODTIP "
-    "left join FORMA_PAGTO ON FORMPAG=TIPPAG "
-    "left join CLIENTE CL ON CL.CLIECODIGO=CODCON "
-    "left join EMPRESA ON EMPCODIGO=EMPCOD "
-    "Where C.TIPLAN='A' AND EMPCOD=?";
+    "Select CODIGO,CODVEI,MAQDES,DESLAN,PLACA,CONDAT,QUALTR,VALTOT,C.TIPLAN "
+    "From CONSUMO_VEICULOS C left join MAQUINAS ON MAQCOD=CODVEI "
+    "left join TIPO_LANC_VEICULO T ON T.TIPLAN=CODTIP Where C.TIPLAN='A' AND EMPCOD=?";
 
 class ProgramDbList : public ::testing::Test {
 protected:
@@ -32,7 +28,6 @@ protected:
 
     ProgramDbList()
     {
-        db.exec("insert into EMPRESA(EMPCODIGO, EMPFANTASIA) values (1, 'Loja 1')");
         db.exec("insert into TIPO_LANC_VEICULO(TIPLAN, DESLAN, MODALI) values (1, 'Gasolina', 'C'), (2, 'DIESEL', 'C'), (3, 'GASOLINA', 'C')");
         db.exec("insert into MAQUINAS(MAQCOD, PLACA, MAQDES) values (1, 'abc1234', 'Fiat'), (2, 'ABD0001', 'Gol'), (3, 'ABB9999', 'Uno')");
         const char *insert = "insert into CONSUMO_VEICULOS(CODIGO, EMPCOD, TIPLAN, CONDAT, CODVEI, CODTIP, QUALTR, VALTOT) "
