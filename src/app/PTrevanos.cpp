@@ -9,6 +9,7 @@
 #include "app/Principal.h"
 #include "app/UDM1.h"
 #include "app/ULogin.h"
+#include "reports/UDMPrint.h"
 
 int PTrevanos(int argc, char *argv[])
 {
@@ -23,7 +24,7 @@ int PTrevanos(int argc, char *argv[])
     // Long-lived modules and windows, created in this order and freed in the reverse one.
     // Each global pointer refers to its object from the start of its creation.
     auto dm1 = std::make_unique<TDM1>();   // DM1: configuration and connections; connects nothing
-    // DMPrint (TDMPrint): the report data module, with its own set-up.
+    auto dmPrint = std::make_unique<TDMPrint>();   // DMPrint: report module, its own configuration
     // DMS1 (TDMS1): the fiscal data module, with its own set-up.
     auto principal = std::make_unique<TFPrincipal>();
     FPrincipal = principal.get();
@@ -37,6 +38,7 @@ int PTrevanos(int argc, char *argv[])
 
     login.reset();
     principal.reset();
+    dmPrint.reset();
     dm1.reset();
     return resultado;
 }

@@ -8,18 +8,21 @@
 
 #include <QWidget>
 
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
 class QAction;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 class QToolBar;
 class QToolButton;
 
 namespace frota::ui {
 class CurrencyEdit;
+class DataGrid;
 class DateBox;
 } // namespace frota::ui
 
@@ -60,8 +63,10 @@ public:
     QLineEdit *cxButtonEdit1 = nullptr;              // "Veiculo - Combustivel"
     QAction *cxButtonEdit1Botao = nullptr;           // its search button
 
-    // List of fuel supplies.
-    QTableView *cxGrid1 = nullptr;
+    // List of fuel supplies, on a connection of its own.
+    frota::ui::DataGrid *cxGrid1 = nullptr;
+    frota::db::Connection ADOCListagem{QStringLiteral("ADOCListagem")};
+    frota::db::Query ADOQAbastecimento{ADOCListagem};
 
     // Already-filled flags of the look-up boxes: each box is filled once per run.
     bool CombustiveisCarregados = false;

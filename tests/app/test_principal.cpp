@@ -16,8 +16,11 @@
 #include "app/ContextoLogin.h"
 #include "app/PaginaAbastecimento.h"
 #include "app/Principal.h"
+#include "app/UDM1.h"
 #include "app/ULogin.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/DateBox.h"
+#include "reports/UDMPrint.h"
 #include "platform/ui/NavBar.h"
 
 using frota::test::AppFixture;
@@ -164,6 +167,8 @@ TEST_F(PrincipalTest, LayoutAsSpecified)
                            p->dxBarButton6})
         EXPECT_EQ(b->toolTip(), "New Button");
     EXPECT_EQ(p->dxLayoutControl1->title(), "Controle de Abastecimento");
+    EXPECT_EQ(p->cxGrid1->emptyText(), "Nenhum Abastecimento encontrado");
+    EXPECT_EQ(w->cxGrid2->emptyText(), "Nenhum pedagio localizado");
 }
 
 TEST_F(PrincipalTest, HandOffTakesUserAndCompanyWithoutLogin)
@@ -181,6 +186,9 @@ TEST_F(PrincipalTest, HandOffTakesUserAndCompanyWithoutLogin)
     EXPECT_EQ(f.ui.terminateCount, 0);
     EXPECT_FALSE(w->PaginaAbastecimento()->dxLayoutControl1->isVisibleTo(w->PaginaAbastecimento()));
     EXPECT_EQ(w->PaginaAbastecimento()->cxDateEdit1->date(), QDate::currentDate());
+    // The list connection follows the main connection.
+    EXPECT_EQ(w->PaginaAbastecimento()->ADOCListagem.description(), DM1->ADOConnection1.description());
+    EXPECT_FALSE(w->PaginaAbastecimento()->ListaAberta());
 }
 
 TEST_F(PrincipalTest, HandOffWithBadCodeShowsErrorAndEnds)
@@ -398,6 +406,19 @@ TEST_F(PrincipalTest, FlagsAreReadAndTimer3FollowsStatusat)
     ASSERT_TRUE(CarregarEmpresa("2"));
     EXPECT_FALSE(StatusAtivo);
     EXPECT_FALSE(w->Timer3->isActive());
+}
+
+TEST_F(PrincipalTest, CompanyLoadClearsTheReportModuleBankAccountKeys)
+{
+    empresa(2, "EXISTE");
+    TDMPrint dmPrint;
+    for (const char *codigo : {"2", "99", "x"}) {
+        DMPrint->ContaCarregada = QStringLiteral("341-1234");
+        DMPrint->ContaCarregadaRemessa = QStringLiteral("341-1234");
+        CarregarEmpresa(QString::fromUtf8(codigo));
+        EXPECT_TRUE(DMPrint->ContaCarregada.isEmpty()) << codigo;
+        EXPECT_TRUE(DMPrint->ContaCarregadaRemessa.isEmpty()) << codigo;
+    }
 }
 
 TEST_F(PrincipalTest, UnknownCompanyLeavesTheContext)

@@ -8,6 +8,7 @@
 
 #include "fleet/FleetFixture.h"
 #include "fleet/UCadGeral.h"
+#include "platform/ui/DateBox.h"
 
 using frota::test::FleetFixture;
 

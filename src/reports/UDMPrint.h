@@ -1,0 +1,117 @@
+#pragma once
+// The report data module: the connections of the report procedures and of the support
+// database, the printers they go to, the company header data, the image lists of the fleet
+// windows and the module variables through which callers drive the parameterless print
+// procedures. Created once at start-up, after DM1; reachable through the global DMPrint.
+
+#include <memory>
+#include <QObject>
+#include <QString>
+
+#include "platform/db/Connection.h"
+#include "platform/db/ConnectionDescription.h"
+#include "platform/db/Query.h"
+#include "platform/ui/ImageList.h"
+
+namespace frota {
+class IniFile;
+}
+
+class TDMPrint : public QObject {
+    Q_OBJECT
+public:
+    // Runs DataModuleCreate. Printers are those of frota::print::printers().
+    explicit TDMPrint(QObject *parent = nullptr);
+    ~TDMPrint() override;
+
+    // Sets the module up: configuration, connection descriptions. Connects nothing.
+    void DataModuleCreate();
+
+    // --- printers and print-menu settings -------------------------------------------------
+    // ImpressoraPadrao from PARAMPROG.NOMEIMP1 of the login company; "opening" it checks that
+    // a print queue of that name exists (HandleImpressora). A name that is no queue (never
+    // taken as a file or device path) falls back to the current printer: the default
+    // destination, or the first queue when none is the default. Database errors are raised
+    // (DbError).
+    void CarregarImpressoraPadrao();
+    // The three station printers of the INI section "Delivery", with their fill rules.
+    void CarregarImpressorasDelivery();
+    // VisualizaDescontoProduto and ImprimeVencimento from EMPRESA_MENU_IMPRESSAO for
+    // ModeloImpressao ("1" when empty): the login company's row, else company 1's, else "S".
+    void DescontoProduto();
+    // The print switches of the INI sections "Impressao" and "Config" (ImprimeHora ...
+    // QtdLinhasPular), each with its default when missing or not an integer.
+    void LerOpcoesImpressao();
+    // (Re)opens the company header data (ADOQEmpresa, pipeline "DBPiEmpresa") for a company;
+    // with no argument, for the login company CodEmpresa. Raises DbError.
+    void AbrirEmpresa();
+    void AbrirEmpresa(int empresa);
+    // Inserts one error record into erro_sql of the support database (bound values).
+    // False when the record could not be written; never raises.
+    bool GravarErroSuporte(int clicod, int usucli, const QString &app, const QString &tela,
+                           const QString &comando, const QString &textoSql);
+
+    // --- connections and queries ------------------------------------------------------------
+    frota::db::Connection ADOCRelatorio{QStringLiteral("ADOCRelatorio")};
+    frota::db::Connection ADOCExecut{QStringLiteral("ADOCExecut")};
+    frota::db::Connection ADOCSuporte{QStringLiteral("ADOCSuporte")};
+    frota::db::Query ADOQExecut{ADOCExecut};       // scratch query
+    frota::db::Query ADOQExcSuporte{ADOCSuporte};  // support query
+    frota::db::Query ADOQEmpresa{ADOCRelatorio};   // company header of the reports
+
+    // --- image lists of the fleet windows (pictures by index; built when the program has a
+    // graphical application object, empty otherwise) ---------------------------------------
+    frota::ui::ImageList cxImageList16;
+    frota::ui::ImageList cxImageList24;
+
+    // --- module variables (they keep their values between calls) -------------------------------
+    QString CodEmpresaRelatorio;
+    QString CodPedido;
+    quint8 ImprimirDireto = 0;
+    int QtdVias = 0;
+    QString ImpressoraVenda;
+    QString ImpressoraPadrao;
+    // The print queue "opened" by CarregarImpressoraPadrao (its name; empty when none is open).
+    // The spooler receipt sends its job there and closes it by clearing it.
+    QString HandleImpressora;
+    QString ImpressoraCozinha;
+    QString ImpressoraCaixa;
+    QString ImpressoraRelCaixa;
+    QString ModeloImpressao;
+    QString VisualizaDescontoProduto;
+    QString ImprimeVencimento;
+    QString ArquivoLogo;
+    QString ArquivoIni;
+    std::unique_ptr<frota::IniFile> IniPrograma;
+    QString StringConexao;
+    QString StringConexaoSuporte;
+    QString ServidorBD;
+    QString CatalogoBD;
+    QString UsuarioBD;
+    QString SenhaBD;
+    QString Conf7;
+    QString ProvedorBD;
+    quint8 ImprimeCondensado = 0;
+    quint8 ImprimeHora = 0;
+    quint8 ImprimeDocumento = 0;
+    quint8 ImprimeEndereco = 0;
+    quint8 ImprimeCidade = 0;
+    quint8 ImprimeLocalEntrega = 0;
+    quint8 ImprimeFichaCobranca = 0;
+    quint8 ImprimeEnderecoEmpresa = 0;
+    quint8 ImprimeVendedor = 0;
+    int QtdLinhasPular = 0;
+    quint8 ImpressaoTermica = 0;
+    // Bank-slip account last loaded (cleared when another company is loaded).
+    QString ContaCarregada;
+    QString ContaCarregadaRemessa;
+
+private:
+    void CarregarConfigDB();
+    void abrirIniPrograma();
+
+    frota::db::ConnectionDescription m_descricaoSuporte;
+};
+
+// The module of the running program (set while it exists).
+extern TDMPrint *DMPrint;
