@@ -667,6 +667,7 @@ TEST_F(PrincipalTest, CompanySwitchFailureIsShownAndTheWindowGoesOn)
     escolherLoja(1);
     ASSERT_EQ(f.ui.messages.size(), 1u);
     EXPECT_EQ(f.ui.messages[0].icon, MsgIcon::Error);
+    EXPECT_TRUE(f.ui.messages[0].text.startsWith("Não foi possível acessar o banco de dados."));
     f.setUnreachable(false);
     escolherLoja(1);
     EXPECT_EQ(NomeFantasia, "BETA");
