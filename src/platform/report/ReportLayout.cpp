@@ -248,7 +248,11 @@ namespace {
 struct Metrics {
     double ascent;   // mm
     double line;     // mm, line spacing
+    double widest;   // mm, the widest character: texts this short need no measuring
     QFontMetricsF fm;
+    // Advances of the Latin characters, filled as met (kerning is off, so a Latin text's width
+    // is the sum of its characters'); 0 = not measured yet.
+    std::vector<double> advance = std::vector<double>(0x250, 0.0);
 };
 
 struct Accumulator {
@@ -277,6 +281,7 @@ struct Prepared {
     QVariant cell;
     QString cellFormat;
     bool pageCount = false;
+    double textWidth = -1;  // mm, of a single line, when known
 };
 
 class Layout {
@@ -362,15 +367,35 @@ private:
                 return static_cast<int>(i);
         m_doc.fonts.push_back(f);
         QFontMetricsF fm(toQFont(f), &m_device);
-        m_metrics.push_back(Metrics{fm.ascent() * kMmPerPx, fm.lineSpacing() * kMmPerPx, fm});
+        m_metrics.push_back(Metrics{fm.ascent() * kMmPerPx, fm.lineSpacing() * kMmPerPx, fm.maxWidth() * kMmPerPx, fm});
         return static_cast<int>(m_doc.fonts.size() - 1);
     }
 
-    double textWidth(int font, const QString &s) { return m_metrics[font].fm.horizontalAdvance(s) * kMmPerPx; }
-
-    QString cutToWidth(int font, const QString &s, double width)
+    double textWidth(int font, const QString &s)
     {
-        if (width <= 0 || textWidth(font, s) <= width + kEps)
+        Metrics &m = m_metrics[static_cast<size_t>(font)];
+        double w = 0;
+        for (QChar ch : s) {
+            const char16_t u = ch.unicode();
+            if (u >= m.advance.size() || u < 0x20)
+                return m.fm.horizontalAdvance(s) * kMmPerPx;
+            double &a = m.advance[u];
+            if (a == 0)
+                a = m.fm.horizontalAdvance(ch) * kMmPerPx + 1e-12;
+            w += a;
+        }
+        return w;
+    }
+
+    // The text cut to the width; *measured gets the whole text's width when it was measured.
+    QString cutToWidth(int font, const QString &s, double width, double *measured = nullptr)
+    {
+        if (width <= 0 || s.size() * m_metrics[font].widest <= width)
+            return s;
+        const double whole = textWidth(font, s);
+        if (measured)
+            *measured = whole;
+        if (whole <= width + kEps)
             return s;
         int lo = 0, hi = static_cast<int>(s.size());
         while (lo < hi) {
@@ -748,8 +773,14 @@ private:
                     }
                     p.text = lines.join(QLatin1Char('\n'));
                 } else if (c.kind == ComponentKind::DataField || (c.kind == ComponentKind::Label && !c.autoSize)) {
-                    p.text = cutToWidth(font, p.text, c.width);
+                    const qsizetype whole = p.text.size();
+                    p.text = cutToWidth(font, p.text, c.width, &p.textWidth);
+                    if (p.text.size() != whole)
+                        p.textWidth = -1;
                 }
+                // Aligned single lines carry their width, so no output measures them again.
+                if (c.align != Align::Left && !p.pageCount && p.textWidth < 0 && !p.text.contains(QLatin1Char('\n')))
+                    p.textWidth = textWidth(font, p.text);
             }
             prepared.push_back(std::move(p));
         }
@@ -799,6 +830,7 @@ private:
                 item.align = c.align;
                 item.cell = std::move(p.cell);
                 item.cellFormat = std::move(p.cellFormat);
+                item.textWidth = static_cast<float>(p.textWidth);
                 if (p.pageCount)
                     m_pageCountItems.emplace_back(m_doc.pages.size() - 1, page().items.size());
                 break;
