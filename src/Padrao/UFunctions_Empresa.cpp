@@ -2,13 +2,14 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QSqlRecord>
+#include <QHash>
 #include <QTimer>
 
 #include "Padrao/UFunctions.h"
-#include "app/ConsultaTemporaria.h"
 #include "app/ContextoLogin.h"
 #include "app/Principal.h"
+#include "app/UDM1.h"
+#include "reports/UDMPrint.h"
 
 namespace {
 
@@ -25,86 +26,97 @@ constexpr FlagEmpresa FlagsEmpresa[] = {
     {313, "GROUPEMP", "N"},  {337, "MARGEM", "N"},   {340, "INDICADOR", "S"},
 };
 
-QString texto(const QSqlRecord &r, const char *coluna)
-{
-    return r.value(QLatin1String(coluna)).toString();
-}
-
 } // namespace
 
 bool CarregarEmpresa(const QString &codigo)
 {
     // A new company needs its bank account loaded again by the next bank-slip run.
-    // (The report module keeps it in ContaCarregada / ContaCarregadaRemessa.)
+    if (DMPrint) {
+        DMPrint->ContaCarregada.clear();
+        DMPrint->ContaCarregadaRemessa.clear();
+    }
 
     bool ok = false;
     const int empresa = codigo.trimmed().toInt(&ok);
     if (!ok)
         return false;   // no company has such a code
 
-    const QString ende = tmpdb::concat({QStringLiteral("EMPENDERECO"), QStringLiteral("', '"), QStringLiteral("NUMERO")});
-    const QString cid = tmpdb::concat({QStringLiteral("EMPCIDADE"), QStringLiteral("' - '"), QStringLiteral("EMPUF"),
-                                       QStringLiteral("' - CEP '"), QStringLiteral("EMPCEP")});
-    const std::vector<QSqlRecord> empresas = tmpdb::abrir(
-        QStringLiteral("Select EMPFANTASIA,COALESCE(GRUPO_COD,0) AS GRUPO_COD,COALESCE(CLICOD,0) AS CLICOD,CLIENT,"
-                       "QGRAU,DEPOSITO,EMPFONE1,%1 AS ENDE,%2 AS CID,EMPDDD,EMPCNPJ,EMPBAIRRO,EMPCIDADE,EMPCEP,"
-                       "EMPUF,NFSERIE,CODEST,CODCID,NUMERO,PEDIDOCOMGRADE,"
-                       "COALESCE((SELECT CAIXA FROM CAIXA_FRENTE_EMPRESA_USUCOD WHERE ATIVO='S' "
-                       "AND EMPCOD=E.EMPCODIGO AND USUCOD=?),0) AS CAIXA "
-                       "from EMPRESA E LEFT JOIN PARAMPROG P ON P.EMPCODIGO=E.EMPCODIGO "
-                       "LEFT JOIN EMPRESA_NFE ON COD_EMPRESA=E.EMPCODIGO WHERE E.EMPCODIGO=?")
-            .arg(ende, cid),
-        {CodUsuario, empresa});
-    if (empresas.empty())
+    frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
+    frota::db::Query &q = DM1->ADOQExecut;
+    const frota::db::Dialect dialeto = DM1->ADOCExecut.dialect();
+    const QString ende = dialeto.concat({QStringLiteral("EMPENDERECO"), QStringLiteral("', '"), QStringLiteral("NUMERO")});
+    const QString cid = dialeto.concat({QStringLiteral("EMPCIDADE"), QStringLiteral("' - '"), QStringLiteral("EMPUF"),
+                                        QStringLiteral("' - CEP '"), QStringLiteral("EMPCEP")});
+    q.clear();
+    q.add(QStringLiteral("Select EMPFANTASIA,COALESCE(GRUPO_COD,0) AS GRUPO_COD,COALESCE(CLICOD,0) AS CLICOD,CLIENT,"
+                         "QGRAU,DEPOSITO,EMPFONE1,%1 AS ENDE,%2 AS CID,EMPDDD,EMPCNPJ,EMPBAIRRO,EMPCIDADE,EMPCEP,"
+                         "EMPUF,NFSERIE,CODEST,CODCID,NUMERO,PEDIDOCOMGRADE,"
+                         "COALESCE((SELECT CAIXA FROM CAIXA_FRENTE_EMPRESA_USUCOD WHERE ATIVO='S' "
+                         "AND EMPCOD=E.EMPCODIGO AND USUCOD=:USU),0) AS CAIXA "
+                         "from EMPRESA E LEFT JOIN PARAMPROG P ON P.EMPCODIGO=E.EMPCODIGO "
+                         "LEFT JOIN EMPRESA_NFE ON COD_EMPRESA=E.EMPCODIGO WHERE E.EMPCODIGO=:EMP")
+              .arg(ende, cid));
+    q.bind(QStringLiteral("USU"), CodUsuario);
+    q.bind(QStringLiteral("EMP"), empresa);
+    q.open();
+    if (q.eof())
         return false;
 
+    // The row is kept aside while the flags are read; the context changes only when both
+    // answers are in.
+    QHash<QString, QString> linha;
+    for (const QString &coluna : q.fieldNames())
+        linha.insert(coluna.toUpper(), q.asString(coluna));
+    const int cliente = q.asInteger(QStringLiteral("CLICOD"));
+    const int grau = q.asInteger(QStringLiteral("QGRAU"));
+
     QStringList colunas;
-    QVariantList params;
     for (const FlagEmpresa &f : FlagsEmpresa) {
-        colunas << QStringLiteral("COALESCE((SELECT ABILIT FROM PARAM_SISTEM where EMP=? and CODIGO=%1),'%2') AS %3")
+        colunas << QStringLiteral("COALESCE((SELECT ABILIT FROM PARAM_SISTEM where EMP=:EMP and CODIGO=%1),'%2') AS %3")
                        .arg(f.codigo)
                        .arg(QLatin1String(f.padrao), QLatin1String(f.alias));
-        params << empresa;
     }
-    const std::vector<QSqlRecord> flags = tmpdb::abrir(QStringLiteral("select ") + colunas.join(QLatin1Char(',')), params);
+    q.clear();
+    q.add(QStringLiteral("select ") + colunas.join(QLatin1Char(',')));
+    q.bind(QStringLiteral("EMP"), empresa);
+    q.open();
 
-    // Both answers are in: the context changes all at once.
-    const QSqlRecord &e = empresas.front();
-    NomeFantasia = texto(e, "EMPFANTASIA");
-    FoneEmpresa = texto(e, "EMPFONE1");
-    EnderecoEmpresa = texto(e, "ENDE");
-    LinhaCidadeEmpresa = texto(e, "CID");
-    DDDEmpresa = texto(e, "EMPDDD");
-    CnpjEmpresa = texto(e, "EMPCNPJ");
-    BairroEmpresa = texto(e, "EMPBAIRRO");
-    CidadeEmpresa = texto(e, "EMPCIDADE");
-    CepEmpresa = texto(e, "EMPCEP");
-    UFEmpresa = texto(e, "EMPUF");
-    NumeroEmpresa = texto(e, "NUMERO");
-    CodClienteEmpresa = e.value(QStringLiteral("CLICOD")).toInt();
-    CodGrupoEmpresa = texto(e, "GRUPO_COD");
-    ClienteEmpresa = texto(e, "CLIENT");
-    GrauConta = e.value(QStringLiteral("QGRAU")).toInt();
-    DepositoEmpresa = texto(e, "DEPOSITO");
-    SerieNFEmpresa = texto(e, "NFSERIE");
-    CodEstadoEmpresa = texto(e, "CODEST");
-    CodCidadeEmpresa = texto(e, "CODCID");
-    PedidoComGrade = texto(e, "PEDIDOCOMGRADE");
-    CaixaUsuario = texto(e, "CAIXA");
+    const auto texto = [&linha](const char *coluna) { return linha.value(QLatin1String(coluna)); };
+    NomeFantasia = texto("EMPFANTASIA");
+    FoneEmpresa = texto("EMPFONE1");
+    EnderecoEmpresa = texto("ENDE");
+    LinhaCidadeEmpresa = texto("CID");
+    DDDEmpresa = texto("EMPDDD");
+    CnpjEmpresa = texto("EMPCNPJ");
+    BairroEmpresa = texto("EMPBAIRRO");
+    CidadeEmpresa = texto("EMPCIDADE");
+    CepEmpresa = texto("EMPCEP");
+    UFEmpresa = texto("EMPUF");
+    NumeroEmpresa = texto("NUMERO");
+    CodClienteEmpresa = cliente;
+    CodGrupoEmpresa = texto("GRUPO_COD");
+    ClienteEmpresa = texto("CLIENT");
+    GrauConta = grau;
+    DepositoEmpresa = texto("DEPOSITO");
+    SerieNFEmpresa = texto("NFSERIE");
+    CodEstadoEmpresa = texto("CODEST");
+    CodCidadeEmpresa = texto("CODCID");
+    PedidoComGrade = texto("PEDIDOCOMGRADE");
+    CaixaUsuario = texto("CAIXA");
 
-    const QSqlRecord &f = flags.front();
-    const auto sim = [&f](const char *alias) { return texto(f, alias) == QLatin1String("S"); };
+    const auto flag = [&q](const char *alias) { return q.asString(QLatin1String(alias)); };
+    const auto sim = [&flag](const char *alias) { return flag(alias) == QLatin1String("S"); };
     ConexaoInternet = sim("CONEXAOI");
     IndicadorCadCliente = sim("INDCADCLI");
-    StatusAtivo = texto(f, "STATUSAT") != QLatin1String("N");
-    CaixaPorUsuario = texto(f, "CAIUSU") != QLatin1String("N") ? CodUsuario : 0;
+    StatusAtivo = flag("STATUSAT") != QLatin1String("N");
+    CaixaPorUsuario = flag("CAIUSU") != QLatin1String("N") ? CodUsuario : 0;
     UsaEntrega = sim("ENTREGA");
     UsaNumerario = sim("NUMERARIO");
     UsaMargem = sim("MARGEM");
     UsaIndicador = sim("INDICADOR");
-    GrupoCliente = texto(f, "GRUPCLIET");
-    GrupoProduto = texto(f, "GRUPPROD");
-    GrupoEmpresas = texto(f, "GROUPEMP");
+    GrupoCliente = flag("GRUPCLIET");
+    GrupoProduto = flag("GRUPPROD");
+    GrupoEmpresas = flag("GROUPEMP");
 
     if (FPrincipal) {
         if (StatusAtivo)
@@ -117,29 +129,42 @@ bool CarregarEmpresa(const QString &codigo)
 
 int CarregarLojas(int empresa)
 {
-    const std::vector<QSqlRecord> lojas = tmpdb::abrir(
-        QStringLiteral("Select E.EMPCODIGO,EMPFANTASIA,PRIMARIA from EMPRESA E,USUARIO_EMPRESA UE "
-                       "where USUCOD=? and UE.EMPCODIGO=E.EMPCODIGO Order by EMPFANTASIA"),
-        {CodUsuario});
+    struct Loja {
+        int codigo;
+        QString nome;
+        bool primaria;
+    };
+    QList<Loja> lojas;
+    {
+        frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
+        frota::db::Query &q = DM1->ADOQExecut;
+        q.clear();
+        q.add(QStringLiteral("Select E.EMPCODIGO,EMPFANTASIA,PRIMARIA from EMPRESA E,USUARIO_EMPRESA UE "
+                             "where USUCOD=:USU and UE.EMPCODIGO=E.EMPCODIGO Order by EMPFANTASIA"));
+        q.bind(QStringLiteral("USU"), CodUsuario);
+        q.open();
+        for (; !q.eof(); q.next())
+            lojas.append({q.asInteger(QStringLiteral("EMPCODIGO")), q.asString(QStringLiteral("EMPFANTASIA")),
+                          q.asString(QStringLiteral("PRIMARIA")) == QLatin1String("S")});
+    }
 
     QStringList nomes;
     int escolhida = -1;               // row shown in the box
     std::optional<int> codEscolhido;  // company that becomes current
-    for (int i = 0; i < static_cast<int>(lojas.size()); ++i) {
-        const QSqlRecord &r = lojas[i];
-        const int codigo = r.value(QStringLiteral("EMPCODIGO")).toInt();
-        nomes << texto(r, "EMPFANTASIA");
+    for (int i = 0; i < lojas.size(); ++i) {
+        const Loja &l = lojas.at(i);
+        nomes << l.nome;
         if (escolhida < 0)
             escolhida = i;
-        const bool escolher = empresa < 1 ? texto(r, "PRIMARIA") == QLatin1String("S") : codigo == empresa;
+        const bool escolher = empresa < 1 ? l.primaria : l.codigo == empresa;
         if (escolher) {
             escolhida = i;
-            codEscolhido = codigo;
+            codEscolhido = l.codigo;
         }
     }
     // No company matched: the first one, shown in the box, is the one the user works for.
     if (!codEscolhido && escolhida >= 0)
-        codEscolhido = lojas[escolhida].value(QStringLiteral("EMPCODIGO")).toInt();
+        codEscolhido = lojas.at(escolhida).codigo;
     if (codEscolhido)
         CodEmpresa = *codEscolhido;
 

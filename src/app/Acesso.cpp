@@ -1,9 +1,7 @@
 #include "app/Acesso.h"
 
-#include <QSqlRecord>
-
-#include "app/ConsultaTemporaria.h"
 #include "app/ContextoLogin.h"
+#include "app/UDM1.h"
 #include "platform/ui/UiServices.h"
 
 using frota::ui::MsgIcon;
@@ -35,10 +33,17 @@ bool VerificarAcesso(Direito direito, QWidget *parent)
 {
     const RegraAcesso r = regra(direito);
     // The column comes from the fixed table above, never from user text.
-    const QString sql = QStringLiteral("Select %1 From ACESSO Where USUCOD=? and MODULO=?")
-                            .arg(QLatin1String(r.coluna));
-    const std::vector<QSqlRecord> linhas = tmpdb::abrir(sql, {CodUsuario, ModuloFrota});
-    const bool concedido = !linhas.empty() && linhas.front().value(0).toString() == QLatin1String("S");
+    bool concedido = false;
+    {
+        frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
+        frota::db::Query &q = DM1->ADOQExecut;
+        q.clear();
+        q.add(QStringLiteral("Select %1 From ACESSO Where USUCOD=:USU and MODULO=:MOD").arg(QLatin1String(r.coluna)));
+        q.bind(QStringLiteral("USU"), CodUsuario);
+        q.bind(QStringLiteral("MOD"), ModuloFrota);
+        q.open();
+        concedido = q.asString(QLatin1String(r.coluna)) == QLatin1String("S");
+    }
     if (!concedido)
         frota::ui::services().message(parent, QString::fromUtf8(r.mensagem), r.icone);
     return concedido;

@@ -1,21 +1,23 @@
 #include "app/LoginUsuario.h"
 
-#include <QSqlRecord>
-
-#include "app/ConsultaTemporaria.h"
+#include "app/UDM1.h"
 
 std::optional<UsuarioLogin> VerificarLogin(const QString &usuario, const QString &senha)
 {
-    tmpdb::executar(QStringLiteral("Update USUARIO set USUCHEC='B' Where ATIVO='S' AND USUARIO=? AND USUSENHA=?"),
-                    {usuario, senha});
-    const std::vector<QSqlRecord> linhas = tmpdb::abrir(
-        QStringLiteral("Select USUCOD,USUARIO,USUSENHA,USUCHEC,SENLEB,USUNIV,VENDEDOR,PESQT From USUARIO "
-                       "Where ATIVO='S' AND USUARIO=? AND USUSENHA=?"),
-        {usuario, senha});
-    if (linhas.empty())
+    // One batch, one transaction: the rows read are those the update has just marked.
+    frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
+    frota::db::Query &q = DM1->ADOQExecut;
+    q.clear();
+    q.add(QStringLiteral("Update USUARIO set USUCHEC='B' Where ATIVO='S' AND USUARIO=:USU AND USUSENHA=:SEN;"));
+    q.add(QStringLiteral("Select USUCOD,USUARIO,USUSENHA,USUCHEC,SENLEB,USUNIV,VENDEDOR,PESQT From USUARIO "
+                         "Where ATIVO='S' AND USUARIO=:USU AND USUSENHA=:SEN"));
+    q.bind(QStringLiteral("USU"), usuario);
+    q.bind(QStringLiteral("SEN"), senha);
+    q.open();
+    if (q.eof())
         return std::nullopt;
     UsuarioLogin u;
-    u.codigo = linhas.front().value(QStringLiteral("USUCOD")).toInt();
-    u.nome = linhas.front().value(QStringLiteral("USUARIO")).toString();
+    u.codigo = q.asInteger(QStringLiteral("USUCOD"));
+    u.nome = q.asString(QStringLiteral("USUARIO"));
     return u;
 }

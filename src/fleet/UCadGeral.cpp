@@ -22,6 +22,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/UiServices.h"
 
 QString TipoCadastro;
@@ -140,9 +141,8 @@ TFCadGeral::TFCadGeral(QWidget *owner)
     ItemDeposito = item(this, QStringLiteral("Deposito de Destino"), cxLookupComboBox1);
     root->addWidget(ItemDeposito);
 
-    cxDateEdit1 = new QLineEdit(this);
+    cxDateEdit1 = new frota::ui::DateBox(this);
     cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
-    cxDateEdit1->setInputMask(QStringLiteral("99/99/9999"));
     cxDateEdit1->setFixedWidth(113);
     cxDateEdit1->installEventFilter(this);
     ItemData = item(this, QStringLiteral("Data"), cxDateEdit1);
@@ -208,6 +208,7 @@ bool TFCadGeral::FormShow()
 {
     m_preparado = false;
     CadastroGravado = false;
+    setWindowTitle(QStringLiteral("Cadastro Geral"));
     Edit2->clear();
     ItemDias->hide();
     ItemJuros->hide();
@@ -249,8 +250,8 @@ bool TFCadGeral::FormShow()
 
     switch (m_tipo->layout) {
     case LayoutCadastro::CodigoNome:
-        if (m_tipo->codigo == QLatin1String("BANC")) {
-            // The bank number comes from the caller and is shown as it is.
+        if (m_tipo->codigoInformado) {
+            // The code comes from the caller (a bank's number) and is shown as it is.
             Edit1->setText(QString::number(CodigoCadastro));
             Edit1->setReadOnly(true);
             Edit2->setFocus();
@@ -292,7 +293,7 @@ bool TFCadGeral::FormShow()
         cxLookupComboBox1->setFocus();
         break;
     case LayoutCadastro::Data:
-        cxDateEdit1->setText(frota::DateToStr(QDate::currentDate()));
+        cxDateEdit1->setDate(QDate::currentDate());
         ItemCodigo->hide();
         ItemNome->hide();
         ItemData->show();
@@ -348,7 +349,7 @@ bool TFCadGeral::proporCodigo()
     }
     Edit1->setText(QString::number(CodigoCadastro));
     Edit1->setReadOnly(true);
-    if (m_tipo->filtroProximo == FiltroProximo::Grau) {
+    if (m_tipo->contaCentroCusto) {
         // Cost centres: five digits at the company's deepest level, three above it.
         const int largura = GrauCentroCusto == m_qgrau ? 5 : 3;
         Edit1->setText(CompletarZeros(QString::number(CodigoCadastro), largura));
@@ -368,7 +369,7 @@ void TFCadGeral::SBGravarClick()
         return;   // the preparation failed and was reported; the dialog is closing
 
     NomeCadastro = Edit2->text();
-    if (m_tipo->filtroProximo == FiltroProximo::Grau)
+    if (m_tipo->contaCentroCusto)
         ContaCentroCusto = Edit1->text();
 
     bool gravado = true;
@@ -377,13 +378,12 @@ void TFCadGeral::SBGravarClick()
     case LayoutCadastro::Condicao: gravado = gravarCondicao(); break;
     case LayoutCadastro::Deposito: gravado = gravarTransferencia(); break;
     case LayoutCadastro::Data: {
-        const QString texto = cxDateEdit1->text();
-        if (SomenteNumeros(texto).isEmpty()) {
+        if (cxDateEdit1->isEmpty()) {
             services().message(this, QStringLiteral("A data deve ser informada!"), MsgIcon::Information);
             cxDateEdit1->setFocus();
             return;
         }
-        const auto data = frota::StrToDate(texto);
+        const auto data = cxDateEdit1->date();
         if (!data) {
             services().message(this, QStringLiteral("A data informada não é válida!"), MsgIcon::Information);
             cxDateEdit1->setFocus();
@@ -414,7 +414,7 @@ bool TFCadGeral::gravarCodigoNome()
         switch (v.tipo) {
         case ValorInsert::Codigo: marcar(QStringLiteral("COD"), CodigoCadastro); break;
         case ValorInsert::Nome: marcar(QStringLiteral("NOME"), Edit2->text()); break;
-        case ValorInsert::CodigoBanco: marcar(QStringLiteral("BANCO"), CodigoCadastro); break;
+        case ValorInsert::CodigoInformado: marcar(QStringLiteral("CODIGO"), CodigoCadastro); break;
         case ValorInsert::ContaCentro: marcar(QStringLiteral("CONTA"), Edit1->text()); break;
         case ValorInsert::Grupo: {
             const auto grupo = numeroInformado(GrupoCadastro);

@@ -21,6 +21,9 @@ class QWidget;
 namespace frota::db {
 class Query;
 }
+namespace frota::ui {
+class DateBox;
+}
 
 // Unit variables through which a caller talks to the dialog. They outlive the dialog.
 extern QString TipoCadastro;      // in: kind code (MARC, MOD, COR, BANC, CENTCUST, COND, ...)
@@ -59,7 +62,7 @@ enum class FiltroProximo { Nenhum, Grupo, Grau };
 enum class ValorInsert {
     Codigo,         // CodigoCadastro
     Nome,           // the name box
-    CodigoBanco,    // BANC: the code box (CodigoCadastro as given)
+    CodigoInformado, // the code the caller gave (BANC: the bank's number)
     ContaCentro,    // CENTCUST: the zero-filled account code of the code box
     Grupo,          // GrupoCadastro
     Grau,           // GrauCentroCusto
@@ -78,6 +81,9 @@ struct TipoCadastroInfo {
     OrigemTitulo origemTitulo = OrigemTitulo::Fixo;
     LayoutCadastro layout = LayoutCadastro::CodigoNome;
     bool mostraCodigo = false;      // the "Código" item is shown (read-only)
+    bool codigoInformado = false;   // the caller gives the code in CodigoCadastro (no proposal)
+    bool contaCentroCusto = false;  // the code box shows the cost-centre account: the code
+                                    // zero-filled by level, handed back in ContaCentroCusto
     QString colunaProximo;          // empty: no next-code statement
     QString tabelaProximo;
     FiltroProximo filtroProximo = FiltroProximo::Nenhum;
@@ -104,7 +110,7 @@ public:
     QLineEdit *Edit1 = nullptr;              // "Código"
     QLineEdit *Edit2 = nullptr;              // "Nome"
     QComboBox *cxLookupComboBox1 = nullptr;  // "Deposito de Destino" (DEPONOME, data DEPOSITO)
-    QLineEdit *cxDateEdit1 = nullptr;        // "Data", DD/MM/YYYY
+    frota::ui::DateBox *cxDateEdit1 = nullptr; // "Data", DD/MM/YYYY, may be emptied
     std::vector<QLineEdit *> cxCurrencyEdit; // "1º" to "10º": days of installments 1 to 10
     QLineEdit *Edit13 = nullptr;             // "Taxa de juros"
     QPushButton *SBGravar = nullptr;         // "Confirmar"

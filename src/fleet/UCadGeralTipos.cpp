@@ -42,9 +42,10 @@ std::vector<TipoCadastroInfo> montar()
     banc.codigo = QStringLiteral("BANC");
     banc.titulo = QStringLiteral("Cadastro de Banco");
     banc.mostraCodigo = true;
+    banc.codigoInformado = true;
     banc.tabela = QStringLiteral("BANCO");
     banc.colunas = {QStringLiteral("BANCO"), QStringLiteral("BANCNOME")};
-    banc.valores = {{V::CodigoBanco}, nom()};
+    banc.valores = {{V::CodigoInformado}, nom()};
     tipos.push_back(banc);
 
     tipos.push_back(simples("MARC", "Cadastro de Marca", "MAQMARCA", "MARCAS", "MARDES"));
@@ -89,6 +90,7 @@ std::vector<TipoCadastroInfo> montar()
     cc.codigo = QStringLiteral("CENTCUST");
     cc.titulo = QStringLiteral("Cadastro de Centro de Custo");
     cc.mostraCodigo = true;
+    cc.contaCentroCusto = true;
     cc.colunaProximo = QStringLiteral("QUANT");
     cc.tabelaProximo = QStringLiteral("CENTRO_CUSTO");
     cc.filtroProximo = FiltroProximo::Grau;

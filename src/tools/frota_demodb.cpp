@@ -3,93 +3,77 @@
 // suporte.db from its schema when it is missing. An existing frota.db is never touched.
 //
 // Demo login: user ADMIN, password 123.
+//
+// Both files are made by the program's database layer, so their CI_AS indexes are built with
+// the collation every connection of the program uses.
 
 #include <cstdio>
+#include <memory>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlQuery>
-#include <sqlite3.h>
 
 #include "platform/AppFolder.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ConnectionDescription.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/db/SqliteSupport.h"
 
 namespace {
+
+using frota::db::Connection;
+using frota::db::ConnectionDescription;
+using frota::db::DbError;
+
+const QString kSchema = QStringLiteral(":/db/sqlite/schema.sql");
+const QString kDemo = QStringLiteral(":/db/sqlite/demo.sql");
+const QString kSupport = QStringLiteral(":/db/sqlite/suporte.sql");
 
 void say(const QString &text)
 {
     std::fprintf(stderr, "frota-demodb: %s\n", qPrintable(text));
 }
 
-QString readResource(const QString &name, QString *error)
+QString readScript(const QString &name)
 {
     QFile f(name);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read %1").arg(name);
-        return {};
-    }
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("cannot read %1").arg(name));
     return QString::fromUtf8(f.readAll());
 }
 
-// Builds a database file at `path` (which must not exist) from the scripts, all in one
-// transaction. On failure the file is removed and the message is returned.
-QString buildDatabase(const QString &path, const QStringList &scripts)
+void removeDatabaseFiles(const QString &path)
 {
-    QString error;
-    QString sql;
-    for (const QString &script : scripts) {
-        sql += readResource(script, &error);
-        if (!error.isEmpty())
-            return error;
-        sql += QLatin1Char('\n');
-    }
-    const QString name = QStringLiteral("frota-demodb");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        if (!db.open()) {
-            error = QStringLiteral("cannot create %1").arg(path);
-        } else {
-            sqlite3 *h = *static_cast<sqlite3 *const *>(db.driver()->handle().constData());
-            // The program's own CI_AS collation: the indexes built here are searched with it.
-            if (!frota::db::sqlite::registerExtensions(h, &error))
-                error = QStringLiteral("cannot register the collation: ") + error;
-            sqlite3_exec(h, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
-            const QByteArray batch = "BEGIN;\n" + sql.toUtf8() + "\nCOMMIT;";
-            char *message = nullptr;
-            if (error.isEmpty() && sqlite3_exec(h, batch.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-                error = QString::fromUtf8(message ? message : "error");
-                sqlite3_free(message);
-            }
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    if (!error.isEmpty())
-        QFile::remove(path);
-    return error;
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
 }
 
-// Creates `target` through a temporary file beside it that takes the final name only when
-// complete, so a failure leaves nothing behind and an existing file is never replaced.
-bool createFile(const QString &target, const QStringList &scripts)
+// The main database with the demo data, built in a temporary file beside the target that takes
+// the final name only when complete: a failure leaves nothing behind, and a file that appeared
+// meanwhile is not replaced.
+void createMainDatabase(const QString &target)
 {
-    const QString temporary = target + QStringLiteral(".new-%1").arg(QCoreApplication::applicationPid());
-    QFile::remove(temporary);
-    const QString error = buildDatabase(temporary, scripts);
-    if (!error.isEmpty()) {
-        say(QStringLiteral("%1 not created: %2").arg(target, error));
-        return false;
+    const QString temporary = QFileInfo(target).absoluteDir().filePath(
+        QStringLiteral(".frota.db.demo-%1").arg(QCoreApplication::applicationPid()));
+    removeDatabaseFiles(temporary);
+    try {
+        Connection connection(QStringLiteral("frota-demodb"),
+                              std::make_shared<const ConnectionDescription>(ConnectionDescription::sqlite(temporary, kSchema)));
+        frota::db::Query demo(connection);
+        demo.setSql(readScript(kDemo));
+        demo.execSQL();   // one batch: all the demo rows or none
+        demo.close();
+        connection.setDisconnected();
+    } catch (...) {
+        removeDatabaseFiles(temporary);
+        throw;
     }
-    if (!QFile::rename(temporary, target)) {
-        QFile::remove(temporary);
-        say(QStringLiteral("%1 not created: the name is taken").arg(target));
-        return false;
-    }
-    return true;
+    const bool renamed = QFile::rename(temporary, target);
+    removeDatabaseFiles(temporary);
+    if (!renamed)
+        throw DbError(QStringLiteral("%1 appeared meanwhile; it was left as it is").arg(target));
 }
 
 } // namespace
@@ -109,14 +93,16 @@ int main(int argc, char *argv[])
         say(QStringLiteral("%1 already exists; nothing was changed.").arg(mainFile));
         return 1;
     }
-    if (!createFile(mainFile, {QStringLiteral(":/db/sqlite/schema.sql"), QStringLiteral(":/db/sqlite/demo.sql")}))
+    try {
+        createMainDatabase(mainFile);
+        say(QStringLiteral("created %1 with the demo data (login ADMIN, password 123)").arg(mainFile));
+        if (!QFileInfo::exists(supportFile)) {
+            frota::db::sqlite::createDatabaseFile(supportFile, kSupport);
+            say(QStringLiteral("created %1").arg(supportFile));
+        }
+    } catch (const DbError &e) {
+        say(e.message());
         return 2;
-    say(QStringLiteral("created %1 with the demo data (login ADMIN, password 123)").arg(mainFile));
-
-    if (!QFileInfo::exists(supportFile)) {
-        if (!createFile(supportFile, {QStringLiteral(":/db/sqlite/suporte.sql")}))
-            return 2;
-        say(QStringLiteral("created %1").arg(supportFile));
     }
     return 0;
 }

@@ -4,31 +4,30 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <QDate>
-#include <QSqlQuery>
 #include <QString>
 
-#include "TestDatabase.h"
+#include "DbAttempt.h"
 #include "core/Currency.h"
+#include "platform/db/Query.h"
 
 using frota::Currency;
 using frota::Rounding;
-using frota::test::TestDatabase;
+using frota::test::attempt;
+using frota::test::TestDb;
 
 namespace {
 
 class Demo : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(t.runScript(":/db/sqlite/demo.sql"), QString()); }
+    void SetUp() override { ASSERT_NO_THROW(t.runScript(":/db/sqlite/demo.sql")); }
 
-    int count(const QString &sql, std::initializer_list<QVariant> values = {})
+    int count(const QString &sql, const QVariantList &values = {})
     {
         return t.value("SELECT COUNT(*) FROM (" + sql + ")", values).toInt();
     }
 
-    TestDatabase t;
+    TestDb t;
 };
-
-Currency money(const QVariant &v) { return Currency::fromVariant(v); }
 
 } // namespace
 
@@ -79,20 +78,20 @@ TEST_F(Demo, VehiclesHaveTheirRegistersAndACostCentreOfTheCompanyLevel)
 
 TEST_F(Demo, PastSuppliesAgreeWithOneAnother)
 {
-    QSqlQuery q(t.db());
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    ASSERT_TRUE(q.exec("SELECT CODIGO,CODVEI,CONDAT,QUALTR,VALUNI,VALTOT,KMRODA,ULTKMR,ENTREV,MEDKMR"
-                       " FROM CONSUMO_VEICULOS WHERE TIPLAN='A' ORDER BY CODIGO"));
+    frota::db::Query q(t.connection());
+    q.setSql("SELECT CODIGO,CODVEI,CONDAT,QUALTR,VALUNI,VALTOT,KMRODA,ULTKMR,ENTREV,MEDKMR"
+             " FROM CONSUMO_VEICULOS WHERE TIPLAN='A' ORDER BY CODIGO");
+    q.open();
     struct Last { Currency km; QDate date; };
     std::map<int, Last> last;
     int rows = 0;
-    while (q.next()) {
+    for (; !q.eof(); q.next()) {
         ++rows;
-        const int code = q.value("CODIGO").toInt();
-        const int vehicle = q.value("CODVEI").toInt();
-        const QDate date = QDate::fromString(q.value("CONDAT").toString(), Qt::ISODate);
-        const Currency qty = money(q.value("QUALTR")), price = money(q.value("VALUNI"));
-        const Currency km = money(q.value("KMRODA")), previous = money(q.value("ULTKMR"));
+        const int code = q.asInteger("CODIGO");
+        const int vehicle = q.asInteger("CODVEI");
+        const QDate date = q.asDate("CONDAT");
+        const Currency qty = q.asCurrency("QUALTR"), price = q.asCurrency("VALUNI");
+        const Currency km = q.asCurrency("KMRODA"), previous = q.asCurrency("ULTKMR");
         SCOPED_TRACE(code);
 
         ASSERT_TRUE(date.isValid());
@@ -103,11 +102,11 @@ TEST_F(Demo, PastSuppliesAgreeWithOneAnother)
             EXPECT_GE(date, it->second.date);
         }
         EXPECT_GT(km, previous);
-        EXPECT_EQ(money(q.value("ENTREV")), km - previous);
-        EXPECT_EQ(money(q.value("VALTOT")), qty.multiply(price).rounded(2, Rounding::HalfAwayFromZero));
+        EXPECT_EQ(q.asCurrency("ENTREV"), km - previous);
+        EXPECT_EQ(q.asCurrency("VALTOT"), qty.multiply(price).rounded(2, Rounding::HalfAwayFromZero));
         const Currency average = previous.isZero() ? Currency()
                                                    : (km - previous).divide(qty).value().rounded(1, Rounding::HalfAwayFromZero);
-        EXPECT_EQ(money(q.value("MEDKMR")), average);
+        EXPECT_EQ(q.asCurrency("MEDKMR"), average);
         last[vehicle] = {km, date};
     }
     EXPECT_GE(rows, 3);
@@ -143,18 +142,18 @@ TEST_F(Demo, ASupplyCanBeDeletedWithWhatItBooked)
     const QVariant tit = t.value("SELECT TITPAG FROM CONSUMO_VEICULOS WHERE CODIGO=1");
     ASSERT_TRUE(cai.isValid() && !cai.isNull());
     ASSERT_TRUE(tit.isValid() && !tit.isNull());
-    ASSERT_EQ(t.exec("DELETE FROM CONSUMO_VEICULOS WHERE CODIGO=? AND EMPCOD=?", {1, 1}), QString());
-    ASSERT_EQ(t.exec("DELETE FROM CAIXA_FRENTE WHERE CAICOD=?", {cai}), QString());
-    ASSERT_EQ(t.exec("DELETE FROM TIT_PAG WHERE TITPAG=? AND EMPCODIGO=?", {tit, 1}), QString());
+    ASSERT_EQ(attempt(t, "DELETE FROM CONSUMO_VEICULOS WHERE CODIGO=? AND EMPCOD=?", {1, 1}), QString());
+    ASSERT_EQ(attempt(t, "DELETE FROM CAIXA_FRENTE WHERE CAICOD=?", {cai}), QString());
+    ASSERT_EQ(attempt(t, "DELETE FROM TIT_PAG WHERE TITPAG=? AND EMPCODIGO=?", {tit, 1}), QString());
     EXPECT_EQ(count("SELECT CAICOD FROM CAIXA_FRENTE_FORPAG WHERE CAICOD=?", {cai}), 0);
 }
 
 TEST_F(Demo, NewCodesFollowTheDemoRows)
 {
     // The database goes on from the highest demo code of each identity table.
-    ASSERT_EQ(t.exec("INSERT INTO TIPO_LANC_VEICULO(DESLAN,MODALI,AGENDA,TIPAGE) VALUES('GNV','C','N','N')"), QString());
+    ASSERT_EQ(attempt(t, "INSERT INTO TIPO_LANC_VEICULO(DESLAN,MODALI,AGENDA,TIPAGE) VALUES('GNV','C','N','N')"), QString());
     EXPECT_EQ(t.value("SELECT last_insert_rowid()").toLongLong(), t.value("SELECT MAX(TIPLAN) FROM TIPO_LANC_VEICULO").toLongLong());
     const qint64 before = t.value("SELECT MAX(CODIGO) FROM CONSUMO_VEICULOS").toLongLong();
-    ASSERT_EQ(t.exec("INSERT INTO CONSUMO_VEICULOS(EMPCOD,TIPLAN,CONDAT) VALUES(1,'A',date('now'))"), QString());
+    ASSERT_EQ(attempt(t, "INSERT INTO CONSUMO_VEICULOS(EMPCOD,TIPLAN,CONDAT) VALUES(1,'A',date('now'))"), QString());
     EXPECT_EQ(t.value("SELECT last_insert_rowid()").toLongLong(), before + 1);
 }

@@ -8,9 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "TestDatabase.h"
-
-using frota::test::TestDatabase;
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 
 namespace {
 
@@ -21,7 +20,11 @@ struct ToolRun {
 
 ToolRun runTool(const QString &home)
 {
-    const QString tool = qEnvironmentVariable("FROTA_BINARY_DIR") + QStringLiteral("/frota-demodb");
+    // The tool is built beside the test program (CTest also names the folder).
+    QString folder = qEnvironmentVariable("FROTA_BINARY_DIR");
+    if (folder.isEmpty())
+        folder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    const QString tool = folder + QStringLiteral("/frota-demodb");
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FROTA_HOME"), home);
@@ -31,6 +34,20 @@ ToolRun runTool(const QString &home)
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
         return {};
     return {p.exitCode(), QString::fromLocal8Bit(p.readAll())};
+}
+
+// The first column of the first row of a query on an existing database file, opened as the
+// program opens it.
+QVariant valueIn(const QString &file, const QString &sql, const QVariantList &values = {})
+{
+    frota::db::Connection c(QStringLiteral("check"), std::make_shared<const frota::db::ConnectionDescription>(
+                                                          frota::db::ConnectionDescription::sqlite(file, QString())));
+    frota::db::Query q(c);
+    q.setSql(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    q.open();
+    return q.eof() ? QVariant() : q.field(0).value();
 }
 
 QByteArray fingerprint(const QString &path)
@@ -57,12 +74,11 @@ TEST(DemoDb, CreatesBothDatabasesWithTheDemoData)
     const ToolRun run = runTool(home);
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
 
-    TestDatabase main(TestDatabase::Existing{home + "/frota.db"});
-    EXPECT_EQ(main.value("SELECT USUCOD FROM USUARIO WHERE ATIVO='S' AND USUARIO=? AND USUSENHA=?", {"ADMIN", "123"}).toInt(), 1);
-    EXPECT_GT(main.value("SELECT COUNT(*) FROM CONSUMO_VEICULOS").toInt(), 0);
-
-    TestDatabase suporte(TestDatabase::Existing{home + "/suporte.db"});
-    EXPECT_EQ(suporte.exec("Insert into erro_sql(clicod,usucli,app,tela,comando,tex_sql) values(0,1,'a','b','c','d')"), QString());
+    const QString main = home + "/frota.db";
+    EXPECT_EQ(valueIn(main, "SELECT USUCOD FROM USUARIO WHERE ATIVO='S' AND USUARIO=? AND USUSENHA=?", {"ADMIN", "123"}).toInt(), 1);
+    EXPECT_GT(valueIn(main, "SELECT COUNT(*) FROM CONSUMO_VEICULOS").toInt(), 0);
+    EXPECT_EQ(valueIn(main, "PRAGMA foreign_key_check").isValid(), false);
+    EXPECT_EQ(valueIn(home + "/suporte.db", "SELECT COUNT(*) FROM erro_sql").toInt(), 0);
 
     // Nothing but the two databases is left in the folder.
     QStringList files = QDir(home).entryList(QDir::Files);

@@ -6,9 +6,10 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "TestDatabase.h"
+#include "DbAttempt.h"
 
-using frota::test::TestDatabase;
+using frota::test::attempt;
+using frota::test::TestDb;
 
 namespace {
 
@@ -17,14 +18,14 @@ const QString kSuporte = QStringLiteral(":/db/sqlite/suporte.sql");
 
 } // namespace
 
-TEST(Schema, MainAndSupportScriptsRunOnAnEmptyFile)
+TEST(Schema, MainAndSupportDatabasesAreCreatedFromTheirScripts)
 {
-    TestDatabase main(QString{});
-    EXPECT_EQ(main.runScript(kSchema), QString());
+    // The database layer creates a missing file from the script, all or nothing.
+    TestDb main(kSchema);
     EXPECT_EQ(main.value("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='CONSUMO_VEICULOS'").toInt(), 1);
+    EXPECT_EQ(main.value("PRAGMA integrity_check").toString(), "ok");
 
-    TestDatabase suporte(QString{});
-    EXPECT_EQ(suporte.runScript(kSuporte), QString());
+    TestDb suporte(kSuporte);
     EXPECT_EQ(suporte.value("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='erro_sql'").toInt(), 1);
 }
 
@@ -39,10 +40,10 @@ class DuplicateCode : public ::testing::TestWithParam<DuplicateCase> {};
 
 TEST_P(DuplicateCode, SecondInsertOfTheSameCodeFails)
 {
-    TestDatabase t;
+    TestDb t;
     const DuplicateCase &c = GetParam();
-    ASSERT_EQ(t.exec(c.insert), QString()) << c.table;
-    EXPECT_NE(t.exec(c.insert), QString()) << c.table;
+    ASSERT_EQ(attempt(t, c.insert), QString()) << c.table;
+    EXPECT_NE(attempt(t, c.insert), QString()) << c.table;
     EXPECT_EQ(t.value(QStringLiteral("SELECT COUNT(*) FROM ") + c.table).toInt(), 1) << c.table;
 }
 
@@ -65,11 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Schema, CodesWithinAGroupOrLevelAreIndependent)
 {
-    TestDatabase t;
-    EXPECT_EQ(t.exec("Insert Into SUBGRUPO(SUBGRUPO,GRUPO,SUBGNOME)Values(1,1,'A')"), QString());
-    EXPECT_EQ(t.exec("Insert Into SUBGRUPO(SUBGRUPO,GRUPO,SUBGNOME)Values(1,2,'B')"), QString());
-    EXPECT_EQ(t.exec("Insert Into CENTRO_CUSTO(CONTCENT,NOMECENT,GRAUCENT,RECECENT,QUANT)Values('007','A',1,'S',7)"), QString());
-    EXPECT_EQ(t.exec("Insert Into CENTRO_CUSTO(CONTCENT,NOMECENT,GRAUCENT,RECECENT,QUANT)Values('00007','B',2,'S',7)"), QString());
+    TestDb t;
+    EXPECT_EQ(attempt(t, "Insert Into SUBGRUPO(SUBGRUPO,GRUPO,SUBGNOME)Values(1,1,'A')"), QString());
+    EXPECT_EQ(attempt(t, "Insert Into SUBGRUPO(SUBGRUPO,GRUPO,SUBGNOME)Values(1,2,'B')"), QString());
+    EXPECT_EQ(attempt(t, "Insert Into CENTRO_CUSTO(CONTCENT,NOMECENT,GRAUCENT,RECECENT,QUANT)Values('007','A',1,'S',7)"), QString());
+    EXPECT_EQ(attempt(t, "Insert Into CENTRO_CUSTO(CONTCENT,NOMECENT,GRAUCENT,RECECENT,QUANT)Values('00007','B',2,'S',7)"), QString());
 }
 
 // Tables whose code the database assigns: the insert names no code, the codes rise, and a
@@ -84,20 +85,20 @@ class IdentityCode : public ::testing::TestWithParam<IdentityCase> {};
 
 TEST_P(IdentityCode, DatabaseAssignsRisingCodesNeverReused)
 {
-    TestDatabase t;
+    TestDb t;
     const IdentityCase &c = GetParam();
     const QString table = QString::fromLatin1(c.table);
     const QString key = QString::fromLatin1(c.key);
-    ASSERT_EQ(t.exec(c.insert), QString());
+    ASSERT_EQ(attempt(t, c.insert), QString());
     const qint64 first = t.value("SELECT last_insert_rowid()").toLongLong();
-    ASSERT_EQ(t.exec(c.insert), QString());
+    ASSERT_EQ(attempt(t, c.insert), QString());
     const qint64 second = t.value("SELECT last_insert_rowid()").toLongLong();
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 2);
     EXPECT_EQ(t.value("SELECT MAX(" + key + ") FROM " + table).toLongLong(), second);
 
-    ASSERT_EQ(t.exec("DELETE FROM " + table + " WHERE " + key + "=?", {second}), QString());
-    ASSERT_EQ(t.exec(c.insert), QString());
+    ASSERT_EQ(attempt(t, "DELETE FROM " + table + " WHERE " + key + "=?", {second}), QString());
+    ASSERT_EQ(attempt(t, c.insert), QString());
     EXPECT_EQ(t.value("SELECT MAX(" + key + ") FROM " + table).toLongLong(), 3);
 }
 
@@ -117,38 +118,38 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Schema, FuelTypeInUseCannotBeDeleted)
 {
-    TestDatabase t;
-    ASSERT_EQ(t.exec("INSERT INTO TIPO_LANC_VEICULO(DESLAN,MODALI,AGENDA,TIPAGE) VALUES('Gasolina','C','N','N')"), QString());
-    ASSERT_EQ(t.exec("INSERT INTO TIPO_LANC_VEICULO(DESLAN,MODALI,AGENDA,TIPAGE) VALUES('Etanol','C','N','N')"), QString());
-    ASSERT_EQ(t.exec("INSERT INTO CONSUMO_VEICULOS(EMPCOD,TIPLAN,CONDAT,CODTIP) VALUES(1,'A','2024-03-01',1)"), QString());
+    TestDb t;
+    ASSERT_EQ(attempt(t, "INSERT INTO TIPO_LANC_VEICULO(DESLAN,MODALI,AGENDA,TIPAGE) VALUES('Gasolina','C','N','N')"), QString());
+    ASSERT_EQ(attempt(t, "INSERT INTO TIPO_LANC_VEICULO(DESLAN,MODALI,AGENDA,TIPAGE) VALUES('Etanol','C','N','N')"), QString());
+    ASSERT_EQ(attempt(t, "INSERT INTO CONSUMO_VEICULOS(EMPCOD,TIPLAN,CONDAT,CODTIP) VALUES(1,'A','2024-03-01',1)"), QString());
 
-    EXPECT_NE(t.exec("DELETE FROM TIPO_LANC_VEICULO WHERE TIPLAN=?", {1}), QString());
+    EXPECT_NE(attempt(t, "DELETE FROM TIPO_LANC_VEICULO WHERE TIPLAN=?", {1}), QString());
     EXPECT_EQ(t.value("SELECT COUNT(*) FROM TIPO_LANC_VEICULO WHERE TIPLAN=1").toInt(), 1);
 
     // An unused type goes; so does the used one once its supplies are gone.
-    EXPECT_EQ(t.exec("DELETE FROM TIPO_LANC_VEICULO WHERE TIPLAN=?", {2}), QString());
-    ASSERT_EQ(t.exec("DELETE FROM CONSUMO_VEICULOS WHERE CODTIP=1"), QString());
-    EXPECT_EQ(t.exec("DELETE FROM TIPO_LANC_VEICULO WHERE TIPLAN=?", {1}), QString());
+    EXPECT_EQ(attempt(t, "DELETE FROM TIPO_LANC_VEICULO WHERE TIPLAN=?", {2}), QString());
+    ASSERT_EQ(attempt(t, "DELETE FROM CONSUMO_VEICULOS WHERE CODTIP=1"), QString());
+    EXPECT_EQ(attempt(t, "DELETE FROM TIPO_LANC_VEICULO WHERE TIPLAN=?", {1}), QString());
 }
 
 TEST(Schema, SupplyNamesAnExistingFuelTypeOrNone)
 {
-    TestDatabase t;
-    EXPECT_NE(t.exec("INSERT INTO CONSUMO_VEICULOS(EMPCOD,TIPLAN,CONDAT,CODTIP) VALUES(1,'A','2024-03-01',99)"), QString());
-    EXPECT_EQ(t.exec("INSERT INTO CONSUMO_VEICULOS(EMPCOD,TIPLAN,CONDAT) VALUES(1,'A','2024-03-01')"), QString());
+    TestDb t;
+    EXPECT_NE(attempt(t, "INSERT INTO CONSUMO_VEICULOS(EMPCOD,TIPLAN,CONDAT,CODTIP) VALUES(1,'A','2024-03-01',99)"), QString());
+    EXPECT_EQ(attempt(t, "INSERT INTO CONSUMO_VEICULOS(EMPCOD,TIPLAN,CONDAT) VALUES(1,'A','2024-03-01')"), QString());
 }
 
 TEST(Schema, DeletingASupplyWithItsCashEntryAndPayableLeavesNothingBehind)
 {
-    TestDatabase t;
-    ASSERT_EQ(t.exec("INSERT INTO CAIXA_FRENTE(EMPCODIGO,CAIDAT,SITUA) VALUES(1,'2024-03-01','A')"), QString());
-    ASSERT_EQ(t.exec("INSERT INTO CAIXA_FRENTE_FORPAG(CAICOD,EMPCODIGO,FORPAG,VALOR,VALCRED,VALDEBI) VALUES(1,1,1,'150.00',0,'150.00')"), QString());
-    ASSERT_EQ(t.exec("INSERT INTO TIT_PAG(EMPCODIGO,TITPAGVALOR) VALUES(1,'150.00')"), QString());
-    ASSERT_EQ(t.exec("INSERT INTO CONSUMO_VEICULOS(EMPCOD,TIPLAN,CONDAT,CODCAI,TITPAG) VALUES(1,'A','2024-03-01',1,1)"), QString());
+    TestDb t;
+    ASSERT_EQ(attempt(t, "INSERT INTO CAIXA_FRENTE(EMPCODIGO,CAIDAT,SITUA) VALUES(1,'2024-03-01','A')"), QString());
+    ASSERT_EQ(attempt(t, "INSERT INTO CAIXA_FRENTE_FORPAG(CAICOD,EMPCODIGO,FORPAG,VALOR,VALCRED,VALDEBI) VALUES(1,1,1,'150.00',0,'150.00')"), QString());
+    ASSERT_EQ(attempt(t, "INSERT INTO TIT_PAG(EMPCODIGO,TITPAGVALOR) VALUES(1,'150.00')"), QString());
+    ASSERT_EQ(attempt(t, "INSERT INTO CONSUMO_VEICULOS(EMPCOD,TIPLAN,CONDAT,CODCAI,TITPAG) VALUES(1,'A','2024-03-01',1,1)"), QString());
 
-    ASSERT_EQ(t.exec("DELETE FROM CONSUMO_VEICULOS WHERE CODIGO=? AND EMPCOD=?", {1, 1}), QString());
-    ASSERT_EQ(t.exec("DELETE FROM CAIXA_FRENTE WHERE CAICOD=?", {1}), QString());
-    ASSERT_EQ(t.exec("DELETE FROM TIT_PAG WHERE TITPAG=? AND EMPCODIGO=?", {1, 1}), QString());
+    ASSERT_EQ(attempt(t, "DELETE FROM CONSUMO_VEICULOS WHERE CODIGO=? AND EMPCOD=?", {1, 1}), QString());
+    ASSERT_EQ(attempt(t, "DELETE FROM CAIXA_FRENTE WHERE CAICOD=?", {1}), QString());
+    ASSERT_EQ(attempt(t, "DELETE FROM TIT_PAG WHERE TITPAG=? AND EMPCODIGO=?", {1, 1}), QString());
 
     for (const char *table : {"CONSUMO_VEICULOS", "CAIXA_FRENTE", "CAIXA_FRENTE_FORPAG", "TIT_PAG"})
         EXPECT_EQ(t.value(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(), 0) << table;
@@ -159,8 +160,8 @@ class OptionalColumns : public ::testing::TestWithParam<const char *> {};
 
 TEST_P(OptionalColumns, RowWithoutThemIsAccepted)
 {
-    TestDatabase t;
-    EXPECT_EQ(t.exec(GetParam()), QString());
+    TestDb t;
+    EXPECT_EQ(attempt(t, GetParam()), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -180,20 +181,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Schema, DatesAreStoredAsIsoText)
 {
-    TestDatabase t;
-    EXPECT_EQ(t.exec("INSERT INTO CONSUMO_VEICULOS(EMPCOD,TIPLAN,CONDAT) VALUES(1,'A','2024-03-01')"), QString());
-    EXPECT_EQ(t.exec("INSERT INTO CAIXA_FRENTE(EMPCODIGO,CAIDAT) VALUES(1,'2024-03-01 14:30:00')"), QString());
-    EXPECT_EQ(t.exec("INSERT INTO MAQUINAS(MAQCOD,DATALT) VALUES(1,'1900-01-01')"), QString());
+    TestDb t;
+    EXPECT_EQ(attempt(t, "INSERT INTO CONSUMO_VEICULOS(EMPCOD,TIPLAN,CONDAT) VALUES(1,'A','2024-03-01')"), QString());
+    EXPECT_EQ(attempt(t, "INSERT INTO CAIXA_FRENTE(EMPCODIGO,CAIDAT) VALUES(1,'2024-03-01 14:30:00')"), QString());
+    EXPECT_EQ(attempt(t, "INSERT INTO MAQUINAS(MAQCOD,DATALT) VALUES(1,'1900-01-01')"), QString());
     EXPECT_EQ(t.value("SELECT CONDAT FROM CONSUMO_VEICULOS").toString(), "2024-03-01");
 
-    EXPECT_NE(t.exec("INSERT INTO CONSUMO_VEICULOS(EMPCOD,TIPLAN,CONDAT) VALUES(1,'A','20240301')"), QString());
-    EXPECT_NE(t.exec("INSERT INTO MAQUINAS(MAQCOD,DATCOM) VALUES(2,'01/03/2024')"), QString());
+    EXPECT_NE(attempt(t, "INSERT INTO CONSUMO_VEICULOS(EMPCOD,TIPLAN,CONDAT) VALUES(1,'A','20240301')"), QString());
+    EXPECT_NE(attempt(t, "INSERT INTO MAQUINAS(MAQCOD,DATCOM) VALUES(2,'01/03/2024')"), QString());
 }
 
 TEST(Schema, DecimalsComeBackWithTheirDigits)
 {
-    TestDatabase t;
-    ASSERT_EQ(t.exec("INSERT INTO CONSUMO_VEICULOS(EMPCOD,TIPLAN,CONDAT,QUALTR,VALUNI,VALTOT,KMRODA) VALUES(1,'A','2024-03-01',?,?,?,?)",
+    TestDb t;
+    ASSERT_EQ(attempt(t, "INSERT INTO CONSUMO_VEICULOS(EMPCOD,TIPLAN,CONDAT,QUALTR,VALUNI,VALTOT,KMRODA) VALUES(1,'A','2024-03-01',?,?,?,?)",
                      {"35.125", "5.899", "207.2", "123456789012.34"}),
               QString());
     EXPECT_EQ(t.value("SELECT QUALTR FROM CONSUMO_VEICULOS").toString(), "35.125");
@@ -204,26 +205,26 @@ TEST(Schema, DecimalsComeBackWithTheirDigits)
 
 TEST(Schema, OneActiveCashRegisterPerUserAndCompany)
 {
-    TestDatabase t;
-    ASSERT_EQ(t.exec("INSERT INTO CAIXA_FRENTE_EMPRESA_USUCOD(CAIXA,EMPCOD,USUCOD,ATIVO) VALUES(1,1,5,'S')"), QString());
-    EXPECT_EQ(t.exec("INSERT INTO CAIXA_FRENTE_EMPRESA_USUCOD(CAIXA,EMPCOD,USUCOD,ATIVO) VALUES(2,1,5,'N')"), QString());
-    EXPECT_EQ(t.exec("INSERT INTO CAIXA_FRENTE_EMPRESA_USUCOD(CAIXA,EMPCOD,USUCOD,ATIVO) VALUES(1,2,5,'S')"), QString());
-    EXPECT_NE(t.exec("INSERT INTO CAIXA_FRENTE_EMPRESA_USUCOD(CAIXA,EMPCOD,USUCOD,ATIVO) VALUES(3,1,5,'S')"), QString());
+    TestDb t;
+    ASSERT_EQ(attempt(t, "INSERT INTO CAIXA_FRENTE_EMPRESA_USUCOD(CAIXA,EMPCOD,USUCOD,ATIVO) VALUES(1,1,5,'S')"), QString());
+    EXPECT_EQ(attempt(t, "INSERT INTO CAIXA_FRENTE_EMPRESA_USUCOD(CAIXA,EMPCOD,USUCOD,ATIVO) VALUES(2,1,5,'N')"), QString());
+    EXPECT_EQ(attempt(t, "INSERT INTO CAIXA_FRENTE_EMPRESA_USUCOD(CAIXA,EMPCOD,USUCOD,ATIVO) VALUES(1,2,5,'S')"), QString());
+    EXPECT_NE(attempt(t, "INSERT INTO CAIXA_FRENTE_EMPRESA_USUCOD(CAIXA,EMPCOD,USUCOD,ATIVO) VALUES(3,1,5,'S')"), QString());
 }
 
 TEST(Schema, TextComparesIgnoringCaseButNotAccents)
 {
-    TestDatabase t;
-    ASSERT_EQ(t.exec("INSERT INTO USUARIO(USUCOD,USUARIO,USUSENHA,ATIVO) VALUES(1,'João','abc','S')"), QString());
+    TestDb t;
+    ASSERT_EQ(attempt(t, "INSERT INTO USUARIO(USUCOD,USUARIO,USUSENHA,ATIVO) VALUES(1,'João','abc','S')"), QString());
     EXPECT_EQ(t.value("SELECT USUCOD FROM USUARIO WHERE ATIVO='S' AND USUARIO=? AND USUSENHA=?", {"JOÃO", "ABC"}).toInt(), 1);
     EXPECT_FALSE(t.value("SELECT USUCOD FROM USUARIO WHERE USUARIO=?", {"JOAO"}).isValid());
 }
 
 TEST(Support, ErrorRecordGetsAnIdAndATimestamp)
 {
-    TestDatabase t(kSuporte);
-    ASSERT_EQ(t.exec("Insert into erro_sql(clicod,usucli,app,tela,comando,tex_sql) values(0,1,'Faturamento','Nota Fiscal NFe','Envio','select ''x''')"), QString());
-    ASSERT_EQ(t.exec("Insert into erro_sql(clicod,usucli,app,tela,comando,tex_sql) values(0,1,'Faturamento','Cupom NFCe','Envio','select 1')"), QString());
+    TestDb t(kSuporte);
+    ASSERT_EQ(attempt(t, "Insert into erro_sql(clicod,usucli,app,tela,comando,tex_sql) values(0,1,'Faturamento','Nota Fiscal NFe','Envio','select ''x''')"), QString());
+    ASSERT_EQ(attempt(t, "Insert into erro_sql(clicod,usucli,app,tela,comando,tex_sql) values(0,1,'Faturamento','Cupom NFCe','Envio','select 1')"), QString());
     EXPECT_EQ(t.value("SELECT MAX(id) FROM erro_sql").toInt(), 2);
     EXPECT_EQ(t.value("SELECT tex_sql FROM erro_sql WHERE id=1").toString(), "select 'x'");
     const QString stamp = t.value("SELECT datahora FROM erro_sql WHERE id=1").toString();
@@ -232,11 +233,11 @@ TEST(Support, ErrorRecordGetsAnIdAndATimestamp)
 
 TEST(Support, OneXmlCopyPerDocumentAndKind)
 {
-    TestDatabase t(kSuporte);
+    TestDb t(kSuporte);
     const char *insert =
         "Insert Into nota_fiscal_xml(docemp,docmod,docser,doctip,doccod,docxml,docdat)Values(?,?,?,?,?,?,?)";
-    ASSERT_EQ(t.exec(insert, {1, "55", "1", "C", 100, "<NFe/>", "2024-03-01 10:00:00"}), QString());
-    EXPECT_EQ(t.exec(insert, {1, "55", "1", "I", 100, "<inut/>", "2024-03-01 10:05:00"}), QString());
-    EXPECT_EQ(t.exec(insert, {1, "65", "1", "C", 100, "<NFe/>", "2024-03-01 10:06:00"}), QString());
-    EXPECT_NE(t.exec(insert, {1, "55", "1", "C", 100, "<NFe2/>", "2024-03-01 11:00:00"}), QString());
+    ASSERT_EQ(attempt(t, insert, {1, "55", "1", "C", 100, "<NFe/>", "2024-03-01 10:00:00"}), QString());
+    EXPECT_EQ(attempt(t, insert, {1, "55", "1", "I", 100, "<inut/>", "2024-03-01 10:05:00"}), QString());
+    EXPECT_EQ(attempt(t, insert, {1, "65", "1", "C", 100, "<NFe/>", "2024-03-01 10:06:00"}), QString());
+    EXPECT_NE(attempt(t, insert, {1, "55", "1", "C", 100, "<NFe2/>", "2024-03-01 11:00:00"}), QString());
 }

@@ -11,7 +11,7 @@
 #include "app/ContextoLogin.h"
 #include "app/UDM1.h"
 #include "platform/ui/UiServices.h"
-#include <QApplication>
+#include "support/QtApp.h"
 #include "support/TestDb.h"
 
 namespace frota::test {
@@ -20,12 +20,7 @@ class FleetFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_fleet";
-            static char *argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
+        qtApp();
         LimparContextoLogin();
         CodEmpresa = 1;
         db = std::make_unique<TestDb>();

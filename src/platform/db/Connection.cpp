@@ -222,6 +222,14 @@ sqlite3 *Connection::sqliteHandle() const
     return *static_cast<sqlite3 *const *>(v.constData());
 }
 
+void Connection::releaseCursors()
+{
+    if (!dialect().isSqlite())
+        return;
+    for (DataSet *ds : std::vector<DataSet *>(m_dataSets))
+        ds->keepRowsInMemory();
+}
+
 void Connection::statementFailed(const QSqlError &error)
 {
     const bool linkLost = error.type() == QSqlError::ConnectionError
@@ -249,6 +257,7 @@ void Connection::beginTransaction()
         return;
     }
     if (dialect().isSqlite()) {
+        releaseCursors();
         // Takes the write lock now (waiting the busy timeout), so that the transaction does not
         // fail half-way when another workstation writes.
         execRaw(QStringLiteral("BEGIN IMMEDIATE"));

@@ -59,6 +59,11 @@ public:
     void commit();
     void rollback();
 
+    // Before a write on SQLite: lists still reading through a live cursor on this connection
+    // read their remaining rows into memory, so that their old snapshot of the database does
+    // not keep the write from starting (another connection may have written since).
+    void releaseCursors();
+
     // Called by statement runners when a statement failed: a broken link closes the
     // connection so that the next use opens it again.
     void statementFailed(const QSqlError &error);

@@ -201,6 +201,17 @@ void DataSet::connectionGone()
     m_connection = nullptr;
 }
 
+void DataSet::keepRowsInMemory()
+{
+    if (!m_source || !m_source->isLive())
+        return;
+    std::vector<QVariantList> rest;
+    QVariantList row;
+    while (!m_atEnd && m_source->fetch(row))
+        rest.push_back(row);
+    m_source = std::make_unique<MemoryRows>(m_columns, std::move(rest));
+}
+
 void DataSet::attach(std::unique_ptr<RowSource> source)
 {
     close();

@@ -51,6 +51,8 @@ public:
     virtual QStringList columns() const = 0;
     // The next row into `row`; false when there is none.
     virtual bool fetch(QVariantList &row) = 0;
+    // True for a cursor that still holds a statement open on the database.
+    virtual bool isLive() const { return false; }
 };
 
 // Rows held in memory (results of a batch, rows built by a procedure).
@@ -117,6 +119,7 @@ protected:
 private:
     friend class Connection;
     void connectionGone();   // the connection is being destroyed
+    void keepRowsInMemory(); // reads the rest of a live cursor and lets its statement go
 
     std::unique_ptr<RowSource> m_source;
     QStringList m_columns;

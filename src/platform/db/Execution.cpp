@@ -26,6 +26,7 @@ public:
             m_columns << record.fieldName(i);
     }
     QStringList columns() const override { return m_columns; }
+    bool isLive() const override { return true; }
     bool fetch(QVariantList &row) override
     {
         if (!m_query.next()) {
@@ -145,6 +146,8 @@ BatchResult runBatch(Connection &connection, const QString &sql, const Bindings 
         throw DbError(tr("Nenhum comando SQL para executar."), sql);
 
     QSqlDatabase db = connection.database();
+    if (!wantRows || statements.size() > 1)
+        connection.releaseCursors();
     int positionalUsed = 0;
     BatchResult result;
     const auto checkAllUsed = [&] {

@@ -195,6 +195,45 @@ TEST_F(QueryTest, BatchIsAllOrNothing)
     EXPECT_FALSE(conn.inTransaction());
 }
 
+TEST_F(QueryTest, BatchCommitsWhileAListIsOpenOnTheSameConnection)
+{
+    Query lista(conn);
+    lista.setSql("select ID, NOME from T order by ID");
+    lista.open();
+    Query gravar(conn);
+    gravar.setSql("insert into T (ID, NOME) values (7, 'sete'); update T set NOME = 'UM' where ID = 1");
+    EXPECT_NO_THROW(gravar.execSQL());
+    EXPECT_FALSE(conn.inTransaction());
+    // The list goes on from where it was.
+    EXPECT_EQ(lista.asInteger("ID"), 1);
+    lista.next();
+    EXPECT_EQ(lista.asInteger("ID"), 2);
+    EXPECT_EQ(db.value("select NOME from T where ID = 1").toString(), "UM");
+    EXPECT_EQ(db.value("select count(*) from T").toInt(), 3);
+}
+
+// A list open on a connection reads an old snapshot once another connection has written; a
+// write on the list's connection must still go through.
+TEST_F(QueryTest, WriteAfterAnotherConnectionWroteWhileAListIsOpen)
+{
+    Query lista(conn);
+    lista.setSql("select ID, NOME from T order by ID");
+    lista.open();
+    Connection outra("ADOCExecut", db.description());
+    Query escrita(outra);
+    escrita.setSql("update T set NOME = 'outra' where ID = 2");
+    escrita.execSQL();
+    Query gravar(conn);
+    gravar.setSql("insert into T (ID, NOME) values (7, 'sete'); update T set NOME = 'UM' where ID = 1");
+    EXPECT_NO_THROW(gravar.execSQL());
+    EXPECT_EQ(db.value("select count(*) from T").toInt(), 3);
+    // The list keeps the rows it was showing.
+    EXPECT_EQ(lista.asInteger("ID"), 1);
+    EXPECT_TRUE(lista.next());
+    EXPECT_EQ(lista.asInteger("ID"), 2);
+    EXPECT_FALSE(lista.next());
+}
+
 TEST_F(QueryTest, RowsAreFetchedAsTheyAreRead)
 {
     // Each row read calls the counting function once: after open only the first row was made.

@@ -243,6 +243,13 @@ TEST(SqliteFile, UnreadableFolderGivesAMessageNamingTheFile)
     }
 }
 
+TEST(SqliteFile, QtAndTheLayerUseOneSqliteLibrary)
+{
+    // The collation and functions are registered on Qt's handle with the library we link.
+    TestDb db{QString()};
+    EXPECT_EQ(db.value("select sqlite_version()").toString(), QString::fromLatin1(sqlite3_libversion()));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Two writers
 

@@ -1,0 +1,143 @@
+#pragma once
+// A report: a template bound to named data pipelines, with the output settings the printing
+// code drives (device, file name, print dialog, printer). One layout pass feeds every output.
+//
+//   auto rep = frota::report::Report::load(":/src/reports/templates/abast_combustivel.json");
+//   rep->addPipeline(abastPipeline);            // user name "DBPAbast", the template's master
+//   rep->addPipeline(empresaPipeline);          // single-row: components read its first row
+//   rep->component("ppLabel3")->setText("...");
+//   rep->setBeforePrint("ppDetailBand1", [&] { rep->component("ppLine2")->setVisible(...); });
+//   rep->setDeviceType(DeviceType::Pdf);
+//   rep->setTextFileName("/tmp/x.pdf");
+//   if (!rep->print()) show(rep->errorString());
+//
+// Failures are returned, never thrown: print() and the export functions give false and
+// errorString() says why in Portuguese; a cancelled print dialog gives false with an empty
+// errorString(). A file is written under a temporary name in its folder and renamed over the
+// chosen name only when complete, so a failed export never leaves a partial file behind.
+
+#include <functional>
+#include <memory>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include "platform/report/DataPipeline.h"
+#include "platform/report/ReportDocument.h"
+#include "platform/report/ReportModel.h"
+
+class QWidget;
+class QPrinter;
+
+namespace frota::report {
+
+// Where print() sends the report (the original's device types "Screen", "Printer", "PDF",
+// "XLSData", "RTF").
+enum class DeviceType { Screen, Printer, Pdf, XlsData, Rtf };
+
+class Report {
+public:
+    explicit Report(Template tpl);
+    ~Report();
+    Report(const Report &) = delete;
+    Report &operator=(const Report &) = delete;
+
+    // A template file or resource; nullptr with *error when it cannot be read or is invalid.
+    static std::unique_ptr<Report> load(const QString &path, QString *error = nullptr);
+    static std::unique_ptr<Report> fromJson(const QByteArray &json, QString *error = nullptr);
+
+    const QString &name() const { return m_tpl.name; }
+    Template &model() { return m_tpl; }
+    const Template &model() const { return m_tpl; }
+
+    // --- data ------------------------------------------------------------------------------
+    // Binds a pipeline under its user name (replacing one of the same name). Pipelines may be
+    // shared by several reports (the company data).
+    void addPipeline(std::shared_ptr<DataPipeline> pipeline);
+    void removePipeline(const QString &userName);
+    DataPipeline *pipeline(const QString &userName) const;
+    // The master pipeline's user name (initially the template's "dataPipeline").
+    void setDataPipelineName(const QString &userName) { m_tpl.main.pipeline = userName; }
+    QString dataPipelineName() const { return m_tpl.main.pipeline; }
+    // The master pipeline, or nullptr when the report has none bound.
+    DataPipeline *dataPipeline() const;
+    // True when the master pipeline is missing or has no rows.
+    bool hasNoData() const;
+
+    // --- named access -------------------------------------------------------------------------
+    Component *component(const QString &name);  // nullptr when there is none of that name
+    Band *band(const QString &name);
+    Group *group(const QString &name);
+    // The callback runs once for every printing of the band. False when no band has the name.
+    bool setBeforePrint(const QString &bandName, std::function<void()> callback);
+
+    // --- output settings (kept after each output, as the original's report kept them) --------
+    DeviceType deviceType() const { return m_device; }
+    void setDeviceType(DeviceType d) { m_device = d; }
+    QString textFileName() const { return m_fileName; }
+    void setTextFileName(const QString &f) { m_fileName = f; }
+    bool allowPrintToFile() const { return m_allowPrintToFile; }
+    void setAllowPrintToFile(bool a) { m_allowPrintToFile = a; }
+    bool showPrintDialog() const { return m_showPrintDialog; }
+    void setShowPrintDialog(bool s) { m_showPrintDialog = s; }
+    QString printerName() const { return m_printerName; }   // empty: the default printer
+    void setPrinterName(const QString &p) { m_printerName = p; }
+    int copies() const { return m_copies; }
+    void setCopies(int c) { m_copies = c < 1 ? 1 : c; }
+    // The print date and time shown by the system values; invalid = the moment of the layout.
+    void setPrintDateTime(const QDateTime &dt) { m_now = dt; }
+
+    // Sends the report to the device type: Screen previews (modal, through UiServices), Printer
+    // prints (with the print dialog when showPrintDialog), the file types write textFileName.
+    bool print(QWidget *parent = nullptr);
+
+    // --- the outputs directly ------------------------------------------------------------------
+    Document layout();
+    bool exportPdf(const QString &fileName);
+    bool exportRtf(const QString &fileName);
+    bool exportXls(const QString &fileName);
+    // Prints the laid-out document: to printerName(), after the print dialog when asked.
+    bool printDocument(const Document &doc, bool withDialog, QWidget *parent = nullptr);
+    // The maximised preview window, shown modally through UiServices::execDialog; its print
+    // button prints the previewed pages (print errors are shown there). False only when the
+    // report could not be laid out.
+    bool preview(QWidget *parent = nullptr);
+
+    QString errorString() const { return m_error; }
+    // What the last layout could not draw (a wrong barcode, a missing pipeline or field).
+    QStringList warnings() const { return m_warnings; }
+
+private:
+    bool fail(const QString &e)
+    {
+        m_error = e;
+        return false;
+    }
+    bool layoutInto(Document &doc);
+    bool saveFile(const QString &fileName, const std::function<bool(QIODevice &)> &writer);
+
+    Template m_tpl;
+    QHash<QString, std::shared_ptr<DataPipeline>> m_pipelines;  // upper-case user name
+    DeviceType m_device = DeviceType::Screen;
+    QString m_fileName;
+    bool m_allowPrintToFile = false;
+    bool m_showPrintDialog = true;
+    QString m_printerName;
+    int m_copies = 1;
+    QDateTime m_now;
+    QString m_error;
+    QStringList m_warnings;
+};
+
+// Writes the document as PDF (selectable text) to an open device.
+bool writePdf(const Document &doc, QIODevice &device, QString *error);
+
+// Sets a printer up for the document's paper (A4 portrait or landscape, or the roll's width and
+// length) with the page origin at the paper's corner.
+void setUpPrinter(QPrinter &printer, const Document &doc);
+
+// Paints every page of the document on a printer already set up and started.
+bool paintDocument(QPrinter &printer, const Document &doc, QString *error);
+
+} // namespace frota::report

@@ -1,0 +1,948 @@
+#include "platform/report/ReportLayout.h"
+
+#include <cmath>
+#include <limits>
+#include <QDate>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QImageReader>
+#include <QSet>
+
+#include "core/Formats.h"
+#include "platform/AppFolder.h"
+#include "platform/report/Barcode.h"
+
+namespace frota::report {
+
+namespace {
+
+constexpr double kMmPerPx = 25.4 / kMeasureDpi;
+constexpr double kEps = 0.01;
+
+bool isNumericMask(const QString &mask)
+{
+    return mask.contains(QLatin1Char('0')) || mask.contains(QLatin1Char('#'));
+}
+
+bool isDateMask(const QString &mask)
+{
+    if (mask.isEmpty() || isNumericMask(mask))
+        return false;
+    for (QChar c : mask) {
+        const QChar u = c.toUpper();
+        if (u == QLatin1Char('D') || u == QLatin1Char('Y') || u == QLatin1Char('M') || u == QLatin1Char('H')
+            || u == QLatin1Char('N') || u == QLatin1Char('S'))
+            return true;
+    }
+    return false;
+}
+
+Currency toCurrency(const QVariant &v)
+{
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>();
+    return Currency::fromVariant(v);
+}
+
+// A date or date and time from a value: QDate, QDateTime, ISO text ("2024-01-05",
+// "2024-01-05 10:20:00", "2024-01-05T10:20:00") or Brazilian text ("05/01/2024").
+std::optional<QDateTime> toDateTime(const QVariant &v)
+{
+    if (v.metaType().id() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        return dt.isValid() ? std::optional<QDateTime>(dt) : std::nullopt;
+    }
+    if (v.metaType().id() == QMetaType::QDate) {
+        const QDate d = v.toDate();
+        return d.isValid() ? std::optional<QDateTime>(QDateTime(d, QTime(0, 0))) : std::nullopt;
+    }
+    if (v.metaType().id() != QMetaType::QString)
+        return std::nullopt;
+    const QString s = v.toString().trimmed();
+    if (s.size() >= 10 && s.at(4) == QLatin1Char('-')) {
+        const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+        if (!d.isValid())
+            return std::nullopt;
+        QTime t(0, 0);
+        if (s.size() >= 16) {
+            t = QTime::fromString(s.mid(11, 8), QStringLiteral("HH:mm:ss"));
+            if (!t.isValid())
+                t = QTime::fromString(s.mid(11, 5), QStringLiteral("HH:mm"));
+            if (!t.isValid())
+                t = QTime(0, 0);
+        }
+        return QDateTime(d, t);
+    }
+    if (s.contains(QLatin1Char('/'))) {
+        if (auto d = StrToDate(s.left(10)))
+            return QDateTime(*d, QTime(0, 0));
+    }
+    return std::nullopt;
+}
+
+// FormatFloat masks in spreadsheet notation: the digit and separator characters are the same;
+// literal text is quoted.
+QString excelNumberFormat(const QString &mask)
+{
+    QString out;
+    QString literal;
+    auto flush = [&] {
+        if (!literal.isEmpty()) {
+            out += QLatin1Char('"') + literal + QLatin1Char('"');
+            literal.clear();
+        }
+    };
+    bool inQuote = false;
+    QChar quote;
+    for (QChar c : mask) {
+        if (inQuote) {
+            if (c == quote)
+                inQuote = false;
+            else
+                literal += c;
+            continue;
+        }
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            inQuote = true;
+            quote = c;
+            continue;
+        }
+        if (QStringLiteral("0#.,;%").contains(c)) {
+            flush();
+            out += c;
+        } else {
+            literal += c;
+        }
+    }
+    flush();
+    return out;
+}
+
+QString excelDateFormat(const QString &mask)
+{
+    // "DD/MM/YYYY hh:nn:ss" -> "dd/mm/yyyy hh:mm:ss"
+    QString out = mask.toLower();
+    out.replace(QLatin1Char('n'), QLatin1Char('m'));
+    return out;
+}
+
+} // namespace
+
+QFont toQFont(const FontSpec &spec)
+{
+    QFont f(spec.family);
+    f.setPointSizeF(spec.size);
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setUnderline(spec.underline);
+    f.setKerning(false);
+    return f;
+}
+
+double fontLineSpacingMm(const FontSpec &spec)
+{
+    QImage device(1, 1, QImage::Format_Mono);
+    const int dpm = static_cast<int>(std::lround(kMeasureDpi / 0.0254));
+    device.setDotsPerMeterX(dpm);
+    device.setDotsPerMeterY(dpm);
+    return QFontMetricsF(toQFont(spec), &device).lineSpacing() * kMmPerPx;
+}
+
+QString formatValue(const QVariant &value, const QString &format)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    if (!format.isEmpty() && isNumericMask(format)) {
+        if (value.metaType().id() == QMetaType::QString && !Currency::parse(value.toString()))
+            return value.toString();
+        return FormatFloat(format, toCurrency(value));
+    }
+    if (!format.isEmpty() && isDateMask(format)) {
+        if (auto dt = toDateTime(value))
+            return FormatDateTime(format, *dt);
+        return value.toString();
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::QDate:
+        return DateToStr(value.toDate());
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.time() == QTime(0, 0) ? DateToStr(dt.date()) : DateTimeToStr(dt);
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FloatToStr(Currency::fromVariant(value));
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        break;
+    }
+    if (value.metaType() == QMetaType::fromType<Currency>())
+        return FloatToStr(value.value<Currency>());
+    return value.toString();
+}
+
+void spreadsheetValue(const QVariant &value, const QString &format, QVariant *cell, QString *cellFormat)
+{
+    cellFormat->clear();
+    if (!value.isValid() || value.isNull()) {
+        *cell = QString();
+        return;
+    }
+    if (!format.isEmpty() && isNumericMask(format)) {
+        if (value.metaType().id() == QMetaType::QString && !Currency::parse(value.toString())) {
+            *cell = value.toString();
+            return;
+        }
+        *cell = QVariant::fromValue(toCurrency(value));
+        *cellFormat = excelNumberFormat(format);
+        return;
+    }
+    if (!format.isEmpty() && isDateMask(format)) {
+        if (auto dt = toDateTime(value)) {
+            *cell = dt->time() == QTime(0, 0) && !format.contains(QLatin1Char('h'), Qt::CaseInsensitive)
+                        ? QVariant(dt->date())
+                        : QVariant(*dt);
+            *cellFormat = excelDateFormat(format);
+            return;
+        }
+        *cell = value.toString();
+        return;
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::QDate:
+        *cell = value;
+        *cellFormat = QStringLiteral("dd/mm/yyyy");
+        return;
+    case QMetaType::QDateTime:
+        *cell = value;
+        *cellFormat = value.toDateTime().time() == QTime(0, 0) ? QStringLiteral("dd/mm/yyyy")
+                                                               : QStringLiteral("dd/mm/yyyy hh:mm:ss");
+        return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        *cell = value.toLongLong();
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        *cell = QVariant::fromValue(Currency::fromVariant(value));
+        return;
+    default:
+        break;
+    }
+    if (value.metaType() == QMetaType::fromType<Currency>()) {
+        *cell = value;
+        return;
+    }
+    *cell = formatValue(value, format);
+}
+
+namespace {
+
+struct Metrics {
+    double ascent;   // mm
+    double line;     // mm, line spacing
+    double widest;   // mm, the widest character: texts this short need no measuring
+    QFontMetricsF fm;
+    // Advances of the Latin characters, filled as met (kerning is off, so a Latin text's width
+    // is the sum of its characters'); 0 = not measured yet.
+    std::vector<double> advance = std::vector<double>(0x250, 0.0);
+};
+
+struct Accumulator {
+    Currency sum;
+    qint64 count = 0;
+};
+
+struct CalcRef {
+    Component *component;
+    int resetLevel;  // -1: the whole report
+    DataPipeline *source;
+};
+
+struct SectionRun {
+    Section *section;
+    DataPipeline *pipeline;
+    int depth;
+    std::vector<CalcRef> calcs;
+};
+
+struct Prepared {
+    Component *c = nullptr;
+    QString text;
+    double height = 0;  // laid-out height
+    double shift = 0;
+    QVariant cell;
+    QString cellFormat;
+    bool pageCount = false;
+    double textWidth = -1;  // mm, of a single line, when known
+};
+
+class Layout {
+public:
+    Layout(Template &tpl, const PipelineLookup &pipelines, const QDateTime &now)
+        : m_t(tpl), m_lookup(pipelines), m_now(now), m_device(1, 1, QImage::Format_Mono)
+    {
+        const int dpm = static_cast<int>(std::lround(kMeasureDpi / 0.0254));
+        m_device.setDotsPerMeterX(dpm);
+        m_device.setDotsPerMeterY(dpm);
+        m_doc.title = tpl.title;
+        m_doc.page = tpl.page;
+    }
+
+    Document run()
+    {
+        Section &main = m_t.main;
+        startPage(false);
+        if (main.title)
+            printBand(*main.title, 0, false);
+        if (main.pageHeader)
+            printBand(*main.pageHeader, 0, true);
+        m_fresh = true;
+        runSection(main, 0);
+        finishPage();
+
+        const QString total = QString::number(m_doc.pages.size());
+        for (const auto &[pageIndex, itemIndex] : m_pageCountItems) {
+            QString &text = m_doc.pages[pageIndex].items[itemIndex].text;
+            text.replace(QLatin1String("{pages}"), total);
+            m_doc.pages[pageIndex].items[itemIndex].cell = text;
+        }
+        if (m_t.page.roll)
+            m_doc.page.height = std::max(m_y + m_t.page.marginBottom, 20.0);
+        return std::move(m_doc);
+    }
+
+private:
+    Template &m_t;
+    const PipelineLookup &m_lookup;
+    QDateTime m_now;
+    QImage m_device;
+    Document m_doc;
+
+    double m_y = 0;
+    double m_contentBottom = 0;
+    bool m_fresh = true;
+    int m_openGroups = 0;  // open groups of the main section, for reprinted headers
+    bool m_reprinting = false;
+
+    std::vector<Metrics> m_metrics;
+    QHash<const Component *, Accumulator> m_acc;
+    std::vector<SectionRun *> m_runs;
+    QHash<QString, QImage> m_images;
+    std::vector<std::pair<size_t, size_t>> m_pageCountItems;
+    QSet<QString> m_warned;
+
+    Page &page() { return m_doc.pages.back(); }
+    int pageNumber() const { return static_cast<int>(m_doc.pages.size()); }
+
+    void warn(const QString &text)
+    {
+        if (!m_warned.contains(text)) {
+            m_warned.insert(text);
+            m_doc.warnings << text;
+        }
+    }
+
+    DataPipeline *pipelineFor(const Component &c, const SectionRun *run)
+    {
+        if (c.pipeline.isEmpty())
+            return run ? run->pipeline : nullptr;
+        DataPipeline *p = m_lookup(c.pipeline);
+        if (!p)
+            warn(QStringLiteral("%1: pipeline \"%2\" não encontrado.").arg(c.name, c.pipeline));
+        return p;
+    }
+
+    int fontIndex(const FontSpec &f)
+    {
+        for (size_t i = 0; i < m_doc.fonts.size(); ++i)
+            if (m_doc.fonts[i] == f)
+                return static_cast<int>(i);
+        m_doc.fonts.push_back(f);
+        QFontMetricsF fm(toQFont(f), &m_device);
+        m_metrics.push_back(Metrics{fm.ascent() * kMmPerPx, fm.lineSpacing() * kMmPerPx, fm.maxWidth() * kMmPerPx, fm});
+        return static_cast<int>(m_doc.fonts.size() - 1);
+    }
+
+    double textWidth(int font, const QString &s)
+    {
+        Metrics &m = m_metrics[static_cast<size_t>(font)];
+        double w = 0;
+        for (QChar ch : s) {
+            const char16_t u = ch.unicode();
+            if (u >= m.advance.size() || u < 0x20)
+                return m.fm.horizontalAdvance(s) * kMmPerPx;
+            double &a = m.advance[u];
+            if (a == 0)
+                a = m.fm.horizontalAdvance(ch) * kMmPerPx + 1e-12;
+            w += a;
+        }
+        return w;
+    }
+
+    // The text cut to the width; *measured gets the whole text's width when it was measured.
+    QString cutToWidth(int font, const QString &s, double width, double *measured = nullptr)
+    {
+        if (width <= 0 || s.size() * m_metrics[font].widest <= width)
+            return s;
+        const double whole = textWidth(font, s);
+        if (measured)
+            *measured = whole;
+        if (whole <= width + kEps)
+            return s;
+        int lo = 0, hi = static_cast<int>(s.size());
+        while (lo < hi) {
+            const int mid = (lo + hi + 1) / 2;
+            if (textWidth(font, s.left(mid)) <= width + kEps)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        return s.left(lo);
+    }
+
+    QStringList wrap(int font, QString text, double width)
+    {
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        QStringList out;
+        const QStringList paragraphs = text.split(QLatin1Char('\n'));
+        for (const QString &para : paragraphs) {
+            if (width <= 0 || textWidth(font, para) <= width + kEps) {
+                out << para;
+                continue;
+            }
+            QString line;
+            const QStringList words = para.split(QLatin1Char(' '));
+            for (const QString &word : words) {
+                const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+                if (textWidth(font, candidate) <= width + kEps) {
+                    line = candidate;
+                    continue;
+                }
+                if (!line.isEmpty())
+                    out << line;
+                line = word;
+                while (textWidth(font, line) > width + kEps) {
+                    QString head = cutToWidth(font, line, width);
+                    if (head.isEmpty())
+                        head = line.left(1);
+                    out << head;
+                    line = line.mid(head.size());
+                }
+            }
+            out << line;
+        }
+        return out;
+    }
+
+    // --- pages -----------------------------------------------------------------------------
+
+    double footerHeight() const
+    {
+        const auto &f = m_t.main.pageFooter;
+        return (f && f->visible) ? f->height : 0;
+    }
+
+    void startPage(bool withHeader)
+    {
+        m_doc.pages.emplace_back();
+        m_y = m_t.page.marginTop;
+        m_contentBottom = m_t.page.roll ? std::numeric_limits<double>::infinity()
+                                        : m_t.page.height - m_t.page.marginBottom - footerHeight();
+        if (withHeader && m_t.main.pageHeader)
+            printBand(*m_t.main.pageHeader, 0, true);
+        if (withHeader && m_openGroups > 0 && !m_reprinting) {
+            m_reprinting = true;
+            for (int g = 0; g < m_openGroups && g < static_cast<int>(m_t.main.groups.size()); ++g) {
+                Group &grp = m_t.main.groups[static_cast<size_t>(g)];
+                if (grp.reprintHeader && grp.header)
+                    printBand(*grp.header, g, true);
+            }
+            m_reprinting = false;
+        }
+        m_fresh = true;
+    }
+
+    void finishPage()
+    {
+        if (m_t.main.pageFooter) {
+            Band &f = *m_t.main.pageFooter;
+            if (!m_t.page.roll)
+                m_y = m_t.page.height - m_t.page.marginBottom - footerHeight();
+            printBand(f, 0, true);
+        }
+    }
+
+    void newPage()
+    {
+        finishPage();
+        startPage(true);
+    }
+
+    // --- sections ----------------------------------------------------------------------------
+
+    void collectCalcs(SectionRun &run)
+    {
+        Section &s = *run.section;
+        auto scan = [&](std::optional<Band> &b, int bandLevel) {
+            if (!b)
+                return;
+            for (Component &c : b->components) {
+                if (c.kind != ComponentKind::Calc)
+                    continue;
+                int level = bandLevel;
+                if (c.resetGroup.compare(QLatin1String("report"), Qt::CaseInsensitive) == 0) {
+                    level = -1;
+                } else if (!c.resetGroup.isEmpty()) {
+                    level = -1;
+                    bool found = false;
+                    for (size_t g = 0; g < s.groups.size(); ++g)
+                        if (s.groups[g].name == c.resetGroup) {
+                            level = static_cast<int>(g);
+                            found = true;
+                        }
+                    if (!found)
+                        warn(QStringLiteral("%1: grupo \"%2\" não existe; total do relatório.").arg(c.name, c.resetGroup));
+                }
+                run.calcs.push_back(CalcRef{&c, level, pipelineFor(c, &run)});
+            }
+        };
+        scan(s.title, -1);
+        scan(s.pageHeader, -1);
+        for (size_t g = 0; g < s.groups.size(); ++g) {
+            scan(s.groups[g].header, static_cast<int>(g));
+            scan(s.groups[g].footer, static_cast<int>(g));
+        }
+        scan(s.detail, -1);
+        scan(s.pageFooter, -1);
+        scan(s.summary, -1);
+        for (const CalcRef &r : run.calcs)
+            m_acc[r.component] = Accumulator();
+    }
+
+    QString groupKey(DataPipeline *p, const Group &g)
+    {
+        const QVariant v = p->value(g.field);
+        if (!v.isValid() || v.isNull())
+            return QString();
+        return formatValue(v, QString());
+    }
+
+    void runSection(Section &s, int depth)
+    {
+        SectionRun run{&s, nullptr, depth, {}};
+        bool forms = false;  // no pipeline: the detail prints once, as a form
+        if (s.pipeline.isEmpty()) {
+            forms = true;
+        } else {
+            run.pipeline = m_lookup(s.pipeline);
+            if (!run.pipeline)
+                warn(QStringLiteral("Pipeline \"%1\" não encontrado: relatório sem dados.").arg(s.pipeline));
+        }
+        collectCalcs(run);
+        m_runs.push_back(&run);
+
+        if (depth > 0 && s.title)
+            printBand(*s.title, depth, false);
+
+        DataPipeline *p = run.pipeline;
+        const int rows = p ? p->rowCount() : (forms ? 1 : 0);
+        const int groups = static_cast<int>(s.groups.size());
+        std::vector<QString> keys(static_cast<size_t>(groups));
+
+        for (int i = 0; i < rows; ++i) {
+            if (p)
+                p->setCurrentRow(i);
+            int brk = groups;
+            for (int g = 0; g < groups; ++g) {
+                const QString k = p ? groupKey(p, s.groups[static_cast<size_t>(g)]) : QString();
+                if (i == 0 || (brk == groups && k != keys[static_cast<size_t>(g)]))
+                    brk = std::min(brk, g);
+                keys[static_cast<size_t>(g)] = k;
+            }
+            if (i > 0 && brk < groups) {
+                if (p)
+                    p->setCurrentRow(i - 1);
+                closeGroups(run, brk, depth);
+                if (p)
+                    p->setCurrentRow(i);
+            }
+            if (i == 0 || brk < groups) {
+                for (int g = brk; g < groups; ++g) {
+                    for (const CalcRef &r : run.calcs)
+                        if (r.resetLevel == g)
+                            m_acc[r.component] = Accumulator();
+                    if (depth == 0)
+                        m_openGroups = g + 1;
+                    if (s.groups[static_cast<size_t>(g)].header)
+                        printBand(*s.groups[static_cast<size_t>(g)].header, g, false);
+                }
+            }
+            accumulate(run);
+            if (s.detail)
+                printBand(*s.detail, depth, false);
+        }
+        if (rows > 0) {
+            if (p)
+                p->setCurrentRow(rows - 1);
+            closeGroups(run, 0, depth);
+        }
+        if (s.summary)
+            printBand(*s.summary, depth, false);
+        if (p)
+            p->setCurrentRow(0);
+        m_runs.pop_back();
+    }
+
+    void closeGroups(SectionRun &run, int downTo, int depth)
+    {
+        Section &s = *run.section;
+        for (int g = static_cast<int>(s.groups.size()) - 1; g >= downTo; --g) {
+            if (s.groups[static_cast<size_t>(g)].footer)
+                printBand(*s.groups[static_cast<size_t>(g)].footer, g, false);
+            if (depth == 0)
+                m_openGroups = g;
+        }
+    }
+
+    void accumulate(SectionRun &run)
+    {
+        for (const CalcRef &r : run.calcs) {
+            Accumulator &a = m_acc[r.component];
+            ++a.count;
+            if (r.component->calc != CalcKind::Count && r.source)
+                a.sum += r.source->currency(r.component->field);
+        }
+    }
+
+    // --- bands ---------------------------------------------------------------------------------
+
+    QString systemText(const Component &c, bool *needsCount)
+    {
+        *needsCount = false;
+        auto pages = [&](const QString &def) {
+            QString pattern = c.format.isEmpty() ? def : c.format;
+            pattern.replace(QLatin1String("{page}"), QString::number(pageNumber()));
+            *needsCount = pattern.contains(QLatin1String("{pages}"));
+            return pattern;
+        };
+        switch (c.system) {
+        case SystemValue::PrintDate:
+            return c.format.isEmpty() ? DateToStr(m_now.date()) : FormatDateTime(c.format, m_now);
+        case SystemValue::PrintTime:
+            return c.format.isEmpty() ? TimeToStr(m_now.time()) : FormatDateTime(c.format, m_now);
+        case SystemValue::PrintDateTime:
+            return c.format.isEmpty() ? DateTimeToStr(m_now) : FormatDateTime(c.format, m_now);
+        case SystemValue::PageNumber:
+            return pages(QStringLiteral("{page}"));
+        case SystemValue::PageCount:
+            return pages(QStringLiteral("{pages}"));
+        case SystemValue::PageNofM:
+            return pages(QStringLiteral("Página {page} de {pages}"));
+        }
+        return QString();
+    }
+
+    QVariant calcValue(const Component &c)
+    {
+        const Accumulator a = m_acc.value(&c);
+        switch (c.calc) {
+        case CalcKind::Sum:
+            return QVariant::fromValue(a.sum);
+        case CalcKind::Count:
+            return QVariant::fromValue(static_cast<qlonglong>(a.count));
+        case CalcKind::Average:
+            if (a.count == 0)
+                return QVariant::fromValue(Currency());
+            return QVariant::fromValue(a.sum.divide(Currency::fromInt(a.count)).value_or(Currency()));
+        }
+        return {};
+    }
+
+    SectionRun *currentRun() { return m_runs.empty() ? nullptr : m_runs.back(); }
+
+    // Text and spreadsheet value of a text-like component.
+    void contentOf(Component &c, Prepared &p)
+    {
+        switch (c.kind) {
+        case ComponentKind::Label:
+            p.text = c.text;
+            p.cell = c.text;
+            break;
+        case ComponentKind::DataField:
+        case ComponentKind::Memo:
+            if (c.kind == ComponentKind::DataField || !c.field.isEmpty()) {
+                DataPipeline *pipe = pipelineFor(c, currentRun());
+                const QVariant v = pipe ? pipe->value(c.field) : QVariant();
+                if (pipe && !pipe->hasField(c.field))
+                    warn(QStringLiteral("%1: campo \"%2\" não existe em \"%3\".").arg(c.name, c.field, pipe->userName()));
+                p.text = formatValue(v, c.format);
+                if (c.kind == ComponentKind::DataField)
+                    spreadsheetValue(v, c.format, &p.cell, &p.cellFormat);
+                else
+                    p.cell = p.text;
+            } else {
+                p.text = c.text;
+                p.cell = c.text;
+            }
+            break;
+        case ComponentKind::Calc: {
+            const QVariant v = calcValue(c);
+            p.text = formatValue(v, c.format);
+            spreadsheetValue(v, c.format, &p.cell, &p.cellFormat);
+            break;
+        }
+        case ComponentKind::System:
+            p.text = systemText(c, &p.pageCount);
+            p.cell = p.text;
+            break;
+        default:
+            break;
+        }
+    }
+
+    bool isText(const Component &c) const
+    {
+        switch (c.kind) {
+        case ComponentKind::Label:
+        case ComponentKind::DataField:
+        case ComponentKind::Memo:
+        case ComponentKind::Calc:
+        case ComponentKind::System:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    QImage picture(const QString &file)
+    {
+        if (file.isEmpty())
+            return QImage();
+        const QString path = QFileInfo(file).isAbsolute() ? file : applicationFile(file);
+        auto it = m_images.constFind(path);
+        if (it != m_images.constEnd())
+            return *it;
+        QImage img;
+        if (QFileInfo::exists(path)) {
+            QImageReader reader(path);
+            reader.setAutoTransform(true);
+            img = reader.read();
+        }
+        m_images.insert(path, img);
+        return img;
+    }
+
+    void printBand(Band &band, int level, bool fixedPlace)
+    {
+        if (band.beforePrint)
+            band.beforePrint();
+        if (!band.visible)
+            return;
+
+        // Prepare the text components: content, wrapped lines, grown heights.
+        std::vector<Prepared> prepared;
+        prepared.reserve(band.components.size());
+        for (Component &c : band.components) {
+            if (!c.visible)
+                continue;
+            Prepared p;
+            p.c = &c;
+            p.height = c.height;
+            if (isText(c)) {
+                contentOf(c, p);
+                const int font = fontIndex(c.font);
+                const bool wraps = c.kind == ComponentKind::Memo || c.wordWrap;
+                if (wraps) {
+                    QStringList lines = wrap(font, p.text, c.width);
+                    const double lh = m_metrics[font].line;
+                    if (c.stretch) {
+                        p.height = std::max(c.height, lines.size() * lh);
+                    } else {
+                        const int fit = std::max(1, static_cast<int>(std::floor((c.height + kEps) / lh)));
+                        if (lines.size() > fit)
+                            lines = lines.mid(0, fit);
+                    }
+                    p.text = lines.join(QLatin1Char('\n'));
+                } else if (c.kind == ComponentKind::DataField || (c.kind == ComponentKind::Label && !c.autoSize)) {
+                    const qsizetype whole = p.text.size();
+                    p.text = cutToWidth(font, p.text, c.width, &p.textWidth);
+                    if (p.text.size() != whole)
+                        p.textWidth = -1;
+                }
+                // Aligned single lines carry their width, so no output measures them again.
+                if (c.align != Align::Left && !p.pageCount && p.textWidth < 0 && !p.text.contains(QLatin1Char('\n')))
+                    p.textWidth = textWidth(font, p.text);
+            }
+            prepared.push_back(std::move(p));
+        }
+
+        // Components below a grown one move down with it.
+        double bandHeight = band.height;
+        for (Prepared &p : prepared) {
+            for (const Prepared &q : prepared) {
+                const double growth = q.height - q.c->height;
+                if (&q == &p || growth <= kEps)
+                    continue;
+                if (p.c->top + kEps >= q.c->top + q.c->height)
+                    p.shift = std::max(p.shift, growth + q.shift);
+            }
+        }
+        for (const Prepared &p : prepared)
+            if (p.c->kind != ComponentKind::SubReport)
+                bandHeight = std::max(bandHeight, p.c->top + p.shift + p.height);
+
+        if (!fixedPlace && !m_fresh && m_y + bandHeight > m_contentBottom + kEps)
+            newPage();
+
+        const int bandIndex = static_cast<int>(m_doc.bands.size());
+        m_doc.bands.push_back(PrintedBand{band.kind, level});
+        const double top = m_y;
+        const double left = m_t.page.marginLeft;
+        std::vector<std::pair<Component *, double>> subReports;
+
+        for (Prepared &p : prepared) {
+            Component &c = *p.c;
+            const QRectF box(left + c.left, top + c.top + p.shift, c.width, p.height);
+            LaidItem item;
+            item.band = bandIndex;
+            item.color = c.color;
+            switch (c.kind) {
+            case ComponentKind::Label:
+            case ComponentKind::DataField:
+            case ComponentKind::Memo:
+            case ComponentKind::Calc:
+            case ComponentKind::System:
+                if (p.text.isEmpty() && !p.pageCount)
+                    continue;
+                item.kind = ItemKind::Text;
+                item.rect = box;
+                item.text = std::move(p.text);
+                item.font = fontIndex(c.font);
+                item.align = c.align;
+                item.cell = std::move(p.cell);
+                item.cellFormat = std::move(p.cellFormat);
+                item.textWidth = static_cast<float>(p.textWidth);
+                if (p.pageCount)
+                    m_pageCountItems.emplace_back(m_doc.pages.size() - 1, page().items.size());
+                break;
+            case ComponentKind::Line:
+                item.kind = ItemKind::Line;
+                item.pen = c.penWidth;
+                switch (c.linePosition) {
+                case LinePosition::Top: item.rect = QRectF(box.left(), box.top(), box.width(), 0); break;
+                case LinePosition::Bottom: item.rect = QRectF(box.left(), box.bottom(), box.width(), 0); break;
+                case LinePosition::Left: item.rect = QRectF(box.left(), box.top(), 0, box.height()); break;
+                case LinePosition::Right: item.rect = QRectF(box.right(), box.top(), 0, box.height()); break;
+                }
+                break;
+            case ComponentKind::Shape:
+                item.kind = c.shape == ShapeKind::Ellipse ? ItemKind::Ellipse
+                            : c.shape == ShapeKind::RoundRect ? ItemKind::RoundRect : ItemKind::Rect;
+                item.rect = box;
+                item.pen = c.penWidth;
+                item.fill = c.fill;
+                break;
+            case ComponentKind::Image: {
+                const QImage img = picture(c.pictureFile);
+                if (img.isNull() || box.width() <= 0 || box.height() <= 0)
+                    continue;
+                item.kind = ItemKind::Image;
+                QSizeF size;
+                if (c.stretchPicture) {
+                    size = box.size();
+                    if (c.keepAspect)
+                        size = QSizeF(img.width(), img.height()).scaled(box.size(), Qt::KeepAspectRatio);
+                } else {
+                    const double dpmX = img.dotsPerMeterX() > 0 ? img.dotsPerMeterX() : 96 / 0.0254;
+                    const double dpmY = img.dotsPerMeterY() > 0 ? img.dotsPerMeterY() : 96 / 0.0254;
+                    size = QSizeF(img.width() / dpmX * 1000, img.height() / dpmY * 1000);
+                    if (size.width() > box.width() || size.height() > box.height())
+                        size = size.scaled(box.size(), Qt::KeepAspectRatio);
+                }
+                item.rect = QRectF(box.left() + (box.width() - size.width()) / 2,
+                                   box.top() + (box.height() - size.height()) / 2, size.width(), size.height());
+                item.image = img;
+                break;
+            }
+            case ComponentKind::Barcode:
+            case ComponentKind::QrCode: {
+                QString data = c.text;
+                if (!c.field.isEmpty()) {
+                    DataPipeline *pipe = pipelineFor(c, currentRun());
+                    data = pipe ? formatValue(pipe->value(c.field), QString()) : QString();
+                }
+                if (data.isEmpty())
+                    continue;
+                BarcodeImage code;
+                QString error;
+                bool ok;
+                QRectF barsBox = box;
+                int font = -1;
+                if (c.kind == ComponentKind::Barcode) {
+                    if (c.showText) {
+                        font = fontIndex(c.font);
+                        barsBox.setHeight(std::max(1.0, box.height() - m_metrics[font].line));
+                    }
+                    ok = encodeBarcode(c.barcode, data, barsBox, &code, &error);
+                } else {
+                    ok = encodeQrCode(data, c.qrLevel, box, &code, &error);
+                }
+                if (!ok) {
+                    warn(QStringLiteral("%1: %2").arg(c.name.isEmpty() ? QStringLiteral("Código de barras") : c.name, error));
+                    continue;
+                }
+                item.kind = ItemKind::Bars;
+                item.rect = box;
+                item.bars = std::make_shared<const std::vector<QRectF>>(std::move(code.bars));
+                page().items.push_back(std::move(item));
+                if (font >= 0 && !code.humanText.isEmpty()) {
+                    LaidItem t;
+                    t.kind = ItemKind::Text;
+                    t.band = bandIndex;
+                    t.font = font;
+                    t.align = Align::Center;
+                    t.rect = QRectF(box.left(), barsBox.bottom(), box.width(), m_metrics[font].line);
+                    t.text = code.humanText;
+                    t.cell = code.humanText;
+                    page().items.push_back(std::move(t));
+                }
+                continue;
+            }
+            case ComponentKind::SubReport:
+                if (c.subReport)
+                    subReports.emplace_back(&c, top + c.top + p.shift);
+                continue;
+            }
+            page().items.push_back(std::move(item));
+        }
+
+        m_y = top + bandHeight;
+        if (!fixedPlace)
+            m_fresh = false;
+
+        for (const auto &[c, y] : subReports) {
+            const double after = m_y;
+            m_y = y;
+            runSection(*c->subReport, static_cast<int>(m_runs.size()));
+            m_y = std::max(m_y, after);
+        }
+    }
+};
+
+} // namespace
+
+Document layoutReport(Template &tpl, const PipelineLookup &pipelines, const QDateTime &now)
+{
+    return Layout(tpl, pipelines, now).run();
+}
+
+} // namespace frota::report

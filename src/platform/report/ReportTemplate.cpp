@@ -1,0 +1,398 @@
+#include "platform/report/ReportTemplate.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+namespace frota::report {
+
+namespace {
+
+struct ParseError {
+    QString text;
+};
+
+[[noreturn]] void fail(const QString &text)
+{
+    throw ParseError{text};
+}
+
+class Parser {
+public:
+    Template run(const QJsonObject &root)
+    {
+        Template t;
+        t.name = string(root, "name", "modelo");
+        m_where = t.name;
+        t.title = string(root, "caption", "modelo");
+        if (root.contains("page"))
+            t.page = page(object(root, "page", "modelo"));
+        if (root.contains("font"))
+            m_defaultFont = font(object(root, "font", "modelo"), m_defaultFont, "modelo");
+        t.main = section(root, true);
+        if (t.title.isEmpty())
+            t.title = t.name;
+        return t;
+    }
+
+private:
+    FontSpec m_defaultFont;
+    QSet<QString> m_names;
+    QString m_where;
+
+    static QString ctx(const QString &where) { return where.isEmpty() ? QStringLiteral("modelo") : where; }
+
+    QJsonObject object(const QJsonObject &o, const char *key, const QString &where)
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (!v.isObject())
+            fail(QStringLiteral("%1: \"%2\" deve ser um objeto.").arg(ctx(where), QLatin1String(key)));
+        return v.toObject();
+    }
+
+    QString string(const QJsonObject &o, const char *key, const QString &where, const QString &def = {})
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined() || v.isNull())
+            return def;
+        if (!v.isString())
+            fail(QStringLiteral("%1: \"%2\" deve ser um texto.").arg(ctx(where), QLatin1String(key)));
+        return v.toString();
+    }
+
+    double number(const QJsonObject &o, const char *key, const QString &where, double def, bool required = false)
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined() || v.isNull()) {
+            if (required)
+                fail(QStringLiteral("%1: falta \"%2\".").arg(ctx(where), QLatin1String(key)));
+            return def;
+        }
+        if (!v.isDouble())
+            fail(QStringLiteral("%1: \"%2\" deve ser um número.").arg(ctx(where), QLatin1String(key)));
+        const double d = v.toDouble();
+        if (d < 0 || d > 100000)
+            fail(QStringLiteral("%1: \"%2\" fora dos limites.").arg(ctx(where), QLatin1String(key)));
+        return d;
+    }
+
+    bool boolean(const QJsonObject &o, const char *key, const QString &where, bool def)
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined() || v.isNull())
+            return def;
+        if (!v.isBool())
+            fail(QStringLiteral("%1: \"%2\" deve ser true ou false.").arg(ctx(where), QLatin1String(key)));
+        return v.toBool();
+    }
+
+    template <typename E>
+    E choice(const QJsonObject &o, const char *key, const QString &where, E def,
+             std::initializer_list<std::pair<const char *, E>> options)
+    {
+        const QString s = string(o, key, where);
+        if (s.isEmpty())
+            return def;
+        for (const auto &[text, value] : options)
+            if (s.compare(QLatin1String(text), Qt::CaseInsensitive) == 0)
+                return value;
+        fail(QStringLiteral("%1: valor \"%2\" inválido para \"%3\".").arg(ctx(where), s, QLatin1String(key)));
+    }
+
+    QColor color(const QJsonObject &o, const char *key, const QString &where, const QColor &def)
+    {
+        const QString s = string(o, key, where);
+        if (s.isEmpty())
+            return def;
+        QColor c = QColor::fromString(s);
+        if (!c.isValid())
+            fail(QStringLiteral("%1: cor \"%2\" inválida.").arg(ctx(where), s));
+        return c;
+    }
+
+    PageSetup page(const QJsonObject &o)
+    {
+        PageSetup p;
+        if (o.contains("roll")) {
+            p.roll = true;
+            p.width = number(o, "roll", "page", 76, true);
+            if (p.width < 20)
+                fail(QStringLiteral("page: largura da bobina muito pequena."));
+            p.marginLeft = p.marginTop = p.marginRight = p.marginBottom = 0;
+        } else {
+            const QString size = string(o, "size", "page", "A4");
+            if (size.compare("A4", Qt::CaseInsensitive) != 0)
+                fail(QStringLiteral("page: tamanho de papel \"%1\" não suportado (use A4 ou roll).").arg(size));
+            p.landscape = choice<bool>(o, "orientation", "page", false,
+                                       {{"portrait", false}, {"landscape", true}});
+            p.width = p.landscape ? 297 : 210;
+            p.height = p.landscape ? 210 : 297;
+        }
+        if (o.contains("margins")) {
+            const QJsonValue mv = o.value("margins");
+            double m[4];
+            if (mv.isDouble()) {
+                m[0] = m[1] = m[2] = m[3] = mv.toDouble();
+            } else if (mv.isArray() && mv.toArray().size() == 4) {
+                const QJsonArray a = mv.toArray();
+                for (int i = 0; i < 4; ++i) {
+                    if (!a.at(i).isDouble())
+                        fail(QStringLiteral("page: margens devem ser números."));
+                    m[i] = a.at(i).toDouble();
+                }
+            } else {
+                fail(QStringLiteral("page: \"margins\" deve ser um número ou quatro números."));
+            }
+            for (double v : m)
+                if (v < 0 || v > 100)
+                    fail(QStringLiteral("page: margem fora dos limites."));
+            p.marginLeft = m[0];
+            p.marginTop = m[1];
+            p.marginRight = m[2];
+            p.marginBottom = m[3];
+        }
+        if (p.marginLeft + p.marginRight >= p.width - 5)
+            fail(QStringLiteral("page: margens maiores que o papel."));
+        if (!p.roll && p.marginTop + p.marginBottom >= p.height - 5)
+            fail(QStringLiteral("page: margens maiores que o papel."));
+        return p;
+    }
+
+    FontSpec font(const QJsonObject &o, FontSpec base, const QString &where)
+    {
+        base.family = string(o, "family", where, base.family);
+        base.size = number(o, "size", where, base.size);
+        if (base.size < 1 || base.size > 200)
+            fail(QStringLiteral("%1: tamanho de fonte inválido.").arg(where));
+        base.bold = boolean(o, "bold", where, base.bold);
+        base.italic = boolean(o, "italic", where, base.italic);
+        base.underline = boolean(o, "underline", where, base.underline);
+        return base;
+    }
+
+    void claim(const QString &name, const QString &where)
+    {
+        if (name.isEmpty())
+            return;
+        if (m_names.contains(name))
+            fail(QStringLiteral("%1: nome \"%2\" repetido.").arg(where, name));
+        m_names.insert(name);
+    }
+
+    Section section(const QJsonObject &o, bool main)
+    {
+        Section s;
+        s.pipeline = string(o, "dataPipeline", m_where);
+        if (o.value("title").isObject())
+            s.title = band(object(o, "title", "title"), BandKind::Title);
+        if (o.contains("pageHeader")) {
+            if (!main)
+                fail(QStringLiteral("%1: sub-relatório não tem cabeçalho de página.").arg(m_where));
+            s.pageHeader = band(object(o, "pageHeader", "pageHeader"), BandKind::PageHeader);
+        }
+        if (o.contains("groups")) {
+            if (!o.value("groups").isArray())
+                fail(QStringLiteral("%1: \"groups\" deve ser uma lista.").arg(m_where));
+            for (const QJsonValue &gv : o.value("groups").toArray()) {
+                if (!gv.isObject())
+                    fail(QStringLiteral("%1: cada grupo deve ser um objeto.").arg(m_where));
+                const QJsonObject go = gv.toObject();
+                Group g;
+                g.name = string(go, "name", "grupo");
+                claim(g.name, QStringLiteral("grupo"));
+                g.field = string(go, "field", g.name);
+                if (g.field.isEmpty())
+                    fail(QStringLiteral("grupo %1: falta o campo de quebra (\"field\").").arg(g.name));
+                g.reprintHeader = boolean(go, "reprintHeader", g.name, false);
+                if (go.contains("header"))
+                    g.header = band(object(go, "header", g.name), BandKind::GroupHeader);
+                if (go.contains("footer"))
+                    g.footer = band(object(go, "footer", g.name), BandKind::GroupFooter);
+                s.groups.push_back(std::move(g));
+            }
+        }
+        if (o.contains("detail"))
+            s.detail = band(object(o, "detail", "detail"), BandKind::Detail);
+        if (o.contains("pageFooter")) {
+            if (!main)
+                fail(QStringLiteral("%1: sub-relatório não tem rodapé de página.").arg(m_where));
+            s.pageFooter = band(object(o, "pageFooter", "pageFooter"), BandKind::PageFooter);
+        }
+        if (o.contains("summary"))
+            s.summary = band(object(o, "summary", "summary"), BandKind::Summary);
+        return s;
+    }
+
+    Band band(const QJsonObject &o, BandKind kind)
+    {
+        Band b;
+        b.kind = kind;
+        b.name = string(o, "name", "banda");
+        const QString where = b.name.isEmpty() ? QStringLiteral("banda") : b.name;
+        claim(b.name, where);
+        b.height = number(o, "height", where, 0, true);
+        b.visible = boolean(o, "visible", where, true);
+        if (o.contains("components")) {
+            if (!o.value("components").isArray())
+                fail(QStringLiteral("%1: \"components\" deve ser uma lista.").arg(where));
+            for (const QJsonValue &cv : o.value("components").toArray()) {
+                if (!cv.isObject())
+                    fail(QStringLiteral("%1: cada componente deve ser um objeto.").arg(where));
+                b.components.push_back(component(cv.toObject(), where));
+            }
+        }
+        return b;
+    }
+
+    Component component(const QJsonObject &o, const QString &bandName)
+    {
+        Component c;
+        c.name = string(o, "name", bandName);
+        const QString where = c.name.isEmpty() ? QStringLiteral("componente de %1").arg(bandName) : c.name;
+        claim(c.name, where);
+        c.kind = choice<ComponentKind>(o, "type", where, ComponentKind::Label,
+            {{"label", ComponentKind::Label}, {"dbText", ComponentKind::DataField},
+             {"calc", ComponentKind::Calc}, {"system", ComponentKind::System},
+             {"line", ComponentKind::Line}, {"shape", ComponentKind::Shape},
+             {"image", ComponentKind::Image}, {"memo", ComponentKind::Memo},
+             {"barcode", ComponentKind::Barcode}, {"qrcode", ComponentKind::QrCode},
+             {"subReport", ComponentKind::SubReport}});
+        if (!o.contains("type"))
+            fail(QStringLiteral("%1: falta o tipo (\"type\").").arg(where));
+        c.left = number(o, "left", where, 0);
+        c.top = number(o, "top", where, 0);
+        c.width = number(o, "width", where, 0);
+        c.height = number(o, "height", where, 0);
+        c.visible = boolean(o, "visible", where, true);
+        c.font = o.contains("font") ? font(object(o, "font", where), m_defaultFont, where) : m_defaultFont;
+        c.align = choice<Align>(o, "align", where, Align::Left,
+                                {{"left", Align::Left}, {"center", Align::Center}, {"right", Align::Right}});
+        c.color = color(o, "color", where, Qt::black);
+        c.pipeline = string(o, "pipeline", where);
+        c.field = string(o, "field", where);
+        c.format = string(o, "format", where);
+
+        if (o.value("text").isArray()) {
+            QStringList lines;
+            for (const QJsonValue &l : o.value("text").toArray())
+                lines << l.toString();
+            c.text = lines.join('\n');
+        } else {
+            c.text = string(o, "text", where);
+        }
+
+        switch (c.kind) {
+        case ComponentKind::Label:
+            c.autoSize = boolean(o, "autoSize", where, true);
+            break;
+        case ComponentKind::DataField:
+            if (c.field.isEmpty())
+                fail(QStringLiteral("%1: falta o campo (\"field\").").arg(where));
+            c.wordWrap = boolean(o, "wordWrap", where, false);
+            c.stretch = boolean(o, "stretch", where, false);
+            break;
+        case ComponentKind::Memo:
+            c.wordWrap = true;
+            c.stretch = boolean(o, "stretch", where, false);
+            break;
+        case ComponentKind::Calc:
+            c.calc = choice<CalcKind>(o, "calc", where, CalcKind::Sum,
+                                      {{"sum", CalcKind::Sum}, {"avg", CalcKind::Average},
+                                       {"average", CalcKind::Average}, {"count", CalcKind::Count}});
+            if (c.field.isEmpty() && c.calc != CalcKind::Count)
+                fail(QStringLiteral("%1: falta o campo (\"field\").").arg(where));
+            c.resetGroup = string(o, "reset", where);
+            break;
+        case ComponentKind::System:
+            c.system = choice<SystemValue>(o, "value", where, SystemValue::PageNumber,
+                {{"printDate", SystemValue::PrintDate}, {"printTime", SystemValue::PrintTime},
+                 {"printDateTime", SystemValue::PrintDateTime}, {"pageNumber", SystemValue::PageNumber},
+                 {"pageCount", SystemValue::PageCount}, {"pageNofM", SystemValue::PageNofM}});
+            break;
+        case ComponentKind::Line:
+            c.linePosition = choice<LinePosition>(o, "position", where, LinePosition::Top,
+                {{"top", LinePosition::Top}, {"bottom", LinePosition::Bottom},
+                 {"left", LinePosition::Left}, {"right", LinePosition::Right}});
+            c.penWidth = number(o, "pen", where, 0.5);
+            break;
+        case ComponentKind::Shape:
+            c.shape = choice<ShapeKind>(o, "shape", where, ShapeKind::Rectangle,
+                {{"rectangle", ShapeKind::Rectangle}, {"roundRect", ShapeKind::RoundRect},
+                 {"ellipse", ShapeKind::Ellipse}});
+            c.penWidth = number(o, "pen", where, 0.5);
+            c.fill = color(o, "fill", where, QColor());
+            break;
+        case ComponentKind::Image:
+            c.pictureFile = string(o, "file", where);
+            c.stretchPicture = boolean(o, "stretch", where, true);
+            c.keepAspect = boolean(o, "keepAspect", where, true);
+            break;
+        case ComponentKind::Barcode:
+            c.barcode = choice<BarcodeType>(o, "symbology", where, BarcodeType::Code128,
+                {{"ean13", BarcodeType::Ean13}, {"code128", BarcodeType::Code128},
+                 {"code39", BarcodeType::Code39}, {"i2of5", BarcodeType::Interleaved2of5}});
+            c.showText = boolean(o, "showText", where, true);
+            break;
+        case ComponentKind::QrCode: {
+            const QString level = string(o, "level", where, "M").toUpper();
+            if (level.size() != 1 || !QStringLiteral("LMQH").contains(level))
+                fail(QStringLiteral("%1: nível de correção \"%2\" inválido.").arg(where, level));
+            c.qrLevel = level.at(0).toLatin1();
+            break;
+        }
+        case ComponentKind::SubReport: {
+            const QString saved = m_where;
+            m_where = where;
+            c.subReport = std::make_shared<Section>(section(o, false));
+            m_where = saved;
+            if (c.subReport->pipeline.isEmpty())
+                fail(QStringLiteral("%1: sub-relatório sem \"dataPipeline\".").arg(where));
+            break;
+        }
+        }
+        return c;
+    }
+};
+
+} // namespace
+
+std::optional<Template> parseTemplate(const QByteArray &json, QString *error)
+{
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
+    if (pe.error != QJsonParseError::NoError || !doc.isObject()) {
+        if (error)
+            *error = QStringLiteral("Modelo de relatório inválido: %1 (posição %2).")
+                         .arg(pe.error != QJsonParseError::NoError ? pe.errorString()
+                                                                   : QStringLiteral("não é um objeto JSON"))
+                         .arg(pe.offset);
+        return std::nullopt;
+    }
+    try {
+        return Parser().run(doc.object());
+    } catch (const ParseError &e) {
+        if (error)
+            *error = QStringLiteral("Modelo de relatório inválido: %1").arg(e.text);
+        return std::nullopt;
+    }
+}
+
+std::optional<Template> loadTemplate(const QString &path, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Não foi possível abrir o modelo de relatório \"%1\": %2")
+                         .arg(path, f.errorString());
+        return std::nullopt;
+    }
+    QString e;
+    auto t = parseTemplate(f.readAll(), &e);
+    if (!t && error)
+        *error = QStringLiteral("%1 (%2)").arg(e, path);
+    return t;
+}
+
+} // namespace frota::report

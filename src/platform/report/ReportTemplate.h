@@ -1,0 +1,61 @@
+#pragma once
+// Report templates: one JSON file per report, compiled into the program's resources
+// (":/src/reports/templates/<name>.json") or read from a file.
+//
+// Shape of a template (every length in millimetres, font sizes in points):
+//
+// {
+//   "name": "ppRAbastConbustivel",          // the report's name
+//   "caption": "Relatório de Abastecimento", // PDF title and spreadsheet sheet name (optional)
+//   "page": { "size": "A4", "orientation": "portrait", "margins": [6.35, 6.35, 6.35, 6.35] },
+//        or { "roll": 76, "margins": [3, 2, 2, 2] }      // margins: left, top, right, bottom
+//   "font": { "family": "DejaVu Sans", "size": 8 },         // default font of the components
+//   "dataPipeline": "DBPAbast",             // the master pipeline (user name)
+//   "title":      <band>,  "pageHeader": <band>,
+//   "groups": [ { "name": "ppGroup1", "field": "DESLAN", "reprintHeader": false,
+//                 "header": <band>, "footer": <band> } ],      // outermost group first
+//   "detail":     <band>,  "pageFooter": <band>, "summary": <band>
+// }
+//
+// A band: { "name": "ppDetailBand1", "height": 5, "visible": true, "components": [ ... ] }
+//
+// A component: { "type": ..., "name": "ppLabel1", "left": 0, "top": 0, "width": 30,
+//   "height": 4, "visible": true, "align": "left|center|right",
+//   "font": { "family": "...", "size": 8, "bold": true, "italic": false, "underline": false },
+//   "color": "#000000", ... }  with, by type:
+//   "label":    "text", "autoSize" (default true; false cuts the text at the width)
+//   "dbText":   "pipeline" (default: the section's), "field", "format" (a FormatFloat mask such
+//               as "#,##0.00" or a date mask such as "DD/MM/YYYY"), "wordWrap", "stretch"
+//   "memo":     "text" (a text or an array of lines) or "pipeline"/"field"; wraps at the width;
+//               "stretch": true grows the memo and its band with the text
+//   "calc":     "calc": "sum|avg|count", "pipeline", "field", "format",
+//               "reset": a group name or "report" (default: the group of the band it sits in,
+//               the whole report elsewhere)
+//   "system":   "value": "printDate|printTime|printDateTime|pageNumber|pageCount|pageNofM",
+//               "format": a date mask, or for pages a pattern with {page} and {pages}
+//               (default for pageNofM: "Página {page} de {pages}")
+//   "line":     "position": "top|bottom|left|right" of the box (default top), "pen" (points)
+//   "shape":    "shape": "rectangle|roundRect|ellipse", "pen", "fill": "#rrggbb"
+//   "image":    "file" (relative names in the application folder), "stretch", "keepAspect"
+//   "barcode":  "symbology": "ean13|code128|code39|i2of5", "text" or "field", "showText"
+//   "qrcode":   "text" or "field", "level": "L|M|Q|H"
+//   "subReport": "dataPipeline", and "title", "groups", "detail", "summary" as a report;
+//               printed inside its band from the component's top, flowing over pages
+//
+// Component and band names are unique in a template; code finds them by name.
+
+#include <optional>
+#include <QByteArray>
+#include <QString>
+
+#include "platform/report/ReportModel.h"
+
+namespace frota::report {
+
+// Parses a template; on failure gives nullopt and a Portuguese explanation in *error.
+std::optional<Template> parseTemplate(const QByteArray &json, QString *error = nullptr);
+
+// Reads and parses a template file or resource (":/src/reports/templates/x.json").
+std::optional<Template> loadTemplate(const QString &path, QString *error = nullptr);
+
+} // namespace frota::report

@@ -1,0 +1,64 @@
+#pragma once
+// Independent readers of the report outputs, for tests: pdftotext and pdfinfo (poppler), an
+// Excel 97 reader (python3 with xlrd) and unrtf. And the grouped fuel-supply test report.
+
+#include <memory>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+#include "platform/report/DataPipeline.h"
+#include "platform/report/Report.h"
+
+namespace frota::test {
+
+struct ToolResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs a program and waits (up to two minutes) for it.
+ToolResult runTool(const QString &program, const QStringList &args);
+
+// Text of a PDF as pdftotext -layout gives it; empty on failure.
+QString pdfText(const QString &file);
+// Page count by pdfinfo; -1 on failure.
+int pdfPages(const QString &file);
+// Text of an RTF file as unrtf reads it, one line per paragraph.
+QString rtfText(const QString &file);
+
+// A spreadsheet cell as read back by xlrd: kind is "text", "number", "date" (value
+// "YYYY-MM-DD" or "YYYY-MM-DD hh:mm:ss") or "empty".
+struct XlsCell {
+    QString kind;
+    QVariant value;
+};
+struct XlsSheet {
+    QString name;
+    std::vector<std::vector<XlsCell>> rows;
+    // The cells of a row that are not empty, as texts (numbers in Python's repr: 230.0).
+    QStringList rowTexts(size_t row) const;
+};
+// The workbook's sheets; false with *error when xlrd cannot read it.
+bool readXls(const QString &file, std::vector<XlsSheet> *sheets, QString *error);
+
+// The grouped test report ("ppRAbastTeste", pipeline "DBPAbast" grouped by DESLAN, company
+// pipeline "DBPiEmpresa") with its pipelines bound; rows as the fuel reports read them
+// (decimals as text).
+struct FuelRow {
+    int codigo;
+    QString data;       // "YYYY-MM-DD"
+    QString fornecedor;
+    QString veiculo;
+    QString forma;
+    QString combustivel;
+    QString quant, unit, total, odometro, media;
+};
+std::vector<FuelRow> sampleFuelRows();  // DIESEL 2, ETANOL 1, GASOLINA 3 rows, ordered by fuel
+std::shared_ptr<report::MemoryPipeline> fuelPipeline(const std::vector<FuelRow> &rows);
+std::shared_ptr<report::MemoryPipeline> companyPipeline(const QString &fantasia = QStringLiteral("Transportes Trevo Ltda"));
+std::unique_ptr<report::Report> fuelReport(const std::vector<FuelRow> &rows = sampleFuelRows());
+
+} // namespace frota::test
