@@ -233,11 +233,13 @@ TEST_F(Sequencias, TicketLogoFromTheLogoFile)
 
 namespace {
 
-const QString kCaptura = QStringLiteral("/tmp/frota-cups/frota-test-raw.out");
+// The report module's own test queue: no other test prints there.
+const QString kFila = QStringLiteral("frota-test-relatorio");
+const QString kCaptura = QStringLiteral("/tmp/frota-cups/frota-test-relatorio.out");
 
 // The bytes of the captured job with this title. The queue's jobs run one after the other, so
-// the job's bytes follow those of the jobs listed before it; as other programs print to the
-// same test queue, the PDF of that size is looked for around that place.
+// the job's bytes follow those of the jobs listed before it; should a job's byte count be off
+// (an interrupted job), the PDF of that size is looked for around that place.
 QByteArray esperarJob(const QString &titulo, int segundos = 60)
 {
     const QDateTime fim = QDateTime::currentDateTime().addSecs(segundos);
@@ -297,8 +299,8 @@ TEST_F(Sequencias, DirectPrintReachesTheSalePrinter)
     if (!frota::print::CupsPrinterSystem::schedulerReachable(&motivo))
         GTEST_SKIP() << "no CUPS scheduler: " << S(motivo);
     frota::print::CupsPrinterSystem cups;
-    if (!cups.printerExists(QStringLiteral("frota-test-raw")) || !QFile::exists(kCaptura + ".jobs"))
-        GTEST_SKIP() << "test queue frota-test-raw missing (run scripts/start-test-services.sh as root)";
+    if (!cups.printerExists(kFila))
+        GTEST_SKIP() << "test queue " << S(kFila) << " missing (run scripts/start-test-services.sh as root)";
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
 
@@ -306,7 +308,7 @@ TEST_F(Sequencias, DirectPrintReachesTheSalePrinter)
     const QString titulo = tituloUnico();
     auto rep = relatorioTeste(titulo, false);
     m.ImprimirDireto = 1;
-    m.ImpressoraVenda = QStringLiteral("frota-test-raw");
+    m.ImpressoraVenda = kFila;
     ASSERT_TRUE(m.ImprimirRelatorio(*rep)) << S(ui.lastMessage());
     EXPECT_TRUE(dialogos.isEmpty());
 
