@@ -347,6 +347,7 @@ private:
         if (!m_warned.contains(text)) {
             m_warned.insert(text);
             m_doc.warnings << text;
+            qWarning("Relatório %s: %s", qPrintable(m_t.name), qPrintable(text));
         }
     }
 
@@ -815,12 +816,7 @@ private:
             LaidItem item;
             item.band = bandIndex;
             item.color = c.color;
-            switch (c.kind) {
-            case ComponentKind::Label:
-            case ComponentKind::DataField:
-            case ComponentKind::Memo:
-            case ComponentKind::Calc:
-            case ComponentKind::System:
+            if (isText(c)) {
                 if (p.text.isEmpty() && !p.pageCount)
                     continue;
                 item.kind = ItemKind::Text;
@@ -833,7 +829,10 @@ private:
                 item.textWidth = static_cast<float>(p.textWidth);
                 if (p.pageCount)
                     m_pageCountItems.emplace_back(m_doc.pages.size() - 1, page().items.size());
-                break;
+                page().items.push_back(std::move(item));
+                continue;
+            }
+            switch (c.kind) {
             case ComponentKind::Line:
                 item.kind = ItemKind::Line;
                 item.pen = c.penWidth;
@@ -920,6 +919,8 @@ private:
             case ComponentKind::SubReport:
                 if (c.subReport)
                     subReports.emplace_back(&c, top + c.top + p.shift);
+                continue;
+            default:  // the text kinds, drawn above
                 continue;
             }
             page().items.push_back(std::move(item));
