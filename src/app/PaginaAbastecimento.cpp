@@ -18,6 +18,7 @@
 #include "app/UDM1.h"
 #include "platform/ui/CurrencyEdit.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/SqlRowModel.h"
 #include "platform/ui/DateBox.h"
 
 using frota::ui::CurrencyEdit;
@@ -205,8 +206,10 @@ TPaginaAbastecimento::TPaginaAbastecimento(QWidget *parent) : QWidget(parent)
     cxGrid1->setEmptyText(QStringLiteral("Nenhum Abastecimento encontrado"));
     cxGrid1->setFooterVisible(true);
     raiz->addWidget(cxGrid1, 1);
+    montarLista();
 
     dxLayoutControl1->hide();
+    ligarEventos();
 }
 
 void TPaginaAbastecimento::CarregarCombustiveis()
@@ -262,14 +265,11 @@ void TPaginaAbastecimento::FinalizarEdicao()
 void TPaginaAbastecimento::PrepararListagem()
 {
     // Disconnects (closing the list) and follows the main connection's settings.
+    ADOQAbastecimento->close();
     ADOCListagem.setDescription(DM1->ADOConnection1.description());
 }
 
 bool TPaginaAbastecimento::ListaAberta() const
 {
-    return ADOQAbastecimento.active();
-}
-
-void TPaginaAbastecimento::CarregarAbastecimentos()
-{
+    return ADOQAbastecimento->isOpen();
 }

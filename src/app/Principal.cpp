@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "Padrao/UFunctions.h"
+#include "app/ErroPadrao.h"
 #include "app/Imagens.h"
 #include "app/PaginaAbastecimento.h"
 #include "app/UDM1.h"
@@ -341,7 +342,7 @@ void TFPrincipal::closeEvent(QCloseEvent *event)
 
 void TFPrincipal::mostrarErro(const std::exception &e)
 {
-    services().message(this, QString::fromUtf8(e.what()), MsgIcon::Error);
+    MostrarErroPadrao(this, e);
 }
 
 void TFPrincipal::mostrarPagina(QWidget *pagina)

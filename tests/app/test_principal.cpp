@@ -15,6 +15,7 @@
 #include "Padrao/UFunctions.h"
 #include "app/ContextoLogin.h"
 #include "app/PaginaAbastecimento.h"
+#include "platform/ui/DataGrid.h"
 #include "app/Principal.h"
 #include "app/UDM1.h"
 #include "app/ULogin.h"
@@ -117,6 +118,16 @@ protected:
             f.login->BBLoginClick();
             return d->result();
         };
+    }
+    // User 5 works for companies 1 and 2 (names in this order), listed with company 1 chosen.
+    void duasLojas(const char *primeira, const char *segunda)
+    {
+        CodUsuario = 5;
+        empresa(1, primeira);
+        empresa(2, segunda);
+        vinculo(5, 1);
+        vinculo(5, 2);
+        CarregarLojas(1);
     }
     void escolherLoja(int indice)
     {
@@ -623,12 +634,7 @@ TEST_F(PrincipalTest, MaintenanceAndAverageButtonsReturnToTheAgenda)
 
 TEST_F(PrincipalTest, CompanyBoxSwitchesTheCompany)
 {
-    CodUsuario = 5;
-    empresa(1, "ALFA");
-    empresa(2, "BETA");
-    vinculo(5, 1);
-    vinculo(5, 2);
-    CarregarLojas(1);
+    duasLojas("ALFA", "BETA");
     ASSERT_EQ(w->cxCBLoja->currentText(), "ALFA");
 
     escolherLoja(1);   // BETA
@@ -649,12 +655,7 @@ TEST_F(PrincipalTest, CompanyBoxSwitchesTheCompany)
 
 TEST_F(PrincipalTest, CompanyNameWithApostropheIsFound)
 {
-    CodUsuario = 5;
-    empresa(1, "ALFA");
-    empresa(2, "D'AGUA");
-    vinculo(5, 1);
-    vinculo(5, 2);
-    CarregarLojas(1);
+    duasLojas("ALFA", "D'AGUA");
     escolherLoja(1);
     EXPECT_EQ(CodEmpresa, 2);
     EXPECT_EQ(NomeFantasia, "D'AGUA");
@@ -662,16 +663,12 @@ TEST_F(PrincipalTest, CompanyNameWithApostropheIsFound)
 
 TEST_F(PrincipalTest, CompanySwitchFailureIsShownAndTheWindowGoesOn)
 {
-    CodUsuario = 5;
-    empresa(1, "ALFA");
-    empresa(2, "BETA");
-    vinculo(5, 1);
-    vinculo(5, 2);
-    CarregarLojas(1);
+    duasLojas("ALFA", "BETA");
     f.setUnreachable(true);
     escolherLoja(1);
     ASSERT_EQ(f.ui.messages.size(), 1u);
     EXPECT_EQ(f.ui.messages[0].icon, MsgIcon::Error);
+    EXPECT_TRUE(f.ui.messages[0].text.startsWith("Não foi possível acessar o banco de dados."));
     f.setUnreachable(false);
     escolherLoja(1);
     EXPECT_EQ(NomeFantasia, "BETA");
