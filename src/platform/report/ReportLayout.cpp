@@ -803,6 +803,11 @@ private:
 
         if (!fixedPlace && !m_fresh && m_y + bandHeight > m_contentBottom + kEps)
             newPage();
+        // A band taller than a whole page is printed from the top of its page, once; what
+        // does not fit runs past the page's end (no band is split across pages).
+        if (!fixedPlace && m_y + bandHeight > m_contentBottom + kEps)
+            warn(QStringLiteral("%1: banda mais alta que a página; o que passa do fim da página não sai.")
+                     .arg(band.name.isEmpty() ? QStringLiteral("banda") : band.name));
 
         const int bandIndex = static_cast<int>(m_doc.bands.size());
         m_doc.bands.push_back(PrintedBand{band.kind, level});

@@ -224,6 +224,22 @@ TEST_F(Engine, MemoWrapsAtItsWidthAndGrowsItsBand)
         EXPECT_TRUE(out.contains(QString::fromUtf8(w))) << w;
 }
 
+TEST_F(Engine, ABandTallerThanAPageIsPrintedOnceAndReported)
+{
+    auto rep = fromJson(R"({"name":"alto","dataPipeline":"P","detail":{"name":"ppDetailBand1","height":5,"components":[
+        {"type":"memo","name":"obs","field":"OBS","stretch":true,"left":0,"width":60,"height":4}]}})");
+    auto p = std::make_shared<MemoryPipeline>("P", QStringList{"OBS"});
+    p->addRow({"antes"});
+    p->addRow({QStringList(400, "linha").join('\n')});
+    p->addRow({"depois"});
+    rep->addPipeline(p);
+    const Document doc = rep->layout();
+    EXPECT_EQ(doc.pages.size(), 3u);
+    EXPECT_TRUE(find(doc, "depois"));
+    ASSERT_EQ(rep->warnings().size(), 1);
+    EXPECT_TRUE(rep->warnings().at(0).contains("ppDetailBand1"));
+}
+
 TEST_F(Engine, PictureFromAFileOrEmptyWhenMissing)
 {
     TempHome home;
