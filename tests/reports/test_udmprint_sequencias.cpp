@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <atomic>
+#include <cstdlib>
 
 #include "ReportsFixture.h"
 #include "app/ContextoLogin.h"
@@ -105,12 +106,17 @@ protected:
 
 } // namespace
 
-TEST_F(Sequencias, ReportPrintsOnlyForExactlyOne)
+TEST_F(Sequencias, WhichValuesOfImprimirDiretoPrint)
 {
-    // Printing is recognised by the refusal of a printer that does not exist: the report tried
-    // to print, and the failure is shown, not hidden.
-    const struct { quint8 direto; bool imprime; } casos[] = {{0, false}, {1, true}, {2, false}, {255, false}};
+    // Printing is recognised by the refusal of a printer that does not exist: the sequence
+    // tried to print, and the failure is shown, not hidden. A4 reports print only for exactly
+    // 1 (else the output dialog), tickets for anything but 0 (else the engine's preview).
+    const struct { bool ticket; quint8 direto; bool imprime; } casos[] = {
+        {false, 0, false}, {false, 1, true}, {false, 2, false}, {false, 255, false},
+        {true, 0, false},  {true, 1, true},  {true, 2, true},   {true, 255, true},
+    };
     for (const auto &c : casos) {
+        const std::string ctx = std::string(c.ticket ? "ticket " : "report ") + std::to_string(c.direto);
         TDMPrint &m = modulo();
         auto rep = relatorioTeste(tituloUnico(), false);
         ASSERT_TRUE(rep);
@@ -119,50 +125,28 @@ TEST_F(Sequencias, ReportPrintsOnlyForExactlyOne)
         m.ImpressaoTermica = 7;
         dialogos.clear();
         ui.clear();
-        const bool ok = m.ImprimirRelatorio(*rep, [&] { abrirNaConexaoRelatorio(m); });
-        EXPECT_EQ(m.ImpressaoTermica, 0) << int(c.direto);
-        EXPECT_FALSE(m.ADOCRelatorio.connected()) << int(c.direto);
+        const auto abrir = [&] { abrirNaConexaoRelatorio(m); };
+        const bool ok = c.ticket ? m.ImprimirTicket(*rep, 1, abrir) : m.ImprimirRelatorio(*rep, abrir);
+        EXPECT_EQ(m.ImpressaoTermica, c.ticket ? 1 : 0) << ctx;
+        EXPECT_FALSE(m.ADOCRelatorio.connected()) << ctx;
         if (c.imprime) {
-            EXPECT_FALSE(ok);
-            EXPECT_TRUE(dialogos.isEmpty()) << S(dialogos.join(','));
-            ASSERT_EQ(ui.messages.size(), 1u) << int(c.direto);
+            EXPECT_FALSE(ok) << ctx;
+            EXPECT_TRUE(dialogos.isEmpty()) << ctx << S(dialogos.join(','));
+            ASSERT_EQ(ui.messages.size(), 1u) << ctx;
             EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("Impressora Inexistente"))) << S(ui.messages[0].text);
-            EXPECT_EQ(ui.messages[0].icon, frota::ui::MsgIcon::Error);
+            EXPECT_EQ(ui.messages[0].icon, frota::ui::MsgIcon::Error) << ctx;
+        } else if (c.ticket) {
+            EXPECT_TRUE(ok) << ctx;
+            EXPECT_EQ(dialogos, QStringList{QStringLiteral("preview")}) << ctx;
+            EXPECT_TRUE(ui.messages.empty()) << ctx;
         } else {
-            EXPECT_TRUE(ok);
-            EXPECT_EQ(dialogos, QStringList{QStringLiteral("saida")}) << int(c.direto);
+            EXPECT_TRUE(ok) << ctx;
+            EXPECT_EQ(dialogos, QStringList{QStringLiteral("saida")}) << ctx;
             EXPECT_EQ(relatorioNoDialogo, rep.get());
             EXPECT_EQ(dispositivoNoDialogo, DeviceType::Screen);
             EXPECT_TRUE(dialogoDeImpressao);
-            EXPECT_TRUE(ui.messages.empty());
+            EXPECT_TRUE(ui.messages.empty()) << ctx;
             EXPECT_EQ(Frm_Imp_Padrao_Geral, nullptr);   // freed after it closed
-        }
-    }
-}
-
-TEST_F(Sequencias, TicketPrintsForAnyValueButZero)
-{
-    const struct { quint8 direto; bool imprime; } casos[] = {{0, false}, {1, true}, {2, true}, {255, true}};
-    for (const auto &c : casos) {
-        TDMPrint &m = modulo();
-        auto rep = relatorioTeste(tituloUnico(), false);
-        ASSERT_TRUE(rep);
-        rep->setPrinterName(QStringLiteral("Impressora Inexistente"));
-        m.ImprimirDireto = c.direto;
-        dialogos.clear();
-        ui.clear();
-        const bool ok = m.ImprimirTicket(*rep, 1, [&] { abrirNaConexaoRelatorio(m); });
-        EXPECT_EQ(m.ImpressaoTermica, 1);
-        EXPECT_FALSE(m.ADOCRelatorio.connected());
-        if (c.imprime) {
-            EXPECT_FALSE(ok);
-            EXPECT_TRUE(dialogos.isEmpty()) << S(dialogos.join(','));
-            ASSERT_EQ(ui.messages.size(), 1u);
-            EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("Impressora Inexistente")));
-        } else {
-            EXPECT_TRUE(ok);
-            EXPECT_EQ(dialogos, QStringList{QStringLiteral("preview")});   // the engine's own preview
-            EXPECT_TRUE(ui.messages.empty());
         }
     }
 }
@@ -261,11 +245,17 @@ QByteArray esperarJob(const QString &titulo, int segundos = 60)
                     const qint64 de = std::max<qint64>(0, inicio - folga);
                     out.seek(de);
                     const QByteArray regiao = out.read(inicio + tamanho + folga - de);
+                    // The PDF of that size nearest to where the job should start.
+                    qsizetype melhor = -1;
                     for (qsizetype pos = regiao.indexOf("%PDF"); pos >= 0; pos = regiao.indexOf("%PDF", pos + 1)) {
                         const QByteArray job = regiao.mid(pos, tamanho);
-                        if (job.size() == tamanho && job.trimmed().endsWith("%%EOF"))
-                            return job;
+                        if (job.size() != tamanho || !job.trimmed().endsWith("%%EOF"))
+                            continue;
+                        if (melhor < 0 || std::llabs(de + pos - inicio) < std::llabs(de + melhor - inicio))
+                            melhor = pos;
                     }
+                    if (melhor >= 0)
+                        return regiao.mid(melhor, tamanho);
                     break;
                 }
                 inicio += tamanho;
