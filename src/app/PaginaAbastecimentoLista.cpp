@@ -13,6 +13,7 @@
 
 #include "app/Acesso.h"
 #include "app/ContextoLogin.h"
+#include "app/ErroPadrao.h"
 #include "app/Imagens.h"
 #include "app/PaginaAbastecimento.h"
 #include "app/Principal.h"
@@ -174,7 +175,7 @@ bool TPaginaAbastecimento::eventFilter(QObject *watched, QEvent *event)
 
 void TPaginaAbastecimento::mostrarErro(const std::exception &e)
 {
-    services().message(this, QString::fromUtf8(e.what()), MsgIcon::Error);
+    MostrarErroPadrao(this, e);
 }
 
 // ---------------------------------------------------------------------------------------------

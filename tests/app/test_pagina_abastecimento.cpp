@@ -627,3 +627,92 @@ TEST_F(PaginaAbastecimentoTest, ReportPrintsTheListsSelectionGrouped)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Failures
+
+namespace {
+
+TEST_F(PaginaAbastecimentoTest, DatabaseErrorWhileSavingKeepsThePanel)
+{
+    lancamento(1, "2024-01-05", "1000");
+    abrirPagina();
+    novoCompleto("1500");
+    f.setUnreachable(true);
+    p->cxButton1Click();
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].icon, MsgIcon::Error);
+    EXPECT_TRUE(EmEdicao);
+    EXPECT_EQ(p->cxCurrencyEdit4->valueOrZero(), dec("1500"));
+    EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS").toInt(), 1);
+
+    // Once the database answers again the same panel is saved.
+    f.setUnreachable(false);
+    f.ui.clear();
+    p->cxButton1Click();
+    EXPECT_TRUE(f.ui.messages.empty()) << f.ui.lastMessage().toStdString();
+    EXPECT_FALSE(EmEdicao);
+    EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS").toInt(), 2);
+}
+
+TEST_F(PaginaAbastecimentoTest, ListLoadFailureIsNotShown)
+{
+    lancamento(1, "2024-01-05", "1000");
+    abrirPagina();
+    filtrar("", "", "");
+    ASSERT_TRUE(p->ListaAberta());
+    p->ADOCListagem.setDescription(std::make_shared<const frota::db::ConnectionDescription>(
+        frota::db::ConnectionDescription::sqlite(f.db.home().file("nao-existe/frota.db"), QString())));
+    f.ui.clear();
+    filtrar("", "", "");
+    EXPECT_TRUE(f.ui.messages.empty());
+    EXPECT_FALSE(p->ListaAberta());
+    EXPECT_TRUE(p->cxGrid1->isShowingEmptyText());
+    // Change and delete need a row: nothing happens.
+    p->dxBarButton2Click();
+    p->dxBarButton3Click();
+    EXPECT_FALSE(EmEdicao);
+    EXPECT_TRUE(f.ui.questions.isEmpty());
+}
+
+// The demo database lets a newcomer enter a supply from start to end.
+TEST(PaginaAbastecimentoDemo, NewSupplyOnTheDemoData)
+{
+    AppFixture f;
+    f.db.runScript(":/db/sqlite/demo.sql");
+    f.createWindows();
+    TFPrincipal *w = f.principal.get();
+    TPaginaAbastecimento *p = w->PaginaAbastecimento();
+    NomeUsuario = QStringLiteral("00000000010000000001ADMIN");
+    w->show();
+    QApplication::processEvents();
+    w->dxNavBar1Item1Click();
+    EXPECT_EQ(p->cxGrid1->rowCount(), 1);   // today's supply
+    const int antes = f.value("select count(*) from CONSUMO_VEICULOS").toInt();
+
+    p->dxBarButton1Click();
+    ASSERT_TRUE(EmEdicao);
+    p->cxComboBox1->setCurrentIndex(p->cxComboBox1->findText("BRA2E19 - Gol 1.0 entregas urbanas"));
+    p->cxComboBox1Exit();
+    EXPECT_EQ(p->cxCurrencyEdit5->valueOrZero(), dec("16010"));
+    p->cxComboBox2->setCurrentIndex(p->cxComboBox2->findText("Auto Posto Central"));
+    p->cxComboBox3->setCurrentIndex(p->cxComboBox3->findText("Gasolina comum"));
+    p->cxCurrencyEdit1->setText("35");
+    p->cxCurrencyEdit2->setText("5,89");
+    p->cxCurrencyEdit2Exit();
+    p->cxCurrencyEdit4->setText("16430");
+    p->cxCurrencyEdit4Exit();
+    p->cxComboBox4->setCurrentIndex(p->cxComboBox4->findText("PIX"));
+    p->cxButton1Click();
+    EXPECT_TRUE(f.ui.messages.empty()) << f.ui.lastMessage().toStdString();
+    EXPECT_FALSE(EmEdicao);
+    EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS").toInt(), antes + 1);
+    EXPECT_EQ(p->cxGrid1->rowCount(), 2);
+    EXPECT_EQ(p->cxGrid1->focusedValue("CODIGO").toInt(), p->CodAbastecimento);
+    EXPECT_EQ(Currency::fromVariant(f.value("select MEDKMR from CONSUMO_VEICULOS where CODIGO=?", {p->CodAbastecimento})),
+              dec("12"));
+    EXPECT_EQ(f.value("select CAIXA from CAIXA_FRENTE X join CONSUMO_VEICULOS C on C.CODCAI=X.CAICOD where C.CODIGO=?",
+                      {p->CodAbastecimento}).toInt(), 1);
+}
+
+} // namespace
