@@ -225,7 +225,13 @@ TEST_F(PaginaAbastecimentoTest, FilterFooterAndGroups)
     EXPECT_EQ(m->data(m->index(1, colCodigo)).toString(), "Quant 2");
     EXPECT_EQ(m->data(m->index(1, colQtd)).toString(), "70,0");
     EXPECT_EQ(m->data(m->index(1, colTotal)).toString(), "350,10");
+    // A reload keeps the grouping, with the groups of the new filter.
+    filtrar("10/01/2024", "", "");
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->data(m->index(1, colCodigo)).toString(), "Quant 1");
+    EXPECT_EQ(m->data(m->index(1, colQtd)).toString(), "30,0");
     p->cxGrid1->ungroup();
+    filtrar("", "", "");
 
     // A header click sorts: by plate, then code.
     p->cxGrid1->sortBy("PLACA", Qt::DescendingOrder);
