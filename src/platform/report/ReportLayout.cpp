@@ -347,6 +347,7 @@ private:
         if (!m_warned.contains(text)) {
             m_warned.insert(text);
             m_doc.warnings << text;
+            qWarning("Relatório %s: %s", qPrintable(m_t.name), qPrintable(text));
         }
     }
 
@@ -802,6 +803,11 @@ private:
 
         if (!fixedPlace && !m_fresh && m_y + bandHeight > m_contentBottom + kEps)
             newPage();
+        // A band taller than a whole page is printed from the top of its page, once; what
+        // does not fit runs past the page's end (no band is split across pages).
+        if (!fixedPlace && m_y + bandHeight > m_contentBottom + kEps)
+            warn(QStringLiteral("%1: banda mais alta que a página; o que passa do fim da página não sai.")
+                     .arg(band.name.isEmpty() ? QStringLiteral("banda") : band.name));
 
         const int bandIndex = static_cast<int>(m_doc.bands.size());
         m_doc.bands.push_back(PrintedBand{band.kind, level});
@@ -815,12 +821,7 @@ private:
             LaidItem item;
             item.band = bandIndex;
             item.color = c.color;
-            switch (c.kind) {
-            case ComponentKind::Label:
-            case ComponentKind::DataField:
-            case ComponentKind::Memo:
-            case ComponentKind::Calc:
-            case ComponentKind::System:
+            if (isText(c)) {
                 if (p.text.isEmpty() && !p.pageCount)
                     continue;
                 item.kind = ItemKind::Text;
@@ -833,7 +834,10 @@ private:
                 item.textWidth = static_cast<float>(p.textWidth);
                 if (p.pageCount)
                     m_pageCountItems.emplace_back(m_doc.pages.size() - 1, page().items.size());
-                break;
+                page().items.push_back(std::move(item));
+                continue;
+            }
+            switch (c.kind) {
             case ComponentKind::Line:
                 item.kind = ItemKind::Line;
                 item.pen = c.penWidth;
@@ -920,6 +924,8 @@ private:
             case ComponentKind::SubReport:
                 if (c.subReport)
                     subReports.emplace_back(&c, top + c.top + p.shift);
+                continue;
+            default:  // the text kinds, drawn above
                 continue;
             }
             page().items.push_back(std::move(item));

@@ -7,6 +7,9 @@
 #include <QAction>
 #include <QFontMetricsF>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QThread>
+#include <QUuid>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -219,6 +222,22 @@ TEST_F(Engine, MemoWrapsAtItsWidthAndGrowsItsBand)
     const QString out = pdf(*rep);
     for (const char *w : {"Acácias,", "Primavera", "12345-678", "99999-0000", "ABAIXO"})
         EXPECT_TRUE(out.contains(QString::fromUtf8(w))) << w;
+}
+
+TEST_F(Engine, ABandTallerThanAPageIsPrintedOnceAndReported)
+{
+    auto rep = fromJson(R"({"name":"alto","dataPipeline":"P","detail":{"name":"ppDetailBand1","height":5,"components":[
+        {"type":"memo","name":"obs","field":"OBS","stretch":true,"left":0,"width":60,"height":4}]}})");
+    auto p = std::make_shared<MemoryPipeline>("P", QStringList{"OBS"});
+    p->addRow({"antes"});
+    p->addRow({QStringList(400, "linha").join('\n')});
+    p->addRow({"depois"});
+    rep->addPipeline(p);
+    const Document doc = rep->layout();
+    EXPECT_EQ(doc.pages.size(), 3u);
+    EXPECT_TRUE(find(doc, "depois"));
+    ASSERT_EQ(rep->warnings().size(), 1);
+    EXPECT_TRUE(rep->warnings().at(0).contains("ppDetailBand1"));
 }
 
 TEST_F(Engine, PictureFromAFileOrEmptyWhenMissing)
@@ -528,6 +547,133 @@ TEST_F(Engine, PrinterPathDrawsTheSamePages)
     EXPECT_TRUE(text.contains("Página 1 de 1"));
     const ToolResult info = runTool("pdfinfo", {dir.filePath("impresso.pdf")});
     EXPECT_TRUE(info.out.contains("A4")) << qPrintable(info.out);
+}
+
+TEST_F(Engine, NestedGroupsCloseInnerFirstAndResetWithTheOuter)
+{
+    auto rep = fromJson(R"({"name":"n","dataPipeline":"P",
+      "groups":[
+        {"name":"g1","field":"A","header":{"height":5,"components":[{"type":"dbText","name":"h1","field":"A","left":0,"width":20,"height":4}]},
+         "footer":{"height":5,"components":[{"type":"calc","name":"f1","calc":"count","format":"A=#0","left":0,"width":20,"height":4}]}},
+        {"name":"g2","field":"B","header":{"height":5,"components":[{"type":"dbText","name":"h2","field":"B","left":5,"width":20,"height":4}]},
+         "footer":{"height":5,"components":[{"type":"calc","name":"f2","calc":"sum","field":"V","format":"B=0","left":5,"width":20,"height":4}]}}],
+      "detail":{"height":5,"components":[{"type":"dbText","name":"d","field":"V","left":10,"width":20,"height":4}]},
+      "summary":{"height":5,"components":[{"type":"calc","name":"s","calc":"sum","field":"V","format":"T=0","left":0,"width":20,"height":4}]}})");
+    auto p = std::make_shared<MemoryPipeline>("P", QStringList{"A", "B", "V"});
+    // The inner value repeats across an outer break: it still starts a new inner group.
+    for (const auto &r : std::vector<std::tuple<const char *, const char *, int>>{
+             {"a", "x", 1}, {"a", "x", 2}, {"a", "y", 3}, {"b", "y", 4}, {"b", "y", 5}})
+        p->addRow({std::get<0>(r), std::get<1>(r), qlonglong(std::get<2>(r))});
+    rep->addPipeline(p);
+    EXPECT_EQ(texts(rep->layout()), (QStringList{"a", "x", "1", "2", "B=3", "y", "3", "B=3", "A=3",
+                                                 "b", "y", "4", "5", "B=9", "A=2", "T=15"}));
+}
+
+TEST_F(Engine, PageHeaderGoesOnceIntoTheSpreadsheetAndEveryPageIntoRtf)
+{
+    // A vehicle list: captions in the page header, many pages.
+    auto rep = fromJson(R"({"name":"ppReport1","caption":"Relatorio de Frota","dataPipeline":"P",
+      "title":{"height":12,"components":[{"type":"label","name":"t","text":"Relatorio de Frota","left":0,"width":100,"height":10,
+                                          "font":{"family":"Times New Roman","size":24,"bold":true}}]},
+      "pageHeader":{"height":6,"components":[
+        {"type":"label","name":"c1","text":"Placa","left":1.3,"width":17,"height":5,"font":{"bold":true}},
+        {"type":"label","name":"c2","text":"Ano","left":103.2,"width":9,"height":5,"align":"right","font":{"bold":true}},
+        {"type":"line","name":"l","left":0,"top":5.5,"width":197,"height":0.5}]},
+      "detail":{"height":5,"components":[
+        {"type":"dbText","name":"d1","field":"PLACA","left":1.3,"width":17,"height":4},
+        {"type":"dbText","name":"d2","field":"MAQANO","left":103.2,"width":9,"height":4,"align":"right"}]},
+      "pageFooter":{"height":6,"components":[{"type":"system","name":"pn","value":"pageNofM","left":137,"width":60,"height":4,"align":"right"}]},
+      "summary":{"height":6,"components":[
+        {"type":"label","name":"q","text":"QUANTIDADE DE VEICULOS","left":0,"width":60,"height":4},
+        {"type":"calc","name":"n","calc":"count","left":103.2,"width":9,"height":4,"align":"right"}]}})");
+    auto p = std::make_shared<MemoryPipeline>("P", QStringList{"PLACA", "MAQANO"});
+    for (int i = 0; i < 130; ++i)
+        p->addRow({QStringLiteral("AAA-%1").arg(i, 4, 10, QChar('0')), qlonglong(2000 + i % 20)});
+    rep->addPipeline(p);
+    const int pages = static_cast<int>(rep->layout().pages.size());
+    ASSERT_GE(pages, 3);
+
+    ASSERT_TRUE(rep->exportXls(dir.filePath("frota.xls")));
+    std::vector<XlsSheet> sheets;
+    QString error;
+    ASSERT_TRUE(readXls(dir.filePath("frota.xls"), &sheets, &error)) << qPrintable(error);
+    ASSERT_EQ(sheets.size(), 1u);
+    const XlsSheet &s = sheets[0];
+    ASSERT_EQ(s.rows.size(), 1u + 1 + 130 + 1);
+    EXPECT_EQ(s.rowTexts(1), (QStringList{"Placa", "Ano"}));
+    EXPECT_EQ(s.rowTexts(2), (QStringList{"AAA-0000", "2000.0000"}));
+    EXPECT_EQ(s.rowTexts(132), (QStringList{"QUANTIDADE DE VEICULOS", "130.0000"}));
+
+    ASSERT_TRUE(rep->exportRtf(dir.filePath("frota.rtf")));
+    const QString text = rtfText(dir.filePath("frota.rtf"));
+    EXPECT_EQ(text.count("Placa"), pages);
+    for (int i = 1; i <= pages; ++i)
+        EXPECT_TRUE(text.contains(QStringLiteral("Página %1 de %2").arg(i).arg(pages))) << i;
+    QFile f(dir.filePath("frota.rtf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().count("\\pagebb"), pages - 1);
+}
+
+// The bytes of the job with the given title captured by the test queue, waiting for it.
+QByteArray capturedJob(const QString &queue, const QString &title)
+{
+    const QString out = QStringLiteral("/tmp/frota-cups/%1.out").arg(queue);
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        QFile jobs(out + ".jobs");
+        if (jobs.open(QIODevice::ReadOnly)) {
+            qint64 offset = 0;
+            for (const QByteArray &line : jobs.readAll().split('\n')) {
+                const QList<QByteArray> parts = line.split('\t');
+                if (parts.size() < 3)
+                    continue;
+                const qint64 bytes = parts.last().toLongLong();
+                if (QString::fromUtf8(parts.at(1)) == title) {
+                    QFile data(out);
+                    if (!data.open(QIODevice::ReadOnly) || !data.seek(offset))
+                        return QByteArray();
+                    return data.read(bytes);
+                }
+                offset += bytes;
+            }
+        }
+        QThread::msleep(100);
+    }
+    return QByteArray();
+}
+
+TEST_F(Engine, PrintsToANamedPrinter)
+{
+    if (QPrinterInfo::printerInfo("frota-test-raw").isNull())
+        GTEST_SKIP() << "no CUPS test queue (scripts/start-test-services.sh)";
+    auto rep = fuelReport();
+    const QString title = QStringLiteral("Frota %1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    rep->model().title = title;
+    rep->setPrinterName("frota-test-raw");
+    rep->setShowPrintDialog(false);
+    rep->setDeviceType(DeviceType::Printer);
+    ASSERT_TRUE(rep->print()) << qPrintable(rep->errorString());
+    const QByteArray job = capturedJob("frota-test-raw", title);
+    ASSERT_FALSE(job.isEmpty());
+    // The spooler received the pages as PDF: the same report reads back from it.
+    QFile f(dir.filePath("job.pdf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(job);
+    f.close();
+    const QString text = pdfText(dir.filePath("job.pdf"));
+    EXPECT_TRUE(text.contains("Relatório de Abastecimento")) << qPrintable(text.left(300));
+    EXPECT_TRUE(text.contains("2.145,83"));
+
+    // With the print dialog: cancelling it prints nothing and is no error.
+    ui::FakeUiServices ui;
+    QStringList shown;
+    ui.onDialog = [&](QDialog *d) {
+        shown << d->metaObject()->className();
+        return int(QDialog::Rejected);
+    };
+    rep->setShowPrintDialog(true);
+    EXPECT_FALSE(rep->print());
+    EXPECT_TRUE(rep->errorString().isEmpty());
+    EXPECT_EQ(shown, QStringList{"QPrintDialog"});
 }
 
 } // namespace
