@@ -1363,7 +1363,8 @@ void TFCadMaquina::cxTabSheet9Show()
         IBQPedido.bind(QStringLiteral("COD"), codigo);
         IBQPedido.open();
         for (; !IBQPedido.eof(); IBQPedido.next()) {
-            // The order's total; an amount the order lacks counts as zero.
+            // The order's total; an amount the order lacks counts as zero. Amounts go into the
+            // list as exact decimal text, which the grid formats with the column's mask.
             const Currency total = (IBQPedido.asCurrency(QStringLiteral("SAIDVALPROD"))
                                     + IBQPedido.asCurrency(QStringLiteral("VALFRETCOB"))
                                     + IBQPedido.asCurrency(QStringLiteral("TOTSERV")))
@@ -1371,13 +1372,13 @@ void TFCadMaquina::cxTabSheet9Show()
                                       + IBQPedido.asCurrency(QStringLiteral("VALHAVER")));
             const QVariant servico = IBQPedido.isNull(QStringLiteral("VALSER"))
                                          ? QVariant()
-                                         : QVariant::fromValue(IBQPedido.asCurrency(QStringLiteral("VALSER")));
+                                         : IBQPedido.asCurrency(QStringLiteral("VALSER")).toVariant();
             IBQPedidoLista->appendRecord(QVariantList{
                 IBQPedido.field(QStringLiteral("PEDIDO")).asInt64(),
                 IBQPedido.isNull(QStringLiteral("SAIDATA")) ? QVariant() : QVariant(IBQPedido.asDate(QStringLiteral("SAIDATA"))),
                 IBQPedido.asString(QStringLiteral("CLIENOME")), IBQPedido.asString(QStringLiteral("NOMSTA")),
                 IBQPedido.asString(QStringLiteral("TIPSAIDNOME")), IBQPedido.asString(QStringLiteral("STOBS")), servico,
-                QVariant::fromValue(total)});
+                total.toVariant()});
         }
         IBQPedido.close();
     } catch (const DbError &e) {
