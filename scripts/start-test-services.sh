@@ -7,6 +7,8 @@
 #   frota-test-default  the same, .../frota-test-default.out; made the default destination
 #                       in CI, or when the machine has none
 #   frota-test-reject   rejects every job (for the error path)
+#   frota-test-relatorio  the same as frota-test-raw, for the report module's direct prints
+#                       (a queue of their own, so parallel tests do not share a capture file)
 # Needs root (run as root in CI); without it, it says so and does nothing. Installs nothing:
 # scripts/install-deps.sh brings cups, cups-client and cups-bsd.
 set -euo pipefail
@@ -87,11 +89,12 @@ queue() {   # name, then any extra lpadmin arguments
 queue frota-test-raw -E
 queue frota-test-default -E
 queue frota-test-reject
-cupsenable frota-test-raw frota-test-default frota-test-reject
-cupsaccept frota-test-raw frota-test-default
+queue frota-test-relatorio -E
+cupsenable frota-test-raw frota-test-default frota-test-reject frota-test-relatorio
+cupsaccept frota-test-raw frota-test-default frota-test-relatorio
 cupsreject frota-test-reject
 
 if [ "${CI:-}" = "true" ] || lpstat -d 2>/dev/null | grep -q "no system default"; then
   lpadmin -d frota-test-default
 fi
-echo "start-test-services: CUPS running with queues frota-test-raw, frota-test-default, frota-test-reject"
+echo "start-test-services: CUPS running with queues frota-test-raw, frota-test-default, frota-test-reject, frota-test-relatorio"

@@ -9,6 +9,7 @@
 #include "app/ContextoLogin.h"
 #include "app/Principal.h"
 #include "app/UDM1.h"
+#include "reports/UDMPrint.h"
 
 namespace {
 
@@ -30,7 +31,10 @@ constexpr FlagEmpresa FlagsEmpresa[] = {
 bool CarregarEmpresa(const QString &codigo)
 {
     // A new company needs its bank account loaded again by the next bank-slip run.
-    // (The report module keeps it in ContaCarregada / ContaCarregadaRemessa.)
+    if (DMPrint) {
+        DMPrint->ContaCarregada.clear();
+        DMPrint->ContaCarregadaRemessa.clear();
+    }
 
     bool ok = false;
     const int empresa = codigo.trimmed().toInt(&ok);

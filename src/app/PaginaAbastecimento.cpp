@@ -6,19 +6,19 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
-#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/Imagens.h"
 #include "app/Principal.h"
 #include "app/UDM1.h"
 #include "platform/ui/CurrencyEdit.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/SqlRowModel.h"
 #include "platform/ui/DateBox.h"
 
 using frota::ui::CurrencyEdit;
@@ -90,20 +90,19 @@ TPaginaAbastecimento::TPaginaAbastecimento(QWidget *parent) : QWidget(parent)
     // Bar.
     dxBarManager1Bar2 = new QToolBar(this);
     dxBarManager1Bar2->setObjectName(QStringLiteral("dxBarManager1Bar2"));
-    dxBarManager1Bar2->setIconSize(QSize(24, 24));
-    QStyle *s = style();
+    dxBarManager1Bar2->setIconSize(QSize(16, 16));
     dxBarButton1 = botaoBarra(dxBarManager1Bar2, QStringLiteral("dxBarButton1"),
-                              QIcon::fromTheme(QStringLiteral("document-new"), s->standardIcon(QStyle::SP_FileIcon)));
+                              ImageList16().icon(0));
     dxBarButton2 = botaoBarra(dxBarManager1Bar2, QStringLiteral("dxBarButton2"),
-                              QIcon::fromTheme(QStringLiteral("document-edit"), s->standardIcon(QStyle::SP_FileDialogDetailedView)));
+                              ImageList16().icon(1));
     dxBarButton3 = botaoBarra(dxBarManager1Bar2, QStringLiteral("dxBarButton3"),
-                              QIcon::fromTheme(QStringLiteral("edit-delete"), s->standardIcon(QStyle::SP_TrashIcon)));
+                              ImageList16().icon(2));
     dxBarButton4 = botaoBarra(dxBarManager1Bar2, QStringLiteral("dxBarButton4"),
-                              QIcon::fromTheme(QStringLiteral("document-print"), s->standardIcon(QStyle::SP_FileDialogContentsView)));
+                              ImageList16().icon(3));
     dxBarButton5 = botaoBarra(dxBarManager1Bar2, QStringLiteral("dxBarButton5"),
-                              QIcon::fromTheme(QStringLiteral("go-previous"), s->standardIcon(QStyle::SP_ArrowLeft)));
+                              ImageList16().icon(32));
     dxBarButton6 = botaoBarra(dxBarManager1Bar2, QStringLiteral("dxBarButton6"),
-                              QIcon::fromTheme(QStringLiteral("go-next"), s->standardIcon(QStyle::SP_ArrowRight)));
+                              ImageList16().icon(33));
     raiz->addWidget(dxBarManager1Bar2);
 
     // Entry panel.
@@ -190,7 +189,7 @@ TPaginaAbastecimento::TPaginaAbastecimento(QWidget *parent) : QWidget(parent)
     cxButtonEdit1 = new QLineEdit(dxLayoutControl2);
     cxButtonEdit1->setObjectName(QStringLiteral("cxButtonEdit1"));
     cxButtonEdit1Botao = cxButtonEdit1->addAction(
-        QIcon::fromTheme(QStringLiteral("edit-find"), s->standardIcon(QStyle::SP_FileDialogContentsView)),
+        ImageList16().icon(4),
         QLineEdit::TrailingPosition);
     cxButtonEdit1Botao->setObjectName(QStringLiteral("cxButtonEdit1Botao"));
     filtro->addWidget(new QLabel(QStringLiteral("De"), dxLayoutControl2));
@@ -202,15 +201,15 @@ TPaginaAbastecimento::TPaginaAbastecimento(QWidget *parent) : QWidget(parent)
     raiz->addWidget(dxLayoutControl2);
 
     // List.
-    cxGrid1 = new QTableView(this);
+    cxGrid1 = new frota::ui::DataGrid(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cxGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    cxGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    cxGrid1->verticalHeader()->hide();
+    cxGrid1->setEmptyText(QStringLiteral("Nenhum Abastecimento encontrado"));
+    cxGrid1->setFooterVisible(true);
     raiz->addWidget(cxGrid1, 1);
+    montarLista();
 
     dxLayoutControl1->hide();
+    ligarEventos();
 }
 
 void TPaginaAbastecimento::CarregarCombustiveis()
@@ -266,14 +265,11 @@ void TPaginaAbastecimento::FinalizarEdicao()
 void TPaginaAbastecimento::PrepararListagem()
 {
     // Disconnects (closing the list) and follows the main connection's settings.
+    ADOQAbastecimento->close();
     ADOCListagem.setDescription(DM1->ADOConnection1.description());
 }
 
 bool TPaginaAbastecimento::ListaAberta() const
 {
-    return ADOQAbastecimento.active();
-}
-
-void TPaginaAbastecimento::CarregarAbastecimentos()
-{
+    return ADOQAbastecimento->isOpen();
 }

@@ -6,25 +6,28 @@
 #include <QDate>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QStyle>
-#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "Padrao/UFunctions.h"
+#include "app/ErroPadrao.h"
+#include "app/Imagens.h"
 #include "app/PaginaAbastecimento.h"
 #include "app/UDM1.h"
 #include "app/ULogin.h"
 #include "fleet/UCombustivel.h"
 #include "platform/ui/CurrencyEdit.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/UiServices.h"
@@ -63,11 +66,6 @@ std::optional<int> inteiroPassagem(const QString &texto)
     return valor;
 }
 
-QIcon iconeTema(const char *nome, QStyle::StandardPixmap alternativa, const QStyle *estilo)
-{
-    return QIcon::fromTheme(QLatin1String(nome), estilo->standardIcon(alternativa));
-}
-
 } // namespace
 
 std::optional<PassagemUsuario> LerPassagemUsuario(const QString &parametro, QString *erro)
@@ -97,7 +95,9 @@ TFPrincipal::TFPrincipal(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FPrincipal"));
     setWindowTitle(QStringLiteral("Controle de Frota"));
-    resize(1024, 700);
+    // Maximised; the screen's size also serves where no window manager maximises it.
+    if (const QScreen *tela = QGuiApplication::primaryScreen())
+        setGeometry(tela->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 
     montarBarraSuperior();
@@ -167,11 +167,10 @@ void TFPrincipal::montarBarraSuperior()
         dxBarManager1Bar1->addWidget(b);
         return b;
     };
-    const QStyle *s = style();
     dxBarLargeButton1 = botaoGrande(QStringLiteral("dxBarLargeButton1"), QStringLiteral("Sair"),
-                                    iconeTema("application-exit", QStyle::SP_DialogCloseButton, s));
+                                    ImageList24().icon(40));
     dxBarLargeButton2 = botaoGrande(QStringLiteral("dxBarLargeButton2"), QStringLiteral("Logoff"),
-                                    iconeTema("system-log-out", QStyle::SP_BrowserReload, s));
+                                    ImageList24().icon(41));
     dxBarManager1Bar1->addSeparator();
 
     LNomeLoja = new QLabel(dxBarManager1Bar1);
@@ -199,30 +198,29 @@ void TFPrincipal::montarNavegacao()
     dxNavBar1 = new frota::ui::NavBar(this);
     dxNavBar1->setObjectName(QStringLiteral("dxNavBar1"));
     dxNavBar1->setFixedWidth(225);
-    const QStyle *s = style();
 
     const int lancamento = dxNavBar1->addGroup(QStringLiteral("Lançamento"));
     dxNavBar1Item1 = dxNavBar1->addItem(lancamento, QStringLiteral("dxNavBar1Item1"), QStringLiteral("Abastecimento"),
-                                        iconeTema("mail-send-receive", QStyle::SP_DriveHDIcon, s));
+                                        ImageList24().icon(42));
     dxNavBar1Item8 = dxNavBar1->addItem(lancamento, QStringLiteral("dxNavBar1Item8"), QStringLiteral("Pedagio"),
-                                        iconeTema("emblem-money", QStyle::SP_DialogApplyButton, s));
+                                        ImageList24().icon(43));
     dxNavBar1Item2 = dxNavBar1->addItem(lancamento, QStringLiteral("dxNavBar1Item2"), QStringLiteral("Manutenção"),
-                                        iconeTema("preferences-system", QStyle::SP_ComputerIcon, s));
+                                        ImageList24().icon(44));
 
     const int cadastro = dxNavBar1->addGroup(QStringLiteral("Cadastro"));
     dxNavBar1Item4 = dxNavBar1->addItem(cadastro, QStringLiteral("dxNavBar1Item4"), QStringLiteral("Combustivel"),
-                                        iconeTema("document-properties", QStyle::SP_FileIcon, s));
+                                        ImageList24().icon(45));
     dxNavBar1Item3 = dxNavBar1->addItem(cadastro, QStringLiteral("dxNavBar1Item3"), QStringLiteral("Veiculo"),
-                                        iconeTema("edit-find", QStyle::SP_FileDialogContentsView, s));
+                                        ImageList24().icon(46));
     dxNavBar1Item5 = dxNavBar1->addItem(cadastro, QStringLiteral("dxNavBar1Item5"),
                                         QStringLiteral("Tipo de Manutenção"),
-                                        iconeTema("document-open", QStyle::SP_DirIcon, s));
+                                        ImageList24().icon(47));
 
     const int relatorios = dxNavBar1->addGroup(QStringLiteral("Relatórios"));
     dxNavBar1Item7 = dxNavBar1->addItem(relatorios, QStringLiteral("dxNavBar1Item7"), QStringLiteral("Agenda do Veiculo"),
-                                        iconeTema("x-office-calendar", QStyle::SP_FileDialogDetailedView, s));
+                                        ImageList24().icon(48));
     dxNavBar1Item6 = dxNavBar1->addItem(relatorios, QStringLiteral("dxNavBar1Item6"), QStringLiteral("Média de Consumo"),
-                                        iconeTema("x-office-spreadsheet", QStyle::SP_FileDialogInfoView, s));
+                                        ImageList24().icon(49));
 
     connect(dxNavBar1Item1, &QToolButton::clicked, this, &TFPrincipal::dxNavBar1Item1Click);
     connect(dxNavBar1Item8, &QToolButton::clicked, this, &TFPrincipal::dxNavBar1Item8Click);
@@ -300,10 +298,9 @@ void TFPrincipal::montarPaginas()
         form->addRow(QStringLiteral("Veiculo"), cxLookupComboBox5);
         form->addRow(QStringLiteral("Valor"), cxCurrencyEdit6);
         v->addLayout(form);
-        cxGrid2 = new QTableView(cxTabSheet5);
+        cxGrid2 = new frota::ui::DataGrid(cxTabSheet5);
         cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
-        cxGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        cxGrid2->setToolTip(QStringLiteral("Nenhum pedagio localizado"));
+        cxGrid2->setEmptyText(QStringLiteral("Nenhum pedagio localizado"));
         v->addWidget(cxGrid2, 1);
     }
 
@@ -345,7 +342,7 @@ void TFPrincipal::closeEvent(QCloseEvent *event)
 
 void TFPrincipal::mostrarErro(const std::exception &e)
 {
-    services().message(this, QString::fromUtf8(e.what()), MsgIcon::Error);
+    MostrarErroPadrao(this, e);
 }
 
 void TFPrincipal::mostrarPagina(QWidget *pagina)

@@ -17,7 +17,6 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QStatusBar;
-class QTableView;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -25,6 +24,7 @@ class TPaginaAbastecimento;
 
 namespace frota::ui {
 class CurrencyEdit;
+class DataGrid;
 class NavBar;
 } // namespace frota::ui
 
@@ -84,7 +84,7 @@ public:
     QLabel *Label1 = nullptr;
     QComboBox *cxLookupComboBox5 = nullptr;
     frota::ui::CurrencyEdit *cxCurrencyEdit6 = nullptr;
-    QTableView *cxGrid2 = nullptr;
+    frota::ui::DataGrid *cxGrid2 = nullptr;
 
     // Status bar with three text panels (200, 200, the rest).
     QStatusBar *dxRibbonStatusBar1 = nullptr;

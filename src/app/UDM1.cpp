@@ -1,6 +1,7 @@
 #include "app/UDM1.h"
 
 #include "Padrao/UFunctions.h"
+#include "app/SpAbastecimentoFim.h"
 #include "platform/AppFolder.h"
 #include "platform/ini/IniFile.h"
 
@@ -20,6 +21,8 @@ TDM1::TDM1(QObject *parent) : QObject(parent)
     ADOQParaSistema.add(QStringLiteral("from PARAM_SISTEM"));
     ADOQParaSistema.add(QStringLiteral("where EMP = :EMP and"));
     ADOQParaSistema.add(QStringLiteral("CODIGO = :COD"));
+    // Our own implementations of the main database's procedures, for the embedded database.
+    RegistrarSpAbastecimentoFim();
     DataModuleCreate();
 }
 

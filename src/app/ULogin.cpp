@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include "app/ContextoLogin.h"
+#include "app/ErroPadrao.h"
 #include "app/LoginUsuario.h"
 #include "app/Principal.h"
 #include "platform/ui/UiServices.h"
@@ -293,10 +294,7 @@ void TFLogin::BBLoginClick()
         usuario = VerificarLogin(EditUsuario->text(), EditSenha->text());
     } catch (const std::exception &e) {
         // The attempt is not counted: the user may try again once the database answers.
-        services().message(this,
-                           QStringLiteral("Não foi possível acessar o banco de dados.\n%1")
-                               .arg(QString::fromUtf8(e.what())),
-                           MsgIcon::Error);
+        MostrarErroPadrao(this, e);
         return;
     }
 

@@ -19,6 +19,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MemoryRowModel.h"
 #include "platform/ui/UiServices.h"
+#include "reports/UDMPrint.h"
 
 TFCombustivel *FCombustivel = nullptr;
 
@@ -33,15 +34,20 @@ namespace {
 const QString CampoCodigo = QStringLiteral("TIPLAN");
 const QString CampoNome = QStringLiteral("DESLAN");
 
-// Pictures of the report module's image lists.
+// Pictures of the report module's image lists (the same pictures drawn here when the module
+// was not created, as in a window opened on its own).
 QIcon figura16(int indice)
 {
+    if (DMPrint && DMPrint->cxImageList16.count() > 0)
+        return DMPrint->cxImageList16.icon(indice);
     static const frota::ui::ImageList lista = frota::ui::ImageList::cxImageList16();
     return lista.icon(indice);
 }
 
 QIcon figura24(int indice)
 {
+    if (DMPrint && DMPrint->cxImageList24.count() > 0)
+        return DMPrint->cxImageList24.icon(indice);
     static const frota::ui::ImageList lista = frota::ui::ImageList::cxImageList24();
     return lista.icon(indice);
 }

@@ -4,6 +4,7 @@
 // windows and the module variables through which callers drive the parameterless print
 // procedures. Created once at start-up, after DM1; reachable through the global DMPrint.
 
+#include <functional>
 #include <memory>
 #include <QObject>
 #include <QString>
@@ -15,6 +16,7 @@
 
 namespace frota {
 class IniFile;
+namespace report { class MemoryPipeline; class Report; }
 }
 
 class TDMPrint : public QObject {
@@ -46,6 +48,22 @@ public:
     // with no argument, for the login company CodEmpresa. Raises DbError.
     void AbrirEmpresa();
     void AbrirEmpresa(int empresa);
+
+    // --- the two print sequences of every report procedure -------------------------------------
+    // A4 report: ImpressaoTermica := 0; `abrirDados` opens the data and fills the report;
+    // a non-blank ImpressoraVenda becomes the report's printer; ImprimirDireto exactly 1 prints
+    // straight to the printer (no dialog), any other value shows the report output dialog
+    // (preview, print from there, exports). ADOCRelatorio is set disconnected at the end, also
+    // when something failed. A print that fails shows its error and gives false.
+    bool ImprimirRelatorio(frota::report::Report &relatorio, const std::function<void()> &abrirDados = {});
+    // Ticket: ImpressaoTermica := `impressaoTermica` (1 for the 76 mm tickets); `abrirDados`
+    // opens the data, sets the printer the ticket's procedure chooses and fills the objects;
+    // the picture "Picture1", when the ticket has one and the file ArquivoLogo exists, shows
+    // the logo; ImprimirDireto other than 0 prints straight away, 0 shows the engine's
+    // preview. ADOCRelatorio is set disconnected at the end.
+    bool ImprimirTicket(frota::report::Report &ticket, quint8 impressaoTermica,
+                        const std::function<void()> &abrirDados = {});
+
     // Inserts one error record into erro_sql of the support database (bound values).
     // False when the record could not be written; never raises.
     bool GravarErroSuporte(int clicod, int usucli, const QString &app, const QString &tela,
@@ -58,6 +76,9 @@ public:
     frota::db::Query ADOQExecut{ADOCExecut};       // scratch query
     frota::db::Query ADOQExcSuporte{ADOCSuporte};  // support query
     frota::db::Query ADOQEmpresa{ADOCRelatorio};   // company header of the reports
+    // The company header pipeline of the A4 reports (user name "DBPiEmpresa"): the row of
+    // ADOQEmpresa as AbrirEmpresa read it.
+    std::shared_ptr<frota::report::MemoryPipeline> ppDBPiEmpresa;
 
     // --- image lists of the fleet windows (pictures by index; built when the program has a
     // graphical application object, empty otherwise) ---------------------------------------
@@ -109,6 +130,7 @@ public:
 private:
     void CarregarConfigDB();
     void abrirIniPrograma();
+    bool imprimir(frota::report::Report &relatorio);
 
     frota::db::ConnectionDescription m_descricaoSuporte;
 };

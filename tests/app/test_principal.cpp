@@ -15,10 +15,13 @@
 #include "Padrao/UFunctions.h"
 #include "app/ContextoLogin.h"
 #include "app/PaginaAbastecimento.h"
+#include "platform/ui/DataGrid.h"
 #include "app/Principal.h"
 #include "app/UDM1.h"
 #include "app/ULogin.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/DateBox.h"
+#include "reports/UDMPrint.h"
 #include "platform/ui/NavBar.h"
 
 using frota::test::AppFixture;
@@ -116,6 +119,16 @@ protected:
             return d->result();
         };
     }
+    // User 5 works for companies 1 and 2 (names in this order), listed with company 1 chosen.
+    void duasLojas(const char *primeira, const char *segunda)
+    {
+        CodUsuario = 5;
+        empresa(1, primeira);
+        empresa(2, segunda);
+        vinculo(5, 1);
+        vinculo(5, 2);
+        CarregarLojas(1);
+    }
     void escolherLoja(int indice)
     {
         w->cxCBLoja->setCurrentIndex(indice);
@@ -165,6 +178,8 @@ TEST_F(PrincipalTest, LayoutAsSpecified)
                            p->dxBarButton6})
         EXPECT_EQ(b->toolTip(), "New Button");
     EXPECT_EQ(p->dxLayoutControl1->title(), "Controle de Abastecimento");
+    EXPECT_EQ(p->cxGrid1->emptyText(), "Nenhum Abastecimento encontrado");
+    EXPECT_EQ(w->cxGrid2->emptyText(), "Nenhum pedagio localizado");
 }
 
 TEST_F(PrincipalTest, HandOffTakesUserAndCompanyWithoutLogin)
@@ -404,6 +419,19 @@ TEST_F(PrincipalTest, FlagsAreReadAndTimer3FollowsStatusat)
     EXPECT_FALSE(w->Timer3->isActive());
 }
 
+TEST_F(PrincipalTest, CompanyLoadClearsTheReportModuleBankAccountKeys)
+{
+    empresa(2, "EXISTE");
+    TDMPrint dmPrint;
+    for (const char *codigo : {"2", "99", "x"}) {
+        DMPrint->ContaCarregada = QStringLiteral("341-1234");
+        DMPrint->ContaCarregadaRemessa = QStringLiteral("341-1234");
+        CarregarEmpresa(QString::fromUtf8(codigo));
+        EXPECT_TRUE(DMPrint->ContaCarregada.isEmpty()) << codigo;
+        EXPECT_TRUE(DMPrint->ContaCarregadaRemessa.isEmpty()) << codigo;
+    }
+}
+
 TEST_F(PrincipalTest, UnknownCompanyLeavesTheContext)
 {
     empresa(2, "EXISTE");
@@ -606,12 +634,7 @@ TEST_F(PrincipalTest, MaintenanceAndAverageButtonsReturnToTheAgenda)
 
 TEST_F(PrincipalTest, CompanyBoxSwitchesTheCompany)
 {
-    CodUsuario = 5;
-    empresa(1, "ALFA");
-    empresa(2, "BETA");
-    vinculo(5, 1);
-    vinculo(5, 2);
-    CarregarLojas(1);
+    duasLojas("ALFA", "BETA");
     ASSERT_EQ(w->cxCBLoja->currentText(), "ALFA");
 
     escolherLoja(1);   // BETA
@@ -632,12 +655,7 @@ TEST_F(PrincipalTest, CompanyBoxSwitchesTheCompany)
 
 TEST_F(PrincipalTest, CompanyNameWithApostropheIsFound)
 {
-    CodUsuario = 5;
-    empresa(1, "ALFA");
-    empresa(2, "D'AGUA");
-    vinculo(5, 1);
-    vinculo(5, 2);
-    CarregarLojas(1);
+    duasLojas("ALFA", "D'AGUA");
     escolherLoja(1);
     EXPECT_EQ(CodEmpresa, 2);
     EXPECT_EQ(NomeFantasia, "D'AGUA");
@@ -645,16 +663,12 @@ TEST_F(PrincipalTest, CompanyNameWithApostropheIsFound)
 
 TEST_F(PrincipalTest, CompanySwitchFailureIsShownAndTheWindowGoesOn)
 {
-    CodUsuario = 5;
-    empresa(1, "ALFA");
-    empresa(2, "BETA");
-    vinculo(5, 1);
-    vinculo(5, 2);
-    CarregarLojas(1);
+    duasLojas("ALFA", "BETA");
     f.setUnreachable(true);
     escolherLoja(1);
     ASSERT_EQ(f.ui.messages.size(), 1u);
     EXPECT_EQ(f.ui.messages[0].icon, MsgIcon::Error);
+    EXPECT_TRUE(f.ui.messages[0].text.startsWith("Não foi possível acessar o banco de dados."));
     f.setUnreachable(false);
     escolherLoja(1);
     EXPECT_EQ(NomeFantasia, "BETA");

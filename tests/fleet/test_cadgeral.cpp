@@ -203,6 +203,7 @@ TEST_F(CadGeralTest, EnterInTheNameBoxConfirms)
     EXPECT_TRUE(CadastroGravado);
     EXPECT_EQ(db->value("select CORDES from MAQCOR where MAQCOR = 1").toString(), "Azul");
     EXPECT_EQ(count("MAQCOR"), 1);   // once, not twice
+    EXPECT_TRUE(ui->messages.empty());
 }
 
 TEST_F(CadGeralTest, ShowingAgainStartsOver)

@@ -10,7 +10,9 @@
 #include "fleet/FleetFixture.h"
 #include "fleet/UCombustivel.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/MemoryRowModel.h"
+#include "reports/UDMPrint.h"
 
 using frota::test::FleetFixture;
 
@@ -291,4 +293,27 @@ TEST_F(CombustivelTest, MainWindowOpensANewWindowEachTimeAndFreesIt)
     EXPECT_EQ(aberturas, 2);
     EXPECT_EQ(FCombustivel, nullptr);
     EXPECT_TRUE(principal.findChildren<TFCombustivel *>().isEmpty());
+}
+
+TEST_F(CombustivelTest, PicturesComeFromTheReportModule)
+{
+    TDMPrint dmPrint;
+    ASSERT_EQ(DMPrint, &dmPrint);
+    abrir();
+    struct Figura {
+        QIcon icone;
+        const frota::ui::ImageList &lista;
+        int indice;
+    };
+    for (const Figura &f : {Figura{win->dxBarButton1->icon(), dmPrint.cxImageList16, 0},
+                            Figura{win->dxBarButton2->icon(), dmPrint.cxImageList16, 1},
+                            Figura{win->dxBarButton3->icon(), dmPrint.cxImageList16, 2},
+                            Figura{win->dxBarButton4->icon(), dmPrint.cxImageList16, 32},
+                            Figura{win->dxBarButton5->icon(), dmPrint.cxImageList16, 33},
+                            Figura{win->cxButton3->icon(), dmPrint.cxImageList24, 5},
+                            Figura{win->cxButton4->icon(), dmPrint.cxImageList24, 31}}) {
+        SCOPED_TRACE(f.indice);
+        const QSize tamanho = f.lista.size();
+        EXPECT_EQ(f.icone.pixmap(tamanho).toImage(), f.lista.pixmap(f.indice).toImage());
+    }
 }

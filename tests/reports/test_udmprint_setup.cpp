@@ -7,6 +7,7 @@
 #include "ReportsFixture.h"
 #include "app/ContextoLogin.h"
 #include "platform/db/DbError.h"
+#include "platform/report/DataPipeline.h"
 #include "support/QtApp.h"
 
 using frota::test::ReportsTest;
@@ -354,17 +355,26 @@ TEST_F(ReportsTest, CompanyHeaderFollowsTheLoginCompany)
     EXPECT_EQ(S(m.ADOQEmpresa.asString("EMPFANTASIA")), "Filial D'Oeste");
     EXPECT_EQ(S(m.ADOQEmpresa.asString("EMPCIDADE")), "Cascavel");
     EXPECT_EQ(m.ADOQEmpresa.asInteger("EMPCODIGO"), 2);
+    ASSERT_EQ(m.ppDBPiEmpresa->userName(), QStringLiteral("DBPiEmpresa"));
+    ASSERT_EQ(m.ppDBPiEmpresa->rowCount(), 1);
+    EXPECT_EQ(S(m.ppDBPiEmpresa->text("EMPFANTASIA")), "Filial D'Oeste");
+    EXPECT_EQ(S(m.ppDBPiEmpresa->text("empcidade")), "Cascavel");
 
     // Another company chosen: the next report gets its header.
     CodEmpresa = 1;
     m.AbrirEmpresa();
     ASSERT_FALSE(m.ADOQEmpresa.isEmpty());
     EXPECT_EQ(S(m.ADOQEmpresa.asString("EMPFANTASIA")), "Matriz");
+    // The pipeline keeps the row after the print sequence disconnected the report connection.
+    m.ADOCRelatorio.setDisconnected();
+    ASSERT_EQ(m.ppDBPiEmpresa->rowCount(), 1);
+    EXPECT_EQ(S(m.ppDBPiEmpresa->text("EMPFANTASIA")), "Matriz");
 
     // A company that does not exist leaves the header empty.
     m.AbrirEmpresa(9);
     EXPECT_TRUE(m.ADOQEmpresa.isEmpty());
     EXPECT_EQ(S(m.ADOQEmpresa.asString("EMPFANTASIA")), "");
+    EXPECT_EQ(m.ppDBPiEmpresa->rowCount(), 0);
 }
 
 // ---------------------------------------------------------------------------------------------

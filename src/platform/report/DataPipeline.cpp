@@ -27,6 +27,9 @@ int DataPipeline::rowCount()
 int DataPipeline::column(const QString &field)
 {
     ensureFetched();
+    const auto exact = m_exact.constFind(field);
+    if (exact != m_exact.constEnd())
+        return *exact;
     return m_index.value(field.toUpper(), -1);
 }
 
@@ -76,8 +79,12 @@ void DataPipeline::setFields(const QStringList &names)
 {
     m_fields = names;
     m_index.clear();
-    for (int i = 0; i < names.size(); ++i)
+    m_exact.clear();
+    for (int i = 0; i < names.size(); ++i) {
         m_index.insert(names.at(i).toUpper(), i);
+        if (!m_exact.contains(names.at(i)))
+            m_exact.insert(names.at(i), i);
+    }
     setAmountFields(m_amountNames);
 }
 

@@ -74,6 +74,7 @@ protected:
     QString m_name;
     QStringList m_fields;
     QHash<QString, int> m_index;  // upper-case name -> column
+    QHash<QString, int> m_exact;  // name as given -> column (the usual spelling, no case folding)
     std::vector<QVariantList> m_rows;
     std::vector<bool> m_amount;   // per column
     QStringList m_amountNames;

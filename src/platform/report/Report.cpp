@@ -327,11 +327,11 @@ bool writePdf(const Document &doc, QIODevice &device, QString *error)
             *error = QStringLiteral("o gerador de PDF não pôde começar.");
         return false;
     }
-    const double k = kMeasureDpi / 25.4;
+    PagePainter pages(doc, kMeasureDpi / 25.4);
     for (int i = 0; i < static_cast<int>(doc.pages.size()); ++i) {
         if (i > 0)
             writer.newPage();
-        paintPage(painter, doc, i, k);
+        pages.paint(painter, i);
     }
     if (!painter.end()) {
         if (error)
@@ -357,7 +357,7 @@ bool paintDocument(QPrinter &printer, const Document &doc, QString *error)
             *error = QStringLiteral("Não foi possível iniciar a impressão em \"%1\".").arg(printer.printerName());
         return false;
     }
-    const double k = printer.resolution() / 25.4;
+    PagePainter pages(doc, printer.resolution() / 25.4);
     int from = 0, to = static_cast<int>(doc.pages.size()) - 1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
         from = std::max(0, printer.fromPage() - 1);
@@ -366,7 +366,7 @@ bool paintDocument(QPrinter &printer, const Document &doc, QString *error)
     for (int i = from; i <= to; ++i) {
         if (i > from)
             printer.newPage();
-        paintPage(painter, doc, i, k);
+        pages.paint(painter, i);
     }
     painter.end();
     return true;

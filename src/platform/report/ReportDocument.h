@@ -23,6 +23,7 @@ struct LaidItem {
     QString text;       // Text: one or more lines joined by '\n'
     int font = 0;       // index into Document::fonts
     Align align = Align::Left;
+    float textWidth = -1;  // Text: width in mm of a single aligned line, as laid out; -1 unknown
     QColor color = Qt::black;
     QColor fill;        // shapes; invalid = none
     double pen = 0.5;   // points; lines and shapes

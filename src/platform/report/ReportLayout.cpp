@@ -248,7 +248,11 @@ namespace {
 struct Metrics {
     double ascent;   // mm
     double line;     // mm, line spacing
+    double widest;   // mm, the widest character: texts this short need no measuring
     QFontMetricsF fm;
+    // Advances of the Latin characters, filled as met (kerning is off, so a Latin text's width
+    // is the sum of its characters'); 0 = not measured yet.
+    std::vector<double> advance = std::vector<double>(0x250, 0.0);
 };
 
 struct Accumulator {
@@ -277,6 +281,7 @@ struct Prepared {
     QVariant cell;
     QString cellFormat;
     bool pageCount = false;
+    double textWidth = -1;  // mm, of a single line, when known
 };
 
 class Layout {
@@ -342,6 +347,7 @@ private:
         if (!m_warned.contains(text)) {
             m_warned.insert(text);
             m_doc.warnings << text;
+            qWarning("Relatório %s: %s", qPrintable(m_t.name), qPrintable(text));
         }
     }
 
@@ -362,15 +368,35 @@ private:
                 return static_cast<int>(i);
         m_doc.fonts.push_back(f);
         QFontMetricsF fm(toQFont(f), &m_device);
-        m_metrics.push_back(Metrics{fm.ascent() * kMmPerPx, fm.lineSpacing() * kMmPerPx, fm});
+        m_metrics.push_back(Metrics{fm.ascent() * kMmPerPx, fm.lineSpacing() * kMmPerPx, fm.maxWidth() * kMmPerPx, fm});
         return static_cast<int>(m_doc.fonts.size() - 1);
     }
 
-    double textWidth(int font, const QString &s) { return m_metrics[font].fm.horizontalAdvance(s) * kMmPerPx; }
-
-    QString cutToWidth(int font, const QString &s, double width)
+    double textWidth(int font, const QString &s)
     {
-        if (width <= 0 || textWidth(font, s) <= width + kEps)
+        Metrics &m = m_metrics[static_cast<size_t>(font)];
+        double w = 0;
+        for (QChar ch : s) {
+            const char16_t u = ch.unicode();
+            if (u >= m.advance.size() || u < 0x20)
+                return m.fm.horizontalAdvance(s) * kMmPerPx;
+            double &a = m.advance[u];
+            if (a == 0)
+                a = m.fm.horizontalAdvance(ch) * kMmPerPx + 1e-12;
+            w += a;
+        }
+        return w;
+    }
+
+    // The text cut to the width; *measured gets the whole text's width when it was measured.
+    QString cutToWidth(int font, const QString &s, double width, double *measured = nullptr)
+    {
+        if (width <= 0 || s.size() * m_metrics[font].widest <= width)
+            return s;
+        const double whole = textWidth(font, s);
+        if (measured)
+            *measured = whole;
+        if (whole <= width + kEps)
             return s;
         int lo = 0, hi = static_cast<int>(s.size());
         while (lo < hi) {
@@ -748,8 +774,14 @@ private:
                     }
                     p.text = lines.join(QLatin1Char('\n'));
                 } else if (c.kind == ComponentKind::DataField || (c.kind == ComponentKind::Label && !c.autoSize)) {
-                    p.text = cutToWidth(font, p.text, c.width);
+                    const qsizetype whole = p.text.size();
+                    p.text = cutToWidth(font, p.text, c.width, &p.textWidth);
+                    if (p.text.size() != whole)
+                        p.textWidth = -1;
                 }
+                // Aligned single lines carry their width, so no output measures them again.
+                if (c.align != Align::Left && !p.pageCount && p.textWidth < 0 && !p.text.contains(QLatin1Char('\n')))
+                    p.textWidth = textWidth(font, p.text);
             }
             prepared.push_back(std::move(p));
         }
@@ -771,6 +803,11 @@ private:
 
         if (!fixedPlace && !m_fresh && m_y + bandHeight > m_contentBottom + kEps)
             newPage();
+        // A band taller than a whole page is printed from the top of its page, once; what
+        // does not fit runs past the page's end (no band is split across pages).
+        if (!fixedPlace && m_y + bandHeight > m_contentBottom + kEps)
+            warn(QStringLiteral("%1: banda mais alta que a página; o que passa do fim da página não sai.")
+                     .arg(band.name.isEmpty() ? QStringLiteral("banda") : band.name));
 
         const int bandIndex = static_cast<int>(m_doc.bands.size());
         m_doc.bands.push_back(PrintedBand{band.kind, level});
@@ -784,12 +821,7 @@ private:
             LaidItem item;
             item.band = bandIndex;
             item.color = c.color;
-            switch (c.kind) {
-            case ComponentKind::Label:
-            case ComponentKind::DataField:
-            case ComponentKind::Memo:
-            case ComponentKind::Calc:
-            case ComponentKind::System:
+            if (isText(c)) {
                 if (p.text.isEmpty() && !p.pageCount)
                     continue;
                 item.kind = ItemKind::Text;
@@ -799,9 +831,13 @@ private:
                 item.align = c.align;
                 item.cell = std::move(p.cell);
                 item.cellFormat = std::move(p.cellFormat);
+                item.textWidth = static_cast<float>(p.textWidth);
                 if (p.pageCount)
                     m_pageCountItems.emplace_back(m_doc.pages.size() - 1, page().items.size());
-                break;
+                page().items.push_back(std::move(item));
+                continue;
+            }
+            switch (c.kind) {
             case ComponentKind::Line:
                 item.kind = ItemKind::Line;
                 item.pen = c.penWidth;
@@ -888,6 +924,8 @@ private:
             case ComponentKind::SubReport:
                 if (c.subReport)
                     subReports.emplace_back(&c, top + c.top + p.shift);
+                continue;
+            default:  // the text kinds, drawn above
                 continue;
             }
             page().items.push_back(std::move(item));

@@ -1,60 +1,131 @@
 #include "platform/report/ReportPainter.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 
 #include "platform/report/ReportLayout.h"
 
 namespace frota::report {
 
-void paintPage(QPainter &painter, const Document &doc, int index, double k)
+struct PagePainter::Fonts {
+    struct Entry {
+        bool ready = false;
+        QFont font;
+        QRawFont raw;       // the font's glyphs at the device's size, for text drawn as glyph runs
+        double ascent = 0;
+        double lineSpacing = 0;
+    };
+    std::vector<Entry> entries;
+    QPaintDevice *device = nullptr;
+};
+
+PagePainter::PagePainter(const Document &doc, double dotsPerMm)
+    : m_doc(doc), m_k(dotsPerMm), m_fonts(std::make_unique<Fonts>())
 {
-    if (index < 0 || index >= static_cast<int>(doc.pages.size()))
+    m_fonts->entries.resize(doc.fonts.size());
+}
+
+PagePainter::~PagePainter() = default;
+
+void PagePainter::paint(QPainter &painter, int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_doc.pages.size()))
         return;
-    const Page &page = doc.pages[static_cast<size_t>(index)];
+    const Page &page = m_doc.pages[static_cast<size_t>(index)];
+    const double k = m_k;
+    if (m_fonts->device != painter.device()) {
+        m_fonts->device = painter.device();
+        for (auto &e : m_fonts->entries)
+            e.ready = false;
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
 
-    // Fonts are set once per change; QFont sizes are in points, so the device's own resolution
-    // gives their physical size.
-    std::vector<QFont> fonts;
-    fonts.reserve(doc.fonts.size());
-    for (const FontSpec &f : doc.fonts)
-        fonts.push_back(toQFont(f));
     int currentFont = -1;
-    double ascent = 0, lineSpacing = 0;
+    Fonts::Entry *font = nullptr;
+    QColor currentColor = Qt::black;
+    painter.setPen(currentColor);
     const double pointToDevice = k * 25.4 / 72.0;  // device units per point
 
     auto rectOf = [k](const QRectF &r) { return QRectF(r.left() * k, r.top() * k, r.width() * k, r.height() * k); };
+
+    // One line of text at a baseline; x depends on the alignment within [left, right].
+    QList<QPointF> positions;
+    auto drawLine = [&](const QString &line, double left, double right, double baseline, Align align) {
+        if (line.isEmpty())
+            return;
+        // Text is drawn as a run of the font's glyphs: the text was laid out already, so there
+        // is nothing to shape again (the PDF keeps the characters for selection and search).
+        if (font->raw.isValid()) {
+            const QList<quint32> glyphs = font->raw.glyphIndexesForString(line);
+            bool complete = glyphs.size() == line.size();
+            for (qsizetype i = 0; complete && i < glyphs.size(); ++i)
+                complete = glyphs[i] != 0 || line.at(i).isSpace();
+            if (complete) {
+                const QList<QPointF> advances = font->raw.advancesForGlyphIndexes(glyphs);
+                positions.resize(glyphs.size());
+                double x = 0;
+                for (qsizetype i = 0; i < glyphs.size(); ++i) {
+                    positions[i] = QPointF(x, 0);
+                    x += advances[i].x();
+                }
+                double start = left;
+                if (align == Align::Right)
+                    start = right - x;
+                else if (align == Align::Center)
+                    start = left + (right - left - x) / 2;
+                QGlyphRun run;
+                run.setRawFont(font->raw);
+                run.setGlyphIndexes(glyphs);
+                run.setPositions(positions);
+                run.setUnderline(font->font.underline());
+                painter.drawGlyphRun(QPointF(start, baseline), run);
+                return;
+            }
+        }
+        // Characters the font lacks: Qt finds them in other fonts.
+        const QFontMetricsF fm(font->font, painter.device());
+        double start = left;
+        if (align != Align::Left) {
+            const double w = fm.horizontalAdvance(line);
+            start = align == Align::Right ? right - w : left + (right - left - w) / 2;
+        }
+        painter.drawText(QPointF(start, baseline), line);
+    };
 
     for (const LaidItem &item : page.items) {
         switch (item.kind) {
         case ItemKind::Text: {
             if (item.font != currentFont) {
                 currentFont = item.font;
-                painter.setFont(fonts[static_cast<size_t>(item.font)]);
-                const QFontMetricsF fm = painter.fontMetrics();
-                ascent = fm.ascent();
-                lineSpacing = fm.lineSpacing();
+                font = &m_fonts->entries[static_cast<size_t>(item.font)];
+                if (!font->ready) {
+                    font->ready = true;
+                    font->font = toQFont(m_doc.fonts[static_cast<size_t>(item.font)]);
+                    const QFontMetricsF fm(font->font, painter.device());
+                    font->ascent = fm.ascent();
+                    font->lineSpacing = fm.lineSpacing();
+                    font->raw = QRawFont::fromFont(font->font);
+                    if (font->raw.isValid())
+                        font->raw.setPixelSize(font->font.pointSizeF() * painter.device()->logicalDpiY() / 72.0);
+                }
+                painter.setFont(font->font);
             }
-            painter.setPen(item.color);
+            if (item.color != currentColor) {
+                currentColor = item.color;
+                painter.setPen(item.color);
+            }
             const QRectF r = rectOf(item.rect);
-            const QFontMetricsF fm = painter.fontMetrics();
-            double y = r.top() + ascent;
+            double y = r.top() + font->ascent;
             qsizetype start = 0;
             while (start <= item.text.size()) {
                 qsizetype end = item.text.indexOf(QLatin1Char('\n'), start);
                 if (end < 0)
                     end = item.text.size();
-                const QString line = item.text.mid(start, end - start);
-                double x = r.left();
-                if (item.align != Align::Left) {
-                    const double w = fm.horizontalAdvance(line);
-                    x = item.align == Align::Right ? r.right() - w : r.left() + (r.width() - w) / 2;
-                }
-                if (!line.isEmpty())
-                    painter.drawText(QPointF(x, y), line);
-                y += lineSpacing;
+                drawLine(item.text.mid(start, end - start), r.left(), r.right(), y, item.align);
+                y += font->lineSpacing;
                 start = end + 1;
             }
             break;
@@ -64,6 +135,7 @@ void paintPage(QPainter &painter, const Document &doc, int index, double k)
             pen.setWidthF(std::max(item.pen, 0.1) * pointToDevice);
             pen.setCapStyle(Qt::FlatCap);
             painter.setPen(pen);
+            currentColor = QColor();
             const QRectF r = rectOf(item.rect);
             painter.drawLine(r.topLeft(), r.bottomRight());
             break;
@@ -74,6 +146,7 @@ void paintPage(QPainter &painter, const Document &doc, int index, double k)
             QPen pen(item.color);
             pen.setWidthF(item.pen * pointToDevice);
             painter.setPen(item.pen > 0 ? pen : QPen(Qt::NoPen));
+            currentColor = QColor();
             painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
             const QRectF r = rectOf(item.rect);
             if (item.kind == ItemKind::Rect)
@@ -91,15 +164,23 @@ void paintPage(QPainter &painter, const Document &doc, int index, double k)
         case ItemKind::Bars:
             if (item.bars) {
                 painter.setPen(Qt::NoPen);
+                currentColor = QColor();
                 painter.setBrush(Qt::black);
+                painter.setRenderHint(QPainter::Antialiasing, false);  // no seams between bars
                 for (const QRectF &b : *item.bars)
                     painter.drawRect(rectOf(b));
+                painter.setRenderHint(QPainter::Antialiasing, true);
                 painter.setBrush(Qt::NoBrush);
             }
             break;
         }
     }
     painter.restore();
+}
+
+void paintPage(QPainter &painter, const Document &doc, int index, double dotsPerMm)
+{
+    PagePainter(doc, dotsPerMm).paint(painter, index);
 }
 
 } // namespace frota::report

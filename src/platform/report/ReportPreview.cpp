@@ -30,11 +30,11 @@ ReportPreview::ReportPreview(const Document &doc, std::function<void(QWidget *)>
     m_view->setViewMode(QPrintPreviewWidget::SinglePageView);
     connect(m_view, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
         QPainter painter(printer);
-        const double k = printer->resolution() / 25.4;
+        PagePainter pages(m_doc, printer->resolution() / 25.4);
         for (int i = 0; i < static_cast<int>(m_doc.pages.size()); ++i) {
             if (i > 0)
                 printer->newPage();
-            paintPage(painter, m_doc, i, k);
+            pages.paint(painter, i);
         }
     });
     connect(m_view, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updatePageLabel);

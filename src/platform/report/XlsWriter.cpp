@@ -195,19 +195,15 @@ QByteArray bof(quint16 type)
     return d;
 }
 
-QByteArray shortUnicode(const QString &s)
+// A text with its length (one byte for the short form, two for the long one), the option
+// byte (UTF-16 characters) and the characters.
+QByteArray unicodeText(const QString &s, bool longForm)
 {
     QByteArray d;
-    u8(d, static_cast<quint8>(s.size()));
-    u8(d, 0x01);
-    utf16(d, s);
-    return d;
-}
-
-QByteArray longUnicode(const QString &s)
-{
-    QByteArray d;
-    u16(d, static_cast<quint16>(s.size()));
+    if (longForm)
+        u16(d, static_cast<quint16>(s.size()));
+    else
+        u8(d, static_cast<quint8>(s.size()));
     u8(d, 0x01);
     utf16(d, s);
     return d;
@@ -225,7 +221,7 @@ QByteArray fontRecord(const QString &family, double size, bool bold, bool italic
     u8(d, 0);
     u8(d, 0);
     u8(d, 0);
-    d += shortUnicode(family.left(255));
+    d += unicodeText(family.left(255), false);
     return d;
 }
 
@@ -293,7 +289,7 @@ QByteArray writeXls(const Document &doc)
         formats.emplace(f, idx);
         QByteArray d;
         u16(d, idx);
-        d += longUnicode(f);
+        d += unicodeText(f, true);
         record(formatRecords, 0x041E, d);
         return idx;
     };
@@ -445,7 +441,7 @@ QByteArray writeXls(const Document &doc)
         u32(d, 0);
         u8(d, 0);
         u8(d, 0);
-        d += shortUnicode(sheetName(doc.title, s));
+        d += unicodeText(sheetName(doc.title, s), false);
         sheetOffsetAt.push_back(g.size() + 4);
         record(g, 0x0085, d);
     }

@@ -39,6 +39,14 @@ bool SqlRowModel::setQuery(const QSqlDatabase &db, const QString &select, const 
     return setQuery(SqlListSource{db.connectionName(), select, bindValues, keyOrder});
 }
 
+bool SqlRowModel::setQuery(db::Connection &connection, const QString &select, const QVariantList &bindValues,
+                           const QString &keyOrder)
+{
+    SqlListSource source{QString(), select, bindValues, keyOrder};
+    source.connection = &connection;
+    return setQuery(source);
+}
+
 bool SqlRowModel::refresh()
 {
     if (m_source.select.isEmpty())
@@ -145,8 +153,7 @@ bool SqlRowModel::startCursor(int group, Cursor &cursor)
     const QString where = groupCondition(group, extra);
     const QString sql = sqllist::rowsStatement(m_source, sortKeys(), where);
     cursor.query = std::make_unique<QSqlQuery>(m_source.database());
-    if (!sqllist::run(*cursor.query, m_source, sql, extra)) {
-        m_error = cursor.query->lastError();
+    if (!sqllist::run(*cursor.query, m_source, sql, extra, &m_error)) {
         cursor.query.reset();
         cursor.atEnd = true;
         return false;

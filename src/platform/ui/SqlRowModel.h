@@ -37,6 +37,8 @@ public:
     bool setQuery(const SqlListSource &source);
     bool setQuery(const QSqlDatabase &db, const QString &select, const QVariantList &bindValues = {},
                   const QString &keyOrder = {});
+    bool setQuery(db::Connection &connection, const QString &select, const QVariantList &bindValues = {},
+                  const QString &keyOrder = {});
     // Runs the same statement again (after the data changed).
     bool refresh();
     // Empties and closes the list.

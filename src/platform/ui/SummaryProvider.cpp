@@ -1,10 +1,27 @@
 #include "platform/ui/SummaryProvider.h"
 
+#include <cmath>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlQuery>
 
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+
 namespace frota::ui {
+
+QSqlDatabase SqlListSource::database() const
+{
+    openError.clear();
+    if (!connection)
+        return QSqlDatabase::database(connectionName);
+    try {
+        return connection->database();
+    } catch (const db::DbError &e) {
+        openError = e.message();
+        return {};
+    }
+}
 
 namespace sqllist {
 
@@ -32,17 +49,29 @@ QString rowsStatement(const SqlListSource &source, const QList<SortKey> &keys, c
     return sql;
 }
 
-bool run(QSqlQuery &query, const SqlListSource &source, const QString &sql, const QVariantList &extra)
+bool run(QSqlQuery &query, const SqlListSource &source, const QString &sql, const QVariantList &extra,
+         QSqlError *error)
 {
     query.setForwardOnly(true);
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!query.prepare(sql))
-        return false;
-    for (const QVariant &v : source.bindValues)
-        query.addBindValue(v);
-    for (const QVariant &v : extra)
-        query.addBindValue(v);
-    return query.exec();
+    bool ok = query.prepare(sql);
+    if (ok) {
+        for (const QVariant &v : source.bindValues)
+            query.addBindValue(v);
+        for (const QVariant &v : extra)
+            query.addBindValue(v);
+        ok = query.exec();
+    }
+    if (!ok) {
+        const QSqlError e = !source.openError.isEmpty()
+                                ? QSqlError(QString(), source.openError, QSqlError::ConnectionError)
+                                : query.lastError();
+        if (error)
+            *error = e;
+        if (source.connection)
+            source.connection->statementFailed(e);
+    }
+    return ok;
 }
 
 } // namespace sqllist
@@ -55,7 +84,7 @@ void appendAggregates(const QSqlDatabase &db, const QList<SummaryItem> &items, Q
 {
     for (const SummaryItem &item : items) {
         const QString f = sqllist::fieldName(db, item.field);
-        const QString scaledSum = QStringLiteral("SUM(CAST(ROUND(%1 * 10000, 0) AS BIGINT))").arg(f);
+        const QString scaledSum = QStringLiteral("SUM(ROUND(%1 * 10000, 0))").arg(f);
         switch (item.kind) {
         case SummaryKind::Sum:
             columns << scaledSum;
@@ -76,6 +105,30 @@ void appendAggregates(const QSqlDatabase &db, const QList<SummaryItem> &items, Q
     }
 }
 
+// A sum of scaled values as the database answers it: an integer, a floating value holding a
+// whole number (SQLite) or decimal text such as "45000000.0000" (SQL Server) - in every case a
+// whole number of ten-thousandths, the Currency's raw value.
+std::int64_t scaledRaw(const QVariant &value)
+{
+    if (value.isNull())
+        return 0;
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        return std::isfinite(d) ? std::llround(d) : 0;
+    }
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        const QString text = value.toString().trimmed();
+        const qsizetype point = text.indexOf(QLatin1Char('.'));
+        return (point < 0 ? text : text.left(point)).toLongLong();
+    }
+    default:
+        return value.toLongLong();
+    }
+}
+
 QList<SummaryValue> readValues(const QSqlQuery &query, int first, const QList<SummaryItem> &items)
 {
     QList<SummaryValue> values;
@@ -83,10 +136,10 @@ QList<SummaryValue> readValues(const QSqlQuery &query, int first, const QList<Su
     for (const SummaryItem &item : items) {
         switch (item.kind) {
         case SummaryKind::Sum:
-            values << Currency::fromRaw(query.value(col++).toLongLong());
+            values << Currency::fromRaw(scaledRaw(query.value(col++)));
             break;
         case SummaryKind::Average: {
-            const qint64 sum = query.value(col++).toLongLong();
+            const qint64 sum = scaledRaw(query.value(col++));
             const qint64 count = query.value(col++).toLongLong();
             values << (count == 0 ? SummaryValue() : Currency::fromRaw(sum).divide(Currency::fromInt(count)));
             break;
@@ -115,7 +168,9 @@ std::optional<SummaryProvider::Totals> SqlSummaryProvider::totals(const QList<Su
     const QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
                         + m_source.select + QStringLiteral(") grid_q");
     QSqlQuery query(db);
-    if (!sqllist::run(query, m_source, sql) || !query.next()) {
+    if (!sqllist::run(query, m_source, sql, {}, &m_error))
+        return std::nullopt;
+    if (!query.next()) {
         m_error = query.lastError();
         return std::nullopt;
     }
@@ -137,10 +192,8 @@ std::optional<QList<GroupSummary>> SqlSummaryProvider::groups(const QString &fie
                         + m_source.select + QStringLiteral(") grid_q GROUP BY ") + g + QStringLiteral(" ORDER BY ") + g
                         + (order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
     QSqlQuery query(db);
-    if (!sqllist::run(query, m_source, sql)) {
-        m_error = query.lastError();
+    if (!sqllist::run(query, m_source, sql, {}, &m_error))
         return std::nullopt;
-    }
     QList<GroupSummary> result;
     while (query.next()) {
         GroupSummary group;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QHeaderView>
 #include <QTreeView>
 
 #include "GridDb.h"
@@ -345,6 +346,26 @@ TEST_F(SqlList, PriorAndNextWalkTheRowsAndReadOnAtTheEnd)
     EXPECT_EQ(grid->focusedValue("CODIGO").toInt(), 13);
     grid->goPrior();
     EXPECT_EQ(grid->focusedValue("CODIGO").toInt(), 12);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SqlList, ColumnLayoutSurvivesEveryReload)
+{
+    db.fill(20);
+    open();
+    grid->setColumnVisible(grid->columnIndex("MEDKMR"), false);
+    QHeaderView *header = grid->view()->header();
+    header->resizeSection(grid->columnIndex("PLACA"), 133);   // the user widens a column
+    header->moveSection(header->visualIndex(grid->columnIndex("VALTOT")), 0);
+    grid->sortBy("PLACA", Qt::DescendingOrder);
+    ASSERT_TRUE(rows->refresh());
+    EXPECT_EQ(header->sectionSize(grid->columnIndex("PLACA")), 133);
+    EXPECT_EQ(header->sectionSize(grid->columnIndex("DESLAN")), 120);
+    EXPECT_TRUE(grid->view()->isColumnHidden(grid->columnIndex("MEDKMR")));
+    EXPECT_EQ(header->visualIndex(grid->columnIndex("VALTOT")), 0);
 }
 
 } // namespace

@@ -1,0 +1,724 @@
+// The fuel page as a user drives it: the list with its filter, footer and groups; the entry
+// panel with the last reading, the odometer messages, the checks before saving, saving,
+// changing and deleting through the database; and the reports.
+
+#include <gtest/gtest.h>
+#include <functional>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include "AppFixture.h"
+#include "app/ContextoLogin.h"
+#include "app/PaginaAbastecimento.h"
+#include "app/Principal.h"
+#include "app/UDM1.h"
+#include "core/Currency.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/ui/CurrencyEdit.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DateBox.h"
+#include "platform/ui/SqlRowModel.h"
+#include "support/ReportReaders.h"
+
+using frota::Currency;
+using frota::test::AppFixture;
+using frota::ui::MsgIcon;
+
+namespace {
+
+Currency dec(const char *t)
+{
+    return *Currency::parse(QString::fromLatin1(t));
+}
+
+class PaginaAbastecimentoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        f.exec("INSERT INTO EMPRESA (EMPCODIGO, EMPFANTASIA) VALUES (1, 'Loja Um'), (2, 'Loja Dois')");
+        f.exec("INSERT INTO USUARIO (USUCOD, USUARIO, USUSENHA, ATIVO) VALUES (1, 'ANA', '1', 'S')");
+        f.exec("INSERT INTO USUARIO_EMPRESA (USUCOD, EMPCODIGO) VALUES (1, 1)");
+        direitos("S", "S", "S", "S", "S");
+        f.exec("INSERT INTO MAQUINAS (MAQCOD, PLACA, MAQDES, STATUS) VALUES "
+               "(1, 'ABC1D23', 'Gol branco', 1), (2, 'XYZ9K88', 'Caminhão baú', 1)");
+        f.exec("INSERT INTO TIPO_LANC_VEICULO (TIPLAN, DESLAN, MODALI) VALUES (1, 'Gasolina', 'C'), (2, 'Diesel', 'C')");
+        f.exec("INSERT INTO CLIENTE (CLIECODIGO, CLIENOME, TIPCAD, CLIESITUACAO) VALUES "
+               "(1, 'Posto Central', 2, 'L'), (2, 'Posto D''Ávila', 2, 'L')");
+        f.exec("INSERT INTO FORMA_PAGTO (FORMPAG, FORMPAGTIPO) VALUES (1, 'Dinheiro'), (2, 'Cartão')");
+
+        f.createWindows();
+        w = f.principal.get();
+        p = w->PaginaAbastecimento();
+        // Handed over by a sibling program: user 1, company 1.
+        NomeUsuario = QStringLiteral("00000000010000000001ANA");
+        w->show();
+        QApplication::processEvents();
+    }
+
+    void direitos(const char *acessa, const char *consulta, const char *incluir, const char *alterar, const char *excluir)
+    {
+        f.exec("DELETE FROM ACESSO");
+        f.exec("INSERT INTO ACESSO (USUCOD, MODULO, USUACESSA, CONSULT, INCLUIR, ALTERAR, EXCLUIR) VALUES (1, 64, ?, ?, ?, ?, ?)",
+               {acessa, consulta, incluir, alterar, excluir});
+    }
+
+    // A supply saved earlier, with bookings when asked; returns its code.
+    int lancamento(int veiculo, const QString &data, const char *km, const char *ultima = "0", int empresa = 1,
+                   int combustivel = 1, QVariant fornecedor = 1, int forma = 1, const char *qtd = "40",
+                   const char *total = "200", const char *media = "0", bool reservas = true)
+    {
+        f.exec("INSERT INTO CONSUMO_VEICULOS (EMPCOD, TIPLAN, CONDAT, CODVEI, CODCON, CODTIP, TIPPAG, USUCOD, QUALTR, VALUNI, "
+               "VALTOT, KMRODA, ULTKMR, ENTREV, MEDKMR) VALUES (?, 'A', ?, ?, ?, ?, ?, 1, ?, 5, ?, ?, ?, ?, ?)",
+               {empresa, data, veiculo, fornecedor, combustivel, forma, dec(qtd).toVariant(), dec(total).toVariant(),
+                dec(km).toVariant(), dec(ultima).toVariant(), (dec(km) - dec(ultima)).toVariant(), dec(media).toVariant()});
+        const int cod = f.value("select max(CODIGO) from CONSUMO_VEICULOS").toInt();
+        if (reservas) {
+            f.exec("INSERT INTO CAIXA_FRENTE (EMPCODIGO, CAITIP, CAIDAT) VALUES (?, 'ABASTECIMENTO', ?)", {empresa, data});
+            f.exec("INSERT INTO TIT_PAG (EMPCODIGO, TITPAGDATEMI) VALUES (?, ?)", {empresa, data});
+            f.exec("UPDATE CONSUMO_VEICULOS SET CODCAI=(select max(CAICOD) from CAIXA_FRENTE), "
+                   "TITPAG=(select max(TITPAG) from TIT_PAG) WHERE CODIGO=?", {cod});
+        }
+        return cod;
+    }
+
+    // Opens the fuel page as the navigation item does.
+    void abrirPagina()
+    {
+        w->dxNavBar1Item1Click();
+        QApplication::processEvents();
+    }
+
+    void enter(QWidget *alvo)
+    {
+        QKeyEvent k(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(alvo, &k);
+    }
+    // The user leaves a box for the next one.
+    void sair(QWidget *caixa)
+    {
+        caixa->setFocus();
+        QFocusEvent e(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(caixa, &e);
+    }
+    void escolher(QComboBox *c, const QString &texto)
+    {
+        const int i = c->findText(texto);
+        ASSERT_GE(i, 0) << texto.toStdString();
+        c->setCurrentIndex(i);
+    }
+    // Loads the list with the filter boxes set as given.
+    void filtrar(const QString &de, const QString &ate, const QString &busca)
+    {
+        p->cxDateEdit1->setText(de);
+        p->cxDateEdit2->setText(ate);
+        p->cxButtonEdit1->setText(busca);
+        enter(p->cxButtonEdit1);
+    }
+    std::vector<int> codigosListados()
+    {
+        std::vector<int> r;
+        frota::ui::SqlRowModel *m = p->ADOQAbastecimento;
+        while (m->canFetchRows({}))
+            m->fetchRows({});
+        for (int i = 0; i < m->rowCount(); ++i)
+            r.push_back(m->value(m->index(i, 0), "CODIGO").toInt());
+        return r;
+    }
+    QString rodape(const char *campo) { return p->cxGrid1->footerText(p->cxGrid1->columnIndex(campo)); }
+
+    // A new entry typed in full, as a user leaves each box.
+    void novoCompleto(const char *odometro = "1500", const QString &data = QStringLiteral("10/01/2024"))
+    {
+        p->dxBarButton1Click();
+        p->cxDateEdit3->setText(data);
+        escolher(p->cxComboBox1, "ABC1D23 - Gol branco");
+        sair(p->cxComboBox1);
+        escolher(p->cxComboBox2, "Posto D'Ávila");
+        escolher(p->cxComboBox3, "Diesel");
+        p->cxCurrencyEdit1->setText("40");
+        sair(p->cxCurrencyEdit1);
+        p->cxCurrencyEdit2->setText("5,789");
+        sair(p->cxCurrencyEdit2);
+        p->cxCurrencyEdit4->setText(odometro);
+        sair(p->cxCurrencyEdit4);
+        escolher(p->cxComboBox4, "Cartão");
+        f.ui.clear();
+    }
+
+    AppFixture f;
+    TFPrincipal *w = nullptr;
+    TPaginaAbastecimento *p = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// List
+
+TEST_F(PaginaAbastecimentoTest, ListLooksAsSpecified)
+{
+    abrirPagina();
+    EXPECT_EQ(w->cxPageControl1->currentWidget(), p);
+    EXPECT_TRUE(p->ListaAberta());
+    QStringList titulos;
+    for (const frota::ui::GridColumn &c : p->cxGrid1->columns())
+        titulos << c.caption;
+    EXPECT_EQ(titulos, (QStringList{"Código", "Data", "Placa", "Veiculo", "Combustivel", "Qtd", "Vlr. Unit.", "Vlr. Total",
+                                    "Odometro", "Km Ateror", "Km Rodado", "Média", "Forma de Pagamento", "Fornecedor", "Loja"}));
+    // "De" is today: nothing yet.
+    EXPECT_TRUE(p->cxGrid1->isShowingEmptyText());
+    EXPECT_EQ(p->cxGrid1->emptyText(), "Nenhum Abastecimento encontrado");
+    EXPECT_EQ(p->PopupMenu1->actions().size(), 4);
+    EXPECT_EQ(p->PopupMenu1->actions().at(0)->text(), "Relatório por Combustivel");
+    EXPECT_EQ(p->PopupMenu1->actions().at(3)->text(), "Relatório por Veiculo");
+}
+
+TEST_F(PaginaAbastecimentoTest, FilterFooterAndGroups)
+{
+    const int a = lancamento(1, "2024-01-05", "1000", "0", 1, 1, 1, 1, "40", "200.10", "0");
+    const int b = lancamento(2, "2024-01-10", "5000", "4000", 1, 2, 2, 2, "100.5", "600", "10");
+    const int c = lancamento(1, "2024-01-20", "1400.5", "1000", 1, 1, QVariant(), 1, "30", "150", "13.3");
+    lancamento(1, "2024-01-21", "1600", "1400.5", 2);   // another company
+    abrirPagina();
+
+    filtrar("", "", "");   // no dates: the company's every supply
+    EXPECT_EQ(codigosListados(), (std::vector<int>{a, b, c}));
+    EXPECT_EQ(p->cxGrid1->rowCount(), 3);
+    EXPECT_EQ(rodape("CODIGO"), "3");
+    EXPECT_EQ(rodape("QUALTR"), "170,5");
+    EXPECT_EQ(rodape("VALTOT"), "950,10");
+    EXPECT_EQ(rodape("ENTREV"), "2.400,5");
+    EXPECT_EQ(rodape("MEDKMR"), "7,8");   // (0 + 10 + 13.3) / 3
+    EXPECT_EQ(f.ui.messages.size(), 0u);
+
+    filtrar("20/01/2024", "10/01/2024", "");   // "ate" before "De"
+    EXPECT_TRUE(p->cxGrid1->isShowingEmptyText());
+    EXPECT_EQ(rodape("CODIGO"), "0");
+    EXPECT_EQ(f.ui.messages.size(), 0u);
+
+    filtrar("06/01/2024", "", "g_l");   // "_" is any one character
+    EXPECT_EQ(codigosListados(), (std::vector<int>{c}));
+    filtrar("", "", "d'ávila");   // the apostrophe matches itself
+    EXPECT_EQ(codigosListados(), (std::vector<int>{b}));
+    // The entry without a supplier is listed with an empty supplier.
+    filtrar("", "", "");
+    p->cxGrid1->locate("CODIGO", c);
+    EXPECT_EQ(p->cxGrid1->focusedValue("CLIENOME").toString(), "");
+
+    // Grouped by fuel: each group with its sums, average and "Quant" count.
+    p->cxGrid1->groupBy("DESLAN");
+    frota::ui::SqlRowModel *m = p->ADOQAbastecimento;
+    ASSERT_EQ(m->rowCount(), 2);   // Diesel, Gasolina
+    const int colCodigo = p->cxGrid1->columnIndex("CODIGO");
+    const int colQtd = p->cxGrid1->columnIndex("QUALTR");
+    const int colTotal = p->cxGrid1->columnIndex("VALTOT");
+    EXPECT_EQ(m->data(m->index(0, colCodigo)).toString(), "Quant 1");
+    EXPECT_EQ(m->data(m->index(1, colCodigo)).toString(), "Quant 2");
+    EXPECT_EQ(m->data(m->index(1, colQtd)).toString(), "70,0");
+    EXPECT_EQ(m->data(m->index(1, colTotal)).toString(), "350,10");
+    // A reload keeps the grouping, with the groups of the new filter.
+    filtrar("10/01/2024", "", "");
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->data(m->index(1, colCodigo)).toString(), "Quant 1");
+    EXPECT_EQ(m->data(m->index(1, colQtd)).toString(), "30,0");
+    p->cxGrid1->ungroup();
+    filtrar("", "", "");
+
+    // A header click sorts: by plate, then code.
+    p->cxGrid1->sortBy("PLACA", Qt::DescendingOrder);
+    EXPECT_EQ(codigosListados(), (std::vector<int>{b, a, c}));
+}
+
+TEST_F(PaginaAbastecimentoTest, ListLoadNeedsTheConsultRight)
+{
+    lancamento(1, "2024-01-05", "1000");
+    abrirPagina();
+    filtrar("", "", "");
+    const FiltroConsulta antes = p->FiltroAbastecimento;
+    ASSERT_EQ(p->cxGrid1->rowCount(), 1);
+
+    direitos("S", "N", "S", "S", "S");
+    filtrar("01/02/2024", "", "");
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].text, "Usuário sem permissão para consultar os lançamentos!");
+    EXPECT_EQ(f.ui.messages[0].icon, MsgIcon::Error);
+    // The list and its filter stay as they were.
+    EXPECT_EQ(p->FiltroAbastecimento.valores, antes.valores);
+    EXPECT_EQ(p->cxGrid1->rowCount(), 1);
+
+    // A report asks for the same right.
+    p->RelatrioporVeiculo1Click();
+    EXPECT_EQ(f.ui.lastMessage(), "Usuário sem permissão para consultar os lançamentos!");
+}
+
+TEST_F(PaginaAbastecimentoTest, FilterDateThatIsNoDateIsSaid)
+{
+    abrirPagina();
+    f.ui.clear();
+    filtrar("31/02/2024", "", "");
+    EXPECT_EQ(f.ui.lastMessage(), "A data inicial informada é inválida!");
+    filtrar("", "99/99/9999", "");
+    EXPECT_EQ(f.ui.lastMessage(), "A data final informada é inválida!");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry panel
+
+TEST_F(PaginaAbastecimentoTest, NewOpensAnEmptyPanelAndLocksThePage)
+{
+    abrirPagina();
+    p->dxBarButton1Click();
+    EXPECT_TRUE(EmEdicao);
+    EXPECT_TRUE(p->dxLayoutControl1->isVisible());
+    EXPECT_EQ(p->cxDateEdit3->date(), QDate::currentDate());
+    EXPECT_EQ(p->cxComboBox1->currentIndex(), -1);
+    EXPECT_TRUE(p->cxCurrencyEdit1->isEmpty());
+    EXPECT_EQ(p->CodAbastecimento, 0);
+    EXPECT_FALSE(p->dxLayoutControl2->isEnabled());
+    EXPECT_FALSE(p->cxGrid1->isEnabled());
+    EXPECT_FALSE(p->dxBarButton3->isEnabled());
+    EXPECT_FALSE(w->cxCBLoja->isEnabled());
+    // While open, the page items do nothing.
+    w->dxNavBar1Item7Click();
+    EXPECT_EQ(w->cxPageControl1->currentWidget(), p);
+
+    p->cxButton2Click();
+    EXPECT_FALSE(EmEdicao);
+    EXPECT_FALSE(p->dxLayoutControl1->isVisible());
+    EXPECT_TRUE(p->cxGrid1->isEnabled());
+
+    direitos("S", "S", "N", "S", "S");
+    p->dxBarButton1Click();
+    EXPECT_FALSE(EmEdicao);
+    ASSERT_FALSE(f.ui.messages.empty());
+    EXPECT_EQ(f.ui.messages.back().text, "Usuário sem permissão!");
+    EXPECT_EQ(f.ui.messages.back().icon, MsgIcon::Information);
+}
+
+TEST_F(PaginaAbastecimentoTest, LastReadingAndOdometerMessages)
+{
+    lancamento(1, "2024-01-05", "1000");
+    abrirPagina();
+    p->dxBarButton1Click();
+    escolher(p->cxComboBox1, "ABC1D23 - Gol branco");
+    sair(p->cxComboBox1);
+    EXPECT_EQ(p->cxCurrencyEdit5->valueOrZero(), dec("1000"));
+    EXPECT_EQ(p->DataUltimoAbastecimento, QDate(2024, 1, 5));
+
+    p->cxCurrencyEdit1->setText("40");
+    p->cxCurrencyEdit4->setText("1000");
+    sair(p->cxCurrencyEdit4);
+    EXPECT_EQ(f.ui.lastMessage(), "Este odometro já foi informado!");
+    EXPECT_EQ(w->focusWidget(), p->cxCurrencyEdit4);
+    EXPECT_EQ(p->KmRodado, Currency());
+
+    p->cxCurrencyEdit4->setText("999,9");
+    sair(p->cxCurrencyEdit4);
+    EXPECT_EQ(f.ui.lastMessage(), "O Odometro esta menor que a ultima leitura!");
+
+    f.ui.clear();
+    p->cxCurrencyEdit4->setText("2500");
+    sair(p->cxCurrencyEdit4);
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].text,
+              "Odometro esta com intervalo de 1500 que muito grande!!!\r Esta informação pode estar errada!!!");
+    EXPECT_EQ(p->KmRodado, dec("1500"));
+    EXPECT_EQ(p->MediaConsumo, dec("37.5"));
+    EXPECT_EQ(p->cxTextEdit1->text(), "km Rodado 1.500,0 Média 37,5");
+
+    // Leaving the quantity box recomputes the total and the average.
+    f.ui.clear();
+    p->cxCurrencyEdit2->setText("5,5");
+    p->cxCurrencyEdit1->setText("30");
+    sair(p->cxCurrencyEdit1);
+    EXPECT_EQ(p->cxCurrencyEdit3->valueOrZero(), dec("165"));
+    EXPECT_EQ(p->MediaConsumo, dec("50"));
+
+    // The emptied odometer box: no distance, no average, no text, no message.
+    f.ui.clear();
+    p->cxCurrencyEdit4->clear();
+    sair(p->cxCurrencyEdit4);
+    EXPECT_TRUE(f.ui.messages.empty());
+    EXPECT_EQ(p->KmRodado, Currency());
+    EXPECT_EQ(p->MediaConsumo, Currency());
+    EXPECT_TRUE(p->cxTextEdit1->text().isEmpty());
+
+    // Without a vehicle the last reading is 0 and the previous date 01/01/2000.
+    p->cxComboBox1->setCurrentIndex(-1);
+    sair(p->cxComboBox1);
+    EXPECT_EQ(p->cxCurrencyEdit5->valueOrZero(), Currency());
+    EXPECT_EQ(p->DataUltimoAbastecimento, QDate(2000, 1, 1));
+}
+
+struct Verificacao {
+    const char *caso;
+    std::function<void(TPaginaAbastecimento *)> estragar;
+    const char *mensagem;
+    std::function<QWidget *(TPaginaAbastecimento *)> foco;   // nullptr: focus unchanged
+};
+
+class Confirmacao : public PaginaAbastecimentoTest, public ::testing::WithParamInterface<Verificacao> {};
+
+TEST_P(Confirmacao, RefusesInOrderWithMessageAndFocus)
+{
+    lancamento(1, "2024-01-10", "1000");
+    abrirPagina();
+    novoCompleto();
+    const Verificacao v = GetParam();
+    v.estragar(p);
+    QWidget *antes = w->focusWidget();
+    const int linhas = f.value("select count(*) from CONSUMO_VEICULOS").toInt();
+    p->cxButton1Click();
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].text, QString::fromUtf8(v.mensagem));
+    EXPECT_EQ(f.ui.messages[0].icon, MsgIcon::Information);
+    EXPECT_EQ(w->focusWidget(), v.foco ? v.foco(p) : antes);
+    EXPECT_TRUE(EmEdicao);
+    EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS").toInt(), linhas);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Confirmacao,
+    ::testing::Values(
+        // Every box empty: the first check wins.
+        Verificacao{"TudoVazio",
+                    [](TPaginaAbastecimento *p) {
+                        p->cxDateEdit3->clear();
+                        p->cxComboBox1->setCurrentIndex(-1);
+                        p->cxCurrencyEdit1->clear();
+                    },
+                    "A data do abastecimento deve ser informada!", nullptr},
+        Verificacao{"DataInvalida", [](TPaginaAbastecimento *p) { p->cxDateEdit3->setText("32/01/2024"); },
+                    "A data do abastecimento informada é inválida!", [](TPaginaAbastecimento *p) -> QWidget * { return p->cxDateEdit3; }},
+        Verificacao{"Veiculo",
+                    [](TPaginaAbastecimento *p) {
+                        p->cxComboBox1->setCurrentIndex(-1);
+                        p->cxComboBox2->setCurrentIndex(-1);
+                    },
+                    "O Veiculo deve ser informado!", [](TPaginaAbastecimento *p) -> QWidget * { return p->cxComboBox1; }},
+        Verificacao{"Fornecedor",
+                    [](TPaginaAbastecimento *p) {
+                        p->cxComboBox2->setCurrentIndex(-1);
+                        p->cxComboBox3->setCurrentIndex(-1);
+                    },
+                    "O Fornecedor deve ser informado!", [](TPaginaAbastecimento *p) -> QWidget * { return p->cxComboBox2; }},
+        Verificacao{"Combustivel",
+                    [](TPaginaAbastecimento *p) {
+                        p->cxComboBox3->setCurrentIndex(-1);
+                        p->cxComboBox4->setCurrentIndex(-1);
+                    },
+                    "O Combustivel deve ser informado!", [](TPaginaAbastecimento *p) -> QWidget * { return p->cxComboBox3; }},
+        Verificacao{"FormaPagto",
+                    [](TPaginaAbastecimento *p) {
+                        p->cxComboBox4->setCurrentIndex(-1);
+                        p->cxCurrencyEdit1->clear();
+                    },
+                    "A Forma de Pagto deve ser informada!", [](TPaginaAbastecimento *p) -> QWidget * { return p->cxComboBox4; }},
+        Verificacao{"Quantidade",
+                    [](TPaginaAbastecimento *p) {
+                        p->cxCurrencyEdit1->clear();
+                        p->cxCurrencyEdit4->clear();
+                    },
+                    "A quantidade deve ser informada!", [](TPaginaAbastecimento *p) -> QWidget * { return p->cxCurrencyEdit1; }},
+        Verificacao{"QuantidadeZero", [](TPaginaAbastecimento *p) { p->cxCurrencyEdit1->setText("0"); },
+                    "A quantidade deve ser maior que zero(0)!", [](TPaginaAbastecimento *p) -> QWidget * { return p->cxCurrencyEdit1; }},
+        Verificacao{"OdometroVazio",
+                    [](TPaginaAbastecimento *p) {
+                        p->cxCurrencyEdit4->clear();
+                        p->cxCurrencyEdit2->clear();
+                    },
+                    "O Odometro deve ser maior que zero(0)!", [](TPaginaAbastecimento *p) -> QWidget * { return p->cxCurrencyEdit4; }},
+        Verificacao{"OdometroNegativo", [](TPaginaAbastecimento *p) { p->cxCurrencyEdit4->setText("-5"); },
+                    "O Odometro deve ser maior que zero(0)!", [](TPaginaAbastecimento *p) -> QWidget * { return p->cxCurrencyEdit4; }},
+        Verificacao{"ValorUnitario",
+                    [](TPaginaAbastecimento *p) {
+                        p->cxCurrencyEdit2->clear();
+                        p->cxDateEdit3->setText("01/01/2020");
+                    },
+                    "O Valor Unitário deve ser informado!", [](TPaginaAbastecimento *p) -> QWidget * { return p->cxCurrencyEdit2; }},
+        Verificacao{"DataAnterior", [](TPaginaAbastecimento *p) { p->cxDateEdit3->setText("09/01/2024"); },
+                    "Já existe um lançamento com a data 10/01/2024 que é posterior a que você esta informando!",
+                    [](TPaginaAbastecimento *p) -> QWidget * { return p->cxDateEdit3; }}),
+    [](const ::testing::TestParamInfo<Verificacao> &i) { return std::string(i.param.caso); });
+
+TEST_F(PaginaAbastecimentoTest, ConfirmSavesThroughTheProcedureAndShowsTheEntry)
+{
+    const int anterior = lancamento(1, "2024-01-10", "1000");
+    abrirPagina();
+    p->cxDateEdit1->clear();
+    novoCompleto("1500", "10/01/2024");   // the same day as the previous supply passes
+    EXPECT_EQ(p->cxCurrencyEdit3->valueOrZero(), dec("231.56"));
+    enter(p->cxComboBox4);   // Enter in the payment box confirms
+
+    EXPECT_TRUE(f.ui.messages.empty()) << f.ui.lastMessage().toStdString();
+    EXPECT_FALSE(EmEdicao);
+    EXPECT_FALSE(p->dxLayoutControl1->isVisible());
+    const int novo = f.value("select max(CODIGO) from CONSUMO_VEICULOS").toInt();
+    ASSERT_GT(novo, anterior);
+    EXPECT_EQ(p->CodAbastecimento, novo);
+    EXPECT_EQ(p->cxGrid1->focusedValue("CODIGO").toInt(), novo);
+
+    EXPECT_EQ(f.value("select CODVEI || '/' || CODCON || '/' || CODTIP || '/' || TIPPAG || '/' || CONDAT from CONSUMO_VEICULOS "
+                      "where CODIGO=?", {novo}).toString(),
+              "1/2/2/2/2024-01-10");
+    EXPECT_EQ(Currency::fromVariant(f.value("select VALTOT from CONSUMO_VEICULOS where CODIGO=?", {novo})), dec("231.56"));
+    EXPECT_EQ(Currency::fromVariant(f.value("select ENTREV from CONSUMO_VEICULOS where CODIGO=?", {novo})), dec("500"));
+    EXPECT_EQ(Currency::fromVariant(f.value("select MEDKMR from CONSUMO_VEICULOS where CODIGO=?", {novo})), dec("12.5"));
+    EXPECT_EQ(Currency::fromVariant(f.value("select TITPAGVALOR from TIT_PAG T join CONSUMO_VEICULOS C on C.TITPAG=T.TITPAG "
+                                            "where C.CODIGO=?", {novo})),
+              dec("231.56"));
+    EXPECT_EQ(f.value("select count(*) from CAIXA_FRENTE X join CONSUMO_VEICULOS C on C.CODCAI=X.CAICOD where C.CODIGO=?",
+                      {novo}).toInt(), 1);
+}
+
+TEST_F(PaginaAbastecimentoTest, RefusedSaveKeepsThePanelAndItsValues)
+{
+    lancamento(1, "2024-01-10", "1000");
+    abrirPagina();
+    novoCompleto("1500");
+    // Meanwhile another workstation saves a supply of the vehicle at 2000 km.
+    lancamento(1, "2024-01-10", "2000", "1000");
+    p->cxButton1Click();
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].text, "O Odometro deve ser maior que a ultima leitura deste veiculo (2.000,0)!");
+    EXPECT_TRUE(EmEdicao);
+    EXPECT_TRUE(p->dxLayoutControl1->isVisible());
+    EXPECT_EQ(p->cxCurrencyEdit4->valueOrZero(), dec("1500"));
+    EXPECT_EQ(p->cxComboBox2->currentText(), "Posto D'Ávila");
+    EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS").toInt(), 2);
+}
+
+TEST_F(PaginaAbastecimentoTest, ChangeFillsThePanelAndRewritesTheEntry)
+{
+    lancamento(1, "2024-01-05", "1000");
+    const int alvo = lancamento(1, "2024-01-10", "1380", "1000", 1, 2, 2, 2, "30", "150", "12.7");
+    abrirPagina();
+    filtrar("", "", "");
+    p->cxGrid1->locate("CODIGO", alvo);
+    p->dxBarButton2Click();
+    ASSERT_TRUE(EmEdicao);
+    EXPECT_EQ(p->CodAbastecimento, alvo);
+    EXPECT_EQ(p->cxDateEdit3->text(), "10/01/2024");
+    EXPECT_EQ(p->cxComboBox1->currentText(), "ABC1D23 - Gol branco");
+    EXPECT_EQ(p->cxComboBox2->currentText(), "Posto D'Ávila");
+    EXPECT_EQ(p->cxComboBox3->currentText(), "Diesel");
+    EXPECT_EQ(p->cxComboBox4->currentText(), "Cartão");
+    EXPECT_EQ(p->cxCurrencyEdit1->text(), "30,000");
+    EXPECT_EQ(p->cxCurrencyEdit4->text(), "1380,0");
+    EXPECT_EQ(p->cxCurrencyEdit5->text(), "1000,0");
+    EXPECT_EQ(p->cxTextEdit1->text(), "km rodado 380 Média 12,7");
+    EXPECT_EQ(p->DataUltimoAbastecimento, QDate(2024, 1, 5));
+
+    const int caixas = f.value("select count(*) from CAIXA_FRENTE").toInt();
+    p->cxCurrencyEdit1->setText("38");
+    sair(p->cxCurrencyEdit1);
+    p->cxButton1Click();
+    EXPECT_TRUE(f.ui.messages.empty()) << f.ui.lastMessage().toStdString();
+    EXPECT_FALSE(EmEdicao);
+    EXPECT_EQ(Currency::fromVariant(f.value("select QUALTR from CONSUMO_VEICULOS where CODIGO=?", {alvo})), dec("38"));
+    EXPECT_EQ(Currency::fromVariant(f.value("select MEDKMR from CONSUMO_VEICULOS where CODIGO=?", {alvo})), dec("10"));
+    EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS").toInt(), 2);
+    EXPECT_EQ(f.value("select count(*) from CAIXA_FRENTE").toInt(), caixas);
+    EXPECT_EQ(p->cxGrid1->focusedValue("CODIGO").toInt(), alvo);
+
+    // The only entry of a vehicle: nothing below it, so the last reading is 0.
+    const int unico = lancamento(2, "2024-01-12", "5000");
+    filtrar("", "", "");
+    p->cxGrid1->locate("CODIGO", unico);
+    p->dxBarButton2Click();
+    escolher(p->cxComboBox1, "XYZ9K88 - Caminhão baú");
+    sair(p->cxComboBox1);
+    EXPECT_EQ(p->cxCurrencyEdit5->valueOrZero(), Currency());
+    p->cxButton2Click();
+
+    direitos("S", "S", "S", "N", "S");
+    p->dxBarButton2Click();
+    EXPECT_FALSE(EmEdicao);
+    EXPECT_EQ(f.ui.messages.back().text, "Usuário sem permissão!");
+    EXPECT_EQ(f.ui.messages.back().icon, MsgIcon::Error);
+}
+
+TEST_F(PaginaAbastecimentoTest, DeleteRemovesTheBookingsAndPositions)
+{
+    const int a = lancamento(1, "2024-01-05", "1000");
+    const int b = lancamento(1, "2024-01-06", "1100");
+    const int c = lancamento(1, "2024-01-07", "1200", "0", 1, 1, 1, 1, "40", "200", "0", false);   // no bookings
+    abrirPagina();
+    filtrar("", "", "");
+
+    // "No" keeps everything.
+    p->cxGrid1->locate("CODIGO", a);
+    f.ui.answers = {false};
+    p->dxBarButton3Click();
+    EXPECT_EQ(f.ui.questions, QStringList{"Deseja mesmo excluir este Lançamento?"});
+    EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS").toInt(), 3);
+
+    // The first row: the list comes back on the next one.
+    const QVariant caixa = f.value("select CODCAI from CONSUMO_VEICULOS where CODIGO=?", {a});
+    const QVariant titulo = f.value("select TITPAG from CONSUMO_VEICULOS where CODIGO=?", {a});
+    p->dxBarButton3Click();
+    EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS where CODIGO=?", {a}).toInt(), 0);
+    EXPECT_EQ(f.value("select count(*) from CAIXA_FRENTE where CAICOD=?", {caixa}).toInt(), 0);
+    EXPECT_EQ(f.value("select count(*) from TIT_PAG where TITPAG=?", {titulo}).toInt(), 0);
+    EXPECT_EQ(f.value("select count(*) from CAIXA_FRENTE").toInt(), 1);
+    EXPECT_EQ(p->cxGrid1->focusedValue("CODIGO").toInt(), b);
+
+    // The last row, without bookings: deleted all the same; the list comes back on the row before.
+    p->cxGrid1->locate("CODIGO", c);
+    p->dxBarButton3Click();
+    EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS where CODIGO=?", {c}).toInt(), 0);
+    EXPECT_EQ(p->cxGrid1->focusedValue("CODIGO").toInt(), b);
+    EXPECT_EQ(codigosListados(), (std::vector<int>{b}));
+
+    direitos("S", "S", "S", "S", "N");
+    p->dxBarButton3Click();
+    EXPECT_EQ(f.ui.messages.back().text, "Usuário sem permissão!");
+    EXPECT_EQ(f.ui.messages.back().icon, MsgIcon::Error);
+    EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS").toInt(), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reports
+
+TEST_F(PaginaAbastecimentoTest, ReportPrintsTheListsSelectionGrouped)
+{
+    lancamento(1, "2024-01-05", "1000", "0", 1, 1, 1, 1, "40", "200.10");
+    lancamento(2, "2024-01-10", "5000", "4000", 1, 2, 2, 2, "100.5", "600", "10");
+    lancamento(1, "2024-01-20", "1400", "1000", 1, 1, QVariant(), 1, "30", "150");   // no supplier: not printed
+    lancamento(2, "2024-01-11", "5100", "5000", 2, 2, 2, 2, "77", "777");           // another company
+    abrirPagina();
+    filtrar("", "", "");
+
+    // The menu item previews the report.
+    int paginas = 0;
+    f.ui.onDialog = [&](QDialog *d) {
+        if (auto *preview = qobject_cast<frota::report::ReportPreview *>(d))
+            paginas = preview->pageCount();
+        return int(QDialog::Accepted);
+    };
+    p->RelatrioporCombustivel1Click();
+    EXPECT_TRUE(f.ui.messages.empty()) << f.ui.lastMessage().toStdString();
+    EXPECT_EQ(paginas, 1);
+
+    // The same report as a PDF, read back.
+    std::unique_ptr<frota::report::Report> rep = p->PrepararRelatorio(RelatorioAbastecimento::Combustivel);
+    ASSERT_TRUE(rep);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("abast.pdf");
+    ASSERT_TRUE(rep->exportPdf(pdf)) << rep->errorString().toStdString();
+    const QString texto = frota::test::pdfText(pdf);
+    EXPECT_TRUE(texto.contains("Relatório de Abastecimento"));
+    for (const char *t : {"Código", "Data", "Fornecedor", "Veiculo", "Forma Pagto", "Quant.", "Vlr. Unit.", "Vlr. Total",
+                          "Odometro", "Média"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t;
+    EXPECT_TRUE(texto.contains("Diesel"));
+    EXPECT_TRUE(texto.contains("Gasolina"));
+    EXPECT_TRUE(texto.contains("05/01/2024"));
+    EXPECT_TRUE(texto.contains("XYZ9K88 - Caminhão baú"));
+    EXPECT_TRUE(texto.contains("Posto D'Ávila"));
+    EXPECT_FALSE(texto.contains("20/01/2024"));   // the entry without supplier
+    EXPECT_FALSE(texto.contains("777"));          // the other company
+    EXPECT_TRUE(texto.contains("200,10"));
+    EXPECT_TRUE(texto.contains("800,10"));        // the report's total
+    EXPECT_TRUE(texto.contains("Página 1 de 1"));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Failures
+
+namespace {
+
+TEST_F(PaginaAbastecimentoTest, DatabaseErrorWhileSavingKeepsThePanel)
+{
+    lancamento(1, "2024-01-05", "1000");
+    abrirPagina();
+    novoCompleto("1500");
+    f.setUnreachable(true);
+    p->cxButton1Click();
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].icon, MsgIcon::Error);
+    EXPECT_TRUE(EmEdicao);
+    EXPECT_EQ(p->cxCurrencyEdit4->valueOrZero(), dec("1500"));
+    EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS").toInt(), 1);
+
+    // Once the database answers again the same panel is saved.
+    f.setUnreachable(false);
+    f.ui.clear();
+    p->cxButton1Click();
+    EXPECT_TRUE(f.ui.messages.empty()) << f.ui.lastMessage().toStdString();
+    EXPECT_FALSE(EmEdicao);
+    EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS").toInt(), 2);
+}
+
+TEST_F(PaginaAbastecimentoTest, ListLoadFailureIsNotShown)
+{
+    lancamento(1, "2024-01-05", "1000");
+    abrirPagina();
+    filtrar("", "", "");
+    ASSERT_TRUE(p->ListaAberta());
+    p->ADOCListagem.setDescription(std::make_shared<const frota::db::ConnectionDescription>(
+        frota::db::ConnectionDescription::sqlite(f.db.home().file("nao-existe/frota.db"), QString())));
+    f.ui.clear();
+    filtrar("", "", "");
+    EXPECT_TRUE(f.ui.messages.empty());
+    EXPECT_FALSE(p->ListaAberta());
+    EXPECT_TRUE(p->cxGrid1->isShowingEmptyText());
+    // Change and delete need a row: nothing happens.
+    p->dxBarButton2Click();
+    p->dxBarButton3Click();
+    EXPECT_FALSE(EmEdicao);
+    EXPECT_TRUE(f.ui.questions.isEmpty());
+}
+
+// The demo database lets a newcomer enter a supply from start to end.
+TEST(PaginaAbastecimentoDemo, NewSupplyOnTheDemoData)
+{
+    AppFixture f;
+    f.db.runScript(":/db/sqlite/demo.sql");
+    f.createWindows();
+    TFPrincipal *w = f.principal.get();
+    TPaginaAbastecimento *p = w->PaginaAbastecimento();
+    NomeUsuario = QStringLiteral("00000000010000000001ADMIN");
+    w->show();
+    QApplication::processEvents();
+    w->dxNavBar1Item1Click();
+    EXPECT_EQ(p->cxGrid1->rowCount(), 1);   // today's supply
+    const int antes = f.value("select count(*) from CONSUMO_VEICULOS").toInt();
+
+    p->dxBarButton1Click();
+    ASSERT_TRUE(EmEdicao);
+    p->cxComboBox1->setCurrentIndex(p->cxComboBox1->findText("BRA2E19 - Gol 1.0 entregas urbanas"));
+    p->cxComboBox1Exit();
+    EXPECT_EQ(p->cxCurrencyEdit5->valueOrZero(), dec("16010"));
+    p->cxComboBox2->setCurrentIndex(p->cxComboBox2->findText("Auto Posto Central"));
+    p->cxComboBox3->setCurrentIndex(p->cxComboBox3->findText("Gasolina comum"));
+    p->cxCurrencyEdit1->setText("35");
+    p->cxCurrencyEdit2->setText("5,89");
+    p->cxCurrencyEdit2Exit();
+    p->cxCurrencyEdit4->setText("16430");
+    p->cxCurrencyEdit4Exit();
+    p->cxComboBox4->setCurrentIndex(p->cxComboBox4->findText("PIX"));
+    p->cxButton1Click();
+    EXPECT_TRUE(f.ui.messages.empty()) << f.ui.lastMessage().toStdString();
+    EXPECT_FALSE(EmEdicao);
+    EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS").toInt(), antes + 1);
+    EXPECT_EQ(p->cxGrid1->rowCount(), 2);
+    EXPECT_EQ(p->cxGrid1->focusedValue("CODIGO").toInt(), p->CodAbastecimento);
+    EXPECT_EQ(Currency::fromVariant(f.value("select MEDKMR from CONSUMO_VEICULOS where CODIGO=?", {p->CodAbastecimento})),
+              dec("12"));
+    EXPECT_EQ(f.value("select CAIXA from CAIXA_FRENTE X join CONSUMO_VEICULOS C on C.CODCAI=X.CAICOD where C.CODIGO=?",
+                      {p->CodAbastecimento}).toInt(), 1);
+}
+
+} // namespace

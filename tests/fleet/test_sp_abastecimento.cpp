@@ -1,0 +1,284 @@
+// SP_ABASTECIMENTO_FIM on the embedded database: what a save writes (the supply, its cash-desk
+// entry and payable), what it refuses with nothing written, and how a change rewrites them.
+
+#include <array>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "fleet/AbastecimentoFixture.h"
+
+using frota::Currency;
+using frota::test::AbastecimentoFixture;
+using frota::test::dec;
+using frota::test::Envio;
+using frota::test::Resposta;
+
+namespace {
+
+class SpAbastecimento : public AbastecimentoFixture {
+protected:
+    // Rows of the tables a save writes, to prove a refusal wrote nothing.
+    std::array<int, 4> linhas()
+    {
+        return {count("CONSUMO_VEICULOS"), count("CAIXA_FRENTE"), count("CAIXA_FRENTE_FORPAG"), count("TIT_PAG")};
+    }
+};
+
+TEST_F(SpAbastecimento, NewEntryIsStoredWithItsCashEntryAndPayable)
+{
+    const int anterior = lancamentoAnterior(1, "2024-01-05", "15200");
+    Envio e;
+    e.qua = "32.5";
+    e.vun = "5.789";
+    e.val = "188.14";
+    e.kmr = "15630";
+    e.kmu = "15200";
+    e.ent = "430";
+    e.med = "13.2308";
+    e.cli = 2;
+    e.forma = 2;
+    e.tip = 1;
+    e.dat = "20240110";
+    const Resposta r = salvar(e);
+    EXPECT_EQ(r.che, "S");
+    EXPECT_EQ(r.men, "");
+    ASSERT_GT(r.cod, anterior);
+
+    const QString t = QStringLiteral("CONSUMO_VEICULOS");
+    const QString k = QStringLiteral("CODIGO");
+    EXPECT_EQ(coluna(t, "TIPLAN", k, r.cod), "A");
+    EXPECT_EQ(coluna(t, "EMPCOD", k, r.cod), "1");
+    EXPECT_EQ(coluna(t, "CONDAT", k, r.cod), "2024-01-10");
+    EXPECT_EQ(coluna(t, "CODVEI", k, r.cod), "1");
+    EXPECT_EQ(coluna(t, "CODCON", k, r.cod), "2");
+    EXPECT_EQ(coluna(t, "TIPPAG", k, r.cod), "2");
+    EXPECT_EQ(coluna(t, "CODTIP", k, r.cod), "1");
+    EXPECT_EQ(coluna(t, "USUCOD", k, r.cod), "1");
+    EXPECT_EQ(valor(t, "QUALTR", k, r.cod), dec("32.5"));
+    EXPECT_EQ(valor(t, "VALUNI", k, r.cod), dec("5.789"));
+    EXPECT_EQ(valor(t, "VALTOT", k, r.cod), dec("188.14"));
+    EXPECT_EQ(valor(t, "KMRODA", k, r.cod), dec("15630"));
+    EXPECT_EQ(valor(t, "ULTKMR", k, r.cod), dec("15200"));
+    EXPECT_EQ(valor(t, "ENTREV", k, r.cod), dec("430"));
+    EXPECT_EQ(valor(t, "MEDKMR", k, r.cod), dec("13.2"));   // the average keeps one decimal
+
+    const int cai = coluna(t, "CODCAI", k, r.cod).toInt();
+    const int tit = coluna(t, "TITPAG", k, r.cod).toInt();
+    ASSERT_GT(cai, 0);
+    ASSERT_GT(tit, 0);
+
+    const QString c = QStringLiteral("CAIXA_FRENTE");
+    const QString ck = QStringLiteral("CAICOD");
+    EXPECT_EQ(coluna(c, "EMPCODIGO", ck, cai), "1");
+    EXPECT_EQ(coluna(c, "CAIXA", ck, cai), "7");   // the user's active register
+    EXPECT_EQ(coluna(c, "CAITIP", ck, cai), "ABASTECIMENTO");
+    EXPECT_EQ(coluna(c, "CAIDAT", ck, cai), "2024-01-10");
+    EXPECT_EQ(coluna(c, "CAIDOC", ck, cai), QString::number(r.cod));
+    EXPECT_EQ(coluna(c, "HISTORICO", ck, cai), "Abastecimento ABC1D23 - Gol branco");
+    EXPECT_EQ(coluna(c, "CLICOD", ck, cai), "2");
+    EXPECT_EQ(coluna(c, "SITUA", ck, cai), "A");
+    EXPECT_EQ(count("CAIXA_FRENTE_FORPAG", "CAICOD = ?", {cai}), 1);
+    EXPECT_EQ(valor("CAIXA_FRENTE_FORPAG", "VALDEBI", ck, cai), dec("188.14"));
+    EXPECT_EQ(valor("CAIXA_FRENTE_FORPAG", "VALOR", ck, cai), dec("188.14"));
+    EXPECT_EQ(coluna("CAIXA_FRENTE_FORPAG", "FORPAG", ck, cai), "2");
+
+    const QString p = QStringLiteral("TIT_PAG");
+    const QString pk = QStringLiteral("TITPAG");
+    EXPECT_EQ(coluna(p, "EMPCODIGO", pk, tit), "1");
+    EXPECT_EQ(coluna(p, "FORNCODIGO", pk, tit), "2");
+    EXPECT_EQ(coluna(p, "FORMPAG", pk, tit), "2");
+    EXPECT_EQ(coluna(p, "TITPAGNUMDOC", pk, tit), QString::number(r.cod));
+    EXPECT_EQ(coluna(p, "TITPAGDATVEN", pk, tit), "2024-01-10");
+    EXPECT_EQ(valor(p, "TITPAGVALOR", pk, tit), dec("188.14"));
+}
+
+TEST_F(SpAbastecimento, EqualDateAndFirstEntryOfAVehicleAreAccepted)
+{
+    lancamentoAnterior(1, "2024-01-10", "1000");
+    Envio e;
+    e.kmr = "1000.1";
+    e.kmu = "1000";
+    e.dat = "20240110";   // the same day as the previous supply
+    EXPECT_EQ(salvar(e).che, "S");
+
+    Envio primeiro;       // vehicle 2 has no supply yet
+    primeiro.cve = 2;
+    primeiro.kmr = "52000";
+    primeiro.dat = "19990101";
+    EXPECT_EQ(salvar(primeiro).che, "S");
+}
+
+TEST_F(SpAbastecimento, UserWithoutRegisterBooksOnRegisterZero)
+{
+    Envio e;
+    e.usu = 9;
+    const Resposta r = salvar(e);
+    ASSERT_EQ(r.che, "S");
+    const int cai = coluna("CONSUMO_VEICULOS", "CODCAI", "CODIGO", r.cod).toInt();
+    EXPECT_EQ(coluna("CAIXA_FRENTE", "CAIXA", "CAICOD", cai), "0");
+}
+
+// Every refusal answers "N" with its message, gives the code back unchanged and writes nothing.
+struct Recusa {
+    const char *caso;
+    std::function<void(Envio &)> mudar;
+    const char *mensagem;
+};
+
+class SpAbastecimentoRecusa : public SpAbastecimento, public ::testing::WithParamInterface<Recusa> {};
+
+TEST_P(SpAbastecimentoRecusa, NothingIsWritten)
+{
+    // The vehicle's previous supply: 10/01/2024 at 1000 km (of another company and kind: it
+    // counts all the same).
+    lancamentoAnterior(1, "2024-01-10", "1000", 2, "P");
+    Envio e;
+    e.kmu = "1000";
+    e.kmr = "1500";
+    e.dat = "20240111";
+    GetParam().mudar(e);
+    const auto antes = linhas();
+    const Resposta r = salvar(e);
+    EXPECT_EQ(r.che, "N");
+    EXPECT_EQ(r.men, QString::fromUtf8(GetParam().mensagem));
+    EXPECT_EQ(r.cod, e.cod);
+    EXPECT_EQ(linhas(), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, SpAbastecimentoRecusa,
+    ::testing::Values(
+        Recusa{"OdometroIgual", [](Envio &e) { e.kmr = "1000"; },
+               "O Odometro deve ser maior que a ultima leitura deste veiculo (1.000,0)!"},
+        Recusa{"OdometroMenor", [](Envio &e) { e.kmr = "999.9"; },
+               "O Odometro deve ser maior que a ultima leitura deste veiculo (1.000,0)!"},
+        Recusa{"DataAnterior", [](Envio &e) { e.dat = "20240109"; },
+               "Já existe um lançamento com a data 10/01/2024 que é posterior a que você esta informando!"},
+        Recusa{"DataInvalida", [](Envio &e) { e.dat = "20241340"; }, "A data do abastecimento é inválida!"},
+        Recusa{"DataVazia", [](Envio &e) { e.dat = ""; }, "A data do abastecimento é inválida!"},
+        Recusa{"VeiculoDesconhecido", [](Envio &e) { e.cve = 99; }, "O Veiculo informado não foi encontrado!"},
+        Recusa{"VeiculoNulo", [](Envio &e) { e.cve = QVariant(); }, "O Veiculo informado não foi encontrado!"},
+        Recusa{"FornecedorDesconhecido", [](Envio &e) { e.cli = 99; }, "O Fornecedor informado não foi encontrado!"},
+        Recusa{"ClienteNaoFornecedor", [](Envio &e) { e.cli = 5; }, "O Fornecedor informado não foi encontrado!"},
+        Recusa{"FornecedorVazio", [](Envio &e) { e.cli = QString(); }, "O Fornecedor informado não foi encontrado!"},
+        Recusa{"CombustivelDesconhecido", [](Envio &e) { e.tip = 99; }, "O Combustivel informado não foi encontrado!"},
+        Recusa{"TipoQueNaoECombustivel", [](Envio &e) { e.tip = 3; }, "O Combustivel informado não foi encontrado!"},
+        Recusa{"FormaPagtoDesconhecida", [](Envio &e) { e.forma = 99; }, "A Forma de Pagto informada não foi encontrada!"},
+        Recusa{"EmpresaDesconhecida", [](Envio &e) { e.emp = 0; }, "A Empresa do lançamento não foi encontrada!"},
+        Recusa{"QuantidadeZero", [](Envio &e) { e.qua = "0"; }, "A quantidade deve ser maior que zero(0)!"},
+        Recusa{"QuantidadeNegativa", [](Envio &e) { e.qua = "-1"; }, "A quantidade deve ser maior que zero(0)!"},
+        Recusa{"ValorUnitarioZero", [](Envio &e) { e.vun = "0"; }, "O Valor Unitário deve ser maior que zero(0)!"},
+        Recusa{"TotalNegativo", [](Envio &e) { e.val = "-5"; }, "O Valor Total não pode ser negativo!"},
+        Recusa{"OdometroZero", [](Envio &e) { e.kmr = "0"; }, "O Odometro deve ser maior que zero(0)!"},
+        Recusa{"OdometroNegativo", [](Envio &e) { e.kmr = "-10"; }, "O Odometro deve ser maior que zero(0)!"},
+        Recusa{"ValorForaDoLimite", [](Envio &e) { e.val = "100000000000"; },
+               "Um dos valores do lançamento excede o limite permitido!"},
+        Recusa{"AlteracaoDeLancamentoExcluido", [](Envio &e) { e.cod = 999; },
+               "Este lançamento não existe mais! Ele pode ter sido excluído por outro usuário."}),
+    [](const ::testing::TestParamInfo<Recusa> &i) { return std::string(i.param.caso); });
+
+TEST_F(SpAbastecimento, ChangeRewritesTheEntryAndItsBookings)
+{
+    lancamentoAnterior(1, "2024-01-05", "1000");
+    Envio e;
+    e.kmu = "1000";
+    e.kmr = "1400";
+    e.dat = "20240110";
+    const Resposta novo = salvar(e);
+    ASSERT_EQ(novo.che, "S");
+    const int cai = coluna("CONSUMO_VEICULOS", "CODCAI", "CODIGO", novo.cod).toInt();
+    const int tit = coluna("CONSUMO_VEICULOS", "TITPAG", "CODIGO", novo.cod).toInt();
+    const auto antes = linhas();
+
+    // A later supply of the vehicle does not stand in the way of changing this one.
+    lancamentoAnterior(1, "2024-02-01", "3000");
+
+    Envio mudado = e;
+    mudado.cod = novo.cod;
+    mudado.kmr = "1450";
+    mudado.ent = "450";
+    mudado.qua = "50";
+    mudado.val = "275";
+    mudado.forma = 2;
+    mudado.cli = 2;
+    mudado.dat = "20240111";
+    const Resposta r = salvar(mudado);
+    EXPECT_EQ(r.che, "S");
+    EXPECT_EQ(r.cod, novo.cod);
+    auto depois = linhas();
+    depois[0] -= 1;   // the later supply
+    EXPECT_EQ(depois, antes);   // nothing new booked
+
+    EXPECT_EQ(valor("CONSUMO_VEICULOS", "KMRODA", "CODIGO", r.cod), dec("1450"));
+    EXPECT_EQ(valor("CONSUMO_VEICULOS", "QUALTR", "CODIGO", r.cod), dec("50"));
+    EXPECT_EQ(coluna("CONSUMO_VEICULOS", "CONDAT", "CODIGO", r.cod), "2024-01-11");
+    EXPECT_EQ(coluna("CONSUMO_VEICULOS", "CODCAI", "CODIGO", r.cod).toInt(), cai);
+    EXPECT_EQ(coluna("CONSUMO_VEICULOS", "TITPAG", "CODIGO", r.cod).toInt(), tit);
+    EXPECT_EQ(coluna("CAIXA_FRENTE", "CAIDAT", "CAICOD", cai), "2024-01-11");
+    EXPECT_EQ(coluna("CAIXA_FRENTE", "CLICOD", "CAICOD", cai), "2");
+    EXPECT_EQ(coluna("CAIXA_FRENTE_FORPAG", "FORPAG", "CAICOD", cai), "2");
+    EXPECT_EQ(valor("CAIXA_FRENTE_FORPAG", "VALDEBI", "CAICOD", cai), dec("275"));
+    EXPECT_EQ(count("CAIXA_FRENTE_FORPAG", "CAICOD = ?", {cai}), 1);
+    EXPECT_EQ(valor("TIT_PAG", "TITPAGVALOR", "TITPAG", tit), dec("275"));
+    EXPECT_EQ(coluna("TIT_PAG", "FORNCODIGO", "TITPAG", tit), "2");
+    EXPECT_EQ(coluna("TIT_PAG", "TITPAGDATEMI", "TITPAG", tit), "2024-01-11");
+}
+
+TEST_F(SpAbastecimento, ChangeIsCheckedAgainstTheEntryBeforeIt)
+{
+    lancamentoAnterior(1, "2024-01-05", "1000");
+    const int proprio = lancamentoAnterior(1, "2024-01-10", "1400");
+    Envio e;
+    e.cod = proprio;
+    e.kmu = "1000";
+    e.kmr = "900";
+    const Resposta r = salvar(e);
+    EXPECT_EQ(r.che, "N");
+    EXPECT_EQ(r.cod, proprio);
+    EXPECT_EQ(valor("CONSUMO_VEICULOS", "KMRODA", "CODIGO", proprio), dec("1400"));
+}
+
+TEST_F(SpAbastecimento, ChangeOfAnEntryWithoutBookingsBooksThem)
+{
+    const int proprio = lancamentoAnterior(1, "2024-01-10", "1400");
+    Envio e;
+    e.cod = proprio;
+    e.kmr = "1400";
+    e.val = "99.5";
+    const Resposta r = salvar(e);
+    ASSERT_EQ(r.che, "S");
+    const QString cai = coluna("CONSUMO_VEICULOS", "CODCAI", "CODIGO", proprio);
+    const QString tit = coluna("CONSUMO_VEICULOS", "TITPAG", "CODIGO", proprio);
+    ASSERT_FALSE(cai.isEmpty());
+    ASSERT_FALSE(tit.isEmpty());
+    EXPECT_EQ(valor("TIT_PAG", "TITPAGVALOR", "TITPAG", tit.toInt()), dec("99.5"));
+    EXPECT_EQ(valor("CAIXA_FRENTE_FORPAG", "VALOR", "CAICOD", cai.toInt()), dec("99.5"));
+}
+
+TEST_F(SpAbastecimento, ChangeOfAnotherCompanysEntryIsRefused)
+{
+    const int deOutra = lancamentoAnterior(1, "2024-01-10", "1400", 2);
+    Envio e;
+    e.cod = deOutra;
+    e.kmr = "1500";
+    const Resposta r = salvar(e);
+    EXPECT_EQ(r.che, "N");
+    EXPECT_EQ(coluna("CONSUMO_VEICULOS", "EMPCOD", "CODIGO", deOutra), "2");
+}
+
+TEST_F(SpAbastecimento, ParametersAreRoundedToTheirDeclaredDecimals)
+{
+    Envio e;
+    e.qua = "10.0005";   // three decimals
+    e.med = "13.25";     // one decimal
+    e.ent = "430.05";
+    e.kmr = "1000.005";  // two decimals
+    const Resposta r = salvar(e);
+    ASSERT_EQ(r.che, "S");
+    EXPECT_EQ(valor("CONSUMO_VEICULOS", "QUALTR", "CODIGO", r.cod), dec("10.001"));
+    EXPECT_EQ(valor("CONSUMO_VEICULOS", "MEDKMR", "CODIGO", r.cod), dec("13.3"));
+    EXPECT_EQ(valor("CONSUMO_VEICULOS", "ENTREV", "CODIGO", r.cod), dec("430.1"));
+    EXPECT_EQ(valor("CONSUMO_VEICULOS", "KMRODA", "CODIGO", r.cod), dec("1000.01"));
+}
+
+} // namespace

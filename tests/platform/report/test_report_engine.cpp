@@ -1,0 +1,679 @@
+// The layout engine: named access, before-print callbacks, groups and totals, memos, pictures,
+// roll pages, barcodes, pipelines and templates.
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QAction>
+#include <QFontMetricsF>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QThread>
+#include <QUuid>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "platform/db/Query.h"
+#include "platform/report/Barcode.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportLayout.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/ui/UiServices.h"
+#include "support/QtApp.h"
+#include "support/ReportReaders.h"
+#include "support/TempHome.h"
+#include "support/TestDb.h"
+
+using namespace frota;
+using namespace frota::report;
+using namespace frota::test;
+
+namespace {
+
+class Engine : public ::testing::Test {
+protected:
+    void SetUp() override { qtApp(); }
+
+    static std::unique_ptr<Report> fromJson(const QString &json)
+    {
+        QString error;
+        auto rep = Report::fromJson(json.toUtf8(), &error);
+        EXPECT_TRUE(rep) << qPrintable(error);
+        return rep;
+    }
+
+    // Every text item of a laid-out document, page by page.
+    static QStringList texts(const Document &doc)
+    {
+        QStringList out;
+        for (const Page &p : doc.pages)
+            for (const LaidItem &i : p.items)
+                if (i.kind == ItemKind::Text)
+                    out << i.text;
+        return out;
+    }
+
+    static const LaidItem *find(const Document &doc, const QString &text)
+    {
+        for (const Page &p : doc.pages)
+            for (const LaidItem &i : p.items)
+                if (i.kind == ItemKind::Text && i.text == text)
+                    return &i;
+        return nullptr;
+    }
+
+    static int count(const Document &doc, ItemKind kind)
+    {
+        int n = 0;
+        for (const Page &p : doc.pages)
+            for (const LaidItem &i : p.items)
+                n += i.kind == kind;
+        return n;
+    }
+
+    QString pdf(Report &rep, const QString &name = "r.pdf")
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(rep.exportPdf(path)) << qPrintable(rep.errorString());
+        return pdfText(path);
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(Engine, CodeChangesComponentsByName)
+{
+    auto rep = fuelReport();
+    ASSERT_NE(rep->component("ppLabel1"), nullptr);
+    EXPECT_EQ(rep->component("nao_existe"), nullptr);
+    EXPECT_EQ(rep->band("nao_existe"), nullptr);
+    EXPECT_EQ(rep->component("pplabel1"), rep->component("ppLabel1"));  // names ignore case
+
+    rep->component("ppLabel1")->setText("Consumo por combustível");
+    rep->component("ppDBEmpresa")->setVisible(false);
+    rep->component("ppDBVeiculo")->setField("FORMPAGTIPO");
+    rep->component("ppDBFornecedor")->setWidth(6);
+    const Document doc = rep->layout();
+    const QStringList t = texts(doc);
+    EXPECT_TRUE(t.contains("Consumo por combustível"));
+    EXPECT_FALSE(t.contains("Relatório de Abastecimento"));
+    EXPECT_FALSE(t.contains("Transportes Trevo Ltda"));
+    EXPECT_FALSE(t.contains("ABC-1234 - Caminhão Volvo"));
+    EXPECT_EQ(t.count("Boleto"), 4);  // its own column and the vehicle column
+    // A narrower field cuts its text at the new width.
+    EXPECT_FALSE(t.contains("Posto Central"));
+    EXPECT_TRUE(t.contains("Posto") || t.contains("Post") || t.contains("Pos")) << qPrintable(t.join('|'));
+}
+
+TEST_F(Engine, BeforePrintRunsOncePerPrintedBandAndMayChangeIt)
+{
+    std::vector<FuelRow> rows;
+    for (int i = 0; i < 150; ++i)
+        rows.push_back({i + 1, "2024-01-10", "F", "V", "Pix", i < 100 ? "DIESEL" : (i < 120 ? "ETANOL" : "GASOLINA"),
+                        "1.000", "5.000", i == 7 ? "999.00" : "5.00", "1.00", "1.0"});
+    auto rep = fuelReport(rows);
+    std::map<QString, int> calls;
+    DataPipeline *abast = rep->pipeline("DBPAbast");
+    for (const char *band : {"ppTitleBand1", "ppGroupHeaderBand1", "ppDetailBand1", "ppGroupFooterBand1",
+                             "ppFooterBand1", "ppSummaryBand1"})
+        ASSERT_TRUE(rep->setBeforePrint(band, [&calls, band] { ++calls[band]; }));
+    EXPECT_FALSE(rep->setBeforePrint("nao_existe", [] {}));
+
+    // The detail marks big totals; the ETANOL group header is left out.
+    rep->setBeforePrint("ppDetailBand1", [&] {
+        ++calls["ppDetailBand1"];
+        const bool big = abast->currency("VALTOT") > Currency::fromInt(500);
+        rep->component("ppDBForma")->setText(QString());
+        rep->component("ppDBForma")->setField(big ? "CLIENOME" : "FORMPAGTIPO");
+    });
+    rep->setBeforePrint("ppGroupHeaderBand1", [&] {
+        ++calls["ppGroupHeaderBand1"];
+        rep->band("ppGroupHeaderBand1")->setVisible(abast->text("DESLAN") != "ETANOL");
+    });
+    const Document doc = rep->layout();
+    const int pages = static_cast<int>(doc.pages.size());
+    ASSERT_GT(pages, 1);
+    EXPECT_EQ(calls["ppTitleBand1"], 1);
+    EXPECT_EQ(calls["ppDetailBand1"], 150);
+    EXPECT_EQ(calls["ppGroupFooterBand1"], 3);
+    EXPECT_EQ(calls["ppFooterBand1"], pages);
+    EXPECT_EQ(calls["ppSummaryBand1"], 1);
+    // Three groups, plus the header repeated on each continuation page of a group.
+    EXPECT_GE(calls["ppGroupHeaderBand1"], 3 + pages - 1 - 1);
+
+    const QStringList t = texts(doc);
+    EXPECT_EQ(t.count("Pix"), 149);
+    EXPECT_EQ(t.count("F"), 150 + 1);  // supplier column, and the big one in the payment column
+    EXPECT_TRUE(t.contains("DIESEL"));
+    EXPECT_FALSE(t.contains("ETANOL"));
+    EXPECT_TRUE(t.contains("GASOLINA"));
+}
+
+TEST_F(Engine, TotalsResetPerGroupOrRunOverTheReport)
+{
+    auto rep = fromJson(R"({"name":"t","dataPipeline":"P",
+      "groups":[{"name":"g1","field":"A","footer":{"height":5,"components":[
+          {"type":"label","name":"lf","text":"fim","left":0,"width":10,"height":4},
+          {"type":"calc","name":"c1","calc":"sum","field":"V","format":"#,##0.00","left":20,"width":20,"height":4},
+          {"type":"calc","name":"c2","calc":"sum","field":"V","reset":"report","format":"#,##0.00","left":50,"width":20,"height":4},
+          {"type":"calc","name":"c3","calc":"count","left":80,"width":20,"height":4},
+          {"type":"calc","name":"c4","calc":"avg","field":"V","format":"0.0000","left":110,"width":20,"height":4}]}}],
+      "detail":{"height":5,"components":[
+          {"type":"calc","name":"run","calc":"sum","field":"V","reset":"g1","format":"0.00","left":0,"width":20,"height":4}]},
+      "summary":{"height":5,"components":[
+          {"type":"calc","name":"s1","calc":"sum","field":"V","format":"#,##0.00","left":0,"width":30,"height":4},
+          {"type":"calc","name":"s2","calc":"count","format":"#0","left":40,"width":30,"height":4}]}})");
+    ASSERT_TRUE(rep);
+    auto p = std::make_shared<MemoryPipeline>("P", QStringList{"A", "V"});
+    // Amounts as the database gives them: texts, integers, NULL (counts as 0).
+    p->addRow({"x", "0.10"});
+    p->addRow({"x", "0.20"});
+    p->addRow({"x", QVariant()});
+    p->addRow({"y", qlonglong(3)});
+    p->addRow({"y", "1000000000000.01"});
+    rep->addPipeline(p);
+    const Document doc = rep->layout();
+    const QStringList t = texts(doc);
+    // Running group total in the detail.
+    EXPECT_EQ(t.mid(0, 3), (QStringList{"0,10", "0,30", "0,30"}));
+    const QStringList expected = {"0,10", "0,30", "0,30", "fim", "0,30", "0,30", "3", "0,1000",
+                                  "3,00", "1000000000003,01", "fim", "1.000.000.000.003,01", "1.000.000.000.003,31", "2",
+                                  "500000000001,5050", "1.000.000.000.003,31", "5"};
+    EXPECT_EQ(t, expected);
+}
+
+TEST_F(Engine, MemoWrapsAtItsWidthAndGrowsItsBand)
+{
+    auto rep = fromJson(R"({"name":"m","page":{"size":"A4"},"font":{"size":10},
+      "title":{"height":10,"components":[
+          {"type":"memo","name":"Memo2","stretch":true,"left":0,"top":1,"width":40,"height":5},
+          {"type":"label","name":"below","text":"ABAIXO","left":0,"top":7,"width":40,"height":4},
+          {"type":"memo","name":"fixo","left":60,"top":1,"width":40,"height":5}]},
+      "summary":{"height":5,"components":[{"type":"label","name":"fim","text":"FIM","left":0,"width":20,"height":4}]}})");
+    ASSERT_TRUE(rep);
+    const QString text = "Rua das Acácias, 1234 - Jardim Primavera\rCidade Nova - SP - CEP 12345-678\rFone 11 99999-0000";
+    rep->component("Memo2")->setText(text);
+    rep->component("fixo")->setText(text);
+    const Document doc = rep->layout();
+    const LaidItem *memo = nullptr, *fixed = nullptr, *below = find(doc, "ABAIXO"), *end = find(doc, "FIM");
+    for (const LaidItem &i : doc.pages[0].items) {
+        if (i.kind == ItemKind::Text && i.text.startsWith("Rua") && i.rect.left() < 50)
+            memo = &i;
+        if (i.kind == ItemKind::Text && i.text.startsWith("Rua") && i.rect.left() > 50)
+            fixed = &i;
+    }
+    ASSERT_TRUE(memo && fixed && below && end);
+    const QStringList lines = memo->text.split('\n');
+    EXPECT_GE(lines.size(), 5);  // three paragraphs, the long ones wrapped
+    EXPECT_EQ(lines.join(' ').split(' ', Qt::SkipEmptyParts), QString(text).replace('\r', ' ').split(' ', Qt::SkipEmptyParts));
+    QImage device(1, 1, QImage::Format_Mono);
+    device.setDotsPerMeterX(47244);  // 1200 dpi
+    device.setDotsPerMeterY(47244);
+    const QFontMetricsF fm(toQFont(doc.fonts[static_cast<size_t>(memo->font)]), &device);
+    for (const QString &l : lines)
+        EXPECT_LE(fm.horizontalAdvance(l) * 25.4 / 1200, 40.01) << qPrintable(l);
+    // The grown memo pushes what is below it, and the band, down; the fixed one is cut.
+    EXPECT_GT(memo->rect.height(), 5);
+    EXPECT_GE(below->rect.top(), memo->rect.bottom() - 0.01);
+    EXPECT_GE(end->rect.top(), below->rect.bottom() - 0.01);
+    EXPECT_LT(fixed->text.split('\n').size(), lines.size());
+
+    // Every word reaches the PDF.
+    const QString out = pdf(*rep);
+    for (const char *w : {"Acácias,", "Primavera", "12345-678", "99999-0000", "ABAIXO"})
+        EXPECT_TRUE(out.contains(QString::fromUtf8(w))) << w;
+}
+
+TEST_F(Engine, ABandTallerThanAPageIsPrintedOnceAndReported)
+{
+    auto rep = fromJson(R"({"name":"alto","dataPipeline":"P","detail":{"name":"ppDetailBand1","height":5,"components":[
+        {"type":"memo","name":"obs","field":"OBS","stretch":true,"left":0,"width":60,"height":4}]}})");
+    auto p = std::make_shared<MemoryPipeline>("P", QStringList{"OBS"});
+    p->addRow({"antes"});
+    p->addRow({QStringList(400, "linha").join('\n')});
+    p->addRow({"depois"});
+    rep->addPipeline(p);
+    const Document doc = rep->layout();
+    EXPECT_EQ(doc.pages.size(), 3u);
+    EXPECT_TRUE(find(doc, "depois"));
+    ASSERT_EQ(rep->warnings().size(), 1);
+    EXPECT_TRUE(rep->warnings().at(0).contains("ppDetailBand1"));
+}
+
+TEST_F(Engine, PictureFromAFileOrEmptyWhenMissing)
+{
+    TempHome home;
+    auto rep = fromJson(R"({"name":"p","title":{"height":30,"components":[
+          {"type":"image","name":"Picture1","file":"LogoMarca.JPG","left":0,"top":0,"width":40,"height":20},
+          {"type":"label","name":"l","text":"Empresa","left":50,"width":40,"height":5}]}})");
+    ASSERT_TRUE(rep);
+    Document doc = rep->layout();
+    EXPECT_EQ(count(doc, ItemKind::Image), 0);
+    EXPECT_TRUE(find(doc, "Empresa"));
+    EXPECT_TRUE(pdf(*rep, "semlogo.pdf").contains("Empresa"));
+
+    QImage logo(200, 100, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    ASSERT_TRUE(logo.save(home.file("LogoMarca.JPG"), "JPG"));
+    doc = rep->layout();
+    ASSERT_EQ(count(doc, ItemKind::Image), 1);
+    // Kept in proportion inside the box.
+    for (const LaidItem &i : doc.pages[0].items)
+        if (i.kind == ItemKind::Image) {
+            EXPECT_NEAR(i.rect.width(), 40, 0.01);
+            EXPECT_NEAR(i.rect.height(), 20, 0.01);
+        }
+    pdf(*rep, "comlogo.pdf");
+    const ToolResult images = runTool("pdfimages", {"-list", dir.filePath("comlogo.pdf")});
+    EXPECT_EQ(images.out.split('\n', Qt::SkipEmptyParts).size(), 3);  // two heading lines and the logo
+
+    // Code can point it at another file; a missing one leaves it empty again.
+    rep->component("Picture1")->setPicture(home.file("outra.png"));
+    EXPECT_EQ(count(rep->layout(), ItemKind::Image), 0);
+}
+
+TEST_F(Engine, RollPageLengthFollowsItsContent)
+{
+    const QString json = R"({"name":"ticket","page":{"roll":76,"margins":[3,2,2,2]},"dataPipeline":"P",
+      "title":{"height":10,"components":[{"type":"label","name":"Memo1","text":"CUPOM","left":0,"width":70,"height":6,"align":"center"}]},
+      "detail":{"height":4,"components":[{"type":"dbText","name":"d","field":"X","left":0,"width":70,"height":4}]},
+      "pageFooter":{"name":"PageFooter1","height":12,"components":[{"type":"label","name":"Memo20","text":"Volte sempre!","left":0,"width":70,"height":5}]}})";
+    auto lengthFor = [&](int rows, double *pdfHeightMm, double *pdfWidthMm) {
+        auto rep = fromJson(json);
+        auto p = std::make_shared<MemoryPipeline>("P", QStringList{"X"});
+        for (int i = 0; i < rows; ++i)
+            p->addRow({QStringLiteral("item %1").arg(i)});
+        rep->addPipeline(p);
+        const Document doc = rep->layout();
+        EXPECT_EQ(doc.pages.size(), 1u);
+        const QString path = dir.filePath(QStringLiteral("roll%1.pdf").arg(rows));
+        EXPECT_TRUE(rep->exportPdf(path));
+        const ToolResult info = runTool("pdfinfo", {path});
+        const QRegularExpressionMatch m = QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+) pts").match(info.out);
+        EXPECT_TRUE(m.hasMatch()) << qPrintable(info.out);
+        *pdfWidthMm = m.captured(1).toDouble() * 25.4 / 72;
+        *pdfHeightMm = m.captured(2).toDouble() * 25.4 / 72;
+        EXPECT_TRUE(pdfText(path).contains("Volte sempre!"));
+        return doc.page.height;
+    };
+    double h5, w5, h30, w30;
+    const double five = lengthFor(5, &h5, &w5);
+    const double thirty = lengthFor(30, &h30, &w30);
+    EXPECT_NEAR(five, 2 + 10 + 5 * 4 + 12 + 2, 0.01);
+    EXPECT_NEAR(thirty - five, 25 * 4, 0.01);
+    EXPECT_NEAR(w5, 76, 0.5);
+    EXPECT_NEAR(w30, 76, 0.5);
+    EXPECT_NEAR(h5, five, 0.5);
+    EXPECT_NEAR(h30, thirty, 0.5);
+
+    // A footer height set by code (the ticket's footer size) lengthens the roll by as much.
+    auto rep = fromJson(json);
+    rep->addPipeline(std::make_shared<MemoryPipeline>("P", QStringList{"X"}));
+    const double before = rep->layout().page.height;
+    rep->band("PageFooter1")->setHeight(40);
+    EXPECT_NEAR(rep->layout().page.height - before, 28, 0.01);
+}
+
+TEST_F(Engine, BarcodesAndQrCodesRenderAndWrongDataIsReported)
+{
+    auto rep = fromJson(R"({"name":"b","title":{"height":60,"components":[
+      {"type":"barcode","name":"ean","symbology":"ean13","text":"789100031550","left":0,"top":0,"width":40,"height":15},
+      {"type":"barcode","name":"c128","symbology":"code128","text":"Pedido 123-abc","left":45,"top":0,"width":50,"height":15},
+      {"type":"barcode","name":"c39","symbology":"code39","text":"FROTA-39","left":100,"top":0,"width":50,"height":15},
+      {"type":"barcode","name":"i25","symbology":"i2of5","text":"12345678","left":0,"top":20,"width":40,"height":15},
+      {"type":"qrcode","name":"qr","text":"https://www.exemplo.com.br/nfce?p=35240112345678000190650010000001231000001236|2|1","left":45,"top":20,"width":30,"height":30},
+      {"type":"barcode","name":"ruim","symbology":"ean13","text":"7891000315501","left":100,"top":20,"width":40,"height":15}]}})");
+    ASSERT_TRUE(rep);
+    const Document doc = rep->layout();
+    EXPECT_EQ(count(doc, ItemKind::Bars), 5);
+    ASSERT_EQ(rep->warnings().size(), 1);
+    EXPECT_TRUE(rep->warnings().at(0).contains("ruim")) << qPrintable(rep->warnings().at(0));
+    EXPECT_TRUE(rep->warnings().at(0).contains("dígito verificador")) << qPrintable(rep->warnings().at(0));
+    // The readable texts, the EAN-13 with its check digit.
+    const QStringList t = texts(doc);
+    EXPECT_TRUE(t.contains("7891000315507")) << qPrintable(t.join('|'));
+    for (const LaidItem &i : doc.pages[0].items)
+        if (i.kind == ItemKind::Bars) {
+            ASSERT_TRUE(i.bars);
+            EXPECT_GT(i.bars->size(), 10u);
+            for (const QRectF &b : *i.bars)
+                EXPECT_TRUE(i.rect.adjusted(-0.01, -0.01, 0.01, 0.01).contains(b)) << b.x() << "," << b.y();
+        }
+    const QString out = pdf(*rep);
+    EXPECT_TRUE(out.contains("7891000315507"));
+
+    struct Bad {
+        BarcodeType type;
+        const char *data;
+    };
+    for (const Bad &b : {Bad{BarcodeType::Ean13, "ABC"}, Bad{BarcodeType::Ean13, "12345"}, Bad{BarcodeType::Ean13, ""},
+                         Bad{BarcodeType::Interleaved2of5, "12A4"}, Bad{BarcodeType::Code39, "ação"}}) {
+        BarcodeImage img;
+        QString error;
+        EXPECT_FALSE(encodeBarcode(b.type, QString::fromUtf8(b.data), QRectF(0, 0, 40, 15), &img, &error)) << b.data;
+        EXPECT_FALSE(error.isEmpty());
+    }
+    BarcodeImage img;
+    QString error;
+    EXPECT_FALSE(encodeQrCode(QString(8000, 'x'), 'H', QRectF(0, 0, 30, 30), &img, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(Engine, SubReportPrintsAnotherPipelineInsideItsBand)
+{
+    auto rep = fromJson(R"({"name":"s","dataPipeline":"Itens",
+      "detail":{"height":5,"components":[{"type":"dbText","name":"i","field":"NOME","left":0,"width":40,"height":4}]},
+      "summary":{"height":10,"components":[
+        {"type":"label","name":"cab","text":"PAGAMENTOS","left":0,"width":40,"height":4},
+        {"type":"subReport","name":"sub","dataPipeline":"Pagtos","left":0,"top":5,"width":100,"height":5,
+         "detail":{"height":4,"components":[
+           {"type":"dbText","name":"f","field":"FORMA","left":0,"width":40,"height":4},
+           {"type":"dbText","name":"v","field":"VALOR","format":"#,##0.00","left":50,"width":20,"height":4,"align":"right"}]},
+         "summary":{"height":4,"components":[
+           {"type":"calc","name":"tot","calc":"sum","field":"VALOR","format":"#,##0.00","left":50,"width":20,"height":4,"align":"right"}]}}]}})");
+    ASSERT_TRUE(rep);
+    auto itens = std::make_shared<MemoryPipeline>("Itens", QStringList{"NOME"});
+    itens->addRow({"Arroz"});
+    itens->addRow({"Feijão"});
+    auto pagtos = std::make_shared<MemoryPipeline>("Pagtos", QStringList{"FORMA", "VALOR"});
+    pagtos->addRow({"Dinheiro", "10.50"});
+    pagtos->addRow({"Cartão", "1000.25"});
+    rep->addPipeline(itens);
+    rep->addPipeline(pagtos);
+    const Document doc = rep->layout();
+    EXPECT_EQ(texts(doc), (QStringList{"Arroz", "Feijão", "PAGAMENTOS", "Dinheiro", "10,50", "Cartão", "1.000,25", "1.010,75"}));
+    EXPECT_GT(find(doc, "Dinheiro")->rect.top(), find(doc, "PAGAMENTOS")->rect.top());
+    EXPECT_GT(find(doc, "1.010,75")->rect.top(), find(doc, "1.000,25")->rect.top());
+}
+
+TEST_F(Engine, ReportsWithoutDataDoNotFail)
+{
+    // No pipeline named: the detail prints once, as a form over single-row pipelines.
+    auto form = fromJson(R"({"name":"f","detail":{"height":5,"components":[
+        {"type":"dbText","name":"e","pipeline":"DBPiEmpresa","field":"EMPFANTASIA","left":0,"width":60,"height":4}]}})");
+    form->addPipeline(companyPipeline("Loja Um"));
+    EXPECT_EQ(texts(form->layout()), QStringList{"Loja Um"});
+    EXPECT_EQ(form->dataPipeline(), nullptr);
+    EXPECT_TRUE(form->hasNoData());
+
+    // A master pipeline that was never bound: no detail, a warning, the rest prints.
+    auto rep = fuelReport();
+    rep->removePipeline("DBPAbast");
+    rep->removePipeline("DBPiEmpresa");
+    EXPECT_TRUE(rep->hasNoData());
+    const Document doc = rep->layout();
+    EXPECT_EQ(doc.pages.size(), 1u);
+    EXPECT_TRUE(texts(doc).contains("Relatório de Abastecimento"));
+    EXPECT_TRUE(texts(doc).contains("Total geral"));
+    EXPECT_FALSE(rep->warnings().isEmpty());
+    EXPECT_TRUE(rep->exportPdf(dir.filePath("vazio.pdf")));
+    EXPECT_TRUE(rep->exportXls(dir.filePath("vazio.xls")));
+    EXPECT_TRUE(rep->exportRtf(dir.filePath("vazio.rtf")));
+}
+
+TEST_F(Engine, SqlAndDataSetPipelinesReadAmountsExactly)
+{
+    TestDb db{QString()};
+    db.exec("create table ABAST (GRUPO text, VALTOT NUMERIC(14,2), TXT text, QTD integer)");
+    db.exec("insert into ABAST values ('A', 0.1, '1234567890123.4567', 1), ('A', 0.2, '0.0001', 2), "
+            "('B', 0.3, '-5', 3)");
+
+    SqlPipeline sql("DBPAbast");
+    ASSERT_TRUE(sql.open(db.connection().database(), "select GRUPO, VALTOT, TXT, QTD from ABAST where QTD >= ? order by QTD", {1}));
+    sql.setAmountFields({"TXT"});
+    ASSERT_EQ(sql.rowCount(), 3);
+    EXPECT_EQ(sql.value(0, sql.column("TXT")).value<Currency>(), Currency::fromRaw(12345678901234567));
+    EXPECT_EQ(sql.currency("VALTOT"), Currency::fromRaw(1000));
+    EXPECT_EQ(sql.value(0, sql.column("QTD")).toLongLong(), 1);
+    EXPECT_EQ(sql.value("NAO_EXISTE"), QVariant());
+    EXPECT_FALSE(sql.open(db.connection().database(), "select * from NAO_EXISTE"));
+    EXPECT_FALSE(sql.errorString().isEmpty());
+    EXPECT_TRUE(sql.isEmpty());
+
+    // The program's own data sets: read once per opening, kept for further outputs.
+    db::Query q(db.connection());
+    q.setSql("select GRUPO, VALTOT, TXT from ABAST order by QTD");
+    q.open();
+    auto pipe = std::make_shared<DataSetPipeline>("P", &q);
+    auto rep = fromJson(R"({"name":"d","dataPipeline":"P",
+      "groups":[{"name":"g","field":"GRUPO","footer":{"height":5,"components":[
+        {"type":"calc","name":"s","calc":"sum","field":"VALTOT","format":"#,##0.00","left":0,"width":30,"height":4},
+        {"type":"calc","name":"t","calc":"sum","field":"TXT","format":"#,##0.0000","left":40,"width":40,"height":4}]}}]})");
+    rep->addPipeline(pipe);
+    EXPECT_EQ(texts(rep->layout()), (QStringList{"0,30", "1.234.567.890.123,4568", "0,30", "-5,0000"}));
+    EXPECT_EQ(texts(rep->layout()).size(), 4);  // again, from the rows already read
+    q.setSql("select GRUPO, VALTOT, TXT from ABAST where GRUPO = 'B'");
+    q.open();
+    EXPECT_EQ(texts(rep->layout()), (QStringList{"0,30", "-5,0000"}));
+    q.close();
+    EXPECT_TRUE(rep->hasNoData());
+}
+
+TEST_F(Engine, TemplateMistakesAreExplained)
+{
+    struct Case {
+        const char *json;
+        const char *hint;
+    };
+    const Case cases[] = {
+        {"{", "Modelo de relatório inválido"},
+        {"[1]", "objeto"},
+        {R"({"title":{"height":5,"components":[{"name":"x","type":"grafico"}]}})", "grafico"},
+        {R"({"title":{"height":5,"components":[{"name":"x","type":"dbText"}]}})", "campo"},
+        {R"({"title":{"height":5,"components":[{"name":"x","type":"label"},{"name":"x","type":"label"}]}})", "repetido"},
+        {R"({"title":{"components":[]}})", "height"},
+        {R"({"page":{"size":"Carta"}})", "Carta"},
+        {R"({"page":{"size":"A4","margins":[200,0,0,0]}})", "margem"},
+        {R"({"title":{"height":5,"components":[{"name":"x","type":"shape","fill":"roxo-claro"}]}})", "cor"},
+        {R"({"summary":{"height":5,"components":[{"name":"s","type":"subReport"}]}})", "dataPipeline"},
+        {R"({"title":{"height":"alto"}})", "número"},
+    };
+    for (const Case &c : cases) {
+        QString error;
+        EXPECT_FALSE(Report::fromJson(c.json, &error)) << c.json;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.hint))) << c.json << " -> " << qPrintable(error);
+    }
+    QString error;
+    EXPECT_FALSE(Report::load(dir.filePath("nao_existe.json"), &error));
+    EXPECT_TRUE(error.contains("nao_existe.json"));
+}
+
+TEST_F(Engine, FileWriteFailuresAreReported)
+{
+    auto rep = fuelReport();
+    ASSERT_TRUE(QDir(dir.path()).mkdir("pasta.xls"));
+    EXPECT_FALSE(rep->exportXls(dir.filePath("pasta.xls")));
+    EXPECT_TRUE(rep->errorString().contains("pasta.xls"));
+    EXPECT_FALSE(rep->exportRtf(dir.filePath("falta/r.rtf")));
+    EXPECT_TRUE(rep->errorString().startsWith("Não foi possível gravar o arquivo"));
+    rep->setDeviceType(DeviceType::Pdf);
+    rep->setTextFileName(QString());
+    EXPECT_FALSE(rep->print());
+    EXPECT_FALSE(rep->errorString().isEmpty());
+}
+
+TEST_F(Engine, PreviewShowsThePagesAndPrintsFromThem)
+{
+    std::vector<FuelRow> rows;
+    for (int i = 0; i < 120; ++i)
+        rows.push_back({i, "2024-01-10", "F", "V", "Pix", "DIESEL", "1.000", "5.000", "5.00", "1.00", "1.0"});
+    auto rep = fuelReport(rows);
+    const int pages = static_cast<int>(rep->layout().pages.size());
+    ASSERT_GT(pages, 1);
+
+    ui::FakeUiServices ui;
+    int shownPages = -1;
+    bool maximised = false;
+    QStringList dialogs;
+    ui.onDialog = [&](QDialog *d) {
+        dialogs << d->metaObject()->className();
+        if (auto *preview = qobject_cast<ReportPreview *>(d)) {
+            shownPages = preview->pageCount();
+            maximised = preview->windowState() & Qt::WindowMaximized;
+            preview->printAction()->trigger();
+        }
+        return int(QDialog::Rejected);
+    };
+    // Printing from the preview to a printer that does not exist says so.
+    rep->setShowPrintDialog(false);
+    rep->setPrinterName("Impressora_Inexistente");
+    rep->setDeviceType(DeviceType::Screen);
+    EXPECT_TRUE(rep->print());
+    EXPECT_EQ(shownPages, pages);
+    EXPECT_TRUE(maximised);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Impressora \"Impressora_Inexistente\" não encontrada.");
+    EXPECT_EQ(ui.messages[0].icon, ui::MsgIcon::Error);
+
+    // Straight to that printer: the same error, returned.
+    rep->setDeviceType(DeviceType::Printer);
+    EXPECT_FALSE(rep->print());
+    EXPECT_EQ(rep->errorString(), "Impressora \"Impressora_Inexistente\" não encontrada.");
+}
+
+TEST_F(Engine, PrinterPathDrawsTheSamePages)
+{
+    // The printer output, sent to a PDF file by Qt's own printer engine.
+    auto rep = fuelReport();
+    const Document doc = rep->layout();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("impresso.pdf"));
+    setUpPrinter(printer, doc);
+    QString error;
+    ASSERT_TRUE(paintDocument(printer, doc, &error)) << qPrintable(error);
+    const QString text = pdfText(dir.filePath("impresso.pdf"));
+    EXPECT_TRUE(text.contains("2.145,83"));
+    EXPECT_TRUE(text.contains("Página 1 de 1"));
+    const ToolResult info = runTool("pdfinfo", {dir.filePath("impresso.pdf")});
+    EXPECT_TRUE(info.out.contains("A4")) << qPrintable(info.out);
+}
+
+TEST_F(Engine, NestedGroupsCloseInnerFirstAndResetWithTheOuter)
+{
+    auto rep = fromJson(R"({"name":"n","dataPipeline":"P",
+      "groups":[
+        {"name":"g1","field":"A","header":{"height":5,"components":[{"type":"dbText","name":"h1","field":"A","left":0,"width":20,"height":4}]},
+         "footer":{"height":5,"components":[{"type":"calc","name":"f1","calc":"count","format":"A=#0","left":0,"width":20,"height":4}]}},
+        {"name":"g2","field":"B","header":{"height":5,"components":[{"type":"dbText","name":"h2","field":"B","left":5,"width":20,"height":4}]},
+         "footer":{"height":5,"components":[{"type":"calc","name":"f2","calc":"sum","field":"V","format":"B=0","left":5,"width":20,"height":4}]}}],
+      "detail":{"height":5,"components":[{"type":"dbText","name":"d","field":"V","left":10,"width":20,"height":4}]},
+      "summary":{"height":5,"components":[{"type":"calc","name":"s","calc":"sum","field":"V","format":"T=0","left":0,"width":20,"height":4}]}})");
+    auto p = std::make_shared<MemoryPipeline>("P", QStringList{"A", "B", "V"});
+    // The inner value repeats across an outer break: it still starts a new inner group.
+    for (const auto &r : std::vector<std::tuple<const char *, const char *, int>>{
+             {"a", "x", 1}, {"a", "x", 2}, {"a", "y", 3}, {"b", "y", 4}, {"b", "y", 5}})
+        p->addRow({std::get<0>(r), std::get<1>(r), qlonglong(std::get<2>(r))});
+    rep->addPipeline(p);
+    EXPECT_EQ(texts(rep->layout()), (QStringList{"a", "x", "1", "2", "B=3", "y", "3", "B=3", "A=3",
+                                                 "b", "y", "4", "5", "B=9", "A=2", "T=15"}));
+}
+
+TEST_F(Engine, PageHeaderGoesOnceIntoTheSpreadsheetAndEveryPageIntoRtf)
+{
+    // A vehicle list: captions in the page header, many pages.
+    auto rep = fromJson(R"({"name":"ppReport1","caption":"Relatorio de Frota","dataPipeline":"P",
+      "title":{"height":12,"components":[{"type":"label","name":"t","text":"Relatorio de Frota","left":0,"width":100,"height":10,
+                                          "font":{"family":"Times New Roman","size":24,"bold":true}}]},
+      "pageHeader":{"height":6,"components":[
+        {"type":"label","name":"c1","text":"Placa","left":1.3,"width":17,"height":5,"font":{"bold":true}},
+        {"type":"label","name":"c2","text":"Ano","left":103.2,"width":9,"height":5,"align":"right","font":{"bold":true}},
+        {"type":"line","name":"l","left":0,"top":5.5,"width":197,"height":0.5}]},
+      "detail":{"height":5,"components":[
+        {"type":"dbText","name":"d1","field":"PLACA","left":1.3,"width":17,"height":4},
+        {"type":"dbText","name":"d2","field":"MAQANO","left":103.2,"width":9,"height":4,"align":"right"}]},
+      "pageFooter":{"height":6,"components":[{"type":"system","name":"pn","value":"pageNofM","left":137,"width":60,"height":4,"align":"right"}]},
+      "summary":{"height":6,"components":[
+        {"type":"label","name":"q","text":"QUANTIDADE DE VEICULOS","left":0,"width":60,"height":4},
+        {"type":"calc","name":"n","calc":"count","left":103.2,"width":9,"height":4,"align":"right"}]}})");
+    auto p = std::make_shared<MemoryPipeline>("P", QStringList{"PLACA", "MAQANO"});
+    for (int i = 0; i < 130; ++i)
+        p->addRow({QStringLiteral("AAA-%1").arg(i, 4, 10, QChar('0')), qlonglong(2000 + i % 20)});
+    rep->addPipeline(p);
+    const int pages = static_cast<int>(rep->layout().pages.size());
+    ASSERT_GE(pages, 3);
+
+    ASSERT_TRUE(rep->exportXls(dir.filePath("frota.xls")));
+    std::vector<XlsSheet> sheets;
+    QString error;
+    ASSERT_TRUE(readXls(dir.filePath("frota.xls"), &sheets, &error)) << qPrintable(error);
+    ASSERT_EQ(sheets.size(), 1u);
+    const XlsSheet &s = sheets[0];
+    ASSERT_EQ(s.rows.size(), 1u + 1 + 130 + 1);
+    EXPECT_EQ(s.rowTexts(1), (QStringList{"Placa", "Ano"}));
+    EXPECT_EQ(s.rowTexts(2), (QStringList{"AAA-0000", "2000.0000"}));
+    EXPECT_EQ(s.rowTexts(132), (QStringList{"QUANTIDADE DE VEICULOS", "130.0000"}));
+
+    ASSERT_TRUE(rep->exportRtf(dir.filePath("frota.rtf")));
+    const QString text = rtfText(dir.filePath("frota.rtf"));
+    EXPECT_EQ(text.count("Placa"), pages);
+    for (int i = 1; i <= pages; ++i)
+        EXPECT_TRUE(text.contains(QStringLiteral("Página %1 de %2").arg(i).arg(pages))) << i;
+    QFile f(dir.filePath("frota.rtf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().count("\\pagebb"), pages - 1);
+}
+
+// The bytes of the job with the given title captured by the test queue, waiting for it.
+QByteArray capturedJob(const QString &queue, const QString &title)
+{
+    const QString out = QStringLiteral("/tmp/frota-cups/%1.out").arg(queue);
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        QFile jobs(out + ".jobs");
+        if (jobs.open(QIODevice::ReadOnly)) {
+            qint64 offset = 0;
+            for (const QByteArray &line : jobs.readAll().split('\n')) {
+                const QList<QByteArray> parts = line.split('\t');
+                if (parts.size() < 3)
+                    continue;
+                const qint64 bytes = parts.last().toLongLong();
+                if (QString::fromUtf8(parts.at(1)) == title) {
+                    QFile data(out);
+                    if (!data.open(QIODevice::ReadOnly) || !data.seek(offset))
+                        return QByteArray();
+                    return data.read(bytes);
+                }
+                offset += bytes;
+            }
+        }
+        QThread::msleep(100);
+    }
+    return QByteArray();
+}
+
+TEST_F(Engine, PrintsToANamedPrinter)
+{
+    if (QPrinterInfo::printerInfo("frota-test-raw").isNull())
+        GTEST_SKIP() << "no CUPS test queue (scripts/start-test-services.sh)";
+    auto rep = fuelReport();
+    const QString title = QStringLiteral("Frota %1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    rep->model().title = title;
+    rep->setPrinterName("frota-test-raw");
+    rep->setShowPrintDialog(false);
+    rep->setDeviceType(DeviceType::Printer);
+    ASSERT_TRUE(rep->print()) << qPrintable(rep->errorString());
+    const QByteArray job = capturedJob("frota-test-raw", title);
+    ASSERT_FALSE(job.isEmpty());
+    // The spooler received the pages as PDF: the same report reads back from it.
+    QFile f(dir.filePath("job.pdf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(job);
+    f.close();
+    const QString text = pdfText(dir.filePath("job.pdf"));
+    EXPECT_TRUE(text.contains("Relatório de Abastecimento")) << qPrintable(text.left(300));
+    EXPECT_TRUE(text.contains("2.145,83"));
+
+    // With the print dialog: cancelling it prints nothing and is no error.
+    ui::FakeUiServices ui;
+    QStringList shown;
+    ui.onDialog = [&](QDialog *d) {
+        shown << d->metaObject()->className();
+        return int(QDialog::Rejected);
+    };
+    rep->setShowPrintDialog(true);
+    EXPECT_FALSE(rep->print());
+    EXPECT_TRUE(rep->errorString().isEmpty());
+    EXPECT_EQ(shown, QStringList{"QPrintDialog"});
+}
+
+} // namespace
