@@ -30,6 +30,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/UiServices.h"
 #include "reports/UDMPrint.h"
+#include "reports/Unit_Imp_Padrao_Geral.h"
 
 bool VeiculoGravado = false;
 QString ChassiEscolhido;
@@ -125,7 +126,6 @@ TFPesqMaq::TFPesqMaq(QWidget *owner)
       ADOSPImobilizadoR(DM1->ADOConnection1, frota::fleet::SpPesquisasCadastros)
 {
     FPesqMaq = this;
-    frota::fleet::RegistrarPesquisasCadastros();
     ADOCPesquisa.setDescription(DM1->ADOConnection1.description());
 
     setObjectName(QStringLiteral("FPesqMaq"));
@@ -561,14 +561,14 @@ bool TFPesqMaq::PrepararRelatorio()
     if (DMPrint) {
         try {
             DMPrint->AbrirEmpresa();
+            DMPrint->ADOCRelatorio.setDisconnected();
         } catch (const DbError &e) {
+            DMPrint->ADOCRelatorio.setDisconnected();
             services().message(this, QStringLiteral("Não foi possível ler os dados da empresa.\n%1").arg(e.message()),
                                MsgIcon::Error);
             return false;
         }
-        auto empresa = std::make_shared<frota::report::DataSetPipeline>(QStringLiteral("DBPiEmpresa"),
-                                                                         &DMPrint->ADOQEmpresa);
-        ppReport1->addPipeline(empresa);
+        ppReport1->addPipeline(DMPrint->ppDBPiEmpresa);
     }
 
     if (auto *subtitulo = ppReport1->component(QStringLiteral("ppLabel9")))
@@ -580,8 +580,8 @@ void TFPesqMaq::cxButton1Click()
 {
     if (!PrepararRelatorio())
         return;
-    ppReport1->setShowPrintDialog(true);
-    ppReport1->setDeviceType(frota::report::DeviceType::Screen);
-    if (!ppReport1->print(this) && !ppReport1->errorString().isEmpty())
-        services().message(this, ppReport1->errorString(), MsgIcon::Error);
+    TFrm_Imp_Padrao_Geral::Executar(this, ppReport1.get());
+    // The list's rows are read again for the next print; its cursor is not kept open.
+    ppDBPipeline1->setDataSet(nullptr);
+    ADOSPImobilizadoR.close();
 }

@@ -2,6 +2,7 @@
 // SP_PESQUISAS_CADASTROS, the register windows it opens and the fleet list.
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "fleet/UPesqMaq.h"
 #include "fleet/VeiculosFixture.h"
 #include "platform/report/Report.h"
+#include "reports/Unit_Imp_Padrao_Geral.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateBox.h"
 #include "support/ReportReaders.h"
@@ -368,11 +370,27 @@ TEST_F(PesqMaqTest, FleetListReadsBackFromItsPdf)
     w->Edit5->setText("uno");
     w->BBPesquisarClick();
     w->cxGrid1->sortBy("PLACA", Qt::AscendingOrder);
-    ASSERT_TRUE(w->PrepararRelatorio());
+
     const QString arquivo = db->home().file("frota.pdf");
-    ASSERT_TRUE(w->ppReport1->exportPdf(arquivo)) << w->ppReport1->errorString().toStdString();
+    int dialogos = 0;
+    ui->onDialog = [&](QDialog *d) {
+        auto *saida = qobject_cast<TFrm_Imp_Padrao_Geral *>(d);
+        if (!saida)
+            return int(QDialog::Rejected);
+        ++dialogos;
+        EXPECT_EQ(saida->parentWidget(), w.get());
+        EXPECT_TRUE(saida->PP_Relatorio->showPrintDialog());
+        EXPECT_EQ(saida->PP_Relatorio->deviceType(), frota::report::DeviceType::Screen);
+        d->show();
+        ui->fileNames.push_back(arquivo);
+        ui->answers.push_back(false);   // do not open the written file
+        saida->btn1Click();
+        return d->result();
+    };
+    w->cxButton1Click();
+    ASSERT_EQ(dialogos, 1);
     const QString texto = frota::test::pdfText(arquivo);
-    ASSERT_FALSE(texto.isEmpty());
+    ASSERT_FALSE(texto.isEmpty()) << ui->lastMessage().toStdString();
     EXPECT_TRUE(texto.contains("Relatorio de Frota"));
     EXPECT_TRUE(texto.contains("Trevo Transportes"));
     EXPECT_FALSE(texto.contains("Outra Empresa"));
@@ -385,6 +403,25 @@ TEST_F(PesqMaqTest, FleetListReadsBackFromItsPdf)
     EXPECT_LT(texto.indexOf("G1I9012"), texto.indexOf("XABC999"));
     const QRegularExpression quantidade("QUANTIDADE DE VEICULOS\\s+2\\b");
     EXPECT_TRUE(texto.contains(quantidade)) << texto.toStdString();
+    EXPECT_EQ(frota::test::pdfPages(arquivo), 1);
+}
+
+TEST_F(PesqMaqTest, EmptyResultPrintsNothing)
+{
+    w->Edit2->setText("NINGUEM");
+    w->BBPesquisarClick();
+    ui->onDialog = [&](QDialog *d) {
+        auto *saida = qobject_cast<TFrm_Imp_Padrao_Geral *>(d);
+        if (!saida)
+            return int(QDialog::Rejected);
+        d->show();
+        ui->fileNames.push_back(db->home().file("vazio.pdf"));
+        saida->btn1Click();
+        return d->result();
+    };
+    w->cxButton1Click();
+    EXPECT_EQ(ui->lastMessage(), "Não Existem Dados Para Serem Impresos...");
+    EXPECT_FALSE(QFileInfo::exists(db->home().file("vazio.pdf")));
 }
 
 TEST_F(PesqMaqTest, ADatabaseFailureLeavesTheWindowUsable)
