@@ -110,7 +110,7 @@ void TPaginaAbastecimento::montarLista()
     };
     const QString km = QStringLiteral("#,#0.0 km");
     cxGrid1->setColumns({
-        coluna("CODIGO", QStringLiteral("Código"), 60),
+        coluna("CODIGO", QStringLiteral("Código"), 80),
         coluna("CONDAT", QStringLiteral("Data"), 80, QStringLiteral("DD/MM/YYYY"), Qt::AlignHCenter),
         coluna("PLACA", QStringLiteral("Placa"), 75),
         coluna("MAQDES", QStringLiteral("Veiculo"), 170),

@@ -304,6 +304,42 @@ TEST_F(PaginaAbastecimentoTest, NewOpensAnEmptyPanelAndLocksThePage)
     EXPECT_EQ(f.ui.messages.back().icon, MsgIcon::Information);
 }
 
+TEST_F(PaginaAbastecimentoTest, PanelBoxesFormatsAndTabOrder)
+{
+    struct Caixa {
+        frota::ui::CurrencyEdit *e;
+        int decimais;
+        const char *mascara;
+        bool somenteLeitura;
+    };
+    for (const Caixa &c : {Caixa{p->cxCurrencyEdit1, 3, "0.000;-0.000", false}, Caixa{p->cxCurrencyEdit2, 3, "0.000;-0.000", false},
+                           Caixa{p->cxCurrencyEdit3, 2, "0.00;-0.00", true}, Caixa{p->cxCurrencyEdit4, 1, "0.0;-0.0", false},
+                           Caixa{p->cxCurrencyEdit5, 1, "0.0;-0.0", true}}) {
+        EXPECT_EQ(c.e->decimals(), c.decimais) << c.e->objectName().toStdString();
+        EXPECT_EQ(c.e->displayMask(), c.mascara);
+        EXPECT_EQ(c.e->isReadOnly(), c.somenteLeitura);
+        EXPECT_EQ(bool(c.e->focusPolicy() & Qt::TabFocus), !c.somenteLeitura);
+    }
+    EXPECT_TRUE(p->cxCurrencyEdit3->font().bold());
+    EXPECT_TRUE(p->cxTextEdit1->isReadOnly());
+    EXPECT_EQ(p->cxButton1->text(), "Confirmar");
+    EXPECT_EQ(p->cxButton2->text(), "Cancelar");
+
+    // Tab goes through the boxes in the panel's order, past the read-only ones.
+    const QList<QWidget *> esperado{p->cxDateEdit3, p->cxComboBox1, p->cxComboBox2, p->cxComboBox3, p->cxCurrencyEdit1,
+                                    p->cxCurrencyEdit2, p->cxCurrencyEdit4, p->cxComboBox4, p->cxButton1, p->cxButton2};
+    QList<QWidget *> ordem;
+    QWidget *w0 = p->cxDateEdit3;
+    for (QWidget *x = w0; ordem.size() < esperado.size();) {
+        if (esperado.contains(x) && (x->focusPolicy() & Qt::TabFocus) && !ordem.contains(x))
+            ordem << x;
+        x = x->nextInFocusChain();
+        if (x == w0)
+            break;
+    }
+    EXPECT_EQ(ordem, esperado);
+}
+
 TEST_F(PaginaAbastecimentoTest, LastReadingAndOdometerMessages)
 {
     lancamento(1, "2024-01-05", "1000");
