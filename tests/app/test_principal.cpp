@@ -724,6 +724,7 @@ TEST_F(PrincipalTest, LogoffNoDoesNothing)
     w->dxBarLargeButton2->click();
     ASSERT_EQ(f.ui.questions.size(), 1);
     EXPECT_EQ(f.ui.questions[0], "Deseja mesmo efetuar Logoff?");
+    EXPECT_EQ(f.ui.questionTitles[0], "Confirmar");
     EXPECT_EQ(dialogos, 0);
 }
 
