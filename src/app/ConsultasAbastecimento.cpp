@@ -19,6 +19,14 @@ QString SqlListaAbastecimentos(const FiltroConsulta &filtro)
     return sql.join(QLatin1Char('\n'));
 }
 
+QString SqlTotaisAbastecimentos(const FiltroConsulta &filtro)
+{
+    if (filtro.usaCadastros)
+        return QString();
+    return QStringLiteral("Select CODIGO,QUALTR,VALTOT,ENTREV,MEDKMR From CONSUMO_VEICULOS C Where C.TIPLAN='A'")
+           + filtro.condicao;
+}
+
 QString SqlRelatorioAbastecimentos(const frota::db::Dialect &dialeto, const FiltroConsulta &filtro,
                                    RelatorioAbastecimento relatorio)
 {

@@ -9,24 +9,40 @@ void FiltroConsulta::aplicar(frota::db::Query &query) const
 }
 
 FiltroConsulta MontarFiltroAbastecimento(int codEmpresa, const std::optional<QDate> &de,
-                                         const std::optional<QDate> &ate, const QString &busca)
+                                         const std::optional<QDate> &ate, const QString &busca,
+                                         CaminhoPeriodo caminho)
 {
+    const QString data = caminho == CaminhoPeriodo::PorCodigo ? QStringLiteral("+CONDAT") : QStringLiteral("CONDAT");
     FiltroConsulta f;
     f.condicao = QStringLiteral(" AND EMPCOD=?");
     f.valores << codEmpresa;
     if (de) {
-        f.condicao += QStringLiteral(" and CONDAT>=?");
+        f.condicao += QStringLiteral(" and ") + data + QStringLiteral(">=?");
         f.valores << *de;
     }
     if (ate) {
-        f.condicao += QStringLiteral(" and CONDAT<=?");
+        f.condicao += QStringLiteral(" and ") + data + QStringLiteral("<=?");
         f.valores << *ate;
     }
     if (!busca.isEmpty()) {
         f.condicao += QStringLiteral(" and (MAQDES like ? OR DESLAN like ? OR PLACA like ? OR FORMPAGTIPO like ? OR CLIENOME like ?)");
+        f.usaCadastros = true;
         const QString padrao = QLatin1Char('%') + busca + QLatin1Char('%');
         for (int i = 0; i < 5; ++i)
             f.valores << padrao;
     }
     return f;
+}
+
+CaminhoPeriodo EscolherCaminhoPeriodo(const std::optional<QDate> &de, const std::optional<QDate> &ate,
+                                      const QDate &primeira, const QDate &ultima)
+{
+    if ((!de && !ate) || !primeira.isValid() || !ultima.isValid() || ultima <= primeira)
+        return CaminhoPeriodo::PorCodigo;
+    const double span = double(primeira.daysTo(ultima));
+    const QDate inicio = de && *de > primeira ? *de : primeira;
+    const QDate fim = ate && *ate < ultima ? *ate : ultima;
+    const double antes = double(primeira.daysTo(inicio)) / span;                       // skipped in code order
+    const double dentro = fim < inicio ? 0.0 : double(inicio.daysTo(fim) + 1) / span;  // sorted through the date index
+    return antes < 4.0 * dentro ? CaminhoPeriodo::PorCodigo : CaminhoPeriodo::PorData;
 }

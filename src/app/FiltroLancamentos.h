@@ -18,6 +18,9 @@ struct FiltroConsulta {
     QString condicao;
     // The placeholders' values, in order.
     QVariantList valores;
+    // True when the condition names columns of the joined registers (the search text); otherwise
+    // it reads CONSUMO_VEICULOS alone.
+    bool usaCadastros = false;
 
     bool vazio() const { return condicao.isEmpty(); }
     // Binds the values, in order, to a query whose text ends with the condition (after any
@@ -25,9 +28,25 @@ struct FiltroConsulta {
     void aplicar(frota::db::Query &query) const;
 };
 
+// How the embedded database walks a company's supplies for a period: through the date index
+// (then the period's rows are sorted by code before the first one is shown), or through the list
+// index in code order, checking each entry's date in the index (the first screen comes as soon
+// as its rows are found). The second is written with the date terms as "+CONDAT", which keeps
+// the same meaning and only tells SQLite not to use the date index for them; never used on
+// SQL Server, whose planner has statistics of its own.
+enum class CaminhoPeriodo { PorData, PorCodigo };
+
 // The list's condition: company `codEmpresa`; entries from `de` and up to `ate` (each only when
 // given); and, for a non-empty `busca`, entries whose vehicle description, fuel type, plate,
 // payment form or supplier name contains it ("%" and "_" typed in it keep their LIKE meaning,
 // an apostrophe matches itself).
 FiltroConsulta MontarFiltroAbastecimento(int codEmpresa, const std::optional<QDate> &de,
-                                         const std::optional<QDate> &ate, const QString &busca);
+                                         const std::optional<QDate> &ate, const QString &busca,
+                                         CaminhoPeriodo caminho = CaminhoPeriodo::PorData);
+
+// The cheaper way for a period, given the company's first and last supply dates. Supplies are
+// entered roughly in date order, so the code order reaches the period after the share of the
+// company's time span that lies before it, while the date index has to sort the period's share
+// (about four times the cost per row). Without a period, or a known span, code order.
+CaminhoPeriodo EscolherCaminhoPeriodo(const std::optional<QDate> &de, const std::optional<QDate> &ate,
+                                      const QDate &primeira, const QDate &ultima);

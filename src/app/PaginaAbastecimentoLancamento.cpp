@@ -50,6 +50,39 @@ QVariant codigo(const QString &texto)
     return ok ? QVariant(v) : QVariant();
 }
 
+// The vehicle's entry before entry `codigo` (before every entry when 0): the one with the
+// highest code, of any company and kind. A reading of 0 and the zero date when there is none.
+struct Anterior {
+    Currency leitura;
+    QDate data = frota::ZeroDate();
+};
+
+Anterior lancamentoAnterior(const QVariant &veiculo, int codigo)
+{
+    Anterior a;
+    if (veiculo.isNull())
+        return a;
+    frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
+    frota::db::Query &q = DM1->ADOQExecut;
+    const frota::db::Dialect d = DM1->ADOCExecut.dialect();
+    q.clear();
+    if (codigo != 0) {
+        q.add(QStringLiteral("Select ") + d.top(1) + QStringLiteral("KMRODA,CONDAT From CONSUMO_VEICULOS Where CODVEI=:CVE and CODIGO<:COD"));
+        q.add(QStringLiteral("order by CODIGO desc") + d.limit(1));
+        q.bind(QStringLiteral("COD"), codigo);
+    } else {
+        q.add(QStringLiteral("Select ") + d.top(1) + QStringLiteral("KMRODA,CONDAT From CONSUMO_VEICULOS Where CODVEI=:CVE order by CODIGO desc")
+              + d.limit(1));
+    }
+    q.bind(QStringLiteral("CVE"), veiculo);
+    q.open();
+    if (!q.eof()) {
+        a.leitura = q.asCurrency(QStringLiteral("KMRODA"));
+        a.data = q.asDate(QStringLiteral("CONDAT"));
+    }
+    return a;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -98,20 +131,7 @@ void TPaginaAbastecimento::dxBarButton2Click()
         const int codigoLinha = int(r.integer(QStringLiteral("CODIGO")));
 
         // The date of the vehicle's entry before this one, for the date check.
-        QDate anterior = frota::ZeroDate();
-        {
-            frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
-            frota::db::Query &q = DM1->ADOQExecut;
-            const frota::db::Dialect d = DM1->ADOCExecut.dialect();
-            q.clear();
-            q.add(QStringLiteral("Select ") + d.top(1) + QStringLiteral("CONDAT From CONSUMO_VEICULOS Where CODVEI=:CVE and CODIGO<:COD"));
-            q.add(QStringLiteral("order by CODIGO desc") + d.limit(1));
-            q.bind(QStringLiteral("CVE"), r.value(QStringLiteral("CODVEI")));
-            q.bind(QStringLiteral("COD"), codigoLinha);
-            q.open();
-            if (!q.eof())
-                anterior = q.asDate(QStringLiteral("CONDAT"));
-        }
+        const QDate anterior = lancamentoAnterior(r.value(QStringLiteral("CODVEI")), codigoLinha).data;
 
         cxDateEdit3->setDate(frota::ui::gridvalues::toDateTime(r.value(QStringLiteral("CONDAT"))).date());
         escolher(cxComboBox1, r.text(QStringLiteral("PLACA")) + QStringLiteral(" - ") + r.text(QStringLiteral("MAQDES")));
@@ -241,31 +261,9 @@ void TPaginaAbastecimento::BuscarUltimaLeitura()
         DataUltimoAbastecimento = QDate(2000, 1, 1);
     } else {
         BuscarVeiculo();
-        Currency leitura;
-        QDate data = frota::ZeroDate();
-        const QVariant veiculo = codigo(CodVeiculo);
-        if (!veiculo.isNull()) {
-            frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
-            frota::db::Query &q = DM1->ADOQExecut;
-            const frota::db::Dialect d = DM1->ADOCExecut.dialect();
-            q.clear();
-            if (CodAbastecimento != 0) {
-                q.add(QStringLiteral("Select ") + d.top(1)
-                      + QStringLiteral("KMRODA,CONDAT From CONSUMO_VEICULOS Where CODVEI=:CVE and CODIGO<:COD"));
-                q.add(QStringLiteral("order by CODIGO desc") + d.limit(1));
-                q.bind(QStringLiteral("COD"), CodAbastecimento);
-            } else {
-                q.add(QStringLiteral("Select ") + d.top(1)
-                      + QStringLiteral("KMRODA,CONDAT From CONSUMO_VEICULOS Where CODVEI=:CVE order by CODIGO desc")
-                      + d.limit(1));
-            }
-            q.bind(QStringLiteral("CVE"), veiculo);
-            q.open();
-            leitura = q.asCurrency(QStringLiteral("KMRODA"));   // 0 and the zero date without a row
-            data = q.asDate(QStringLiteral("CONDAT"));
-        }
-        cxCurrencyEdit5->setValue(leitura);
-        DataUltimoAbastecimento = data;
+        const Anterior a = lancamentoAnterior(codigo(CodVeiculo), CodAbastecimento);
+        cxCurrencyEdit5->setValue(a.leitura);
+        DataUltimoAbastecimento = a.data;
     }
     cxCurrencyEdit4Exit();
 }

@@ -2,6 +2,7 @@
 // Also the wiring of the page's events.
 
 #include <QAction>
+#include <utility>
 #include <QComboBox>
 #include <QCursor>
 #include <QFocusEvent>
@@ -13,6 +14,7 @@
 
 #include "app/Acesso.h"
 #include "app/ContextoLogin.h"
+#include "app/ErroPadrao.h"
 #include "app/Imagens.h"
 #include "app/PaginaAbastecimento.h"
 #include "app/Principal.h"
@@ -64,6 +66,40 @@ bool enter(QChar c)
     return c == QChar(13);
 }
 
+// The list's summaries: the footer over CONSUMO_VEICULOS alone when the filter allows it (the
+// list index holds every figure the footer adds up), the groups over the list's own statement
+// (a group may be a column of a joined register).
+class ResumoAbastecimentos : public frota::ui::SummaryProvider {
+public:
+    ResumoAbastecimentos(const frota::ui::SqlListSource &totais, const frota::ui::SqlListSource &lista)
+        : m_totais(totais), m_grupos(lista)
+    {
+    }
+    std::optional<Totals> totals(const QList<SummaryItem> &items) override { return m_totais.totals(items); }
+    std::optional<QList<frota::ui::GroupSummary>> groups(const QString &field, Qt::SortOrder order,
+                                                         const QList<SummaryItem> &items) override
+    {
+        return m_grupos.groups(field, order, items);
+    }
+
+private:
+    frota::ui::SqlSummaryProvider m_totais;
+    frota::ui::SqlSummaryProvider m_grupos;
+};
+
+// The company's first and last supply dates (invalid when it has none).
+std::pair<QDate, QDate> periodoDaEmpresa(frota::db::Connection &conexao, int empresa)
+{
+    frota::db::Query q(conexao);
+    q.add(QStringLiteral("Select (Select MIN(CONDAT) From CONSUMO_VEICULOS Where EMPCOD=:EMP) AS PRIMEIRA,"));
+    q.add(QStringLiteral("(Select MAX(CONDAT) From CONSUMO_VEICULOS Where EMPCOD=:EMP) AS ULTIMA"));
+    q.bind(QStringLiteral("EMP"), empresa);
+    q.open();
+    const frota::db::Field primeira = q.field(QStringLiteral("PRIMEIRA"));
+    const frota::db::Field ultima = q.field(QStringLiteral("ULTIMA"));
+    return {primeira.isNull() ? QDate() : primeira.asDate(), ultima.isNull() ? QDate() : ultima.asDate()};
+}
+
 } // namespace
 
 void TPaginaAbastecimento::montarLista()
@@ -74,7 +110,7 @@ void TPaginaAbastecimento::montarLista()
     };
     const QString km = QStringLiteral("#,#0.0 km");
     cxGrid1->setColumns({
-        coluna("CODIGO", QStringLiteral("Código"), 60),
+        coluna("CODIGO", QStringLiteral("Código"), 80),
         coluna("CONDAT", QStringLiteral("Data"), 80, QStringLiteral("DD/MM/YYYY"), Qt::AlignHCenter),
         coluna("PLACA", QStringLiteral("Placa"), 75),
         coluna("MAQDES", QStringLiteral("Veiculo"), 170),
@@ -174,7 +210,7 @@ bool TPaginaAbastecimento::eventFilter(QObject *watched, QEvent *event)
 
 void TPaginaAbastecimento::mostrarErro(const std::exception &e)
 {
-    services().message(this, QString::fromUtf8(e.what()), MsgIcon::Error);
+    MostrarErroPadrao(this, e);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -203,11 +239,24 @@ void TPaginaAbastecimento::CarregarAbastecimentos()
     try {
         ADOQAbastecimento->close();
         ADOCListagem.setDisconnected();
-        FiltroAbastecimento = MontarFiltroAbastecimento(CodEmpresa, de, ate, cxButtonEdit1->text());
-        const QString conexao = ADOCListagem.database().connectionName();
-        ADOQAbastecimento->setQuery(frota::ui::SqlListSource{conexao, SqlListaAbastecimentos(FiltroAbastecimento),
-                                                             FiltroAbastecimento.valores,
-                                                             QLatin1String(OrdemListaAbastecimentos)});
+        CaminhoPeriodo caminho = CaminhoPeriodo::PorData;
+        if (ADOCListagem.dialect().isSqlite() && (de || ate)) {
+            const auto [primeira, ultima] = periodoDaEmpresa(ADOCListagem, CodEmpresa);
+            caminho = EscolherCaminhoPeriodo(de, ate, primeira, ultima);
+        }
+        FiltroAbastecimento = MontarFiltroAbastecimento(CodEmpresa, de, ate, cxButtonEdit1->text(), caminho);
+        frota::ui::SqlListSource lista;
+        lista.connection = &ADOCListagem;
+        lista.select = SqlListaAbastecimentos(FiltroAbastecimento);
+        lista.bindValues = FiltroAbastecimento.valores;
+        lista.keyOrder = QLatin1String(OrdemListaAbastecimentos);
+        frota::ui::SqlListSource totais = lista;
+        const QString enxuto = SqlTotaisAbastecimentos(FiltroAbastecimento);
+        if (!enxuto.isEmpty())
+            totais.select = enxuto;
+        // The summaries first: a grouped list reads its groups as it opens.
+        cxGrid1->setSummaryProvider(std::make_shared<ResumoAbastecimentos>(totais, lista));
+        ADOQAbastecimento->setQuery(lista);
         cxGrid1->goFirst();
     } catch (const std::exception &) {
         ADOQAbastecimento->close();

@@ -26,6 +26,7 @@
 #include "app/UDM1.h"
 #include "app/ULogin.h"
 #include "fleet/UCombustivel.h"
+#include "fleet/UPesqMaq.h"
 #include "platform/ui/CurrencyEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateBox.h"
@@ -136,6 +137,12 @@ TFPrincipal::TFPrincipal(QWidget *parent) : QMainWindow(parent)
     AbrirCadastroCombustivel = [](QWidget *pai) {
         const std::unique_ptr<TFCombustivel> janela = std::make_unique<TFCombustivel>(pai);
         frota::ui::services().execDialog(janela.get());
+    };
+    // "Veiculo": a new vehicle search for every opening; it tells whether a vehicle was saved.
+    AbrirPesquisaVeiculo = [](QWidget *pai) {
+        const std::unique_ptr<TFPesqMaq> janela = std::make_unique<TFPesqMaq>(pai);
+        frota::ui::services().execDialog(janela.get());
+        return VeiculoGravado;
     };
 
     EmEdicao = false;

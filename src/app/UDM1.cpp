@@ -2,6 +2,7 @@
 
 #include "Padrao/UFunctions.h"
 #include "app/SpAbastecimentoFim.h"
+#include "fleet/PesquisasCadastros.h"
 #include "platform/AppFolder.h"
 #include "platform/ini/IniFile.h"
 
@@ -23,6 +24,7 @@ TDM1::TDM1(QObject *parent) : QObject(parent)
     ADOQParaSistema.add(QStringLiteral("CODIGO = :COD"));
     // Our own implementations of the main database's procedures, for the embedded database.
     RegistrarSpAbastecimentoFim();
+    frota::fleet::RegistrarPesquisasCadastros();
     DataModuleCreate();
 }
 

@@ -225,7 +225,13 @@ TEST_F(PaginaAbastecimentoTest, FilterFooterAndGroups)
     EXPECT_EQ(m->data(m->index(1, colCodigo)).toString(), "Quant 2");
     EXPECT_EQ(m->data(m->index(1, colQtd)).toString(), "70,0");
     EXPECT_EQ(m->data(m->index(1, colTotal)).toString(), "350,10");
+    // A reload keeps the grouping, with the groups of the new filter.
+    filtrar("10/01/2024", "", "");
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->data(m->index(1, colCodigo)).toString(), "Quant 1");
+    EXPECT_EQ(m->data(m->index(1, colQtd)).toString(), "30,0");
     p->cxGrid1->ungroup();
+    filtrar("", "", "");
 
     // A header click sorts: by plate, then code.
     p->cxGrid1->sortBy("PLACA", Qt::DescendingOrder);
@@ -296,6 +302,42 @@ TEST_F(PaginaAbastecimentoTest, NewOpensAnEmptyPanelAndLocksThePage)
     ASSERT_FALSE(f.ui.messages.empty());
     EXPECT_EQ(f.ui.messages.back().text, "Usuário sem permissão!");
     EXPECT_EQ(f.ui.messages.back().icon, MsgIcon::Information);
+}
+
+TEST_F(PaginaAbastecimentoTest, PanelBoxesFormatsAndTabOrder)
+{
+    struct Caixa {
+        frota::ui::CurrencyEdit *e;
+        int decimais;
+        const char *mascara;
+        bool somenteLeitura;
+    };
+    for (const Caixa &c : {Caixa{p->cxCurrencyEdit1, 3, "0.000;-0.000", false}, Caixa{p->cxCurrencyEdit2, 3, "0.000;-0.000", false},
+                           Caixa{p->cxCurrencyEdit3, 2, "0.00;-0.00", true}, Caixa{p->cxCurrencyEdit4, 1, "0.0;-0.0", false},
+                           Caixa{p->cxCurrencyEdit5, 1, "0.0;-0.0", true}}) {
+        EXPECT_EQ(c.e->decimals(), c.decimais) << c.e->objectName().toStdString();
+        EXPECT_EQ(c.e->displayMask(), c.mascara);
+        EXPECT_EQ(c.e->isReadOnly(), c.somenteLeitura);
+        EXPECT_EQ(bool(c.e->focusPolicy() & Qt::TabFocus), !c.somenteLeitura);
+    }
+    EXPECT_TRUE(p->cxCurrencyEdit3->font().bold());
+    EXPECT_TRUE(p->cxTextEdit1->isReadOnly());
+    EXPECT_EQ(p->cxButton1->text(), "Confirmar");
+    EXPECT_EQ(p->cxButton2->text(), "Cancelar");
+
+    // Tab goes through the boxes in the panel's order, past the read-only ones.
+    const QList<QWidget *> esperado{p->cxDateEdit3, p->cxComboBox1, p->cxComboBox2, p->cxComboBox3, p->cxCurrencyEdit1,
+                                    p->cxCurrencyEdit2, p->cxCurrencyEdit4, p->cxComboBox4, p->cxButton1, p->cxButton2};
+    QList<QWidget *> ordem;
+    QWidget *w0 = p->cxDateEdit3;
+    for (QWidget *x = w0; ordem.size() < esperado.size();) {
+        if (esperado.contains(x) && (x->focusPolicy() & Qt::TabFocus) && !ordem.contains(x))
+            ordem << x;
+        x = x->nextInFocusChain();
+        if (x == w0)
+            break;
+    }
+    EXPECT_EQ(ordem, esperado);
 }
 
 TEST_F(PaginaAbastecimentoTest, LastReadingAndOdometerMessages)
@@ -624,6 +666,95 @@ TEST_F(PaginaAbastecimentoTest, ReportPrintsTheListsSelectionGrouped)
     EXPECT_TRUE(texto.contains("200,10"));
     EXPECT_TRUE(texto.contains("800,10"));        // the report's total
     EXPECT_TRUE(texto.contains("Página 1 de 1"));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Failures
+
+namespace {
+
+TEST_F(PaginaAbastecimentoTest, DatabaseErrorWhileSavingKeepsThePanel)
+{
+    lancamento(1, "2024-01-05", "1000");
+    abrirPagina();
+    novoCompleto("1500");
+    f.setUnreachable(true);
+    p->cxButton1Click();
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].icon, MsgIcon::Error);
+    EXPECT_TRUE(EmEdicao);
+    EXPECT_EQ(p->cxCurrencyEdit4->valueOrZero(), dec("1500"));
+    EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS").toInt(), 1);
+
+    // Once the database answers again the same panel is saved.
+    f.setUnreachable(false);
+    f.ui.clear();
+    p->cxButton1Click();
+    EXPECT_TRUE(f.ui.messages.empty()) << f.ui.lastMessage().toStdString();
+    EXPECT_FALSE(EmEdicao);
+    EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS").toInt(), 2);
+}
+
+TEST_F(PaginaAbastecimentoTest, ListLoadFailureIsNotShown)
+{
+    lancamento(1, "2024-01-05", "1000");
+    abrirPagina();
+    filtrar("", "", "");
+    ASSERT_TRUE(p->ListaAberta());
+    p->ADOCListagem.setDescription(std::make_shared<const frota::db::ConnectionDescription>(
+        frota::db::ConnectionDescription::sqlite(f.db.home().file("nao-existe/frota.db"), QString())));
+    f.ui.clear();
+    filtrar("", "", "");
+    EXPECT_TRUE(f.ui.messages.empty());
+    EXPECT_FALSE(p->ListaAberta());
+    EXPECT_TRUE(p->cxGrid1->isShowingEmptyText());
+    // Change and delete need a row: nothing happens.
+    p->dxBarButton2Click();
+    p->dxBarButton3Click();
+    EXPECT_FALSE(EmEdicao);
+    EXPECT_TRUE(f.ui.questions.isEmpty());
+}
+
+// The demo database lets a newcomer enter a supply from start to end.
+TEST(PaginaAbastecimentoDemo, NewSupplyOnTheDemoData)
+{
+    AppFixture f;
+    f.db.runScript(":/db/sqlite/demo.sql");
+    f.createWindows();
+    TFPrincipal *w = f.principal.get();
+    TPaginaAbastecimento *p = w->PaginaAbastecimento();
+    NomeUsuario = QStringLiteral("00000000010000000001ADMIN");
+    w->show();
+    QApplication::processEvents();
+    w->dxNavBar1Item1Click();
+    EXPECT_EQ(p->cxGrid1->rowCount(), 1);   // today's supply
+    const int antes = f.value("select count(*) from CONSUMO_VEICULOS").toInt();
+
+    p->dxBarButton1Click();
+    ASSERT_TRUE(EmEdicao);
+    p->cxComboBox1->setCurrentIndex(p->cxComboBox1->findText("BRA2E19 - Gol 1.0 entregas urbanas"));
+    p->cxComboBox1Exit();
+    EXPECT_EQ(p->cxCurrencyEdit5->valueOrZero(), dec("16010"));
+    p->cxComboBox2->setCurrentIndex(p->cxComboBox2->findText("Auto Posto Central"));
+    p->cxComboBox3->setCurrentIndex(p->cxComboBox3->findText("Gasolina comum"));
+    p->cxCurrencyEdit1->setText("35");
+    p->cxCurrencyEdit2->setText("5,89");
+    p->cxCurrencyEdit2Exit();
+    p->cxCurrencyEdit4->setText("16430");
+    p->cxCurrencyEdit4Exit();
+    p->cxComboBox4->setCurrentIndex(p->cxComboBox4->findText("PIX"));
+    p->cxButton1Click();
+    EXPECT_TRUE(f.ui.messages.empty()) << f.ui.lastMessage().toStdString();
+    EXPECT_FALSE(EmEdicao);
+    EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS").toInt(), antes + 1);
+    EXPECT_EQ(p->cxGrid1->rowCount(), 2);
+    EXPECT_EQ(p->cxGrid1->focusedValue("CODIGO").toInt(), p->CodAbastecimento);
+    EXPECT_EQ(Currency::fromVariant(f.value("select MEDKMR from CONSUMO_VEICULOS where CODIGO=?", {p->CodAbastecimento})),
+              dec("12"));
+    EXPECT_EQ(f.value("select CAIXA from CAIXA_FRENTE X join CONSUMO_VEICULOS C on C.CODCAI=X.CAICOD where C.CODIGO=?",
+                      {p->CodAbastecimento}).toInt(), 1);
 }
 
 } // namespace

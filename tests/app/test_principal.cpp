@@ -20,6 +20,8 @@
 #include "app/Principal.h"
 #include "app/UDM1.h"
 #include "app/ULogin.h"
+#include "fleet/UCadMaquina.h"
+#include "fleet/UPesqMaq.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateBox.h"
 #include "reports/UDMPrint.h"
@@ -602,6 +604,50 @@ TEST_F(PrincipalTest, SavedVehicleRefillsTheVehicleBox)
     w->AbrirPesquisaVeiculo = [&](QWidget *) { return false; };
     f.exec("INSERT INTO MAQUINAS (MAQCOD, PLACA, MAQDES, STATUS) VALUES (3, 'CCC3333', 'OUTRO', 1)");
     w->dxNavBar1Item3->click();
+    EXPECT_EQ(w->PaginaAbastecimento()->cxComboBox1->count(), 2);
+}
+
+TEST_F(PrincipalTest, VeiculoOpensTheVehicleSearch)
+{
+    f.exec("INSERT INTO MAQUINAS_TIPO (MAQTIPID, MAQTIPDE) VALUES (1, 'CARRO')");
+    f.exec("INSERT INTO MODELOS (MAQMOD, MODDES) VALUES (1, 'UNO')");
+    f.exec("INSERT INTO MAQMARCA (MARCAS, MARDES) VALUES (1, 'FIAT')");
+    f.exec("INSERT INTO MAQCOR (MAQCOR, CORDES) VALUES (1, 'AZUL')");
+    f.exec("INSERT INTO MAQUINAS_STATUS (MAQSTAID, MAQSTADE) VALUES (1, 'ATIVO')");
+    f.exec("INSERT INTO MAQUINAS (MAQCOD, PLACA, MAQDES, STATUS) VALUES (1, 'AAA1111', 'CARRO', 1)");
+    // The search opens over the main window; from it a new vehicle is saved, or nothing.
+    bool salvar = true;
+    int pesquisas = 0;
+    f.ui.onDialog = [&](QDialog *d) {
+        if (auto *pesquisa = qobject_cast<TFPesqMaq *>(d)) {
+            ++pesquisas;
+            EXPECT_EQ(d->parentWidget(), w);
+            d->show();
+            pesquisa->SBIncluirClick();
+            return int(QDialog::Rejected);
+        }
+        if (auto *cadastro = qobject_cast<TFCadMaquina *>(d)) {
+            d->show();
+            if (!salvar)
+                return int(QDialog::Rejected);
+            for (QComboBox *c : {cadastro->DBLTipo, cadastro->DBLModelo, cadastro->DBLMarca, cadastro->DBLCor,
+                                 cadastro->DBLStatus})
+                c->setCurrentIndex(0);
+            cadastro->DBEPlaca->setText("BBB2222");
+            cadastro->DBEDescricao->setText("NOVO");
+            cadastro->SBGravarClick();
+            return d->result();
+        }
+        return int(QDialog::Rejected);
+    };
+    w->dxNavBar1Item3->click();
+    EXPECT_EQ(pesquisas, 1);
+    EXPECT_EQ(w->PaginaAbastecimento()->cxComboBox1->count(), 2);
+
+    salvar = false;
+    f.exec("INSERT INTO MAQUINAS (MAQCOD, PLACA, MAQDES, STATUS) VALUES (3, 'CCC3333', 'OUTRO', 1)");
+    w->dxNavBar1Item3->click();
+    EXPECT_EQ(pesquisas, 2);
     EXPECT_EQ(w->PaginaAbastecimento()->cxComboBox1->count(), 2);
 }
 

@@ -42,10 +42,21 @@ protected:
         return r;
     }
 
+    // The list's rows; both ways through a period must give the same ones, and the footer's
+    // statement the same count.
     std::vector<int> lista(std::optional<QDate> de, std::optional<QDate> ate, const QString &busca, int empresa = 1)
     {
-        const FiltroConsulta f = MontarFiltroAbastecimento(empresa, de, ate, busca);
-        return codigos(SqlListaAbastecimentos(f) + QStringLiteral(" Order by ") + OrdemListaAbastecimentos, f);
+        std::vector<int> r[2];
+        int i = 0;
+        for (CaminhoPeriodo c : {CaminhoPeriodo::PorData, CaminhoPeriodo::PorCodigo}) {
+            const FiltroConsulta f = MontarFiltroAbastecimento(empresa, de, ate, busca, c);
+            r[i] = codigos(SqlListaAbastecimentos(f) + QStringLiteral(" Order by ") + OrdemListaAbastecimentos, f);
+            if (!f.usaCadastros)
+                EXPECT_EQ(codigos(SqlTotaisAbastecimentos(f) + QStringLiteral(" Order by CODIGO"), f), r[i]);
+            ++i;
+        }
+        EXPECT_EQ(r[0], r[1]);
+        return r[0];
     }
 
     int a = 0, b = 0, c = 0, semFornecedor = 0;
@@ -61,6 +72,28 @@ TEST_F(FiltroAbastecimentoTest, Period)
     EXPECT_EQ(lista(QDate(2024, 1, 10), QDate(2024, 1, 10), ""), (V{b}));
     EXPECT_EQ(lista(QDate(2024, 1, 20), QDate(2024, 1, 10), ""), V{});  // "ate" before "De"
     EXPECT_EQ(lista(nada, nada, "", 2).size(), 1u);
+}
+
+TEST(CaminhoPeriodoTest, CheaperWayThroughAPeriod)
+{
+    const QDate primeira(2020, 1, 1), ultima(2024, 12, 31);
+    const std::optional<QDate> nada;
+    struct Caso {
+        std::optional<QDate> de, ate;
+        CaminhoPeriodo esperado;
+    };
+    for (const Caso &c : std::vector<Caso>{
+             {nada, nada, CaminhoPeriodo::PorCodigo},
+             {QDate(2024, 12, 31), nada, CaminhoPeriodo::PorData},                    // today: a few rows at the end
+             {QDate(2025, 3, 1), nada, CaminhoPeriodo::PorData},                      // after every supply
+             {nada, QDate(2019, 1, 1), CaminhoPeriodo::PorData},                      // before every supply
+             {nada, QDate(2021, 1, 1), CaminhoPeriodo::PorCodigo},                    // the start of the data
+             {QDate(2022, 1, 1), nada, CaminhoPeriodo::PorCodigo},                    // most of the data
+             {QDate(2021, 3, 1), QDate(2021, 3, 31), CaminhoPeriodo::PorData},        // one old month
+             {QDate(2024, 1, 20), QDate(2024, 1, 10), CaminhoPeriodo::PorData},       // empty period
+         })
+        EXPECT_EQ(EscolherCaminhoPeriodo(c.de, c.ate, primeira, ultima), c.esperado);
+    EXPECT_EQ(EscolherCaminhoPeriodo(QDate(2024, 1, 1), nada, QDate(), QDate()), CaminhoPeriodo::PorCodigo);
 }
 
 TEST_F(FiltroAbastecimentoTest, SearchText)

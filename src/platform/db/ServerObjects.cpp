@@ -30,7 +30,11 @@ struct FunctionEntry {
 
 struct Registry {
     std::mutex mutex;
-    QHash<QString, ProcedureBody> procedures;
+    struct Procedure {
+        ProcedureBody body;
+        bool readOnly = false;
+    };
+    QHash<QString, Procedure> procedures;
     QHash<QString, std::shared_ptr<const FunctionEntry>> functions;
 };
 
@@ -149,7 +153,14 @@ void ServerObjects::registerProcedure(const QString &name, ProcedureBody body)
 {
     Registry &r = registry();
     std::lock_guard lock(r.mutex);
-    r.procedures.insert(normalizedName(name), std::move(body));
+    r.procedures.insert(normalizedName(name), {std::move(body), false});
+}
+
+void ServerObjects::registerReadOnlyProcedure(const QString &name, ProcedureBody body)
+{
+    Registry &r = registry();
+    std::lock_guard lock(r.mutex);
+    r.procedures.insert(normalizedName(name), {std::move(body), true});
 }
 
 void ServerObjects::registerFunction(const QString &name, int argumentCount, FunctionBody body, bool deterministic)
@@ -311,10 +322,15 @@ void StoredProc::runOnSqlite(bool wantRows)
 {
     const QString key = ServerObjects::normalizedName(m_name);
     ProcedureBody body;
+    bool readOnly = false;
     {
         Registry &r = registry();
         std::lock_guard lock(r.mutex);
-        body = r.procedures.value(key);
+        const auto it = r.procedures.constFind(key);
+        if (it != r.procedures.cend()) {
+            body = it->body;
+            readOnly = it->readOnly;
+        }
     }
     if (!body)
         throw DbError(tr("O procedimento %1 não existe no banco de dados.").arg(key));
@@ -326,7 +342,11 @@ void StoredProc::runOnSqlite(bool wantRows)
             inputs.insert(p.name, p.value);
 
     ProcedureContext call(connection, inputs);
-    {
+    if (readOnly) {
+        // Nothing to undo, and no write lock to wait for: lists still reading on the
+        // connection keep their cursors.
+        body(call);
+    } else {
         Transaction transaction(connection);
         body(call);
         transaction.commit();

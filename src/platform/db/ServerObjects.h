@@ -17,6 +17,10 @@
 //             call.setOutput("ALTERADOS", q.execSQL());
 //         });
 //
+//     A procedure that only reads (it checks its inputs and answers a result set) is registered
+//     with registerReadOnlyProcedure: it runs outside any transaction, so it neither waits for
+//     the write lock nor makes the lists still reading on the connection read their rows at once.
+//
 //   - a function is registered into every SQLite connection opened afterwards (call it before
 //     the first use of the database; connections are set disconnected before each use anyway).
 //
@@ -78,6 +82,8 @@ namespace ServerObjects {
 QString normalizedName(const QString &name);
 
 void registerProcedure(const QString &name, ProcedureBody body);
+// A procedure that writes nothing: no transaction around it (see above).
+void registerReadOnlyProcedure(const QString &name, ProcedureBody body);
 // argumentCount -1 takes any number of arguments. A deterministic function gives the same
 // result for the same arguments (SQLite may then use it in indexes).
 void registerFunction(const QString &name, int argumentCount, FunctionBody body, bool deterministic = true);

@@ -24,6 +24,8 @@ namespace {
 
 char32_t foldChar(char32_t c)
 {
+    if (c < 0x80)   // the common case, without the Unicode tables
+        return c >= U'A' && c <= U'Z' ? c + 32 : c;
     return QChar::toCaseFolded(c);
 }
 
@@ -71,6 +73,22 @@ std::u32string toCodePoints(QStringView s)
         }
     }
     return out;
+}
+
+// The case-folded characters of a text, as LIKE compares them.
+void foldedCodePoints(QStringView s, std::u32string &out)
+{
+    out.clear();
+    out.reserve(size_t(s.size()));
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            out.push_back(foldChar(QChar::surrogateToUcs4(c, s.at(i + 1))));
+            ++i;
+        } else {
+            out.push_back(foldChar(c.unicode()));
+        }
+    }
 }
 
 QStringView withoutTrailingBlanks(QStringView s)
@@ -153,13 +171,14 @@ std::vector<PatternItem> compilePattern(const std::u32string &p, char32_t escape
     return items;
 }
 
+// `c` is a folded character of the text.
 bool itemMatches(const PatternItem &item, char32_t c)
 {
     switch (item.kind) {
     case PatternItem::AnyOne:
         return true;
     case PatternItem::Literal:
-        return item.ch == foldChar(c);
+        return item.ch == c;
     case PatternItem::Set: {
         bool in = false;
         for (const auto &[lo, hi] : item.ranges) {
@@ -176,6 +195,7 @@ bool itemMatches(const PatternItem &item, char32_t c)
     return false;
 }
 
+// `text` holds the folded characters of the text (foldedCodePoints).
 bool matchItems(const std::vector<PatternItem> &items, const std::u32string &text)
 {
     // Greedy matching with one back-tracking point: the latest "%".
@@ -199,6 +219,11 @@ bool matchItems(const std::vector<PatternItem> &items, const std::u32string &tex
         ++p;
     return p == items.size();
 }
+
+struct CompiledPattern {
+    std::vector<PatternItem> items;
+    QChar escape;
+};
 
 // ---------------------------------------------------------------------------------------------
 // SQLite callbacks
@@ -233,10 +258,26 @@ void likeCallback(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         }
         escape = e.at(0);
     }
-    // like(pattern, text): "text LIKE pattern".
-    const QString pattern = textArg(argv[0]).toString();
-    const QString text = textArg(argv[1]).toString();
-    sqlite3_result_int(ctx, likeMatch(pattern, text, escape) ? 1 : 0);
+    // like(pattern, text): "text LIKE pattern". The pattern is compiled once per statement
+    // (SQLite keeps it with the pattern argument while that stays the same).
+    auto *compiled = static_cast<CompiledPattern *>(sqlite3_get_auxdata(ctx, 0));
+    if (!compiled || compiled->escape != escape) {
+        compiled = new CompiledPattern{compilePattern(toCodePoints(textArg(argv[0])), escape.unicode(), !escape.isNull()),
+                                       escape};
+        sqlite3_set_auxdata(ctx, 0, compiled, [](void *p) { delete static_cast<CompiledPattern *>(p); });
+        // SQLite may have freed it at once (a pattern that changes from row to row).
+        compiled = static_cast<CompiledPattern *>(sqlite3_get_auxdata(ctx, 0));
+        if (!compiled) {
+            thread_local std::u32string text;
+            foldedCodePoints(textArg(argv[1]), text);
+            const auto items = compilePattern(toCodePoints(textArg(argv[0])), escape.unicode(), !escape.isNull());
+            sqlite3_result_int(ctx, matchItems(items, text) ? 1 : 0);
+            return;
+        }
+    }
+    thread_local std::u32string text;
+    foldedCodePoints(textArg(argv[1]), text);
+    sqlite3_result_int(ctx, matchItems(compiled->items, text) ? 1 : 0);
 }
 
 void caseCallback(sqlite3_context *ctx, int, sqlite3_value **argv, bool upper)
@@ -286,7 +327,9 @@ int compareCiAs(QStringView a, QStringView b)
 bool likeMatch(QStringView pattern, QStringView text, QChar escape)
 {
     const auto items = compilePattern(toCodePoints(pattern), escape.unicode(), !escape.isNull());
-    return matchItems(items, toCodePoints(text));
+    std::u32string folded;
+    foldedCodePoints(text, folded);
+    return matchItems(items, folded);
 }
 
 bool registerExtensions(sqlite3 *db, QString *error)

@@ -174,6 +174,38 @@ TEST_F(ServerObjectsTest, RowsBuiltInCodeAndRefusedBatches)
     EXPECT_THROW(sumiu.open(), DbError);
 }
 
+TEST_F(ServerObjectsTest, ReadOnlyProcedureNeedsNoWriteLock)
+{
+    ServerObjects::registerReadOnlyProcedure("SP_TESTE_LEITURA", [](ProcedureContext &call) {
+        call.setResultStatement("select COD from L where COD >= :DESDE order by COD", {{"DESDE", call.input("DESDE").value()}});
+    });
+    {
+        Query q(conn);
+        q.setSql("insert into L (COD, VALOR) values (1, 10), (2, 20), (3, 30)");
+        q.execSQL();
+    }
+    // A list still reading on the connection, and another workstation holding the write lock.
+    StoredProc lista(conn, "SP_TESTE_LEITURA");
+    lista.setParameter("@DESDE", 1);
+    lista.open();
+    Connection outra(QStringLiteral("ADOCExecut"), db.description());
+    outra.beginTransaction();
+    Query escrita(outra);
+    escrita.setSql("insert into L (COD, VALOR) values (4, 40)");
+    escrita.execSQL();
+
+    StoredProc leitura(conn, "SP_TESTE_LEITURA");
+    leitura.setParameter("@DESDE", 2);
+    leitura.open();
+    EXPECT_EQ(leitura.asInteger("COD"), 2);
+    outra.commit();
+    int lidas = 0;
+    for (; !lista.eof(); lista.next())
+        ++lidas;
+    EXPECT_EQ(lidas, 3);
+    ServerObjects::unregister("SP_TESTE_LEITURA");
+}
+
 TEST_F(ServerObjectsTest, FunctionsAreCalledFromStatements)
 {
     ServerObjects::registerFunction("dbo.FN_TESTE_DOBRO", 1, [](const std::vector<Field> &a) -> QVariant {

@@ -156,6 +156,29 @@ TEST(Like, ReplacesSqliteLikeUpperAndLowerOnAFile)
     EXPECT_THROW(db.value("select 'a' like 'a' escape 'xy'"), DbError);
 }
 
+TEST(Like, PatternFromAColumnOrAValueChangesFromRowToRow)
+{
+    // A pattern that is the same for the whole statement is compiled once; one that comes from
+    // each row must still be read anew for every row.
+    TestDb db{QString()};
+    db.exec("create table P (ID integer primary key, TEXTO varchar(40) collate CI_AS, PADRAO varchar(40))");
+    db.exec("insert into P values (1, 'Gol branco', 'g_l%'), (2, 'Gol branco', '%preto'), (3, 'CAMINHÃO', '%ão'),"
+            " (4, 'Caminhao', '%ão'), (5, 'x', NULL)");
+    Connection &c = db.connection();
+    EXPECT_EQ(column(c, "select ID from P where TEXTO like PADRAO order by ID"), (QStringList{"1", "3"}));
+    EXPECT_EQ(column(c, "select ID from P where TEXTO like '%' || substr(TEXTO, 2, 2) || '%' order by ID"),
+              (QStringList{"1", "2", "3", "4", "5"}));
+    frota::db::Query q(c);
+    for (const char *padrao : {"%BRANCO", "%ÃO", "%"}) {
+        q.setSql("select count(*) from P where TEXTO like ?");
+        q.clearBindings();
+        q.addBindValue(QString::fromUtf8(padrao));
+        q.open();
+        EXPECT_EQ(q.field(0).asInteger(), std::string(padrao) == "%" ? 5 : std::string(padrao) == "%ÃO" ? 1 : 2)
+            << padrao;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Creation and opening
 

@@ -1,0 +1,303 @@
+// The fuel page over years of supplies: 1 000 000 entries of three companies from 2020 to 2024
+// in an embedded database built from the program's schema. For several filters it prints
+//   - the time from CarregarAbastecimentos (Enter in a filter box) until the grid has painted
+//     its first screen of rows,
+//   - the time of the footer summaries over the same filter,
+//   - the same first screen through the sqlite3 command-line tool, for comparison,
+// and the process's peak memory at the end.
+//
+// Targets: first screen < 150 ms, summaries < 500 ms, peak memory < 150 MB.
+//
+// The command-line tool does not know the program's CI_AS collation, so it runs on a copy of
+// the database whose text columns use the built-in NOCASE collation instead (indexes rebuilt);
+// the statement text and bound values are those the grid runs for its first rows, with a LIMIT
+// of the grid's chunk size in place of the grid stopping after one chunk.
+//
+//     build/bench_fuel [--rows=N] [--repeat=N]
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sqlite3.h>
+#include <vector>
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include "app/ContextoLogin.h"
+#include "app/PaginaAbastecimento.h"
+#include "app/Principal.h"
+#include "app/UDM1.h"
+#include "app/ULogin.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ConnectionDescription.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DateBox.h"
+#include "platform/ui/SqlRowModel.h"
+#include "platform/ui/UiServices.h"
+
+using frota::Currency;
+
+namespace {
+
+constexpr int kCompanies = 3;
+
+double msSince(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double peakMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+struct Stats {
+    std::vector<double> ms;
+    double median() const
+    {
+        std::vector<double> v = ms;
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    }
+    double best() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
+};
+
+// Registers and supplies, written the way the program reads them (decimals as Currency values).
+void build(const QString &file, int rows)
+{
+    auto description = std::make_shared<const frota::db::ConnectionDescription>(
+        frota::db::ConnectionDescription::sqlite(file));
+    frota::db::Connection c(QStringLiteral("bench_fuel_build"), description);
+    QSqlDatabase db = c.database();
+    QSqlQuery q(db);
+    q.exec("insert into EMPRESA(EMPCODIGO, EMPFANTASIA) values (1, 'Matriz'), (2, 'Filial Norte'), (3, 'Filial Sul')");
+    q.exec("insert into USUARIO(USUCOD, USUARIO, USUSENHA, ATIVO) values (1, 'BENCH', '1', 'S')");
+    q.exec("insert into USUARIO_EMPRESA(USUCOD, EMPCODIGO) values (1, 1), (1, 2), (1, 3)");
+    q.exec("insert into ACESSO(USUCOD, MODULO, USUACESSA, CONSULT, INCLUIR, ALTERAR, EXCLUIR) values (1, 64, 'S', 'S', 'S', 'S', 'S')");
+    q.exec("insert into TIPO_LANC_VEICULO(TIPLAN, DESLAN, MODALI) values (1,'Gasolina','C'),(2,'Diesel','C'),"
+           "(3,'Etanol','C'),(4,'GNV','C'),(5,'Diesel S10','C'),(6,'Pedágio','P')");
+    q.exec("insert into FORMA_PAGTO(FORMPAG, FORMPAGTIPO) values (1,'Dinheiro'),(2,'Cartão'),(3,'Boleto'),(4,'PIX'),(5,'Cheque')");
+    c.beginTransaction();
+    q.prepare("insert into MAQUINAS(MAQCOD, PLACA, MAQDES, STATUS) values (?, ?, ?, 1)");
+    for (int i = 1; i <= 300; ++i) {
+        q.addBindValue(i);
+        q.addBindValue(QStringLiteral("ABC%1").arg(i, 4, 10, QLatin1Char('0')));
+        q.addBindValue(QStringLiteral("Veiculo %1").arg(i));
+        q.exec();
+    }
+    q.prepare("insert into CLIENTE(CLIECODIGO, CLIENOME, TIPCAD, CLIESITUACAO) values (?, ?, 2, 'L')");
+    for (int i = 1; i <= 40; ++i) {
+        q.addBindValue(i);
+        q.addBindValue(QStringLiteral("Posto %1").arg(i));
+        q.exec();
+    }
+    // Entries in date order over five years, the companies in turn; one in fifty is a toll.
+    q.prepare("insert into CONSUMO_VEICULOS(CODIGO, EMPCOD, TIPLAN, CONDAT, CODVEI, CODCON, CODTIP, TIPPAG, USUCOD, "
+              "QUALTR, VALUNI, VALTOT, KMRODA, ULTKMR, ENTREV, MEDKMR) "
+              "values (?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?)");
+    const QDate first(2020, 1, 1);
+    const qint64 days = first.daysTo(QDate(2024, 12, 31));
+    for (int i = 1; i <= rows; ++i) {
+        const bool toll = i % 50 == 0;
+        const Currency qtd = Currency::fromRaw(200000 + (i % 400) * 1000);   // 20.000 to 59.900
+        const Currency unit = Currency::fromRaw(54990 + (i % 7) * 1000);       // 5.499 to 6.099
+        const Currency km = Currency::fromRaw(3000000 + (i % 300) * 10000);    // 300.0 to 599.0
+        q.addBindValue(i);
+        q.addBindValue(i % kCompanies + 1);
+        q.addBindValue(toll ? QStringLiteral("P") : QStringLiteral("A"));
+        q.addBindValue(first.addDays(qint64(i) * days / rows).toString(Qt::ISODate));
+        q.addBindValue(i % 300 + 1);
+        q.addBindValue(i % 40 + 1);
+        q.addBindValue(toll ? 6 : i % 5 + 1);
+        q.addBindValue(i % 5 + 1);
+        q.addBindValue(qtd.toVariant());
+        q.addBindValue(unit.toVariant());
+        q.addBindValue(qtd.multiply(unit).rounded(2).toVariant());
+        q.addBindValue(Currency::fromInt(10000 + i).toVariant());
+        q.addBindValue((Currency::fromInt(10000 + i) - km).toVariant());
+        q.addBindValue(km.toVariant());
+        q.addBindValue(km.divide(qtd)->rounded(1).toVariant());
+        q.exec();
+    }
+    c.commit();
+    c.setDisconnected();
+}
+
+// A copy of the database for the command-line tool: CI_AS replaced by NOCASE, indexes rebuilt.
+bool copyForCli(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        return false;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(to.toUtf8().constData(), &db) != SQLITE_OK)
+        return false;
+    const char *rewrite =
+        "PRAGMA journal_mode=DELETE; PRAGMA writable_schema=ON;"
+        "UPDATE sqlite_master SET sql=replace(sql,'COLLATE CI_AS','COLLATE NOCASE') WHERE sql LIKE '%CI_AS%';"
+        "PRAGMA writable_schema=OFF;";
+    bool ok = sqlite3_exec(db, rewrite, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    if (!ok || sqlite3_open(to.toUtf8().constData(), &db) != SQLITE_OK)
+        return false;
+    ok = sqlite3_exec(db, "REINDEX;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// The grid's first chunk through the sqlite3 tool: "Run Time: real" of the statement alone,
+// and the wall time of the whole run (start, open, statement).
+std::pair<double, double> cliFirstScreen(const QString &file, const QString &select, const QVariantList &values,
+                                         int chunk)
+{
+    QString script;
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &v = values.at(i);
+        const QString text = v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString();
+        const bool number = v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong;
+        script += QStringLiteral(".param set ?%1 %2\n")
+                      .arg(i + 1)
+                      .arg(number ? text : QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''"))
+                                                 + QLatin1Char('\''));
+    }
+    script += QStringLiteral(".timer on\n.output /dev/null\nSELECT * FROM (") + QString(select).replace(QLatin1Char('\n'), QLatin1Char(' '))
+              + QStringLiteral(") grid_q ORDER BY CODIGO LIMIT %1;\n").arg(chunk);
+    QProcess p;
+    QElapsedTimer t;
+    t.start();
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), file});
+    if (!p.waitForStarted())
+        return {-1, -1};
+    p.write(script.toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(120000);
+    const double wall = msSince(t);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Run Time: real ([0-9.]+)")).match(out);
+    if (!m.hasMatch()) {
+        std::fprintf(stderr, "sqlite3: %s\n", out.toUtf8().constData());
+        return {-1, wall};
+    }
+    return {m.captured(1).toDouble() * 1000.0, wall};
+}
+
+struct Scenario {
+    const char *name;
+    QString de, ate, busca;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int rows = 1000000;
+    int repeat = 5;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--rows=", 7) == 0)
+            rows = std::atoi(argv[i] + 7);
+        else if (std::strncmp(argv[i], "--repeat=", 9) == 0)
+            repeat = std::max(1, std::atoi(argv[i] + 9));
+    }
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+
+    QTemporaryDir home;
+    qputenv("FROTA_HOME", home.path().toUtf8());
+    const QString file = home.filePath(QStringLiteral("frota.db"));
+    QElapsedTimer buildTimer;
+    buildTimer.start();
+    build(file, rows);
+    std::printf("Fuel supplies: %d entries of %d companies, 2020 to 2024 (database built in %.1f s, %.0f MB)\n", rows,
+                kCompanies, msSince(buildTimer) / 1000.0, QFile(file).size() / 1048576.0);
+    const double peakAfterBuild = peakMb();
+
+    // The program's objects, as at start-up; a sibling program hands over user 1, company 1.
+    frota::ui::FakeUiServices ui;
+    auto dm1 = std::make_unique<TDM1>();
+    auto principal = std::make_unique<TFPrincipal>();
+    FPrincipal = principal.get();
+    auto login = std::make_unique<TFLogin>();
+    FLogin = login.get();
+    NomeUsuario = QStringLiteral("00000000010000000001BENCH");
+    principal->resize(1280, 800);
+    principal->show();
+    QApplication::processEvents();
+    TPaginaAbastecimento *p = principal->PaginaAbastecimento();
+    principal->dxNavBar1Item1Click();   // the fuel page: boxes filled, list loaded for today
+    QApplication::processEvents();
+
+    const int chunk = p->ADOQAbastecimento->fetchSize();
+    const QString cliFile = home.filePath(QStringLiteral("cli.db"));
+    const bool cli = copyForCli(file, cliFile);
+
+    const std::vector<Scenario> scenarios = {
+        {"De = today (the default)", QDate::currentDate().toString("dd/MM/yyyy"), "", ""},
+        {"last month of the data", "01/12/2024", "31/12/2024", ""},
+        {"one year (2023)", "01/01/2023", "31/12/2023", ""},
+        {"from 2022 on", "01/01/2022", "", ""},
+        {"up to 2021", "", "31/12/2021", ""},
+        {"no dates (all the company's)", "", "", ""},
+        {"search \"Posto 1\" (a quarter)", "", "", "Posto 1"},
+        {"search \"ABC0007\" (one vehicle)", "", "", "ABC0007"},
+        {"search matching nothing", "", "", "nada disso"},
+    };
+
+    std::printf("\n%-34s %9s %9s %9s %12s %12s %9s\n", "filter (company 1)", "rows", "first ms", "(best)", "summaries ms",
+                "sqlite3 ms", "(wall)");
+    bool ok = true;
+    for (const Scenario &s : scenarios) {
+        p->cxDateEdit1->setText(s.de);
+        p->cxDateEdit2->setText(s.ate);
+        p->cxButtonEdit1->setText(s.busca);
+        Stats first, sums;
+        for (int r = 0; r < repeat; ++r) {
+            QElapsedTimer t;
+            t.start();
+            p->cxButtonEdit1KeyPress(QChar(13));   // CarregarAbastecimentos
+            p->cxGrid1->repaint();
+            first.ms.push_back(msSince(t));
+            if (!p->ListaAberta()) {
+                std::printf("%-34s list not open: %s\n", s.name,
+                            p->ADOQAbastecimento->lastError().text().toUtf8().constData());
+                ok = false;
+                break;
+            }
+            t.restart();
+            const QList<frota::ui::SummaryValue> values = p->ADOQAbastecimento->footerValues();
+            sums.ms.push_back(msSince(t));
+            if (values.size() != 5)
+                ok = false;
+        }
+        const qint64 count = p->cxGrid1->rowCount();
+        std::pair<double, double> c{-1, -1};
+        if (cli)
+            c = cliFirstScreen(cliFile, p->ADOQAbastecimento->source().select, p->FiltroAbastecimento.valores, chunk);
+        std::printf("%-34s %9lld %9.1f %9.1f %12.1f %12.1f %9.1f\n", s.name, static_cast<long long>(count),
+                    first.median(), first.best(), sums.median(), c.first, c.second);
+    }
+    std::printf("\nfirst ms: median of %d loads, CarregarAbastecimentos to the first screen painted (%d rows read)\n",
+                repeat, chunk);
+    std::printf("summaries ms: the footer (sums of QUALTR, VALTOT, ENTREV, average of MEDKMR, count of CODIGO)\n");
+    std::printf("sqlite3 ms: the same statement's first %d rows in the sqlite3 tool%s; (wall) with start and open\n",
+                chunk, cli ? " on the NOCASE copy" : " (copy failed)");
+    std::printf("Peak memory: %.1f MB (after building the database: %.1f MB)\n", peakMb(), peakAfterBuild);
+    std::printf("Targets: first screen < 150 ms, summaries < 500 ms, peak memory < 150 MB\n");
+
+    login.reset();
+    principal.reset();
+    dm1.reset();
+    return ok ? 0 : 1;
+}
