@@ -33,6 +33,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "Medidas.h"
 #include "app/ContextoLogin.h"
 #include "app/PaginaAbastecimento.h"
 #include "app/Principal.h"
@@ -51,28 +52,9 @@ namespace {
 
 constexpr int kCompanies = 3;
 
-double msSince(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double peakMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
-struct Stats {
-    std::vector<double> ms;
-    double median() const
-    {
-        std::vector<double> v = ms;
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v[v.size() / 2];
-    }
-    double best() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
-};
+using frota::bench::msSince;
+using frota::bench::peakMb;
+using frota::bench::Stats;
 
 // Registers and supplies, written the way the program reads them (decimals as Currency values).
 void build(const QString &file, int rows)

@@ -11,7 +11,6 @@
 //
 //     build/bench_vehicles [--rows=N] [--repeat=N] [--no-print]
 
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,6 +28,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "Medidas.h"
 #include "app/ContextoLogin.h"
 #include "app/UDM1.h"
 #include "core/Currency.h"
@@ -46,28 +46,9 @@ using frota::Currency;
 
 namespace {
 
-double msSince(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double peakMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
-struct Stats {
-    std::vector<double> ms;
-    double median() const
-    {
-        std::vector<double> v = ms;
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v[v.size() / 2];
-    }
-    double best() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
-};
+using frota::bench::msSince;
+using frota::bench::peakMb;
+using frota::bench::Stats;
 
 // A plate of three letters and four digits, different for every vehicle.
 QString placa(int i)

@@ -2,8 +2,10 @@
 # Starts what the tests talk to, when it is not running yet (safe to run again):
 # a CUPS scheduler with raw print queues whose jobs land byte for byte in files under
 # /tmp/frota-cups/, through a small capture backend of our own.
-#   frota-test-raw      jobs appended to /tmp/frota-cups/frota-test-raw.out (and a line per
-#                       job, "id<TAB>title<TAB>bytes", to frota-test-raw.out.jobs)
+#   frota-test-raw      jobs appended to /tmp/frota-cups/frota-test-raw.out, a line per job,
+#                       "id<TAB>title<TAB>bytes", to frota-test-raw.out.jobs, and each job's
+#                       bytes alone in frota-test-raw.out.d/<id> (kept for a day), so a test finds
+#                       its job by title and id whatever else the capture file holds
 #   frota-test-default  the same, .../frota-test-default.out; made the default destination
 #                       in CI, or when the machine has none
 #   frota-test-reject   rejects every job (for the error path)
@@ -32,8 +34,9 @@ chmod 0755 "$CAPTURE_DIR"
 # The backend: CUPS runs it with job-id user title copies options [file] and the device URI
 # "frota-capture:/path" in DEVICE_URI; mode 0700 owned by root makes it run as root.
 backend_text='#!/bin/sh
-# Test backend of Frota: appends each job'"'"'s bytes to the file named by the device URI,
-# and a line "job-id<TAB>title<TAB>bytes" to that name + ".jobs".
+# Test backend of Frota: appends each job'"'"'s bytes to the file named by the device URI, keeps
+# them alone in that name + ".d/<job-id>", and appends a line "job-id<TAB>title<TAB>bytes" to
+# that name + ".jobs".
 if [ $# -eq 0 ]; then
   echo "direct frota-capture \"Unknown\" \"Frota test capture\""
   exit 0
@@ -47,19 +50,23 @@ case "$path" in
   *) echo "ERROR: device URI without a path: $DEVICE_URI" >&2; exit 1 ;;
 esac
 umask 022
-mkdir -p "$(dirname "$path")" || exit 1
-before=$(stat -c %s "$path" 2>/dev/null || echo 0)
+mkdir -p "$path.d" || exit 1
+find "$path.d" -type f -mmin +1440 -delete 2>/dev/null
+job="$path.d/$1"
 if [ $# -ge 6 ]; then
-  cat "$6" >> "$path" || exit 1
+  cat "$6" > "$job" || exit 1
 else
-  cat >> "$path" || exit 1
+  cat > "$job" || exit 1
 fi
-after=$(stat -c %s "$path")
-printf "%s\t%s\t%s\n" "$1" "$3" "$((after - before))" >> "$path.jobs"
+cat "$job" >> "$path" || exit 1
+printf "%s\t%s\t%s\n" "$1" "$3" "$(stat -c %s "$job")" >> "$path.jobs"
 exit 0
 '
 if [ ! -f "$BACKEND" ] || [ "$(cat "$BACKEND")" != "$backend_text" ]; then
-  printf '%s' "$backend_text" > "$BACKEND"
+  # Replaced in one step: a job starting meanwhile runs the old backend or the new one whole.
+  printf '%s' "$backend_text" > "$BACKEND.new"
+  chmod 0700 "$BACKEND.new"
+  mv -f "$BACKEND.new" "$BACKEND"
 fi
 chown root:root "$BACKEND"
 chmod 0700 "$BACKEND"

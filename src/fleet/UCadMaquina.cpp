@@ -22,15 +22,16 @@
 #include <QVBoxLayout>
 
 #include "app/ContextoLogin.h"
+#include "app/Imagens.h"
 #include "app/UDM1.h"
 #include "core/Currency.h"
 #include "core/Formats.h"
+#include "fleet/ControlesFrota.h"
 #include "fleet/UCadGeral.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/CurrencyEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateBox.h"
-#include "platform/ui/ImageList.h"
 #include "platform/ui/MemoryRowModel.h"
 #include "platform/ui/SqlRowModel.h"
 #include "platform/ui/UiServices.h"
@@ -46,45 +47,18 @@ TFCadMaquina *FCadMaquina = nullptr;
 
 using frota::Currency;
 using frota::db::DbError;
+using frota::fleet::botaoFigura;
+using frota::fleet::coluna;
 using frota::db::Query;
 using frota::ui::MsgIcon;
 using frota::ui::services;
 
 namespace {
 
-frota::ui::GridColumn coluna(const QString &campo, const QString &legenda, int largura,
-                             Qt::Alignment alinhamento = {}, const QString &formato = {})
-{
-    frota::ui::GridColumn c;
-    c.field = campo;
-    c.caption = legenda;
-    c.width = largura;
-    c.alignment = alinhamento;
-    c.format = formato;
-    return c;
-}
-
 // "Never changed" mark of DATALT.
 const QDate DataNuncaAlterado(1900, 1, 1);
 
 const QString Situacoes = QStringLiteral("PTCV");
-
-QIcon figura24(int indice)
-{
-    static const frota::ui::ImageList lista = frota::ui::ImageList::cxImageList24();
-    return lista.icon(indice);
-}
-
-QToolButton *botaoFigura(QWidget *parent, int figura, const QString &dica)
-{
-    auto *b = new QToolButton(parent);
-    b->setIcon(figura24(figura));
-    b->setIconSize(QSize(24, 24));
-    b->setFixedSize(37, 37);
-    b->setToolTip(dica);
-    b->setAutoRaise(true);
-    return b;
-}
 
 // A caption above its box, as the layout control shows them.
 QWidget *item(QWidget *parent, const QString &legenda, QWidget *caixa)
@@ -176,24 +150,6 @@ QVariant chaveEscolhida(const QComboBox *caixa, const QVariant &atual)
     return caixa->currentIndex() >= 0 ? caixa->currentData() : atual;
 }
 
-std::optional<qlonglong> inteiro(const QString &texto)
-{
-    const QString t = texto.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const QChar c = t.at(i);
-        const bool sinal = i == 0 && (c == QLatin1Char('-') || c == QLatin1Char('+')) && t.size() > 1;
-        if (!sinal && (c < QLatin1Char('0') || c > QLatin1Char('9')))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const int v = t.toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return v;
-}
-
 // A date as the embedded database keeps it, or as the server's driver takes it.
 QVariant dataSql(const QDate &d, frota::db::Connection &conexao)
 {
@@ -258,10 +214,8 @@ TFCadMaquina::TFCadMaquina(QWidget *owner)
     auto *cabecalho = new QWidget(this);
     auto *botoes = new QHBoxLayout(cabecalho);
     botoes->setContentsMargins(4, 2, 4, 2);
-    SBGravar = botaoFigura(cabecalho, 5, QStringLiteral("Confirmar"));
-    SBGravar->setObjectName(QStringLiteral("SBGravar"));
-    SBCancelar = botaoFigura(cabecalho, 31, QStringLiteral("Cancelar"));
-    SBCancelar->setObjectName(QStringLiteral("SBCancelar"));
+    SBGravar = botaoFigura(cabecalho, QStringLiteral("SBGravar"), 5, QStringLiteral("Confirmar"));
+    SBCancelar = botaoFigura(cabecalho, QStringLiteral("SBCancelar"), 31, QStringLiteral("Cancelar"));
     SBIncluir = new QToolButton(cabecalho);
     SBAlterar = new QToolButton(cabecalho);
     SBVisual = new QToolButton(cabecalho);
@@ -472,7 +426,7 @@ void TFCadMaquina::montarPaginaAgregados()
     cxDateEdit2->setObjectName(QStringLiteral("cxDateEdit2"));
     cxButton1 = new QToolButton(cxTabSheet2);
     cxButton1->setObjectName(QStringLiteral("cxButton1"));
-    cxButton1->setIcon(figura24(4));
+    cxButton1->setIcon(ImageList24().icon(4));
     cxButton1->setToolTip(QStringLiteral("Pesquisar"));
     for (auto [legenda, caixa] : std::initializer_list<std::pair<QString, QWidget *>>{
              {QStringLiteral("Status :"), cxComboBox1},
@@ -905,7 +859,7 @@ bool TFCadMaquina::conferirValores()
         caixa->setFocus();
         return false;
     };
-    if (!DBEAno->text().trimmed().isEmpty() && !inteiro(DBEAno->text()))
+    if (!DBEAno->text().trimmed().isEmpty() && !frota::fleet::inteiroDigitado(DBEAno->text()))
         return recusar(DBEAno, QStringLiteral("O Ano deve ser um número inteiro valido!"));
     struct Data {
         frota::ui::DateBox *caixa;
@@ -1012,7 +966,7 @@ bool TFCadMaquina::gravar()
         return v ? QVariant(*v) : QVariant();
     };
     novo[QStringLiteral("PLACA")] = textoOuNulo(DBEPlaca->text());
-    const auto ano = inteiro(DBEAno->text());
+    const auto ano = frota::fleet::inteiroDigitado(DBEAno->text());
     novo[QStringLiteral("MAQANO")] = ano ? QVariant(*ano) : QVariant();
     novo[QStringLiteral("VENCGA")] = data(DBEVencGarantia);
     novo[QStringLiteral("MOTOR")] = textoOuNulo(DBEMotor->text());
@@ -1301,11 +1255,18 @@ void TFCadMaquina::cxButton1Click()
         + QStringLiteral(" and Exists(Select SAIDA.MAQCOD from SAIDA_MAQUIQ,SAIDA where "
                          "SAIDA_MAQUIQ.EMPCODIGO = SAIDA.EMPCODIGO and SAIDA_MAQUIQ.PEDIDO = SAIDA.PEDIDO "
                          "and SAIDA_MAQUIQ.MAQCOD = MAQUINAS.MAQCOD and TIPO = 'A' and SAIDA.MAQCOD = ?)");
+    abrirListaGrade(ADOQAgregados, select, valores, QStringLiteral("MAQCOD"),
+                    QStringLiteral("Não foi possível listar os imobilizados agregados."));
+}
+
+void TFCadMaquina::abrirListaGrade(frota::ui::SqlRowModel *lista, const QString &select, const QVariantList &valores,
+                              const QString &chave, const QString &mensagem)
+{
     try {
-        if (!ADOQAgregados->setQuery(ADOCListagem.database(), select, valores, QStringLiteral("MAQCOD")))
-            falha(QStringLiteral("Não foi possível listar os imobilizados agregados."), ADOQAgregados->lastError().text());
+        if (!lista->setQuery(ADOCListagem, select, valores, chave))
+            falha(mensagem, lista->lastError().text());
     } catch (const DbError &e) {
-        falha(QStringLiteral("Não foi possível listar os imobilizados agregados."), e.message());
+        falha(mensagem, e.message());
     }
 }
 
@@ -1321,12 +1282,8 @@ void TFCadMaquina::cxTabSheet7Show()
         "and ENTRADA.FORNCODIGO = CLIENTE.CLIECODIGO and ENTRA_PROD.CODFISCAL = COD_FISCAL.CODFISCAL "
         "and ENTRADA_MAQUIQ.EMPCODIGO = ENTRA_PROD.EMPCODIGO and ENTRADA_MAQUIQ.ORDCOMP = ENTRA_PROD.ORDCOMP "
         "and ENTRADA_MAQUIQ.PRODUTO = ENTRA_PROD.PRODUTO and ENTRADA_MAQUIQ.MAQCOD = ?");
-    try {
-        if (!ADOQEntra->setQuery(ADOCListagem.database(), select, {codigo}, QStringLiteral("ORDCOMP")))
-            falha(QStringLiteral("Não foi possível listar as entradas do veículo."), ADOQEntra->lastError().text());
-    } catch (const DbError &e) {
-        falha(QStringLiteral("Não foi possível listar as entradas do veículo."), e.message());
-    }
+    abrirListaGrade(ADOQEntra, select, {codigo}, QStringLiteral("ORDCOMP"),
+                    QStringLiteral("Não foi possível listar as entradas do veículo."));
 }
 
 void TFCadMaquina::cxTabSheet8Show()
@@ -1338,12 +1295,8 @@ void TFCadMaquina::cxTabSheet8Show()
         "Where SAIDA_MAQUIQ.EMPCODIGO = SAIDA.EMPCODIGO and SAIDA_MAQUIQ.PEDIDO = SAIDA.PEDIDO "
         "and SAIDA.CLIECODIGO = CLIENTE.CLIECODIGO and SAIDA.SAIDTIP = TIPO_SAIDA.TIPSAID "
         "and SAIDA.EMPCODIGO = EMPRESA.EMPCODIGO and SAIDA_MAQUIQ.MAQCOD = ? and GERVEND = 'S'");
-    try {
-        if (!ADOQMaqSaida->setQuery(ADOCListagem.database(), select, {codigo}, QStringLiteral("PEDIDO")))
-            falha(QStringLiteral("Não foi possível listar as vendas do veículo."), ADOQMaqSaida->lastError().text());
-    } catch (const DbError &e) {
-        falha(QStringLiteral("Não foi possível listar as vendas do veículo."), e.message());
-    }
+    abrirListaGrade(ADOQMaqSaida, select, {codigo}, QStringLiteral("PEDIDO"),
+                    QStringLiteral("Não foi possível listar as vendas do veículo."));
 }
 
 void TFCadMaquina::cxTabSheet9Show()

@@ -188,6 +188,8 @@ private:
     bool conferirValores();
     bool gravar();
     void proximoCodigo();
+    void abrirListaGrade(frota::ui::SqlRowModel *lista, const QString &select, const QVariantList &valores,
+                    const QString &chave, const QString &mensagem);
     void aoMudarPagina(int indice);
     void aoMudarSubPagina(int indice);
     void falha(const QString &texto, const QString &detalhe);

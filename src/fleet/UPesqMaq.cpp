@@ -17,7 +17,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/Imagens.h"
 #include "app/UDM1.h"
+#include "fleet/ControlesFrota.h"
 #include "fleet/ListaPesquisa.h"
 #include "fleet/PesquisasCadastros.h"
 #include "fleet/UCadMaquina.h"
@@ -27,7 +29,6 @@
 #include "platform/report/Report.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateBox.h"
-#include "platform/ui/ImageList.h"
 #include "platform/ui/UiServices.h"
 #include "reports/UDMPrint.h"
 #include "reports/Unit_Imp_Padrao_Geral.h"
@@ -39,22 +40,12 @@ bool VeiculoEscolhido = false;
 TFPesqMaq *FPesqMaq = nullptr;
 
 using frota::db::DbError;
+using frota::fleet::botaoFigura;
+using frota::fleet::coluna;
 using frota::ui::MsgIcon;
 using frota::ui::services;
 
 namespace {
-
-frota::ui::GridColumn coluna(const QString &campo, const QString &legenda, int largura,
-                             Qt::Alignment alinhamento = {}, const QString &formato = {})
-{
-    frota::ui::GridColumn c;
-    c.field = campo;
-    c.caption = legenda;
-    c.width = largura;
-    c.alignment = alinhamento;
-    c.format = formato;
-    return c;
-}
 
 // The ownership text, as the statement computes it from SITUAC.
 const QString ExpressaoSituacao = QStringLiteral(
@@ -62,44 +53,6 @@ const QString ExpressaoSituacao = QStringLiteral(
     "when 'V' then 'Comercialização' end");
 const QString CampoSituacao = QStringLiteral("IMOBILIZADO");
 const QString TemplateRelatorio = QStringLiteral(":/src/reports/templates/relatorio_frota.json");
-
-QIcon figura24(int indice)
-{
-    static const frota::ui::ImageList lista = frota::ui::ImageList::cxImageList24();
-    return lista.icon(indice);
-}
-
-QToolButton *botaoFigura(QWidget *parent, const QString &nome, int figura, const QString &dica)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(nome);
-    b->setIcon(figura24(figura));
-    b->setIconSize(QSize(24, 24));
-    b->setFixedSize(37, 37);
-    b->setToolTip(dica);
-    b->setAutoRaise(true);
-    return b;
-}
-
-// A whole number as typed in a criteria box (blanks around it allowed), in the integer range of
-// the columns; nothing when the text is not one.
-std::optional<qint32> numeroInteiro(const QString &texto)
-{
-    const QString t = texto.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const QChar c = t.at(i);
-        const bool sinal = i == 0 && t.size() > 1 && (c == QLatin1Char('-') || c == QLatin1Char('+'));
-        if (!sinal && (c < QLatin1Char('0') || c > QLatin1Char('9')))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const int v = t.toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return v;
-}
 
 bool vazio(const QLineEdit *caixa)
 {
@@ -222,7 +175,7 @@ TFPesqMaq::TFPesqMaq(QWidget *owner)
     QFont negrito = BBPesquisar->font();
     negrito.setBold(true);
     BBPesquisar->setFont(negrito);
-    BBPesquisar->setIcon(figura24(4));
+    BBPesquisar->setIcon(ImageList24().icon(4));
     BBPesquisar->setAutoDefault(false);
     BBPesquisar->setDefault(false);
     criterios->addWidget(BBPesquisar, 0, Qt::AlignBottom);
@@ -369,7 +322,7 @@ bool TFPesqMaq::montarCriterios(QString &sufixo)
                                    QStringLiteral("O Odometro deve ser um número valido!")}}) {
         if (vazio(n.caixa))
             continue;
-        const auto valor = numeroInteiro(n.caixa->text());
+        const auto valor = frota::fleet::inteiroDigitado(n.caixa->text());
         if (!valor)
             return recusar(n.caixa, n.mensagem);
         sufixo += n.condicao + QString::number(*valor);

@@ -4,9 +4,10 @@
 #include "platform/print/CupsPrinterSystem.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 
@@ -23,32 +24,50 @@ QString captureFile(const QString &queue)
     return QStringLiteral("/tmp/frota-cups/%1.out").arg(queue);
 }
 
-qint64 sizeOf(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() ? info.size() : 0;
-}
-
-QByteArray readFrom(const QString &path, qint64 offset)
+QByteArray readFile(const QString &path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || !f.seek(offset))
+    if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
     return f.readAll();
 }
 
-// Waits until the capture file holds at least `expected` bytes after `offset`.
-QByteArray waitForCapture(const QString &path, qint64 offset, qint64 expected)
+// A job title no other job on this machine has: other test programs print to the same test
+// queues at the same time, so a job is found by its title, never by the file's growth.
+QString uniqueTitle(const char *what)
 {
+    static int serial = 0;
+    return QStringLiteral("%1 %2-%3-%4")
+        .arg(QString::fromUtf8(what))
+        .arg(QCoreApplication::applicationPid())
+        .arg(QDateTime::currentMSecsSinceEpoch())
+        .arg(++serial);
+}
+
+// Whether the backend recorded a job of this title, as "id<TAB>title<TAB>bytes" in the queue's
+// ".jobs" file once it had appended the job's bytes to the capture file; waits for it up to
+// `timeoutMs`. Gives the recorded byte count, -1 when there is no such job.
+qint64 waitForJob(const QString &queue, const QString &title, int timeoutMs = 30000)
+{
+    const QString jobs = captureFile(queue.toLower()) + ".jobs";
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 30000) {
-        if (sizeOf(path) >= offset + expected)
-            break;
+    do {
+        for (const QByteArray &line : readFile(jobs).split('\n')) {
+            const QList<QByteArray> fields = line.split('\t');
+            if (fields.size() == 3 && QString::fromUtf8(fields[1]) == title)
+                return fields[2].trimmed().toLongLong();
+        }
         QThread::msleep(50);
-    }
-    QThread::msleep(200);   // anything beyond the expected bytes would show up now
-    return readFrom(path, offset);
+    } while (timer.elapsed() < timeoutMs);
+    return -1;
+}
+
+// Whether the queue's capture file holds these bytes in one piece. Each job of these tests
+// starts with its unique title, so they stand nowhere else.
+bool captureHolds(const QString &queue, const QByteArray &bytes)
+{
+    return readFile(captureFile(queue.toLower())).contains(bytes);
 }
 
 QString run(const QString &program, const QStringList &args)
@@ -141,54 +160,63 @@ TEST_F(Cups, DefaultDestination)
 
 TEST_F(Cups, RawJobArrivesByteForByte)
 {
-    QByteArray data;
+    QByteArray codes;
     for (int b = 0; b < 256; ++b)
-        data += static_cast<char>(b);
-    data += "FATURA: 0000000057\r\n\x1B@\x0C";   // printer codes go through untouched
+        codes += static_cast<char>(b);
+    codes += "FATURA: 0000000057\r\n\x1B@\x0C";   // printer codes go through untouched
     const struct { QString queue; QByteArray bytes; const char *title; } jobs[] = {
-        {kRaw, data, "Vendas Dravo"},
+        {kRaw, codes, "Vendas Dravo"},
         {QStringLiteral("FROTA-TEST-RAW"), QByteArray("second\r\n"), "Vendas Dravo"},
         {kDefault, QByteArray(200 * 1024, 'x') + "end", "Relatorio grande"},   // several write chunks
     };
     for (const auto &job : jobs) {
-        const QString file = captureFile(job.queue.toLower());
-        const qint64 before = sizeOf(file);
-        const qint64 jobsBefore = sizeOf(file + ".jobs");
+        const QString title = uniqueTitle(job.title);
+        const QByteArray bytes = title.toUtf8() + "\r\n" + job.bytes;
         QString error;
-        ASSERT_TRUE(m_cups.printRaw(job.queue, job.title, job.bytes, &error)) << error.toStdString();
-        EXPECT_EQ(waitForCapture(file, before, job.bytes.size()), job.bytes) << job.queue.toStdString();
-        // The backend's record of the job: id, title, byte count.
-        const QByteArray record = waitForCapture(file + ".jobs", jobsBefore, 1).trimmed();
-        const QList<QByteArray> fields = record.split('\t');
-        ASSERT_EQ(fields.size(), 3) << record.constData();
-        EXPECT_EQ(fields[1], QByteArray(job.title));
-        EXPECT_EQ(fields[2].toLongLong(), job.bytes.size());
+        ASSERT_TRUE(m_cups.printRaw(job.queue, title, bytes, &error)) << error.toStdString();
+        // The backend's record carries the title and the byte count, and the capture holds
+        // exactly those bytes: nothing added, nothing changed.
+        EXPECT_EQ(waitForJob(job.queue, title), bytes.size()) << title.toStdString();
+        EXPECT_TRUE(captureHolds(job.queue, bytes)) << title.toStdString();
     }
 }
 
 TEST_F(Cups, RefusalsAreReported)
 {
-    const QString file = captureFile(kReject);
-    const qint64 before = sizeOf(file);
+    // Each refused job carries a text of its own, so it can be looked for in the capture files
+    // whatever other programs print meanwhile.
+    const auto payload = [](const QString &title) { return (title + QStringLiteral("\r\n")).toUtf8(); };
     QString error;
-    EXPECT_FALSE(m_cups.printRaw(kReject, "Vendas Dravo", "x\r\n", &error));
+
+    const QString rejected = uniqueTitle("Vendas Dravo recusado");
+    EXPECT_FALSE(m_cups.printRaw(kReject, rejected, payload(rejected), &error));
     EXPECT_FALSE(error.isEmpty());
 
     error.clear();
     EXPECT_FALSE(m_cups.printRaw("no-such-queue", "Vendas Dravo", "x\r\n", &error));
     EXPECT_TRUE(error.contains(QString::fromUtf8("não encontrada"))) << error.toStdString();
 
+    // A path is no queue: nothing is written to it.
     error.clear();
-    const qint64 rawBefore = sizeOf(captureFile(kRaw));
-    EXPECT_FALSE(m_cups.printRaw(captureFile(kRaw), "Vendas Dravo", "x\r\n", &error));
+    const QString asPath = uniqueTitle("Vendas Dravo caminho");
+    EXPECT_FALSE(m_cups.printRaw(captureFile(kRaw), asPath, payload(asPath), &error));
     EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(captureHolds(kRaw, payload(asPath)));
 
     // Nothing to print: no job, no error, but the queue must still exist.
     error.clear();
-    EXPECT_TRUE(m_cups.printRaw(kRaw, "Vendas Dravo", QByteArray(), &error)) << error.toStdString();
-    EXPECT_FALSE(m_cups.printRaw("no-such-queue", "Vendas Dravo", QByteArray(), &error));
+    const QString empty = uniqueTitle("Vendas Dravo vazio");
+    EXPECT_TRUE(m_cups.printRaw(kRaw, empty, QByteArray(), &error)) << error.toStdString();
+    EXPECT_FALSE(m_cups.printRaw("no-such-queue", empty, QByteArray(), &error));
 
-    QThread::msleep(500);
-    EXPECT_EQ(sizeOf(file), before);
-    EXPECT_EQ(sizeOf(captureFile(kRaw)), rawBefore);
+    // A job sent after them to the same queue: once it has arrived, any job that the calls
+    // above had wrongly made would have arrived before it.
+    const QString last = uniqueTitle("Vendas Dravo depois");
+    ASSERT_TRUE(m_cups.printRaw(kRaw, last, payload(last), &error)) << error.toStdString();
+    ASSERT_EQ(waitForJob(kRaw, last), payload(last).size());
+    EXPECT_EQ(waitForJob(kRaw, empty, 0), -1);
+    EXPECT_EQ(waitForJob(kRaw, asPath, 0), -1);
+    EXPECT_FALSE(captureHolds(kRaw, payload(asPath)));
+    EXPECT_EQ(waitForJob(kReject, rejected, 0), -1);
+    EXPECT_FALSE(captureHolds(kReject, payload(rejected)));
 }

@@ -614,26 +614,24 @@ TEST_F(Engine, PageHeaderGoesOnceIntoTheSpreadsheetAndEveryPageIntoRtf)
     EXPECT_EQ(f.readAll().count("\\pagebb"), pages - 1);
 }
 
-// The bytes of the job with the given title captured by the test queue, waiting for it.
+// The bytes of the job with the given title captured by the test queue, waiting for it: its
+// record "id<TAB>title<TAB>bytes" in the ".jobs" file gives the job id, and the backend keeps
+// the job's bytes alone under that id, whatever else the shared capture file holds.
 QByteArray capturedJob(const QString &queue, const QString &title)
 {
     const QString out = QStringLiteral("/tmp/frota-cups/%1.out").arg(queue);
     for (int attempt = 0; attempt < 300; ++attempt) {
         QFile jobs(out + ".jobs");
         if (jobs.open(QIODevice::ReadOnly)) {
-            qint64 offset = 0;
             for (const QByteArray &line : jobs.readAll().split('\n')) {
                 const QList<QByteArray> parts = line.split('\t');
-                if (parts.size() < 3)
+                if (parts.size() != 3 || QString::fromUtf8(parts.at(1)) != title)
                     continue;
-                const qint64 bytes = parts.last().toLongLong();
-                if (QString::fromUtf8(parts.at(1)) == title) {
-                    QFile data(out);
-                    if (!data.open(QIODevice::ReadOnly) || !data.seek(offset))
-                        return QByteArray();
-                    return data.read(bytes);
-                }
-                offset += bytes;
+                QFile data(out + ".d/" + QString::fromUtf8(parts.at(0)));
+                if (!data.open(QIODevice::ReadOnly))
+                    return QByteArray();
+                const QByteArray bytes = data.readAll();
+                return bytes.size() == parts.at(2).trimmed().toLongLong() ? bytes : QByteArray();
             }
         }
         QThread::msleep(100);
