@@ -118,6 +118,8 @@ TFPrincipal::TFPrincipal(QWidget *parent) : QMainWindow(parent)
     for (int i = 0; i < 3; ++i) {
         Panels[i] = new QLabel(dxRibbonStatusBar1);
         Panels[i]->setObjectName(QStringLiteral("dxRibbonStatusBar1Panel%1").arg(i + 1));
+        // A sunken border of its own: the bar and its three parts can be seen while empty.
+        Panels[i]->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         if (i < 2)
             Panels[i]->setFixedWidth(200);
         dxRibbonStatusBar1->addWidget(Panels[i], i < 2 ? 0 : 1);

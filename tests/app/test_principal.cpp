@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QGroupBox>
@@ -182,6 +183,46 @@ TEST_F(PrincipalTest, LayoutAsSpecified)
     EXPECT_EQ(p->dxLayoutControl1->title(), "Controle de Abastecimento");
     EXPECT_EQ(p->cxGrid1->emptyText(), "Nenhum Abastecimento encontrado");
     EXPECT_EQ(w->cxGrid2->emptyText(), "Nenhum pedagio localizado");
+}
+
+TEST_F(PrincipalTest, StatusBarShowsItsThreePanelsAtTheBottomEvenWhenEmpty)
+{
+    // Shown as the program shows it, with no hand-off: the panels hold no text.
+    f.ui.onDialog = [](QDialog *) { return 0; };
+    w->show();
+    QApplication::processEvents();
+    QStatusBar *barra = w->dxRibbonStatusBar1;
+    ASSERT_TRUE(barra->isVisible());
+    EXPECT_GT(barra->height(), 10);
+    EXPECT_EQ(barra->mapTo(w, QPoint(0, barra->height())).y(), w->height());
+    EXPECT_EQ(barra->width(), w->width());
+
+    // 200, 200 and the rest of the bar, left to right.
+    const QImage imagem = barra->grab().toImage();
+    QList<QRect> areas;
+    for (QLabel *p : w->Panels) {
+        ASSERT_TRUE(p->isVisible());
+        EXPECT_TRUE(p->text().isEmpty());
+        areas << QRect(p->mapTo(barra, QPoint(0, 0)), p->size());
+    }
+    EXPECT_EQ(areas[0].width(), 200);
+    EXPECT_EQ(areas[1].width(), 200);
+    EXPECT_LT(areas[0].right(), areas[1].left());
+    EXPECT_LT(areas[1].right(), areas[2].left());
+    EXPECT_GT(areas[2].right(), barra->width() - 40);
+
+    // Each empty panel is drawn with a border of its own, so the bar can be seen and its three
+    // parts told apart.
+    const double escala = imagem.devicePixelRatio();
+    auto cor = [&](int x, int y) { return imagem.pixelColor(int(x * escala), int(y * escala)); };
+    for (int i = 0; i < 3; ++i) {
+        const QRect &a = areas[i];
+        const QColor fundo = cor(a.center().x(), a.center().y());
+        bool borda = false;
+        for (int x : {a.left(), a.left() + 1, a.right(), a.right() - 1})
+            borda = borda || cor(x, a.center().y()) != fundo;
+        EXPECT_TRUE(borda) << "panel " << i + 1;
+    }
 }
 
 TEST_F(PrincipalTest, HandOffTakesUserAndCompanyWithoutLogin)
@@ -729,6 +770,7 @@ TEST_F(PrincipalTest, LogoffNoDoesNothing)
     w->dxBarLargeButton2->click();
     ASSERT_EQ(f.ui.questions.size(), 1);
     EXPECT_EQ(f.ui.questions[0], "Deseja mesmo efetuar Logoff?");
+    EXPECT_EQ(f.ui.questionTitles[0], "Confirmar");
     EXPECT_EQ(dialogos, 0);
 }
 

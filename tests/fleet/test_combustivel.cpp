@@ -214,6 +214,7 @@ TEST_F(CombustivelTest, DeleteAsksFirst)
     win->dxBarButton3->trigger();
     ASSERT_EQ(ui->questions.size(), 1);
     EXPECT_EQ(ui->questions[0], "Deseja mesmo Excluir este Registro?");
+    EXPECT_EQ(ui->questionTitles[0], "Confirmar");
     EXPECT_EQ(count("TIPO_LANC_VEICULO"), 2);
 
     win->dxBarButton3->trigger();   // Yes

@@ -105,6 +105,7 @@ void FakeUiServices::clear()
 {
     messages.clear();
     questions.clear();
+    questionTitles.clear();
     openedFiles.clear();
     answers.clear();
     fileNames.clear();
@@ -117,9 +118,10 @@ void FakeUiServices::message(QWidget *, const QString &text, MsgIcon icon, const
     messages.push_back({text, icon, title});
 }
 
-bool FakeUiServices::question(QWidget *, const QString &text, const QString &)
+bool FakeUiServices::question(QWidget *, const QString &text, const QString &title)
 {
     questions << text;
+    questionTitles << title;
     if (answers.empty())
         return true;
     const bool a = answers.front();

@@ -74,6 +74,7 @@ public:
 
     std::vector<Message> messages;
     QStringList questions;
+    QStringList questionTitles;           // the title of each question, in the same order
     QStringList openedFiles;
     std::deque<bool> answers;             // for question(); empty -> Yes
     std::deque<QString> fileNames;        // for save/open dialogs; empty -> cancelled
