@@ -11,7 +11,8 @@
 // The command-line tool does not know the program's CI_AS collation, so it runs on a copy of
 // the database whose text columns use the built-in NOCASE collation instead (indexes rebuilt);
 // the statement text and bound values are those the grid runs for its first rows, with a LIMIT
-// of the grid's chunk size in place of the grid stopping after one chunk.
+// of the grid's chunk size in place of the grid stopping after one chunk. The tool runs it twice
+// and the second run is reported.
 //
 //     build/bench_fuel [--rows=N] [--repeat=N]
 
@@ -148,13 +149,19 @@ std::pair<double, double> cliFirstScreen(const QString &file, const QString &sel
         const QVariant &v = values.at(i);
         const QString text = v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString();
         const bool number = v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong;
+        // The tool reads the value as an SQL expression: a text goes as a quoted literal, itself
+        // in double quotes so that the tool keeps the apostrophes ('2024-12-01' alone would be
+        // the number 2011).
         script += QStringLiteral(".param set ?%1 %2\n")
                       .arg(i + 1)
-                      .arg(number ? text : QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''"))
-                                                 + QLatin1Char('\''));
+                      .arg(number ? text
+                                  : QStringLiteral("\"'") + QString(text).replace(QLatin1Char('\''), QStringLiteral("''"))
+                                        + QStringLiteral("'\""));
     }
-    script += QStringLiteral(".timer on\n.output /dev/null\nSELECT * FROM (") + QString(select).replace(QLatin1Char('\n'), QLatin1Char(' '))
-              + QStringLiteral(") grid_q ORDER BY CODIGO LIMIT %1;\n").arg(chunk);
+    // Twice: the second run is the one reported, with the tool's caches as warm as the program's.
+    const QString statement = QStringLiteral("SELECT * FROM (") + QString(select).replace(QLatin1Char('\n'), QLatin1Char(' '))
+                              + QStringLiteral(") grid_q ORDER BY CODIGO LIMIT %1;\n").arg(chunk);
+    script += QStringLiteral(".timer on\n.output /dev/null\n") + statement + statement;
     QProcess p;
     QElapsedTimer t;
     t.start();
@@ -166,7 +173,9 @@ std::pair<double, double> cliFirstScreen(const QString &file, const QString &sel
     p.waitForFinished(120000);
     const double wall = msSince(t);
     const QString out = QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Run Time: real ([0-9.]+)")).match(out);
+    QRegularExpressionMatch m;
+    for (const QRegularExpressionMatch &each : QRegularExpression(QStringLiteral("Run Time: real ([0-9.]+)")).globalMatch(out))
+        m = each;
     if (!m.hasMatch()) {
         std::fprintf(stderr, "sqlite3: %s\n", out.toUtf8().constData());
         return {-1, wall};
@@ -273,7 +282,8 @@ int main(int argc, char **argv)
     std::printf("\nfirst ms: median of %d loads, CarregarAbastecimentos to the first screen painted (%d rows read)\n",
                 repeat, chunk);
     std::printf("summaries ms: the footer (sums of QUALTR, VALTOT, ENTREV, average of MEDKMR, count of CODIGO)\n");
-    std::printf("sqlite3 ms: the same statement's first %d rows in the sqlite3 tool%s; (wall) with start and open\n",
+    std::printf("sqlite3 ms: the same statement's first %d rows in the sqlite3 tool%s, second run; (wall) the whole "
+                "run of the tool\n",
                 chunk, cli ? " on the NOCASE copy" : " (copy failed)");
     std::printf("Peak memory: %.1f MB (after building the database: %.1f MB)\n", peakMb(), peakAfterBuild);
     std::printf("Targets: first screen < 150 ms, summaries < 500 ms, peak memory < 150 MB\n");

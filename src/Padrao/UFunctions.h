@@ -27,7 +27,9 @@ QString SepararDigito(const QString &texto, const QString &parte);
 bool GravarErroSQL(const QString &sql, const QString &app, const QString &tela, const QString &comando);
 
 // Loads the company's data and flags into the login context; false when no such company.
+// The report module's company header (DBPiEmpresa) then holds that company.
 bool CarregarEmpresa(const QString &codigo);
 
 // Fills the main window's company box with the user's companies, chooses one, returns the count.
+// The report module's company header (DBPiEmpresa) then holds the current company.
 int CarregarLojas(int empresa);

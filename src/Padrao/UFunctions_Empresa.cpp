@@ -26,6 +26,17 @@ constexpr FlagEmpresa FlagsEmpresa[] = {
     {313, "GROUPEMP", "N"},  {337, "MARGEM", "N"},   {340, "INDICADOR", "S"},
 };
 
+// The report module's company header (ADOQEmpresa, pipeline "DBPiEmpresa") follows the current
+// company, so that a report printed from any window heads with the company the user works for.
+// The report connection is left disconnected, as between prints.
+void AtualizarCabecalhoRelatorios(int empresa)
+{
+    if (!DMPrint)
+        return;
+    frota::db::DisconnectGuard desligar(DMPrint->ADOCRelatorio);
+    DMPrint->AbrirEmpresa(empresa);
+}
+
 } // namespace
 
 bool CarregarEmpresa(const QString &codigo)
@@ -118,6 +129,8 @@ bool CarregarEmpresa(const QString &codigo)
     GrupoProduto = flag("GRUPPROD");
     GrupoEmpresas = flag("GROUPEMP");
 
+    AtualizarCabecalhoRelatorios(empresa);
+
     if (FPrincipal) {
         if (StatusAtivo)
             FPrincipal->Timer3->start();
@@ -167,6 +180,7 @@ int CarregarLojas(int empresa)
         codEscolhido = lojas.at(escolhida).codigo;
     if (codEscolhido)
         CodEmpresa = *codEscolhido;
+    AtualizarCabecalhoRelatorios(CodEmpresa);
 
     const int total = static_cast<int>(lojas.size());
     if (FPrincipal) {

@@ -91,6 +91,38 @@ void foldedCodePoints(QStringView s, std::u32string &out)
     }
 }
 
+// The same from UTF-8 bytes as SQLite stores text (a byte that starts no valid sequence stands
+// for itself).
+void foldedCodePoints(const unsigned char *s, int bytes, std::u32string &out)
+{
+    out.clear();
+    out.reserve(size_t(bytes));
+    for (int i = 0; i < bytes;) {
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            out.push_back(foldChar(b));
+            ++i;
+            continue;
+        }
+        const int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 0;
+        char32_t c = extra == 3 ? b & 0x07 : extra == 2 ? b & 0x0F : b & 0x1F;
+        bool valid = extra > 0;
+        for (int k = 1; valid && k <= extra; ++k) {
+            if (i + k >= bytes || (s[i + k] & 0xC0) != 0x80)
+                valid = false;
+            else
+                c = (c << 6) | (s[i + k] & 0x3F);
+        }
+        if (!valid) {
+            out.push_back(b);
+            ++i;
+            continue;
+        }
+        out.push_back(foldChar(c));
+        i += extra + 1;
+    }
+}
+
 QStringView withoutTrailingBlanks(QStringView s)
 {
     qsizetype n = s.size();
@@ -275,8 +307,9 @@ void likeCallback(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             return;
         }
     }
+    // The text straight from SQLite's UTF-8, without a conversion of the whole value.
     thread_local std::u32string text;
-    foldedCodePoints(textArg(argv[1]), text);
+    foldedCodePoints(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]), text);
     sqlite3_result_int(ctx, matchItems(compiled->items, text) ? 1 : 0);
 }
 
@@ -335,12 +368,14 @@ bool likeMatch(QStringView pattern, QStringView text, QChar escape)
 bool registerExtensions(sqlite3 *db, QString *error)
 {
     const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
+    // LIKE reads the text as SQLite stores it (UTF-8).
+    const int likeFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     int rc = sqlite3_create_collation_v2(db, CollationName, SQLITE_UTF16_ALIGNED, nullptr,
                                          collationCallback, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(db, "like", 2, flags, nullptr, likeCallback, nullptr, nullptr, nullptr);
+        rc = sqlite3_create_function_v2(db, "like", 2, likeFlags, nullptr, likeCallback, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(db, "like", 3, flags, nullptr, likeCallback, nullptr, nullptr, nullptr);
+        rc = sqlite3_create_function_v2(db, "like", 3, likeFlags, nullptr, likeCallback, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(db, "upper", 1, flags, nullptr, upperCallback, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)

@@ -166,6 +166,12 @@ TEST(Like, PatternFromAColumnOrAValueChangesFromRowToRow)
             " (4, 'Caminhao', '%ão'), (5, 'x', NULL)");
     Connection &c = db.connection();
     EXPECT_EQ(column(c, "select ID from P where TEXTO like PADRAO order by ID"), (QStringList{"1", "3"}));
+    // Characters of two, three and four bytes in the stored text.
+    db.exec("insert into P values (6, 'Ñandu € 😀 fim', NULL)");
+    EXPECT_EQ(column(c, "select ID from P where TEXTO like '%ñANDU € 😀 F_M'"), QStringList{"6"});
+    EXPECT_EQ(column(c, "select ID from P where TEXTO like '%€_😀%'"), QStringList{"6"});
+    EXPECT_EQ(column(c, "select ID from P where TEXTO like '%n%' order by ID"), (QStringList{"1", "2", "3", "4", "6"}));
+    db.exec("delete from P where ID = 6");
     EXPECT_EQ(column(c, "select ID from P where TEXTO like '%' || substr(TEXTO, 2, 2) || '%' order by ID"),
               (QStringList{"1", "2", "3", "4", "5"}));
     frota::db::Query q(c);
