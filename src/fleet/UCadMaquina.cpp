@@ -281,6 +281,9 @@ TFCadMaquina::TFCadMaquina(QWidget *owner)
 
 TFCadMaquina::~TFCadMaquina()
 {
+    // The lists let their statements go before their connection is closed.
+    for (frota::ui::SqlRowModel *lista : {ADOQAgregados, ADOQEntra, ADOQMaqSaida})
+        lista->close();
     if (FCadMaquina == this)
         FCadMaquina = nullptr;
 }

@@ -255,6 +255,10 @@ TFPesqMaq::TFPesqMaq(QWidget *owner)
 
 TFPesqMaq::~TFPesqMaq()
 {
+    // The grid and its list go before the connection they read on.
+    delete cxGrid1;
+    cxGrid1 = nullptr;
+    cxGrid1DBTableView1 = nullptr;
     if (FPesqMaq == this)
         FPesqMaq = nullptr;
 }

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 
 #include "core/Formats.h"
@@ -96,9 +98,40 @@ QIcon buttonIcon(Picture kind, std::initializer_list<const char *> themeNames)
     return drawnIcon(kind);
 }
 
+// A button of the dialog: its picture above its caption, and a caption wider than the button
+// broken into lines at its blanks (a plain tool button would cut it short in the middle).
+class OutputButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionToolButton opt;
+        initStyleOption(&opt);
+        opt.text.clear();
+        opt.icon = QIcon();
+        p.drawComplexControl(QStyle::CC_ToolButton, opt);
+
+        const QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+        const QSize picture = iconSize();
+        const QRect pictureRect(area.left() + (area.width() - picture.width()) / 2, area.top(), picture.width(),
+                                picture.height());
+        icon().paint(&p, pictureRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        const QRect captionRect(area.left(), pictureRect.bottom() + 3, area.width(),
+                                area.bottom() - pictureRect.bottom() - 2);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        p.drawText(captionRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text());
+    }
+
+private:
+    static constexpr int kMargin = 3;
+};
+
 QToolButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QIcon &icon)
 {
-    auto *b = new QToolButton(parent);
+    auto *b = new OutputButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setText(caption);
     b->setIcon(icon);
@@ -116,6 +149,9 @@ TFrm_Imp_Padrao_Geral::TFrm_Imp_Padrao_Geral(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("Frm_Imp_Padrao_Geral"));
     setWindowTitle(QStringLiteral("Relatório:"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
 
     btn1 = makeButton(this, "btn1", QStringLiteral("Acrobat Reader (.PDF)"), buttonIcon(Picture::Pdf, {"application-pdf"}));
     btn2 = makeButton(this, "btn2", QStringLiteral("Excel (.XLS)"),

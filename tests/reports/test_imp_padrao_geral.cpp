@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QToolButton>
 #include <sys/resource.h>
@@ -100,6 +101,68 @@ TEST_F(OutputDialog, FormHasItsCaptionAndSixPicturedButtonsInTwoRows)
         if (i + 1 < buttons.size()) {
             EXPECT_EQ(b->nextInFocusChain(), buttons[i + 1].first);
         }
+    }
+}
+
+// Dark pixels (drawn text) of an image inside `area` (logical pixels), with their bounding box.
+int inkIn(const QImage &image, const QRect &area, QRect *box = nullptr)
+{
+    const qreal ratio = image.devicePixelRatio();
+    const QRect pixels(QPoint(int(area.left() * ratio), int(area.top() * ratio)),
+                       QPoint(int((area.right() + 1) * ratio) - 1, int((area.bottom() + 1) * ratio) - 1));
+    int count = 0;
+    QRect found;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 100) {
+                ++count;
+                found |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    if (box)
+        *box = QRect(QPoint(int(found.left() / ratio), int(found.top() / ratio)),
+                     QPoint(int(found.right() / ratio), int(found.bottom() / ratio)));
+    return count;
+}
+
+TEST_F(OutputDialog, EveryCaptionIsDrawnWhole)
+{
+    TFrm_Imp_Padrao_Geral dlg;
+    dlg.show();
+    for (QToolButton *b : {dlg.btn1, dlg.btn2, dlg.btn5, dlg.btn6, dlg.btn3, dlg.btn4}) {
+        SCOPED_TRACE(b->text().toStdString());
+        // The caption alone, as the button draws it: its picture replaced by a blank one of the
+        // same size, its border left out.
+        const QIcon picture = b->icon();
+        QPixmap blank(b->iconSize());
+        blank.fill(Qt::transparent);
+        b->setIcon(QIcon(blank));
+        const QImage drawn = b->grab().toImage();
+        b->setIcon(picture);
+        QRect box;
+        const int inkDrawn = inkIn(drawn, b->rect().adjusted(3, 3, -3, -3), &box);
+
+        // The same caption in the same font, on one line with room to spare.
+        const qreal ratio = drawn.devicePixelRatio();
+        QImage free(QSize(800, 80) * ratio, QImage::Format_ARGB32);
+        free.setDevicePixelRatio(ratio);
+        free.fill(Qt::white);
+        {
+            QPainter p(&free);
+            p.setFont(b->font());
+            p.setPen(Qt::black);
+            p.drawText(QRect(0, 0, 800, 80), Qt::AlignCenter, b->text());
+        }
+        const int inkFree = inkIn(free, QRect(0, 0, 800, 80));
+
+        // Every letter is there: nothing cut short or left out, and it stays inside the button.
+        ASSERT_GT(inkFree, 0);
+        EXPECT_GT(inkDrawn, inkFree * 93 / 100);
+        EXPECT_LT(inkDrawn, inkFree * 107 / 100);
+        EXPECT_GT(box.left(), 3);
+        EXPECT_LT(box.right(), b->width() - 4);
+        EXPECT_LT(box.bottom(), b->height() - 4);
     }
 }
 
