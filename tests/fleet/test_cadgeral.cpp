@@ -138,8 +138,9 @@ TEST_F(CadGeralTest, EveryKindProposesTheNextCodeAndInsertsTheRow)
         db->exec(QStringLiteral("delete from %1").arg(tabela));
         db->exec(QStringLiteral("insert into %1 (%2, %3) values (41, 'x'), (7, 'y')").arg(tabela, colCodigo, colNome));
         abrir(QString::fromLatin1(e.tipo));
-        if (QLatin1String(e.tipo) != QLatin1String("COLECAO"))
+        if (QLatin1String(e.tipo) != QLatin1String("COLECAO")) {
             EXPECT_EQ(CodigoCadastro, 42);
+        }
         dlg->Edit2->setText(QStringLiteral("Segundo"));
         dlg->SBGravar->click();
         ASSERT_TRUE(CadastroGravado);

@@ -58,10 +58,13 @@ TEST_P(ImageLists, MeaningfulPicturesDifferFromTheNeutralOneAndFromEachOther)
     const QList<int> used{0, 1, 2, 3, 4, 5, 31, 32, 33};
     for (int i : ImageList::meaningfulIndices())
         EXPECT_NE(list.pixmap(i).toImage(), neutral) << "index " << i;
-    for (int a : used)
-        for (int b : used)
-            if (a < b)
+    for (int a : used) {
+        for (int b : used) {
+            if (a < b) {
                 EXPECT_NE(list.pixmap(a).toImage(), list.pixmap(b).toImage()) << a << " and " << b;
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
