@@ -8,12 +8,14 @@ if [ -x scripts/start-test-services.sh ]; then bash scripts/start-test-services.
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
-bash scripts/build.sh build
-(cd build && ctest --output-on-failure -j"$jobs")
+# Tests switched on explicitly: scripts/run.sh builds into the same folder without them.
+bash scripts/build.sh build -DFROTA_BUILD_TESTS=ON -DFROTA_BUILD_BENCH=ON
+(cd build && ctest --output-on-failure --no-tests=error -j"$jobs")
 
 if [ "${FROTA_SKIP_SANITIZE:-0}" != "1" ]; then
-  bash scripts/build.sh build-asan -DFROTA_SANITIZE=ON -DFROTA_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+  bash scripts/build.sh build-asan -DFROTA_SANITIZE=ON -DFROTA_BUILD_TESTS=ON -DFROTA_BUILD_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=Debug
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  (cd build-asan && ctest --output-on-failure -j"$jobs")
+  (cd build-asan && ctest --output-on-failure --no-tests=error -j"$jobs")
 fi

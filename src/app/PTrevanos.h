@@ -1,5 +1,32 @@
 #pragma once
-
 // The program's main block: initialises the application, creates the data modules and the
 // long-lived windows in their fixed order and runs the event loop until the main window closes.
+
+#include <memory>
+#include <QStringList>
+
+class TDM1;
+class TDMPrint;
+class TFPrincipal;
+class TFLogin;
+
+// The data modules and long-lived windows of a run, created by IniciarPrograma in the order
+// DM1, DMPrint, FPrincipal, FLogin and freed in the reverse order.
+struct ObjetosPrograma {
+    ObjetosPrograma();
+    ~ObjetosPrograma();
+    ObjetosPrograma(const ObjetosPrograma &) = delete;
+    ObjetosPrograma &operator=(const ObjetosPrograma &) = delete;
+
+    std::unique_ptr<TDM1> dm1;
+    std::unique_ptr<TDMPrint> dmPrint;
+    std::unique_ptr<TFPrincipal> principal;
+    std::unique_ptr<TFLogin> login;
+};
+
+// The start-up once the application object exists: its title "Frota", the first parameter
+// after the program's name (the hand-off of a sibling program, empty when there is none) into
+// NomeUsuario, then the modules and windows. Connects to nothing and shows nothing.
+std::unique_ptr<ObjetosPrograma> IniciarPrograma(const QStringList &argumentos);
+
 int PTrevanos(int argc, char *argv[]);

@@ -1,0 +1,88 @@
+// The start-up: the application's title, the hand-off parameter, and the data modules and
+// long-lived windows, reachable through their global names, with nothing connected and nothing
+// shown yet.
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QFile>
+
+#include "app/ContextoLogin.h"
+#include "app/PTrevanos.h"
+#include "app/Principal.h"
+#include "app/UDM1.h"
+#include "app/ULogin.h"
+#include "platform/print/PrinterSystem.h"
+#include "reports/UDMPrint.h"
+#include "support/QtApp.h"
+#include "support/TempHome.h"
+
+namespace {
+
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frota::test::qtApp();
+        nome = QApplication::applicationName();
+        nomeExibido = QApplication::applicationDisplayName();
+        LimparContextoLogin();
+    }
+    void TearDown() override
+    {
+        QApplication::setApplicationName(nome);
+        QApplication::setApplicationDisplayName(nomeExibido);
+        LimparContextoLogin();
+    }
+
+    frota::test::TempHome home;   // no "ConfigDB.ini": the embedded database of this folder
+    frota::print::FakePrinterSystem impressoras;
+    QString nome, nomeExibido;
+};
+
+} // namespace
+
+TEST_F(StartUp, CreatesTheModulesAndWindowsWithoutConnectingOrShowing)
+{
+    {
+        const auto objetos = IniciarPrograma({QStringLiteral("frota"), QStringLiteral("00000000070000000002MARIA")});
+        EXPECT_EQ(QApplication::applicationName(), QStringLiteral("Frota"));
+        EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("Frota"));
+        EXPECT_EQ(NomeUsuario, QStringLiteral("00000000070000000002MARIA"));
+
+        ASSERT_TRUE(objetos->dm1 && objetos->dmPrint && objetos->principal && objetos->login);
+        EXPECT_EQ(DM1, objetos->dm1.get());
+        EXPECT_EQ(DMPrint, objetos->dmPrint.get());
+        EXPECT_EQ(FPrincipal, objetos->principal.get());
+        EXPECT_EQ(FLogin, objetos->login.get());
+
+        // Nothing is connected and no window is shown: the main window's show does the rest.
+        const frota::db::Connection *conexoes[] = {
+            &DM1->ADOConnection1, &DM1->ADOCExecut, &DM1->ADOCRelatorio, &DM1->ADOCBasico, &DM1->ADOCLiberacao,
+            &DM1->ADOCVerific, &DMPrint->ADOCRelatorio, &DMPrint->ADOCExecut, &DMPrint->ADOCSuporte};
+        for (const frota::db::Connection *c : conexoes)
+            EXPECT_FALSE(c->connected()) << c->role().toStdString();
+        EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("frota.db"))));
+        EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("suporte.db"))));
+        EXPECT_FALSE(FPrincipal->isVisible());
+        EXPECT_FALSE(FLogin->isVisible());
+    }
+    // The run's end frees them all.
+    EXPECT_EQ(DM1, nullptr);
+    EXPECT_EQ(DMPrint, nullptr);
+    EXPECT_EQ(FPrincipal, nullptr);
+    EXPECT_EQ(FLogin, nullptr);
+}
+
+TEST_F(StartUp, HandOffIsTheFirstParameterOnly)
+{
+    const struct { QStringList argumentos; const char *nomeUsuario; } casos[] = {
+        {{QStringLiteral("frota")}, ""},
+        {{QStringLiteral("frota"), QStringLiteral("7         2         JOSE")}, "7         2         JOSE"},
+        {{QStringLiteral("frota"), QStringLiteral("primeiro"), QStringLiteral("segundo")}, "primeiro"},
+    };
+    for (const auto &c : casos) {
+        NomeUsuario = QStringLiteral("anterior");
+        const auto objetos = IniciarPrograma(c.argumentos);
+        EXPECT_EQ(NomeUsuario.toStdString(), c.nomeUsuario) << c.argumentos.join(' ').toStdString();
+    }
+}
