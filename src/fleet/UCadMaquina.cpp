@@ -88,7 +88,7 @@ QComboBox *lookup(QWidget *parent, const QString &nome)
     auto *c = new QComboBox(parent);
     c->setObjectName(nome);
     c->setEditable(false);
-    c->setMinimumWidth(160);
+    c->setMinimumWidth(98);
     return c;
 }
 
@@ -291,6 +291,8 @@ TFCadMaquina::~TFCadMaquina()
 void TFCadMaquina::montarPaginaRegistro()
 {
     auto *pagina = new QVBoxLayout(cxTabSheet1);
+    pagina->setSpacing(3);
+    pagina->setContentsMargins(6, 4, 6, 4);
 
     DBECodigo = texto(cxTabSheet1, QStringLiteral("DBECodigo"), 10);
     DBECodigo->setReadOnly(true);
@@ -330,10 +332,11 @@ void TFCadMaquina::montarPaginaRegistro()
     linha(gc, 4, QStringLiteral("Status :"), DBLStatus);
     for (QComboBox *c : {DBLModelo, DBLMarca, DBLCor})
         c->installEventFilter(this);
-    linha4->addWidget(caracteristicas, 1);
+    linha4->addWidget(caracteristicas, 2);
 
     auto *valor = new QGroupBox(QStringLiteral("Valor:"), cxTabSheet1);
     auto *gv = new QGridLayout(valor);
+    gv->setHorizontalSpacing(4);
     DBEDataCompra = new frota::ui::DateBox(valor);
     DBEDataCompra->setObjectName(QStringLiteral("DBEDataCompra"));
     DBEOdometroCompra = new frota::ui::CurrencyEdit(2, QStringLiteral("#,##0.00"), valor);
@@ -355,12 +358,18 @@ void TFCadMaquina::montarPaginaRegistro()
     linha(gv, 2, QStringLiteral("Vlr. Compra:"), DBEValorCompra);
     linha(gv, 3, QStringLiteral("Depreciação a.a:"), DBEDepreciacao);
     auto *gv2 = new QGridLayout;
+    gv2->setHorizontalSpacing(4);
     linha(gv2, 0, QStringLiteral("Data Venda:"), DBEDataVenda);
     linha(gv2, 1, QStringLiteral("Odometro Venda:"), DBEOdometroVenda);
     linha(gv2, 2, QStringLiteral("Vlr. Venda:"), DBEValorVenda);
     linha(gv2, 3, QStringLiteral("Vlr. Depreciação:"), DBEValorDepreciacao);
     gv->addLayout(gv2, 0, 2, 4, 2);
-    linha4->addWidget(valor, 1);
+    for (QWidget *caixa : std::initializer_list<QWidget *>{DBEDataCompra, DBEDataVenda})
+        caixa->setMinimumWidth(102);
+    for (QWidget *caixa : std::initializer_list<QWidget *>{DBEOdometroCompra, DBEValorCompra, DBEDepreciacao,
+                                                           DBEOdometroVenda, DBEValorVenda, DBEValorDepreciacao})
+        caixa->setMinimumWidth(86);
+    linha4->addWidget(valor, 3);
     pagina->addLayout(linha4);
 
     auto *linha5 = new QHBoxLayout;
@@ -370,6 +379,7 @@ void TFCadMaquina::montarPaginaRegistro()
     DBCOdometro->setObjectName(QStringLiteral("DBCOdometro"));
     DBEOdometro = new frota::ui::CurrencyEdit(2, QStringLiteral("#,##0.00"), odometro);
     DBEOdometro->setObjectName(QStringLiteral("DBEOdometro"));
+    DBEOdometro->setMinimumWidth(90);
     DBCBMedida = new QComboBox(odometro);
     DBCBMedida->setObjectName(QStringLiteral("DBCBMedida"));
     DBCBMedida->addItems({QStringLiteral("km"), QStringLiteral("milhas"), QStringLiteral("Horas")});
