@@ -62,7 +62,9 @@ CurrencyEdit *caixaNumero(QWidget *pai, const QString &nome, int decimais, const
     return e;
 }
 
-// Replaces the items of a look-up box by the first column of the statement's rows.
+// Replaces the items of a look-up box by the first column of the statement's rows. An item
+// already chosen stays chosen when the new list still holds it (the vehicle box is filled again
+// after a vehicle was saved, possibly while an entry is open in the panel).
 void preencherCaixa(QComboBox *caixa, const QString &sql)
 {
     frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
@@ -73,9 +75,10 @@ void preencherCaixa(QComboBox *caixa, const QString &sql)
     QStringList itens;
     for (; !q.eof(); q.next())
         itens << q.field(0).asString();
+    const QString escolhido = caixa->currentIndex() >= 0 ? caixa->currentText() : QString();
     caixa->clear();
     caixa->addItems(itens);
-    caixa->setCurrentIndex(-1);
+    caixa->setCurrentIndex(escolhido.isEmpty() ? -1 : caixa->findText(escolhido, Qt::MatchExactly));
 }
 
 } // namespace

@@ -395,6 +395,25 @@ TEST_F(PaginaAbastecimentoTest, LastReadingAndOdometerMessages)
     EXPECT_EQ(p->DataUltimoAbastecimento, QDate(2000, 1, 1));
 }
 
+// A vehicle saved in the vehicle register while an entry is open: the vehicle box is filled
+// again with the new vehicle, and the vehicle already chosen in the panel stays chosen.
+TEST_F(PaginaAbastecimentoTest, RefilledVehicleBoxKeepsTheChosenVehicle)
+{
+    abrirPagina();
+    p->dxBarButton1Click();
+    escolher(p->cxComboBox1, "XYZ9K88 - Caminhão baú");
+    f.exec("INSERT INTO MAQUINAS (MAQCOD, PLACA, MAQDES, STATUS) VALUES (3, 'AAA0A00', 'Van', 1)");
+    p->CarregarVeiculos();
+    EXPECT_EQ(p->cxComboBox1->count(), 3);
+    EXPECT_EQ(p->cxComboBox1->currentText(), "XYZ9K88 - Caminhão baú");
+
+    // A chosen vehicle that left the list (no longer in use) leaves the box empty.
+    f.exec("UPDATE MAQUINAS SET STATUS = 2 WHERE MAQCOD = 2");
+    p->CarregarVeiculos();
+    EXPECT_EQ(p->cxComboBox1->count(), 2);
+    EXPECT_EQ(p->cxComboBox1->currentIndex(), -1);
+}
+
 struct Verificacao {
     const char *caso;
     std::function<void(TPaginaAbastecimento *)> estragar;
