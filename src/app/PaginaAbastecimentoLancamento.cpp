@@ -1,6 +1,7 @@
 // The fuel page's entry panel: new, change and delete of a supply, the vehicle's last reading,
 // the kilometres and average, the checks before saving and the call of SP_ABASTECIMENTO_FIM.
 
+#include <exception>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -347,8 +348,17 @@ void TPaginaAbastecimento::cxButton1Click()
 
         CodAbastecimento = salvo;
         EmEdicao = false;
-        CarregarAbastecimentos();
+        // The entry is saved: the panel closes even when the list cannot be read again, or the
+        // page would stay locked with nothing left to confirm or cancel.
+        std::exception_ptr falhaRecarga;
+        try {
+            CarregarAbastecimentos();
+        } catch (...) {
+            falhaRecarga = std::current_exception();
+        }
         FinalizarEdicao();
+        if (falhaRecarga)
+            std::rethrow_exception(falhaRecarga);
         cxGrid1->locate(QStringLiteral("CODIGO"), CodAbastecimento);
     } catch (const std::exception &e) {
         DM1->ADOCExecut.setDisconnected();

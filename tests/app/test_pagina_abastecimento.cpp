@@ -761,6 +761,32 @@ TEST_F(PaginaAbastecimentoTest, DeleteIsAllOrNothing)
     EXPECT_EQ(codigosListados().size(), 1u);
 }
 
+// The supply is saved, and only the list's reload fails (the rights cannot be read): the error
+// is shown and the panel closes all the same, so the page is not left locked.
+TEST_F(PaginaAbastecimentoTest, SavedEntryClosesThePanelWhenTheReloadFails)
+{
+    lancamento(1, "2024-01-05", "1000");
+    abrirPagina();
+    novoCompleto("1500");
+    f.exec("ALTER TABLE ACESSO RENAME TO ACESSO_FORA");
+    p->cxButton1Click();
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].icon, MsgIcon::Error);
+    EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS").toInt(), 2);
+    EXPECT_FALSE(EmEdicao);
+    EXPECT_FALSE(p->dxLayoutControl1->isVisible());
+    EXPECT_TRUE(p->dxLayoutControl2->isEnabled());
+    EXPECT_TRUE(p->cxGrid1->isEnabled());
+    EXPECT_TRUE(p->dxBarButton1->isEnabled());
+    EXPECT_TRUE(w->cxCBLoja->isEnabled());
+
+    // With the rights back, the page works on: a new entry opens.
+    f.exec("ALTER TABLE ACESSO_FORA RENAME TO ACESSO");
+    p->dxBarButton1Click();
+    EXPECT_TRUE(EmEdicao);
+    EXPECT_EQ(p->CodAbastecimento, 0);
+}
+
 TEST_F(PaginaAbastecimentoTest, ListLoadFailureIsNotShown)
 {
     lancamento(1, "2024-01-05", "1000");
