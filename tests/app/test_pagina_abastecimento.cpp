@@ -615,6 +615,7 @@ TEST_F(PaginaAbastecimentoTest, DeleteRemovesTheBookingsAndPositions)
     f.ui.answers = {false};
     p->dxBarButton3Click();
     EXPECT_EQ(f.ui.questions, QStringList{"Deseja mesmo excluir este Lançamento?"});
+    EXPECT_EQ(f.ui.questionTitles, QStringList{"Confirmar"});
     EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS").toInt(), 3);
 
     // The first row: the list comes back on the next one.
