@@ -261,8 +261,10 @@ TFCadMaquina::TFCadMaquina(QWidget *owner)
     const int larguras[] = {90, 120, 150, 100, 0};
     for (int largura : larguras) {
         auto *painel = new QLabel(dxStatusBar1);
+        // A panel is at least its width and grows with its text, so that a date or a user name
+        // is never cut (a date cut to "15/03/20" would read as another year).
         if (largura > 0)
-            painel->setFixedWidth(largura);
+            painel->setMinimumWidth(largura);
         dxStatusBar1->addWidget(painel, largura > 0 ? 0 : 1);
         Panels.push_back(painel);
     }

@@ -176,6 +176,8 @@ void TDMPrint::CarregarImpressoraPadrao()
         HandleImpressora = ImpressoraPadrao;
         return;
     }
+    // The open failed: no queue is open, not even one an earlier call opened.
+    HandleImpressora.clear();
     ImpressoraPadrao = atual;
 }
 

@@ -697,6 +697,51 @@ TEST_F(PaginaAbastecimentoTest, DatabaseErrorWhileSavingKeepsThePanel)
     EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS").toInt(), 2);
 }
 
+// A supply goes with both its bookings or stays with both: when the database refuses the last
+// of the three deletions, the first two are undone and the list stays as it was.
+TEST_F(PaginaAbastecimentoTest, DeleteIsAllOrNothing)
+{
+    lancamento(1, "2024-01-05", "1000");
+    abrirPagina();
+    novoCompleto("1500");
+    p->cxButton1Click();
+    ASSERT_FALSE(EmEdicao) << f.ui.lastMessage().toStdString();
+    const int alvo = p->CodAbastecimento;
+    const QVariant caixa = f.value("select CODCAI from CONSUMO_VEICULOS where CODIGO=?", {alvo});
+    const QVariant titulo = f.value("select TITPAG from CONSUMO_VEICULOS where CODIGO=?", {alvo});
+    ASSERT_EQ(f.value("select count(*) from CAIXA_FRENTE_FORPAG where CAICOD=?", {caixa}).toInt(), 1);
+    filtrar("", "", "");
+    const auto reservas = [&] {
+        return std::vector<int>{f.value("select count(*) from CONSUMO_VEICULOS where CODIGO=?", {alvo}).toInt(),
+                                f.value("select count(*) from CAIXA_FRENTE where CAICOD=?", {caixa}).toInt(),
+                                f.value("select count(*) from CAIXA_FRENTE_FORPAG where CAICOD=?", {caixa}).toInt(),
+                                f.value("select count(*) from TIT_PAG where TITPAG=?", {titulo}).toInt()};
+    };
+
+    // The payable is settled (a payment points at it), so the database refuses to delete it.
+    f.exec("CREATE TABLE BAIXA_TESTE (TITPAG INTEGER REFERENCES TIT_PAG (TITPAG))");
+    f.exec("INSERT INTO BAIXA_TESTE (TITPAG) VALUES (?)", {titulo});
+    p->cxGrid1->locate("CODIGO", alvo);
+    f.ui.clear();
+    f.ui.answers = {true};
+    p->dxBarButton3Click();
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].icon, MsgIcon::Error);
+    EXPECT_EQ(reservas(), (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_EQ(codigosListados().size(), 2u);
+
+    // Once it may, the supply goes with its cash-desk entry, that entry's payment form and the
+    // payable.
+    f.exec("DELETE FROM BAIXA_TESTE");
+    p->cxGrid1->locate("CODIGO", alvo);
+    f.ui.clear();
+    f.ui.answers = {true};
+    p->dxBarButton3Click();
+    EXPECT_TRUE(f.ui.messages.empty()) << f.ui.lastMessage().toStdString();
+    EXPECT_EQ(reservas(), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(codigosListados().size(), 1u);
+}
+
 TEST_F(PaginaAbastecimentoTest, ListLoadFailureIsNotShown)
 {
     lancamento(1, "2024-01-05", "1000");

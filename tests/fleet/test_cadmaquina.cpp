@@ -291,6 +291,14 @@ TEST_F(CadMaquinaTest, EditStampsTheChange)
 
     abrir("A", "1");
     EXPECT_EQ(w->Panels[2]->text(), "Data Alteração : " + frota::DateToStr(QDate::currentDate()));
+    // Each panel shows its whole text, at least as wide as the window's design gives it.
+    const int larguras[] = {90, 120, 150, 100};
+    for (int i = 0; i < 4; ++i) {
+        QLabel *painel = w->Panels[size_t(i)];
+        EXPECT_GE(painel->width(), larguras[i]) << i;
+        EXPECT_GE(painel->contentsRect().width(), painel->fontMetrics().horizontalAdvance(painel->text()))
+            << painel->text().toStdString();
+    }
 }
 
 TEST_F(CadMaquinaTest, EditWritesOnlyWhatChanged)

@@ -437,3 +437,61 @@ TEST_F(PesqMaqTest, ADatabaseFailureLeavesTheWindowUsable)
     w->Edit9->clear();
     EXPECT_EQ(pesquisar(), (Codigos{1, 2}));
 }
+
+// Whatever is typed into a text criterion stays a text inside its pattern: the statement keeps
+// its structure in every box, for the grid and for the printed list, and a text that holds
+// quotes, comment marks or a semicolon finds exactly the rows that contain it.
+TEST_F(PesqMaqTest, TypedTextNeverChangesTheStatementInAnyBox)
+{
+    // Each box's column of vehicle 4 holds the hostile text among other letters.
+    const QString perigoso = QStringLiteral("a' OR '1'='1'; DELETE FROM MAQUINAS; -- /* x");
+    db->exec("INSERT INTO MAQMARCA (MARCAS, MARDES) VALUES (9, ?)", {"M" + perigoso});
+    db->exec("INSERT INTO MODELOS (MAQMOD, MODDES) VALUES (9, ?)", {"O" + perigoso});
+    db->exec("INSERT INTO MAQUINAS_TIPO (MAQTIPID, MAQTIPDE) VALUES (9, ?)", {"T" + perigoso});
+    db->exec("INSERT INTO MAQUINAS_STATUS (MAQSTAID, MAQSTADE) VALUES (9, ?)", {"S" + perigoso});
+    db->exec("UPDATE MAQUINAS SET PLACA = 'P''; --', CHASSI = ?, MAQDES = ?, MARCAS = 9, MAQMOD = 9, MAQTIP = 9, "
+             "STATUS = 9 WHERE MAQCOD = 4",
+             {"C" + perigoso, "D" + perigoso});
+
+    const std::vector<std::pair<const char *, QLineEdit *>> caixas = {
+        {"Placa", w->Edit2}, {"Chassi", w->Edit3}, {"Marca", w->Edit4}, {"Modelo", w->Edit5},
+        {"Tipo", w->Edit7},  {"Status", w->Edit8}, {"Descricao", w->Edit9}};
+    struct Caso {
+        QString texto;
+        Codigos esperado;         // in the plate box
+        Codigos esperadoOutras;   // in the other boxes
+    };
+    const std::vector<Caso> casos = {
+        {QStringLiteral("x' OR '1'='1"), {}, {}},
+        {QStringLiteral("' OR 1=1 --"), {}, {}},
+        {QStringLiteral("%' OR PLACA LIKE '%"), {}, {}},
+        {QStringLiteral("\\' OR 1=1 --"), {}, {}},
+        {QStringLiteral("' UNION SELECT MAQCOD,MAQDES,PLACA,CHASSI,MAQANO,CORDES,MARDES,MODDES,MAQTIPDE,MAQSTADE,"
+                        "DATCOM,VALCOM,ODOMETRO,ODOMARC,DATVEN,VALVEN,SITUAC FROM MAQUINAS --"),
+         {},
+         {}},
+        {QStringLiteral("*/ OR 1=1 /*"), {}, {}},
+        {QStringLiteral("x\r\nOR 1=1"), {}, {}},
+        {QStringLiteral("a\u02BC OR \u02BC1\u02BC=\u02BC1"), {}, {}},   // modifier-letter apostrophes
+        // The texts as stored: found, and only where they are.
+        {QStringLiteral("'; --"), {4}, {}},
+        {QStringLiteral("'; DELETE FROM MAQUINAS; --"), {}, {4}},
+        {perigoso, {}, {4}},
+    };
+    for (const auto &[nome, caixa] : caixas) {
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(std::string(nome) + ": " + c.texto.toStdString());
+            w->FormShow();
+            caixa->setText(c.texto);
+            const Codigos esperado = caixa == w->Edit2 ? c.esperado : c.esperadoOutras;
+            EXPECT_EQ(pesquisar(), esperado);
+            EXPECT_TRUE(ui->messages.empty()) << ui->lastMessage().toStdString();
+            ui->clear();
+            QStringList impressos;
+            for (const qlonglong codigo : esperado)
+                impressos << QString::number(codigo);
+            EXPECT_EQ(impresso(), impressos);
+        }
+    }
+    EXPECT_EQ(count("MAQUINAS"), 5);
+}

@@ -2,6 +2,8 @@
 // entry and payable), what it refuses with nothing written, and how a change rewrites them.
 
 #include <array>
+#include <latch>
+#include <thread>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -279,6 +281,159 @@ TEST_F(SpAbastecimento, ParametersAreRoundedToTheirDeclaredDecimals)
     EXPECT_EQ(valor("CONSUMO_VEICULOS", "MEDKMR", "CODIGO", r.cod), dec("13.3"));
     EXPECT_EQ(valor("CONSUMO_VEICULOS", "ENTREV", "CODIGO", r.cod), dec("430.1"));
     EXPECT_EQ(valor("CONSUMO_VEICULOS", "KMRODA", "CODIGO", r.cod), dec("1000.01"));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Attempts to break a save: a change that moves the vehicle, bookings deleted behind the entry's
+// back, and two workstations saving the same vehicle at the same moment.
+
+namespace {
+
+TEST_F(SpAbastecimento, ChangeThatMovesTheVehicleFollowsTheNewVehiclesEarlierEntry)
+{
+    lancamentoAnterior(2, "2024-01-02", "5000");   // vehicle 2, below the entry's code
+    Envio e;
+    e.kmr = "1400";
+    e.dat = "20240110";
+    const Resposta novo = salvar(e);
+    ASSERT_EQ(novo.che, "S");
+    const int cai = coluna("CONSUMO_VEICULOS", "CODCAI", "CODIGO", novo.cod).toInt();
+    const int tit = coluna("CONSUMO_VEICULOS", "TITPAG", "CODIGO", novo.cod).toInt();
+    const auto antes = linhas();
+
+    struct Caso {
+        const char *odometro;
+        const char *data;
+        const char *che;
+    };
+    for (const Caso &c : {Caso{"1400", "20240110", "N"},     // below vehicle 2's 5000 km
+                          Caso{"5400", "20240101", "N"},     // before vehicle 2's supply
+                          Caso{"5400", "20240110", "S"}}) {
+        SCOPED_TRACE(c.odometro);
+        Envio mudado = e;
+        mudado.cod = novo.cod;
+        mudado.cve = 2;
+        mudado.vei = QStringLiteral("XYZ9K88 - Caminhão baú");
+        mudado.kmr = c.odometro;
+        mudado.kmu = "5000";
+        mudado.dat = c.data;
+        const Resposta r = salvar(mudado);
+        EXPECT_EQ(r.che, c.che) << r.men.toStdString();
+        EXPECT_EQ(r.cod, novo.cod);
+        EXPECT_EQ(linhas(), antes);
+    }
+    EXPECT_EQ(coluna("CONSUMO_VEICULOS", "CODVEI", "CODIGO", novo.cod), "2");
+    EXPECT_EQ(valor("CONSUMO_VEICULOS", "KMRODA", "CODIGO", novo.cod), dec("5400"));
+    EXPECT_EQ(coluna("CONSUMO_VEICULOS", "CODCAI", "CODIGO", novo.cod).toInt(), cai);
+    EXPECT_EQ(coluna("CONSUMO_VEICULOS", "TITPAG", "CODIGO", novo.cod).toInt(), tit);
+    EXPECT_EQ(coluna("CAIXA_FRENTE", "HISTORICO", "CAICOD", cai), "Abastecimento XYZ9K88 - Caminhão baú");
+    EXPECT_EQ(coluna("TIT_PAG", "TITPAGOBS", "TITPAG", tit), "Abastecimento XYZ9K88 - Caminhão baú");
+
+    // The vehicle it left no longer has it: its next supply starts from nothing.
+    Envio primeiro;
+    primeiro.kmr = "10";
+    primeiro.dat = "20240101";
+    EXPECT_EQ(salvar(primeiro).che, "S");
+}
+
+TEST_F(SpAbastecimento, ChangeAfterItsBookingsWereDeletedBooksThemAnew)
+{
+    Envio e;
+    e.kmr = "1400";
+    const Resposta novo = salvar(e);
+    ASSERT_EQ(novo.che, "S");
+    const int cai = coluna("CONSUMO_VEICULOS", "CODCAI", "CODIGO", novo.cod).toInt();
+    const int tit = coluna("CONSUMO_VEICULOS", "TITPAG", "CODIGO", novo.cod).toInt();
+    // The cash desk and the payables program removed them; the entry still points at them.
+    db->exec("DELETE FROM CAIXA_FRENTE WHERE CAICOD = ?", {cai});
+    db->exec("DELETE FROM TIT_PAG WHERE TITPAG = ?", {tit});
+
+    Envio mudado = e;
+    mudado.cod = novo.cod;
+    mudado.val = "123.45";
+    const Resposta r = salvar(mudado);
+    ASSERT_EQ(r.che, "S") << r.men.toStdString();
+    const int novoCai = coluna("CONSUMO_VEICULOS", "CODCAI", "CODIGO", novo.cod).toInt();
+    const int novoTit = coluna("CONSUMO_VEICULOS", "TITPAG", "CODIGO", novo.cod).toInt();
+    EXPECT_NE(novoCai, cai);
+    EXPECT_NE(novoTit, tit);
+    EXPECT_EQ(count("CAIXA_FRENTE", "CAICOD = ?", {cai}), 0);
+    EXPECT_EQ(count("TIT_PAG", "TITPAG = ?", {tit}), 0);
+    EXPECT_EQ(valor("CAIXA_FRENTE_FORPAG", "VALOR", "CAICOD", novoCai), dec("123.45"));
+    EXPECT_EQ(valor("TIT_PAG", "TITPAGVALOR", "TITPAG", novoTit), dec("123.45"));
+    EXPECT_EQ(coluna("TIT_PAG", "TITPAGNUMDOC", "TITPAG", novoTit), QString::number(novo.cod));
+    EXPECT_EQ(count("CAIXA_FRENTE"), 1);
+    EXPECT_EQ(count("TIT_PAG"), 1);
+}
+
+// Two workstations, each on a connection of its own, save a supply of the same vehicle with the
+// same reading at the same moment: one is saved, the other sees it and is refused.
+TEST_F(SpAbastecimento, TwoWorkstationsAtOnceSaveOnlyOneOfTheSameReading)
+{
+    lancamentoAnterior(1, "2024-01-05", "1000");
+    const frota::db::SharedDescription descricao = db->description();
+    constexpr int rodadas = 8;
+    for (int rodada = 0; rodada < rodadas; ++rodada) {
+        SCOPED_TRACE(rodada);
+        const QByteArray ultima = QByteArray::number(1000 + rodada * 500);
+        const QByteArray odometro = QByteArray::number(1500 + rodada * 500);
+        std::latch largada(2);
+        std::array<Resposta, 2> respostas;
+        std::array<std::string, 2> erros;
+        const auto estacao = [&](int i) {
+            try {
+                frota::db::Connection conexao(QStringLiteral("Estacao%1").arg(i), descricao);
+                frota::db::StoredProc sp(conexao, QStringLiteral("SP_ABASTECIMENTO_FIM;1"));
+                using frota::db::ParamDirection;
+                sp.setParameter("@COD", 0, ParamDirection::InputOutput);
+                sp.setParameter("@EMP", 1);
+                sp.setParameter("@CLI", 1);
+                sp.setParameter("@FOR", 1);
+                sp.setParameter("@USU", 1);
+                sp.setParameter("@CVE", 1);
+                sp.setParameter("@QUA", dec("40"));
+                sp.setParameter("@VUN", dec("5.5"));
+                sp.setParameter("@MED", dec("12.5"));
+                sp.setParameter("@VEI", QStringLiteral("ABC1D23 - Gol branco"));
+                sp.setParameter("@VAL", dec("220"));
+                sp.setParameter("@KMR", dec(odometro.constData()));
+                sp.setParameter("@KMU", dec(ultima.constData()));
+                sp.setParameter("@ENT", dec("500"));
+                sp.setParameter("@TIP", 1);
+                sp.setParameter("@DAT", QStringLiteral("20240110"));
+                sp.setParameter("@CHE", QStringLiteral("0"), ParamDirection::InputOutput);
+                sp.setParameter("@MEN", QStringLiteral("0"), ParamDirection::InputOutput);
+                conexao.open();
+                largada.arrive_and_wait();
+                sp.execProc();
+                respostas[size_t(i)] = {sp.parameter("@COD").asInteger(), sp.parameter("@CHE").asString(),
+                                        sp.parameter("@MEN").asString()};
+            } catch (const std::exception &e) {
+                erros[size_t(i)] = e.what();
+            }
+        };
+        std::thread a(estacao, 0);
+        std::thread b(estacao, 1);
+        a.join();
+        b.join();
+        ASSERT_EQ(erros[0], "");
+        ASSERT_EQ(erros[1], "");
+        QStringList che{respostas[0].che, respostas[1].che};
+        che.sort();
+        EXPECT_EQ(che, (QStringList{"N", "S"}));
+        const Resposta &recusada = respostas[0].che == "N" ? respostas[0] : respostas[1];
+        EXPECT_TRUE(recusada.men.startsWith("O Odometro deve ser maior que a ultima leitura")) << recusada.men.toStdString();
+        EXPECT_EQ(count("CONSUMO_VEICULOS", "CODVEI = 1 and KMRODA = ?", {dec(odometro.constData()).toVariant()}), 1);
+    }
+    // Every saved supply has its own two bookings, and nothing else was booked.
+    EXPECT_EQ(count("CONSUMO_VEICULOS"), rodadas + 1);
+    EXPECT_EQ(count("CAIXA_FRENTE"), rodadas);
+    EXPECT_EQ(count("TIT_PAG"), rodadas);
+    EXPECT_EQ(count("CONSUMO_VEICULOS C", "EXISTS (select 1 from CAIXA_FRENTE X where X.CAICOD = C.CODCAI) and "
+                                          "EXISTS (select 1 from TIT_PAG T where T.TITPAG = C.TITPAG)"),
+              rodadas);
 }
 
 } // namespace

@@ -229,6 +229,24 @@ TEST_F(ReportsTest, NullPrinterNameKeepsPrevious)
     EXPECT_EQ(S(m.HandleImpressora), "Escritorio");
 }
 
+TEST_F(ReportsTest, FailedOpenKeepsNoQueueOfAnEarlierCall)
+{
+    impressoras.queues = {"Balcao", "Escritorio"};
+    impressoras.defaultQueue = "Escritorio";
+    TDMPrint &m = modulo();
+    CodEmpresa = 1;
+    exec("INSERT INTO PARAMPROG (EMPCODIGO, NOMEIMP1) VALUES (1, 'Balcao')");
+    m.CarregarImpressoraPadrao();
+    ASSERT_EQ(S(m.HandleImpressora), "Balcao");
+
+    // The company's printer is renamed to one the spooler does not know, before anything
+    // printed on the open queue: the current printer is taken and no queue stays open.
+    exec("UPDATE PARAMPROG SET NOMEIMP1 = 'Sumiu' WHERE EMPCODIGO = 1");
+    m.CarregarImpressoraPadrao();
+    EXPECT_EQ(S(m.ImpressoraPadrao), "Escritorio");
+    EXPECT_EQ(S(m.HandleImpressora), "");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Station printers
 

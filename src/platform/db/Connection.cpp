@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <sql.h>
+#include <sqlext.h>
 #include <sqlite3.h>
 #include <QCoreApplication>
 #include <QDir>
@@ -232,8 +234,24 @@ void Connection::releaseCursors()
 
 void Connection::statementFailed(const QSqlError &error)
 {
-    const bool linkLost = error.type() == QSqlError::ConnectionError
-                          || error.nativeErrorCode().startsWith(QLatin1String("08"));
+    bool linkLost = error.type() == QSqlError::ConnectionError;
+    if (!linkLost && !dialect().isSqlite() && m_registered) {
+        // The ODBC driver reports a broken link as a failed statement (its error code is the
+        // driver's number, not the SQLSTATE) and keeps the connection open; the driver itself
+        // knows whether its link is gone.
+        const QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+        if (db.isOpen() && db.driver()) {
+            const QVariant handle = db.driver()->handle();
+            // Qt's ODBC driver hands out its connection handle as an SQLHANDLE (a void*).
+            if (handle.isValid()
+                && (qstrcmp(handle.typeName(), "void*") == 0 || qstrcmp(handle.typeName(), "SQLHANDLE") == 0)) {
+                SQLHANDLE hdbc = *static_cast<SQLHANDLE const *>(handle.constData());
+                SQLUINTEGER dead = SQL_CD_FALSE;
+                const SQLRETURN rc = SQLGetConnectAttr(hdbc, SQL_ATTR_CONNECTION_DEAD, &dead, SQL_IS_UINTEGER, nullptr);
+                linkLost = SQL_SUCCEEDED(rc) && dead == SQL_CD_TRUE;
+            }
+        }
+    }
     if (linkLost)
         setDisconnected();
 }
