@@ -1,8 +1,11 @@
 #include "app/PTrevanos.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QTranslator>
 
 #include "app/ContextoLogin.h"
 #include "app/Principal.h"
@@ -45,6 +48,12 @@ int PTrevanos(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    // Brazilian Portuguese for Qt's own dialogs (file, print, preview).
+    QTranslator traducaoQt;
+    if (traducaoQt.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&traducaoQt);
 
     QStringList argumentos;
     for (int i = 0; i < argc; ++i)
