@@ -395,7 +395,7 @@ void TFPrincipal::FormShow()
     }
 
     try {
-        CarregarLojas(CodEmpresa);
+        CarregarLojasEEmpresa();
     } catch (const std::exception &e) {
         // Without the companies there is no work to do.
         mostrarErro(e);
@@ -478,6 +478,15 @@ void TFPrincipal::dxNavBar1Item3Click()
     }
 }
 
+// Lists the user's companies and loads the data of the one chosen, so that the company's
+// display data, customer code, account level and flags hold from the start, also when the
+// company box stays hidden because the user works for one company only.
+void TFPrincipal::CarregarLojasEEmpresa()
+{
+    if (CarregarLojas(CodEmpresa) > 0)
+        CarregarEmpresa(QString::number(CodEmpresa));
+}
+
 void TFPrincipal::cxBarEditItem1PropertiesChange()
 {
     const QString nome = cxCBLoja->currentText();
@@ -510,7 +519,7 @@ void TFPrincipal::dxBarLargeButton2Click()
         return;
     MostrarLogin();
     try {
-        CarregarLojas(CodEmpresa);
+        CarregarLojasEEmpresa();
     } catch (const std::exception &e) {
         mostrarErro(e);
     }

@@ -133,6 +133,8 @@ private:
     void voltarAgenda();
     // The login window, modally; returns when it closes.
     void MostrarLogin();
+    // CarregarLojas, then CarregarEmpresa for the company it chose.
+    void CarregarLojasEEmpresa();
     // Shows a database failure in the default error box.
     void mostrarErro(const std::exception &e);
 

@@ -228,6 +228,7 @@ TEST_F(PrincipalTest, StatusBarShowsItsThreePanelsAtTheBottomEvenWhenEmpty)
 TEST_F(PrincipalTest, HandOffTakesUserAndCompanyWithoutLogin)
 {
     empresa(2, "LOJA DOIS");
+    f.exec("INSERT INTO PARAMPROG (EMPCODIGO, QGRAU) VALUES (2, 3)");
     vinculo(7, 2);
     NomeUsuario = QStringLiteral("00000000070000000002MARIA");
     w->FormShow();
@@ -238,11 +239,28 @@ TEST_F(PrincipalTest, HandOffTakesUserAndCompanyWithoutLogin)
     EXPECT_EQ(w->Panels[0]->text(), "MARIA");
     EXPECT_EQ(w->LNomeLoja->text(), "LOJA DOIS");
     EXPECT_EQ(f.ui.terminateCount, 0);
+    // One company: the box stays hidden, and that company's data and account level are loaded
+    // all the same (the vehicle register limits its cost centres by that level).
+    EXPECT_FALSE(caixaLojaVisivel());
+    EXPECT_EQ(NomeFantasia, "LOJA DOIS");
+    EXPECT_EQ(CodClienteEmpresa, 200);
+    EXPECT_EQ(GrauConta, 3);
     EXPECT_FALSE(w->PaginaAbastecimento()->dxLayoutControl1->isVisibleTo(w->PaginaAbastecimento()));
     EXPECT_EQ(w->PaginaAbastecimento()->cxDateEdit1->date(), QDate::currentDate());
     // The list connection follows the main connection.
     EXPECT_EQ(w->PaginaAbastecimento()->ADOCListagem.description(), DM1->ADOConnection1.description());
     EXPECT_FALSE(w->PaginaAbastecimento()->ListaAberta());
+}
+
+TEST_F(PrincipalTest, HandOffOfAUserWithoutCompaniesLoadsNoCompanyData)
+{
+    empresa(2, "LOJA DOIS");   // exists, but user 7 has no link to it
+    NomeUsuario = QStringLiteral("00000000070000000002MARIA");
+    w->FormShow();
+    EXPECT_EQ(w->cxCBLoja->count(), 0);
+    EXPECT_TRUE(NomeFantasia.isEmpty());
+    EXPECT_EQ(CodClienteEmpresa, 0);
+    EXPECT_EQ(f.ui.terminateCount, 0);
 }
 
 TEST_F(PrincipalTest, HandOffWithBadCodeShowsErrorAndEnds)
@@ -272,8 +290,9 @@ TEST_F(PrincipalTest, WithoutHandOffTheLoginIsShownThenTheCompaniesListed)
     EXPECT_EQ(w->cxCBLoja->currentText(), "MATRIZ");
     EXPECT_EQ(CodEmpresa, 1);
     EXPECT_EQ(w->LNomeLoja->text(), "Loja");
-    // Company data is loaded only when the user picks a company.
-    EXPECT_TRUE(NomeFantasia.isEmpty());
+    // The chosen company's data is loaded with the list, before the user picks anything.
+    EXPECT_EQ(NomeFantasia, "MATRIZ");
+    EXPECT_EQ(CodClienteEmpresa, 100);
     w->hide();
     w->show();
     EXPECT_EQ(dialogos, 1);
