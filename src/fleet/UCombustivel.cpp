@@ -17,9 +17,9 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/ImageList.h"
+#include "app/Imagens.h"
 #include "platform/ui/MemoryRowModel.h"
 #include "platform/ui/UiServices.h"
-#include "reports/UDMPrint.h"
 
 TFCombustivel *FCombustivel = nullptr;
 
@@ -33,24 +33,6 @@ namespace {
 
 const QString CampoCodigo = QStringLiteral("TIPLAN");
 const QString CampoNome = QStringLiteral("DESLAN");
-
-// Pictures of the report module's image lists (the same pictures drawn here when the module
-// was not created, as in a window opened on its own).
-QIcon figura16(int indice)
-{
-    if (DMPrint && DMPrint->cxImageList16.count() > 0)
-        return DMPrint->cxImageList16.icon(indice);
-    static const frota::ui::ImageList lista = frota::ui::ImageList::cxImageList16();
-    return lista.icon(indice);
-}
-
-QIcon figura24(int indice)
-{
-    if (DMPrint && DMPrint->cxImageList24.count() > 0)
-        return DMPrint->cxImageList24.icon(indice);
-    static const frota::ui::ImageList lista = frota::ui::ImageList::cxImageList24();
-    return lista.icon(indice);
-}
 
 QPushButton *botao(QWidget *parent, const QString &caption)
 {
@@ -82,11 +64,11 @@ TFCombustivel::TFCombustivel(QWidget *owner)
     dxBarManager1 = new QToolBar(this);
     dxBarManager1->setObjectName(QStringLiteral("dxBarManager1"));
     dxBarManager1->setIconSize(QSize(16, 16));
-    dxBarButton1 = dxBarManager1->addAction(figura16(0), QStringLiteral("Novo"));
-    dxBarButton2 = dxBarManager1->addAction(figura16(1), QStringLiteral("Alterar"));
-    dxBarButton3 = dxBarManager1->addAction(figura16(2), QStringLiteral("Excluir"));
-    dxBarButton4 = dxBarManager1->addAction(figura16(32), QStringLiteral("Anterior"));
-    dxBarButton5 = dxBarManager1->addAction(figura16(33), QStringLiteral("Próximo"));
+    dxBarButton1 = dxBarManager1->addAction(ImageList16().icon(0), QStringLiteral("Novo"));
+    dxBarButton2 = dxBarManager1->addAction(ImageList16().icon(1), QStringLiteral("Alterar"));
+    dxBarButton3 = dxBarManager1->addAction(ImageList16().icon(2), QStringLiteral("Excluir"));
+    dxBarButton4 = dxBarManager1->addAction(ImageList16().icon(32), QStringLiteral("Anterior"));
+    dxBarButton5 = dxBarManager1->addAction(ImageList16().icon(33), QStringLiteral("Próximo"));
     dxBarManager1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     root->addWidget(dxBarManager1);
 
@@ -112,8 +94,8 @@ TFCombustivel::TFCombustivel(QWidget *owner)
     cxButton3->setObjectName(QStringLiteral("cxButton3"));
     cxButton4 = botao(GrupoBotoes, QStringLiteral("Cancelar"));
     cxButton4->setObjectName(QStringLiteral("cxButton4"));
-    cxButton3->setIcon(figura24(5));
-    cxButton4->setIcon(figura24(31));
+    cxButton3->setIcon(ImageList24().icon(5));
+    cxButton4->setIcon(ImageList24().icon(31));
     cxButton3->setIconSize(QSize(24, 24));
     cxButton4->setIconSize(QSize(24, 24));
     botoes->addWidget(cxButton3);
