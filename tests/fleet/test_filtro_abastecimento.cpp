@@ -51,8 +51,9 @@ protected:
         for (CaminhoPeriodo c : {CaminhoPeriodo::PorData, CaminhoPeriodo::PorCodigo}) {
             const FiltroConsulta f = MontarFiltroAbastecimento(empresa, de, ate, busca, c);
             r[i] = codigos(SqlListaAbastecimentos(f) + QStringLiteral(" Order by ") + OrdemListaAbastecimentos, f);
-            if (!f.usaCadastros)
+            if (!f.usaCadastros) {
                 EXPECT_EQ(codigos(SqlTotaisAbastecimentos(f) + QStringLiteral(" Order by CODIGO"), f), r[i]);
+            }
             ++i;
         }
         EXPECT_EQ(r[0], r[1]);

@@ -3,20 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <thread>
-
 #include <QFile>
 #include <QHash>
 
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionDescription.h"
 #include "platform/db/DbError.h"
+#include "support/LoopbackTds.h"
 
 using frota::db::ConnectionDescription;
 using frota::db::Engine;
@@ -116,61 +109,13 @@ struct CapturedLogin {
     bool received = false;
 };
 
-class FakeTdsServer {
+class FakeTdsServer : public frota::test::LoopbackTdsServer {
 public:
-    FakeTdsServer()
-    {
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        ::bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-        ::listen(m_listen, 1);
-        socklen_t len = sizeof addr;
-        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&addr), &len);
-        m_port = ntohs(addr.sin_port);
-        m_thread = std::thread([this] { serve(); });
-    }
-    ~FakeTdsServer()
-    {
-        ::shutdown(m_listen, SHUT_RDWR);
-        ::close(m_listen);
-        m_thread.join();
-    }
-    int port() const { return m_port; }
+    FakeTdsServer() { start(); }
+    ~FakeTdsServer() override { stop(); }
     CapturedLogin login;
 
 private:
-    static bool readPacket(int fd, unsigned char &type, QByteArray &body)
-    {
-        body.clear();
-        for (;;) {
-            unsigned char header[8];
-            if (!readAll(fd, header, 8))
-                return false;
-            type = header[0];
-            const int length = (header[2] << 8) | header[3];
-            QByteArray part(length - 8, '\0');
-            if (!readAll(fd, part.data(), part.size()))
-                return false;
-            body += part;
-            if (header[1] & 0x01)
-                return true;
-        }
-    }
-    static bool readAll(int fd, void *buffer, qsizetype size)
-    {
-        auto *p = static_cast<char *>(buffer);
-        while (size > 0) {
-            const ssize_t n = ::recv(fd, p, size_t(size), 0);
-            if (n <= 0)
-                return false;
-            p += n;
-            size -= n;
-        }
-        return true;
-    }
     static QString utf16At(const QByteArray &login, int field)
     {
         const int at = 36 + field * 4;
@@ -178,52 +123,26 @@ private:
         const int chars = quint8(login[at + 2]) | (quint8(login[at + 3]) << 8);
         return QString(reinterpret_cast<const QChar *>(login.constData() + offset), chars);
     }
-    void serve()
+    void session(int fd) override
     {
-        const int fd = ::accept(m_listen, nullptr, nullptr);
-        if (fd < 0)
-            return;
         unsigned char type = 0;
         QByteArray body;
-        if (readPacket(fd, type, body) && type == 0x12) {
-            // Pre-login answer: version 0, encryption not supported, no instance, thread, MARS.
-            const unsigned char options[] = {
-                0x00, 0x00, 0x15, 0x00, 0x06,   // version: at 21, 6 bytes
-                0x01, 0x00, 0x1B, 0x00, 0x01,   // encryption
-                0x02, 0x00, 0x1C, 0x00, 0x01,   // instance
-                0x04, 0x00, 0x1D, 0x00, 0x01,   // MARS
-                0xFF,
-                0x0C, 0x00, 0x00, 0x00, 0x00, 0x00,
-                0x02,   // encryption not supported
-                0x00,
-                0x00};
-            QByteArray answer("\x04\x01\x00\x00\x00\x00\x01\x00", 8);
-            answer.append(reinterpret_cast<const char *>(options), sizeof options);
-            answer[2] = char((answer.size() >> 8) & 0xFF);
-            answer[3] = char(answer.size() & 0xFF);
-            ::send(fd, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
-            if (readPacket(fd, type, body) && type == 0x10 && body.size() > 94) {
-                login.user = utf16At(body, 1);
-                // The password travels with each byte's nibbles swapped and XORed with 0xA5.
-                const int at = 36 + 2 * 4;
-                const int offset = quint8(body[at]) | (quint8(body[at + 1]) << 8);
-                const int chars = quint8(body[at + 2]) | (quint8(body[at + 3]) << 8);
-                QByteArray raw = body.mid(offset, chars * 2);
-                for (char &b : raw) {
-                    const unsigned char x = quint8(b) ^ 0xA5;
-                    b = char(((x & 0x0F) << 4) | (x >> 4));
-                }
-                login.password = QString(reinterpret_cast<const QChar *>(raw.constData()), chars);
-                login.database = utf16At(body, 8);
-                login.received = true;
-            }
+        if (!answerPreLogin(fd) || !readMessage(fd, type, body) || type != 0x10 || body.size() <= 94)
+            return;
+        login.user = utf16At(body, 1);
+        // The password travels with each byte's nibbles swapped and XORed with 0xA5.
+        const int at = 36 + 2 * 4;
+        const int offset = quint8(body[at]) | (quint8(body[at + 1]) << 8);
+        const int chars = quint8(body[at + 2]) | (quint8(body[at + 3]) << 8);
+        QByteArray raw = body.mid(offset, chars * 2);
+        for (char &b : raw) {
+            const unsigned char x = quint8(b) ^ 0xA5;
+            b = char(((x & 0x0F) << 4) | (x >> 4));
         }
-        ::close(fd);
+        login.password = QString(reinterpret_cast<const QChar *>(raw.constData()), chars);
+        login.database = utf16At(body, 8);
+        login.received = true;
     }
-
-    int m_listen = -1;
-    int m_port = 0;
-    std::thread m_thread;
 };
 
 } // namespace
