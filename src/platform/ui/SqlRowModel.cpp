@@ -57,10 +57,7 @@ bool SqlRowModel::refresh()
 void SqlRowModel::close()
 {
     beginResetModel();
-    m_cursors.clear();
-    m_rows.clear();
-    m_flat.clear();
-    m_groups.clear();
+    forgetRows();
     m_open = false;
     endResetModel();
     invalidateSummaries();
@@ -78,6 +75,14 @@ SummaryProvider *SqlRowModel::ownProvider()
     return m_ownProvider.get();
 }
 
+void SqlRowModel::forgetRows()
+{
+    m_cursors.clear();
+    m_rows.clear();
+    m_flat.clear();
+    m_groups.clear();
+}
+
 bool SqlRowModel::exclusiveCursor() const
 {
     return m_source.database().driverName() != QLatin1String("QSQLITE");
@@ -92,10 +97,7 @@ void SqlRowModel::rebuild()
 bool SqlRowModel::open()
 {
     beginResetModel();
-    m_cursors.clear();
-    m_rows.clear();
-    m_flat.clear();
-    m_groups.clear();
+    forgetRows();
     m_error = QSqlError();
     m_open = true;
     bool ok = true;
@@ -122,10 +124,7 @@ bool SqlRowModel::open()
         }
     }
     if (!ok) {
-        m_cursors.clear();
-        m_rows.clear();
-        m_flat.clear();
-        m_groups.clear();
+        forgetRows();
         m_open = false;
     }
     endResetModel();

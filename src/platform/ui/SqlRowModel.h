@@ -79,6 +79,8 @@ private:
     void pauseCursors(int except);
     void readChunk(Cursor &cursor, std::vector<QVariantList> &out);
     bool exclusiveCursor() const;
+    // Drops the open cursors and every row and group read so far.
+    void forgetRows();
 
     SqlListSource m_source;
     std::unique_ptr<SqlSummaryProvider> m_ownProvider;
