@@ -40,7 +40,7 @@ SlipCodes codesOf(const WorkedSlip &slip)
 }
 
 const WorkedSlip kWorked[] = {
-    // Banco do Brasil, the specification's slip: agreement 0500 (4 digits), sequence 9401448,
+    // Banco do Brasil, the example of its technical document for slips: agreement 0500 (4 digits), sequence 9401448,
     // agency 1606, account 06809350, portfolio 31, R$ 1,00 due 31/12/2007.
     {"Banco do Brasil, convênio de 4 posições", 1,
      PayeeAccount{"1606", "", "06809350", "", "", "0500", ""},
@@ -87,8 +87,8 @@ const WorkedSlip kWorked[] = {
      SlipTitle{QDate(2026, 5, 4), QDate(2026, 4, 4), C("150.75"), "1", "270"},
      nullptr, "00000270-06", "1102 / 9000150"},
 
-    // CAIXA, SIGCB layout: payee 528178 (digit 4), registered nosso número 14000000000000241,
-    // R$ 110,00 due 30/07/2015.
+    // CAIXA, a registered slip in the SIGCB layout: payee 528178 (digit 4), nosso número
+    // 14000000000000241, R$ 110,00 due 30/07/2015.
     {"CAIXA, nosso número completo", 104, PayeeAccount{"0180", "", "", "", "528178", "", ""},
      SlipTitle{QDate(2015, 7, 30), QDate(2015, 7, 1), C("110"), "RG", "14000000000000241"},
      "10499650500000110005281784000100040000002410", "14000000000000241-6", "0180 / 528178-4"},

@@ -1,6 +1,6 @@
 // FEBRABAN codes shared by every bank: due factor, general check digit, amount field, barcode and
-// digitable line. The slips below were issued by their banks; each barcode and its printed line
-// must come out of the other.
+// digitable line. The slips below are real slips (the Banco do Brasil one is the example of the
+// bank's technical document); each barcode and its printed line must come out of the other.
 #include "platform/boleto/Febraban.h"
 
 #include "core/CurrencyLiteral.h"
@@ -27,7 +27,7 @@ struct IssuedSlip {
     const char *line;
 };
 
-// Slips as their banks printed them.
+// Barcodes and lines as the slips print them.
 const IssuedSlip kIssued[] = {
     {"Banco do Brasil", "00193373700000001000500940144816060680935031",
      "00190.50095 40144.816069 06809.350314 3 37370000000100"},
