@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ContextoLogin.h"
+#include "Padrao/ContextoLogin.h"
+#include "Padrao/UDM1.h"
 #include "app/Principal.h"
-#include "app/UDM1.h"
 #include "app/ULogin.h"
+#include "fleet/PesquisasCadastros.h"
+#include "fleet/SpAbastecimentoFim.h"
 #include "platform/db/DbError.h"
 
 namespace frota::test {
@@ -14,6 +16,8 @@ AppFixture::AppFixture()
 {
     LimparContextoLogin();
     dm1 = std::make_unique<TDM1>();
+    RegistrarSpAbastecimentoFim();
+    frota::fleet::RegistrarPesquisasCadastros();
 }
 
 AppFixture::~AppFixture()

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QStyleFactory>
 
+#include "platform/ui/ReportPreview.h"
+
 namespace {
 class QtEnvironment : public ::testing::Environment {
 public:
@@ -13,6 +15,7 @@ public:
         static char *argv[] = {name, nullptr};
         app = new QApplication(argc, argv);
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        frota::ui::installReportWindows();
     }
     void TearDown() override
     {

@@ -7,7 +7,7 @@
 #include <QStyle>
 
 #include "AppFixture.h"
-#include "app/ContextoLogin.h"
+#include "Padrao/ContextoLogin.h"
 #include "app/Principal.h"
 #include "app/ULogin.h"
 

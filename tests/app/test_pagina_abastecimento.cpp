@@ -18,16 +18,16 @@
 #include <QToolButton>
 
 #include "AppFixture.h"
-#include "app/ContextoLogin.h"
+#include "Padrao/ContextoLogin.h"
+#include "Padrao/UDM1.h"
 #include "app/PaginaAbastecimento.h"
 #include "app/Principal.h"
-#include "app/UDM1.h"
 #include "core/Currency.h"
 #include "platform/report/Report.h"
-#include "platform/report/ReportPreview.h"
 #include "platform/ui/CurrencyEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateBox.h"
+#include "platform/ui/ReportPreview.h"
 #include "platform/ui/SqlRowModel.h"
 #include "support/ReportReaders.h"
 
@@ -657,7 +657,7 @@ TEST_F(PaginaAbastecimentoTest, ReportPrintsTheListsSelectionGrouped)
     // The menu item previews the report.
     int paginas = 0;
     f.ui.onDialog = [&](QDialog *d) {
-        if (auto *preview = qobject_cast<frota::report::ReportPreview *>(d))
+        if (auto *preview = qobject_cast<frota::ui::ReportPreview *>(d))
             paginas = preview->pageCount();
         return int(QDialog::Accepted);
     };

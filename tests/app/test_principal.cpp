@@ -13,19 +13,20 @@
 #include <QToolButton>
 
 #include "AppFixture.h"
+#include "Padrao/ContextoLogin.h"
+#include "Padrao/UDM1.h"
 #include "Padrao/UFunctions.h"
-#include "app/ContextoLogin.h"
 #include "app/PaginaAbastecimento.h"
-#include "platform/ui/DataGrid.h"
 #include "app/Principal.h"
-#include "app/UDM1.h"
 #include "app/ULogin.h"
 #include "fleet/UCadMaquina.h"
+#include "fleet/UCombustivel.h"
 #include "fleet/UPesqMaq.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/DateBox.h"
-#include "reports/UDMPrint.h"
 #include "platform/ui/NavBar.h"
+#include "reports/UDMPrint.h"
 
 using frota::test::AppFixture;
 using frota::ui::MsgIcon;
@@ -679,6 +680,34 @@ TEST_F(PrincipalTest, CombustivelOpensTheFuelTypeWindow)
     };
     w->dxNavBar1Item4->click();
     EXPECT_EQ(aberturas, 1);
+}
+
+TEST_F(PrincipalTest, FuelTypeWindowIsANewOneEachTimeAndFreed)
+{
+    f.exec("insert into TIPO_LANC_VEICULO (DESLAN, MODALI, AGENDA, TIPAGE) values ('Diesel', 'C', 'N', 'N')");
+    int aberturas = 0;
+    f.ui.onDialog = [&](QDialog *d) {
+        ++aberturas;
+        auto *janela = qobject_cast<TFCombustivel *>(d);
+        EXPECT_NE(janela, nullptr);
+        if (!janela)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(janela->parentWidget(), w);
+        EXPECT_EQ(FCombustivel, janela);
+        janela->show();
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(janela->cxGrid1->rowCount(), 1);
+        janela->close();
+        return int(QDialog::Rejected);
+    };
+    w->dxNavBar1Item4->click();
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_EQ(FCombustivel, nullptr);
+    w->dxNavBar1Item4->click();
+    EXPECT_EQ(aberturas, 2);
+    EXPECT_EQ(FCombustivel, nullptr);
+    EXPECT_TRUE(w->findChildren<TFCombustivel *>().isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------------

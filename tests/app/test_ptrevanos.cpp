@@ -6,10 +6,10 @@
 #include <QApplication>
 #include <QFile>
 
-#include "app/ContextoLogin.h"
+#include "Padrao/ContextoLogin.h"
+#include "Padrao/UDM1.h"
 #include "app/PTrevanos.h"
 #include "app/Principal.h"
-#include "app/UDM1.h"
 #include "app/ULogin.h"
 #include "platform/print/PrinterSystem.h"
 #include "reports/UDMPrint.h"

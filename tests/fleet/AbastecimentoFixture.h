@@ -6,10 +6,10 @@
 #include <QDate>
 #include <QString>
 
-#include "app/SpAbastecimentoFim.h"
-#include "app/UDM1.h"
+#include "Padrao/UDM1.h"
 #include "core/Currency.h"
 #include "fleet/FleetFixture.h"
+#include "fleet/SpAbastecimentoFim.h"
 #include "platform/db/ServerObjects.h"
 
 namespace frota::test {
@@ -50,6 +50,7 @@ protected:
     void SetUp() override
     {
         FleetFixture::SetUp();
+        RegistrarSpAbastecimentoFim();
         db->exec("INSERT INTO EMPRESA (EMPCODIGO, EMPFANTASIA) VALUES (1, 'Loja Um'), (2, 'Loja Dois')");
         db->exec("INSERT INTO MAQUINAS (MAQCOD, PLACA, MAQDES, STATUS) VALUES "
                  "(1, 'ABC1D23', 'Gol branco', 1), (2, 'XYZ9K88', 'Caminhão baú', 1), (3, 'OLD0A00', 'Fusca', 3)");

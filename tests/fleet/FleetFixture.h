@@ -8,8 +8,9 @@
 #include <QKeyEvent>
 #include <QVariant>
 
-#include "app/ContextoLogin.h"
-#include "app/UDM1.h"
+#include "Padrao/ContextoLogin.h"
+#include "Padrao/UDM1.h"
+#include "fleet/PesquisasCadastros.h"
 #include "platform/ui/UiServices.h"
 #include "support/QtApp.h"
 #include "support/TestDb.h"
@@ -25,6 +26,7 @@ protected:
         CodEmpresa = 1;
         db = std::make_unique<TestDb>();
         dm = std::make_unique<TDM1>();
+        frota::fleet::RegistrarPesquisasCadastros();
         ui = std::make_unique<frota::ui::FakeUiServices>();
     }
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-#include "app/CalculoAbastecimento.h"
 #include "fleet/AbastecimentoFixture.h"
+#include "fleet/CalculoAbastecimento.h"
 
 using frota::Currency;
 using frota::test::dec;

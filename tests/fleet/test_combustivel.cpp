@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "app/Principal.h"
 #include "fleet/FleetFixture.h"
 #include "fleet/UCombustivel.h"
 #include "platform/ui/DataGrid.h"
@@ -266,34 +265,6 @@ TEST_F(CombustivelTest, PriorAndNextMoveTheFocus)
     EXPECT_EQ(win->cxGrid1->focusedRecord().text("DESLAN"), "C");
     win->dxBarButton4->trigger();
     EXPECT_EQ(win->cxGrid1->focusedRecord().text("DESLAN"), "B");
-}
-
-TEST_F(CombustivelTest, MainWindowOpensANewWindowEachTimeAndFreesIt)
-{
-    inserir("Diesel");
-    TFPrincipal principal;
-    int aberturas = 0;
-    ui->onDialog = [&](QDialog *d) {
-        ++aberturas;
-        auto *janela = qobject_cast<TFCombustivel *>(d);
-        EXPECT_NE(janela, nullptr);
-        if (!janela)
-            return int(QDialog::Rejected);
-        EXPECT_EQ(janela->parentWidget(), &principal);
-        EXPECT_EQ(FCombustivel, janela);
-        janela->show();
-        processEvents();
-        EXPECT_EQ(janela->cxGrid1->rowCount(), 1);
-        janela->close();
-        return int(QDialog::Rejected);
-    };
-    principal.dxNavBar1Item4->click();
-    EXPECT_EQ(aberturas, 1);
-    EXPECT_EQ(FCombustivel, nullptr);
-    principal.dxNavBar1Item4->click();
-    EXPECT_EQ(aberturas, 2);
-    EXPECT_EQ(FCombustivel, nullptr);
-    EXPECT_TRUE(principal.findChildren<TFCombustivel *>().isEmpty());
 }
 
 TEST_F(CombustivelTest, PicturesComeFromTheReportModule)

@@ -7,9 +7,9 @@
 #include <memory>
 #include <QStringList>
 
+#include "Padrao/ContextoLogin.h"
+#include "Padrao/UDM1.h"
 #include "Padrao/UFunctions.h"
-#include "app/ContextoLogin.h"
-#include "app/UDM1.h"
 #include "platform/print/PrinterSystem.h"
 #include "platform/report/DataPipeline.h"
 #include "platform/report/Report.h"

@@ -5,8 +5,8 @@
 
 #include <QFile>
 
+#include "Padrao/UDM1.h"
 #include "Padrao/UFunctions.h"
-#include "app/UDM1.h"
 #include "platform/db/DbError.h"
 #include "support/TempHome.h"
 #include "support/TestDb.h"
