@@ -14,8 +14,6 @@ namespace frota::test {
 
 AppFixture::AppFixture()
 {
-    LimparContextoLogin();
-    dm1 = std::make_unique<TDM1>();
     RegistrarSpAbastecimentoFim();
     frota::fleet::RegistrarPesquisasCadastros();
 }
@@ -24,8 +22,6 @@ AppFixture::~AppFixture()
 {
     login.reset();
     principal.reset();
-    dm1.reset();
-    LimparContextoLogin();
 }
 
 void AppFixture::exec(const QString &sql, const QVariantList &values)

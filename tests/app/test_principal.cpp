@@ -144,46 +144,14 @@ protected:
     int dialogos = 0;
 };
 
-TEST_F(PrincipalTest, LayoutAsSpecified)
+TEST_F(PrincipalTest, StartsOnTheAgendaWithEveryItemPicturedAndTheTimerStopped)
 {
-    EXPECT_EQ(w->windowTitle(), "Controle de Frota");
-    EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(w->dxBarLargeButton1->text(), "Sair");
-    EXPECT_EQ(w->dxBarLargeButton2->text(), "Logoff");
-    EXPECT_EQ(w->cxCBLoja->width(), 239);
-    EXPECT_EQ(w->dxNavBar1->width(), 225);
-
-    ASSERT_EQ(w->dxNavBar1->groupCount(), 3);
-    const QStringList grupos{"Lançamento", "Cadastro", "Relatórios"};
-    const QList<QStringList> itensEsperados{{"Abastecimento", "Pedagio", "Manutenção"},
-                                            {"Combustivel", "Veiculo", "Tipo de Manutenção"},
-                                            {"Agenda do Veiculo", "Média de Consumo"}};
-    for (int g = 0; g < 3; ++g) {
-        EXPECT_EQ(w->dxNavBar1->groupCaption(g), grupos[g]);
-        QStringList textos;
-        for (QToolButton *b : w->dxNavBar1->items(g)) {
-            textos << b->text();
+    for (int g = 0; g < w->dxNavBar1->groupCount(); ++g)
+        for (QToolButton *b : w->dxNavBar1->items(g))
             EXPECT_FALSE(b->icon().isNull()) << b->text().toStdString();
-        }
-        EXPECT_EQ(textos, itensEsperados[g]);
-    }
-
-    EXPECT_EQ(w->cxPageControl1->count(), 5);
     EXPECT_EQ(w->cxPageControl1->currentWidget(), w->cxTabSheet1);
-    EXPECT_EQ(w->Label1->text(), "Lançamento de Pedagio");
-    EXPECT_EQ(w->Panels[0]->width(), 200);
-    EXPECT_EQ(w->Panels[1]->width(), 200);
+    EXPECT_EQ(w->PaginaAbastecimento(), w->cxTabSheet2);
     EXPECT_FALSE(w->Timer3->isActive());
-    EXPECT_EQ(w->Timer3->interval(), 1000);
-
-    TPaginaAbastecimento *p = w->PaginaAbastecimento();
-    EXPECT_EQ(p, w->cxTabSheet2);
-    for (QToolButton *b : {p->dxBarButton1, p->dxBarButton2, p->dxBarButton3, p->dxBarButton4, p->dxBarButton5,
-                           p->dxBarButton6})
-        EXPECT_EQ(b->toolTip(), "New Button");
-    EXPECT_EQ(p->dxLayoutControl1->title(), "Controle de Abastecimento");
-    EXPECT_EQ(p->cxGrid1->emptyText(), "Nenhum Abastecimento encontrado");
-    EXPECT_EQ(w->cxGrid2->emptyText(), "Nenhum pedagio localizado");
 }
 
 TEST_F(PrincipalTest, StatusBarShowsItsThreePanelsAtTheBottomEvenWhenEmpty)

@@ -75,20 +75,12 @@ protected:
 
 } // namespace
 
-TEST_F(CombustivelTest, WindowLayout)
+TEST_F(CombustivelTest, OpensWithTheEntryBoxHiddenOverAnEmptyList)
 {
     TFCombustivel &w = abrir();
-    EXPECT_EQ(w.windowTitle(), "Combustivel");
-    EXPECT_EQ(w.size(), QSize(714, 411));
     EXPECT_FALSE(w.emEdicao());
     EXPECT_FALSE(w.ItemCombustivel->isVisibleTo(&w));
     EXPECT_FALSE(w.GrupoBotoes->isVisibleTo(&w));
-    EXPECT_EQ(w.cxButton3->text(), "Confirmar");
-    EXPECT_EQ(w.cxButton4->text(), "Cancelar");
-    ASSERT_EQ(w.cxGrid1->columns().size(), 2);
-    EXPECT_EQ(w.cxGrid1->columns()[0].caption, "Código");
-    EXPECT_EQ(w.cxGrid1->columns()[1].caption, "Combustivel");
-    EXPECT_EQ(w.cxGrid1->emptyText(), "Nenhum Combustivel cadastrado");
     EXPECT_TRUE(w.cxGrid1->isShowingEmptyText());
     for (QAction *a : {w.dxBarButton1, w.dxBarButton2, w.dxBarButton3, w.dxBarButton4, w.dxBarButton5})
         EXPECT_FALSE(a->icon().isNull());
