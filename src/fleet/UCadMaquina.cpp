@@ -8,8 +8,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "app/ContextoLogin.h"
-#include "app/UDM1.h"
+#include "Padrao/ContextoLogin.h"
+#include "Padrao/UDM1.h"
 #include "core/Formats.h"
 #include "fleet/UCadGeral.h"
 #include "platform/db/DbError.h"

@@ -6,7 +6,7 @@
 #include <QTabWidget>
 #include <QVariantList>
 
-#include "app/ContextoLogin.h"
+#include "Padrao/ContextoLogin.h"
 #include "core/Currency.h"
 #include "fleet/UCadMaquina.h"
 #include "platform/db/DbError.h"

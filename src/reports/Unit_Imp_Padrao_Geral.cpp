@@ -10,8 +10,8 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include "core/AppFolder.h"
 #include "core/Formats.h"
-#include "platform/AppFolder.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WindowLayout.h"
 
