@@ -30,6 +30,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/UiServices.h"
+#include "reports/Modelos.h"
 #include "reports/UDMPrint.h"
 #include "reports/Unit_Imp_Padrao_Geral.h"
 
@@ -52,7 +53,7 @@ const QString ExpressaoSituacao = QStringLiteral(
     "case SITUAC when 'P' then 'Proprio' when 'T' then 'Terceiro' when 'C' then 'Cliente' "
     "when 'V' then 'Comercialização' end");
 const QString CampoSituacao = QStringLiteral("IMOBILIZADO");
-const QString TemplateRelatorio = QStringLiteral(":/src/reports/templates/relatorio_frota.json");
+const QString TemplateRelatorio = QStringLiteral("relatorio_frota.json");
 
 bool vazio(const QLineEdit *caixa)
 {
@@ -503,7 +504,7 @@ bool TFPesqMaq::PrepararRelatorio()
 
     if (!ppReport1) {
         QString erro;
-        ppReport1 = frota::report::Report::load(TemplateRelatorio, &erro);
+        ppReport1 = CarregarModelo(TemplateRelatorio, &erro);
         if (!ppReport1) {
             services().message(this, QStringLiteral("Não foi possível carregar o relatório.\n%1").arg(erro),
                                MsgIcon::Error);
