@@ -30,6 +30,7 @@
 #include "platform/ui/DateBox.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WindowLayout.h"
+#include "reports/Modelos.h"
 #include "reports/UDMPrint.h"
 #include "reports/Unit_Imp_Padrao_Geral.h"
 
@@ -46,7 +47,7 @@ using frota::ui::services;
 
 namespace {
 
-const QString TemplateRelatorio = QStringLiteral(":/src/reports/templates/relatorio_frota.json");
+const QString TemplateRelatorio = QStringLiteral("relatorio_frota.json");
 
 } // namespace
 
@@ -433,7 +434,7 @@ bool TFPesqMaq::PrepararRelatorio()
 
     if (!ppReport1) {
         QString erro;
-        ppReport1 = frota::report::Report::load(TemplateRelatorio, &erro);
+        ppReport1 = CarregarModelo(TemplateRelatorio, &erro);
         if (!ppReport1) {
             services().message(this, QStringLiteral("Não foi possível carregar o relatório.\n%1").arg(erro),
                                MsgIcon::Error);
