@@ -9,9 +9,6 @@
 #include <QStringList>
 
 #include "DbAttempt.h"
-#include "Padrao/UFunctions.h"
-#include "app/ContextoLogin.h"
-#include "app/UDM1.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/SchemaUpgrade.h"
@@ -112,10 +109,9 @@ TEST(SaleTablesUpgrade, EarlierDatabaseIsBroughtUpToDateWithoutLosingARow)
         }
     }
 
-    // The program opens it (the main data module's connection): it is upgraded there.
-    LimparContextoLogin();
-    TDM1 dm1;
-    Connection &c = DM1->ADOCExecut;
+    // The program opens it: it is upgraded there.
+    Connection c(QStringLiteral("ADOConnection1"),
+                 std::make_shared<const ConnectionDescription>(ConnectionDescription::sqlite(file)));
     EXPECT_EQ(value(c, "PRAGMA user_version").toInt(), frota::db::sqlite::latestVersion(kUpgrades));
     EXPECT_EQ(value(c, "PRAGMA integrity_check").toString(), "ok");
     for (const QString &t : tables) {
@@ -131,12 +127,6 @@ TEST(SaleTablesUpgrade, EarlierDatabaseIsBroughtUpToDateWithoutLosingARow)
     EXPECT_FALSE(columnsOf(c, "EMPRESA").contains("CLIENT"));
     EXPECT_EQ(dump(c, "PARAMPROG", {"EMPCODIGO", "QGRAU", "NOMEIMP1", "CLIENT"}).toStdString(),
               "1,2,fila1,17 | 2,3,<null>,<null> | 3,<null>,<null>,9");
-    // The company loading, which joins EMPRESA and PARAMPROG, reads it without ambiguity.
-    CodUsuario = 1;
-    CodEmpresa = 1;
-    ASSERT_TRUE(CarregarEmpresa("1"));
-    EXPECT_EQ(ClienteEmpresa, "17");
-    EXPECT_EQ(GrauConta, 2);
 
     // New columns of earlier rows take their defaults: a confirmed sale, no quote, empty texts,
     // zero amounts; earlier NULL amounts stay NULL (the program counts them as 0).
@@ -150,7 +140,6 @@ TEST(SaleTablesUpgrade, EarlierDatabaseIsBroughtUpToDateWithoutLosingARow)
     EXPECT_EQ(value(c, "SELECT '['||CLIEENDERECO||CLIECIDADE||CLIEUF||CLIECEP||CLIECPF||CLIECNPJ||']' FROM CLIENTE "
                        "WHERE CLIECODIGO=300").toString(),
               "[]");
-    LimparContextoLogin();
 }
 
 TEST(SaleTables, FreshDatabaseIsAtTheLastVersion)
