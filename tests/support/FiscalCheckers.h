@@ -3,9 +3,17 @@
 // checker of ../shared/fiscal-oracles (schema with Xerces, signature with the JDK's XML
 // Digital Signature API). None of them shares code with the program's signer or validator.
 
+#include <ostream>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+// Readable texts in the assertions' messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace frota::test {
 

@@ -24,7 +24,7 @@ inline QByteArray situationRequest()
 {
     return QByteArrayLiteral("<consSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
                              "<tpAmb>2</tpAmb><xServ>CONSULTAR</xServ>"
-                             "<chNFe>35251111222333000181550010000004571100004578</chNFe></consSitNFe>");
+                             "<chNFe>35251111222333000181550010000004571100004572</chNFe></consSitNFe>");
 }
 
 } // namespace frota::test

@@ -88,7 +88,7 @@ TEST(SchemaValidator, OfficialSchemaMessagesInTheAlertFormat)
         QString expected;
     };
     QByteArray shortKey = frota::test::situationRequest();
-    shortKey.replace("4578</chNFe>", "457</chNFe>");
+    shortKey.replace("4572</chNFe>", "457</chNFe>");
     QByteArray badState = frota::test::inutilizationRequest();
     badState.replace("<cUF>35</cUF>", "<cUF>99</cUF>");
     QByteArray noService = frota::test::situationRequest();

@@ -33,7 +33,7 @@ const QString kConsultaAction = QStringLiteral("http://www.portalfiscal.inf.br/n
 const QByteArray kAnswer = "<retConsSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
                            "<verAplic>SP_NFE_PL009_V4</verAplic><cStat>217</cStat><xMotivo>Rejeição: NF-e não consta na "
                            "base de dados da SEFAZ</xMotivo><cUF>35</cUF><dhRecbto>2025-11-10T10:00:00-03:00</dhRecbto>"
-                           "<chNFe>35251111222333000181550010000004571100004578</chNFe></retConsSitNFe>";
+                           "<chNFe>35251111222333000181550010000004571100004572</chNFe></retConsSitNFe>";
 
 Certificate certificateFrom(const QString &file)
 {
@@ -109,7 +109,7 @@ TEST_F(SoapClientTest, ScriptedAnswerAndTheRequestAsSent)
     SoapClient c(certificateFrom(TestPki::shared().companyPfx()), settings);
     const QByteArray envelope = consultationEnvelope();
     const SoapResult r = c.call(authority.url(QStringLiteral("/ws/nfeconsultaprotocolo4.asmx")), kConsultaAction, envelope,
-                                QStringLiteral("35251111222333000181550010000004571100004578-ped-sit"));
+                                QStringLiteral("35251111222333000181550010000004571100004572-ped-sit"));
     ASSERT_TRUE(r.ok) << qPrintable(r.error);
     EXPECT_EQ(r.httpStatus, 200);
     EXPECT_TRUE(r.error.isEmpty());
@@ -126,8 +126,8 @@ TEST_F(SoapClientTest, ScriptedAnswerAndTheRequestAsSent)
     EXPECT_EQ(requests[0].body, envelope);
     EXPECT_EQ(requests[0].clientName, QStringLiteral("EMPRESA TESTE LTDA:11222333000181"));
 
-    EXPECT_EQ(r.requestFile, files.filePath(QStringLiteral("soap/35251111222333000181550010000004571100004578-ped-sit-soap.xml")));
-    EXPECT_EQ(r.responseFile, files.filePath(QStringLiteral("soap/35251111222333000181550010000004571100004578-ped-sit-ret-soap.xml")));
+    EXPECT_EQ(r.requestFile, files.filePath(QStringLiteral("soap/35251111222333000181550010000004571100004572-ped-sit-soap.xml")));
+    EXPECT_EQ(r.responseFile, files.filePath(QStringLiteral("soap/35251111222333000181550010000004571100004572-ped-sit-ret-soap.xml")));
     EXPECT_EQ(readFile(r.requestFile), envelope);
     EXPECT_EQ(readFile(r.responseFile), r.response);
 }

@@ -87,7 +87,7 @@ TEST(XmlSigner, SignatureHasTheLayoutTheAuthoritiesAsk)
     ASSERT_EQ(c.chainSize(), 1);
     XmlSigner signer(c);
     const QByteArray nfce = "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" "
-                            "Id=\"NFe35251111222333000181650010000004571100004578\"><ide><cUF>35</cUF></ide></infNFe>"
+                            "Id=\"NFe35251111222333000181650010000004571100004572\"><ide><cUF>35</cUF></ide></infNFe>"
                             "<infNFeSupl><qrCode><![CDATA[https://x/qrcode?p=1|3|2]]></qrCode></infNFeSupl></NFe>";
     QString error;
     const QByteArray signedXml = signer.sign(nfce, QStringLiteral("infNFe"), &error);
@@ -99,7 +99,7 @@ TEST(XmlSigner, SignatureHasTheLayoutTheAuthoritiesAsk)
     ASSERT_GT(supplement, 0);
     EXPECT_EQ(signature, supplement + int(qstrlen("</infNFeSupl>")));
     EXPECT_TRUE(signedXml.endsWith("</Signature></NFe>"));
-    EXPECT_TRUE(signedXml.contains("<Reference URI=\"#NFe35251111222333000181650010000004571100004578\">"));
+    EXPECT_TRUE(signedXml.contains("<Reference URI=\"#NFe35251111222333000181650010000004571100004572\">"));
     EXPECT_TRUE(signedXml.contains("<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"));
     EXPECT_TRUE(signedXml.contains("<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/>"));
     EXPECT_TRUE(signedXml.contains("<Transforms><Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>"
