@@ -60,7 +60,8 @@ QByteArray escaped(const QString &text)
 } // namespace
 
 LoopbackAuthority::LoopbackAuthority(const QString &serverCertificate, const QString &serverKey,
-                                     const QString &clientAuthority)
+                                     const QString &clientAuthority, int port)
+    : m_port(port)
 {
     start(serverCertificate, serverKey, clientAuthority);
 }
@@ -104,7 +105,7 @@ void LoopbackAuthority::start(const QString &serverCertificate, const QString &s
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = htons(quint16(m_port));
     if (::bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(m_listen, 16) != 0) {
-        m_error = QStringLiteral("loopback authority: cannot listen on the loopback address");
+        m_error = QStringLiteral("loopback authority: cannot listen on 127.0.0.1:%1").arg(m_port);
         return;
     }
     socklen_t len = sizeof addr;

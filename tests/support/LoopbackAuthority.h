@@ -40,8 +40,10 @@ class LoopbackAuthority {
 public:
     using Responder = std::function<AuthorityAnswer(const AuthorityRequest &)>;
 
-    // Server certificate and key (PEM) and the authority whose client certificates are taken.
-    LoopbackAuthority(const QString &serverCertificate, const QString &serverKey, const QString &clientAuthority);
+    // Server certificate and key (PEM) and the authority whose client certificates are taken;
+    // port 0 takes a free one.
+    LoopbackAuthority(const QString &serverCertificate, const QString &serverKey, const QString &clientAuthority,
+                      int port = 0);
     // With the shared test certificates (TestPki).
     LoopbackAuthority();
     ~LoopbackAuthority();

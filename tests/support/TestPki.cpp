@@ -51,8 +51,16 @@ const TestPki &TestPki::shared()
     return pki;
 }
 
-TestPki::TestPki(const QString &folder) : m_folder(QDir(folder).absolutePath())
+TestPki::TestPki(const QString &folder, bool reuse) : m_folder(QDir(folder).absolutePath())
 {
+    if (reuse) {
+        bool complete = true;
+        for (const QString &name : {caPem(), serverPem(), serverKey(), companyPfx(), companyLegacyPfx(), expiredPfx(),
+                                    strangerPfx()})
+            complete = complete && QFile::exists(name);
+        if (complete)
+            return;
+    }
     make();
 }
 

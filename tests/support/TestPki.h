@@ -14,8 +14,9 @@ public:
     // The test program's one set; its folder lives until the program ends.
     static const TestPki &shared();
 
-    // Makes a new set in `folder` (which must exist).
-    explicit TestPki(const QString &folder);
+    // Makes a new set in `folder` (which must exist). With `reuse`, a set already there (from
+    // an earlier run) is kept as it is.
+    explicit TestPki(const QString &folder, bool reuse = false);
 
     bool ok() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }

@@ -4,8 +4,12 @@
 #include "support/NfeAuthority.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include "FiscalFixtures.h"
+#include "platform/fiscal/EndpointTable.h"
 #include "platform/fiscal/SoapClient.h"
 #include "platform/fiscal/XmlSigner.h"
 #include "support/FiscalCheckers.h"
@@ -221,4 +225,44 @@ TEST_F(NfeAuthorityTest, InutilizationOutcomesAndFailure)
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.httpStatus, 500);
     EXPECT_TRUE(r.error.contains(QStringLiteral("Erro interno do servidor"))) << qPrintable(r.error);
+}
+
+// The standalone program: it writes its certificates and an endpoint table that sends every
+// service to itself, and answers by its scenario until it is stopped.
+TEST(FrotaAutoridadeTeste, AnswersThroughItsOwnEndpointTable)
+{
+    const QString program = qEnvironmentVariable("FROTA_BINARY_DIR") + QStringLiteral("/frota-autoridade-teste");
+    if (!QFile::exists(program))
+        GTEST_SKIP() << "frota-autoridade-teste is not built";
+    QTemporaryDir home;
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FROTA_HOME"), home.path());
+    process.setProcessEnvironment(env);
+    process.start(program, {QStringLiteral("--cenario"), QStringLiteral("cancelada")});
+    ASSERT_TRUE(process.waitForStarted(5000));
+    QByteArray out;
+    while (!out.contains("Ctrl+C") && process.waitForReadyRead(20000))
+        out += process.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("Ctrl+C")) << out.constData();
+
+    const frota::fiscal::EndpointTable table({home.filePath(QStringLiteral("fiscal-endpoints.ini"))});
+    QString error;
+    const QString url = table.url(QStringLiteral("55"), QStringLiteral("RS"), 2, QStringLiteral("NFeConsultaProtocolo4"), &error);
+    ASSERT_TRUE(url.startsWith(QLatin1String("https://127.0.0.1:"))) << qPrintable(error);
+    const QString folder = home.filePath(QStringLiteral("autoridade-teste"));
+    SoapSettings settings;
+    settings.caBundle = folder + QStringLiteral("/ca.pem");
+    const Certificate c = Certificate::fromPfxFile(folder + QStringLiteral("/empresa.pfx"), TestPki::password(), &error);
+    ASSERT_FALSE(c.isNull()) << qPrintable(error);
+    SoapClient client(c, settings);
+    const SoapResult r = client.call(url, QStringLiteral("acao"), wrap("NFeConsultaProtocolo4", frota::test::situationRequest()));
+    ASSERT_TRUE(r.ok) << qPrintable(r.error);
+    EXPECT_EQ(XmlDocument::parse(r.result, &error).elementText(QStringLiteral("cStat")), QStringLiteral("101"));
+
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitCode(), 0);
+    out += process.readAllStandardOutput();
+    EXPECT_TRUE(out.contains("/NFe/RS/NFeConsultaProtocolo4  consulta 101")) << out.constData();
 }
