@@ -285,6 +285,13 @@ TEST_F(SoapClientTest, AddressesThatCannotBeCalled)
         EXPECT_EQ(r.sent, k.sent);
         EXPECT_TRUE(r.error.contains(QString::fromUtf8(k.expected))) << qPrintable(r.error);
     }
+    // A proxy that is not there.
+    settings.proxy.host = QStringLiteral("127.0.0.1");
+    settings.proxy.port = closed;
+    SoapClient proxied = client();
+    const SoapResult r = proxied.call(authority.url(), kConsultaAction, consultationEnvelope());
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("pelo proxy 127.0.0.1"))) << qPrintable(r.error);
     EXPECT_TRUE(authority.requests().isEmpty());
 }
 
