@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "platform/AppFolder.h"
+#include "core/AppFolder.h"
 #include "platform/ini/IniFile.h"
 
 namespace frota::fiscal {

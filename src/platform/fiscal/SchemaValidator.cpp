@@ -14,7 +14,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlschemas.h>
 
-#include "platform/AppFolder.h"
+#include "core/AppFolder.h"
 #include "platform/fiscal/FiscalLibraries.h"
 
 namespace frota::fiscal {

@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QStringList>
 
-#include "platform/AppFolder.h"
+#include "core/AppFolder.h"
 #include "support/LoopbackAuthority.h"
 #include "support/NfeAuthority.h"
 #include "support/TestPki.h"
