@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <csignal>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -189,6 +190,9 @@ void LoopbackAuthority::serve()
             ::close(fd);
             return;
         }
+        // Small answers go out at once (no wait for the client's delayed acknowledgement).
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         m_open.insert(fd);
         m_sessions.emplace_back([this, fd] { session(fd); });
     }
