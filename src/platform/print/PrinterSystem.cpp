@@ -1,6 +1,5 @@
 #include "platform/print/PrinterSystem.h"
 
-#include "core/Cp1252.h"
 #include "platform/print/CupsPrinterSystem.h"
 
 namespace frota::print {
@@ -22,21 +21,6 @@ PrinterSystem &printers()
 void setPrinters(PrinterSystem *system)
 {
     g_installed = system;
-}
-
-QByteArray encodeLine(const QString &text)
-{
-    QByteArray bytes = toCp1252(text);
-    bytes += "\r\n";
-    return bytes;
-}
-
-QByteArray encodeLines(const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += encodeLine(line);
-    return bytes;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -37,11 +37,6 @@ PrinterSystem &printers();
 // Installs a printer system (not owned); nullptr restores CUPS.
 void setPrinters(PrinterSystem *system);
 
-// One line of printer text as its bytes: Windows-1252 followed by CR LF.
-QByteArray encodeLine(const QString &text);
-// Lines of printer text, each ending in CR LF, in Windows-1252.
-QByteArray encodeLines(const QStringList &lines);
-
 // A printer system for tests: queues and default from its members, jobs recorded instead of
 // printed. Installs itself while it lives.
 class FakePrinterSystem : public PrinterSystem {
