@@ -12,7 +12,7 @@ PKGS=(
   libxml2-dev libxmlsec1-dev libxmlsec1-openssl libssl-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils python3-xlrd unrtf
-  fonts-dejavu-core adwaita-icon-theme xdg-utils qt6-translations-l10n
+  fonts-dejavu-core fonts-liberation2 adwaita-icon-theme xdg-utils qt6-translations-l10n
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -9,6 +9,7 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 
+#include "platform/print/PrinterNames.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportPreview.h"
@@ -253,7 +254,8 @@ bool Report::printDocument(const Document &doc, bool withDialog, QWidget *parent
 {
     m_error.clear();
     QPrinter printer(QPrinter::HighResolution);
-    const QString name = m_printerName.trimmed();
+    // A printer name as the Windows programs store it stands for the queue frota.ini maps it to.
+    const QString name = print::mapPrinterName(m_printerName).trimmed();
     if (!name.isEmpty()) {
         if (QPrinterInfo::printerInfo(name).isNull())
             return fail(QStringLiteral("Impressora \"%1\" não encontrada.").arg(name));

@@ -191,8 +191,13 @@ TEST_F(Canvas, CapturedJobReadsBack)
         GTEST_SKIP() << S(why);
     const QString queue = QString::fromLatin1(frota::test::kRawQueue);
 
+    // A name the Windows programs stored, through the map of frota.ini.
+    QFile ini(home.file("frota.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Impressoras]\r\nTermica Caixa 1=" + queue.toUpper().toUtf8() + "\r\n");   // queue names ignore case
+    ini.close();
     CanvasPrinter p;
-    p.PrinterName = queue.toUpper();   // queue names ignore case
+    p.PrinterName = QStringLiteral("TERMICA CAIXA 1");
     p.Title = frota::test::uniqueJobTitle("Dravo Vendas");
     p.BeginDoc();
     for (const QString &line : kReceipt)
