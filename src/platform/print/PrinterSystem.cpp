@@ -52,8 +52,7 @@ QString FakePrinterSystem::defaultPrinter()
     return defaultQueue;
 }
 
-bool FakePrinterSystem::printRaw(const QString &printer, const QString &documentName, const QByteArray &data,
-                                 QString *error)
+bool FakePrinterSystem::record(const QString &printer, Job job, QString *error)
 {
     if (!printerExists(printer)) {
         if (error)
@@ -65,9 +64,21 @@ bool FakePrinterSystem::printRaw(const QString &printer, const QString &document
             *error = failWith;
         return false;
     }
-    if (!data.isEmpty())   // as the real spooler: nothing to print, no job
-        jobs.push_back(Job{printer, documentName, data});
+    if (!job.data.isEmpty())   // as the real spooler: nothing to print, no job
+        jobs.push_back(std::move(job));
     return true;
+}
+
+bool FakePrinterSystem::printRaw(const QString &printer, const QString &documentName, const QByteArray &data,
+                                 QString *error)
+{
+    return record(printer, Job{printer, documentName, data}, error);
+}
+
+bool FakePrinterSystem::printPdf(const QString &printer, const QString &documentName, const QByteArray &pdf,
+                                 const QSizeF &pageMm, QString *error)
+{
+    return record(printer, Job{printer, documentName, pdf, true, pageMm}, error);
 }
 
 } // namespace frota::print

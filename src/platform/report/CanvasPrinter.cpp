@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QSaveFile>
 
 #include "platform/print/PrinterNames.h"
+#include "platform/print/PrinterSystem.h"
 #include "platform/print/PrinterText.h"
 #include "platform/print/RawRoutes.h"
 #include "platform/report/Report.h"
@@ -47,28 +47,16 @@ double columnWidthMm(const FontSpec &spec)
     return QFontMetricsF(toQFont(spec), &device).horizontalAdvance(QLatin1Char('0')) * 25.4 / kMeasureDpi;
 }
 
-// The queue of that name as CUPS spells it (queue names ignore case); empty when none.
-QString queueNamed(const QString &name)
-{
-    const QStringList queues = QPrinterInfo::availablePrinterNames();
-    for (const QString &q : queues) {
-        if (q.compare(name, Qt::CaseInsensitive) == 0)
-            return q;
-    }
-    return QString();
-}
-
+// The page as a PDF job on the queue. The job goes through libcups rather than QPrinter, whose
+// CUPS back end does not report a job that the spooler refused.
 bool printOn(const QString &queue, const Document &doc, QString *error)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(queue);
-    setUpPrinter(printer, doc);
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     QString e;
-    if (!paintDocument(printer, doc, &e))
-        return failed(error, e);
-    if (printer.printerState() == QPrinter::Error)
-        return failed(error, QStringLiteral("A impressora \"%1\" não aceitou o documento.").arg(queue));
-    return true;
+    if (!writePdf(doc, pdf, &e))
+        return failed(error, QStringLiteral("Não foi possível montar o documento \"%1\": %2").arg(doc.title, e));
+    return print::printers().printPdf(queue, doc.title, pdf.data(), QSizeF(doc.pageWidth(), doc.pageHeight()), error);
 }
 
 } // namespace
@@ -204,13 +192,9 @@ bool printCanvas(const CanvasDocument &canvas, QString *error)
                                             "para filas de impressão.")
                                  .arg(name));
     }
-    QString queue;
-    if (name.isEmpty()) {
-        queue = QPrinterInfo::defaultPrinter().printerName();
-    } else {
-        queue = queueNamed(name);
-    }
-    if (queue.isEmpty())
+    print::PrinterSystem &system = print::printers();
+    const QString queue = name.isEmpty() ? system.defaultPrinter() : name;
+    if (queue.isEmpty() || !system.printerExists(queue))
         return failed(error, QString::fromUtf8(print::kPrinterNotFound));
 
     const Document doc = canvasLayout(canvas);

@@ -1,9 +1,9 @@
 #pragma once
 // The 40-column canvas printer: text lines drawn in a monospaced font on a receipt printer's
-// roll through the system's print path (QPrinter on a CUPS queue), the way a text receipt is
-// printed on a printer that takes no raw text. The lines are laid out as one page of the
-// report engine (a roll 40 columns of the font wide, as long as the lines need), so the same
-// drawing code serves the printer, the preview and PDF.
+// roll, the way a text receipt is printed on a printer that takes no raw text. The lines are
+// laid out as one page of the report engine (a roll 40 columns of the font wide, as long as the
+// lines need), so the same drawing code serves the printer (a PDF job on a CUPS queue, which
+// the spooler converts for the printer's driver), the preview and PDF files.
 //
 //   CanvasPrinter p;
 //   p.PrinterName = impressora;      // a CUPS queue (mapped by PrinterNames.h); empty: default
@@ -100,7 +100,9 @@ Document canvasLayout(const CanvasDocument &doc);
 bool writeCanvasPdf(const CanvasDocument &doc, const QString &fileName, QString *error);
 
 // Prints the document on its printer (mapped; a CUPS queue, the default destination when the
-// name is empty), or shows the preview when it asks for one. What the default output does.
+// name is empty; "Impressora não encontrada" when there is no such queue), as a PDF job with
+// paper of the page's size, or shows the preview when the document asks for one (printing
+// from there). What the default output does.
 bool printCanvas(const CanvasDocument &doc, QString *error);
 
 } // namespace frota::report

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "platform/print/PrinterSystem.h"
 #include "platform/print/RawRoutes.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/UiServices.h"
@@ -167,6 +168,61 @@ TEST_F(Canvas, PdfReadsBackLineByLine)
     EXPECT_FALSE(error.isEmpty());
 }
 
+TEST_F(Canvas, PdfJobOnTheQueueOrTheDefaultDestination)
+{
+    frota::print::FakePrinterSystem fake;
+    CanvasDocument doc;
+    doc.title = QStringLiteral("Dravo Vendas");
+    doc.lines = kReceipt;
+    const struct {
+        const char *name;
+        const char *defaultQueue;
+        const char *used;   // empty: "Impressora não encontrada"
+    } cases[] = {
+        {"termica", "laser", "termica"},
+        {"", "laser", "laser"},
+        {"", "", ""},
+        {"Bematech", "laser", ""},   // no fallback for a name that is no queue
+        {"", "sumiu", ""},           // a default destination that is gone
+    };
+    fake.queues = {"termica", "laser"};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.defaultQueue = QString::fromUtf8(c.defaultQueue);
+        fake.jobs.clear();
+        doc.printerName = QString::fromUtf8(c.name);
+        QString error;
+        const bool ok = printCanvas(doc, &error);
+        if (!*c.used) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(error, QString::fromUtf8("Impressora não encontrada"));
+            EXPECT_TRUE(fake.jobs.empty());
+            continue;
+        }
+        ASSERT_TRUE(ok) << S(error);
+        ASSERT_EQ(fake.jobs.size(), 1u);
+        const auto &job = fake.jobs[0];
+        EXPECT_EQ(job.printer, QString::fromUtf8(c.used));
+        EXPECT_EQ(job.documentName, "Dravo Vendas");
+        EXPECT_TRUE(job.pdf);
+        const Document page = canvasLayout(doc);
+        EXPECT_NEAR(job.pageMm.width(), page.pageWidth(), 1e-9);
+        EXPECT_NEAR(job.pageMm.height(), page.pageHeight(), 1e-9);
+        QFile f(dir.filePath("job.pdf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(job.data);
+        f.close();
+        EXPECT_TRUE(frota::test::pdfText(dir.filePath("job.pdf")).contains("FATURA: 0000000057"));
+    }
+
+    // A refusal of the spooler comes back.
+    fake.failWith = QStringLiteral("fila parada");
+    doc.printerName = QStringLiteral("termica");
+    QString error;
+    EXPECT_FALSE(printCanvas(doc, &error));
+    EXPECT_EQ(error, "fila parada");
+}
+
 TEST_F(Canvas, PrinterNamesThatAreNoQueue)
 {
     QFile ini(home.file("frota.ini"));
@@ -262,4 +318,18 @@ TEST_F(Canvas, PreviewPrintsOnlyFromItsButton)
     ASSERT_TRUE(printCanvas(doc, &error)) << S(error);
     EXPECT_FALSE(frota::test::capturedJob(queue, doc.title, 60000).isEmpty());
     EXPECT_TRUE(frota::test::capturedJob(queue, previewed, 0).isEmpty());
+}
+
+TEST_F(Canvas, QueueThatRefusesTheJob)
+{
+    QString why;
+    if (!frota::test::captureQueuesReady(&why))
+        GTEST_SKIP() << S(why);
+    CanvasDocument doc;
+    doc.printerName = QString::fromLatin1(frota::test::kRejectQueue);
+    doc.title = frota::test::uniqueJobTitle("Dravo Vendas");
+    doc.lines = kReceipt;
+    QString error;
+    EXPECT_FALSE(printCanvas(doc, &error));
+    EXPECT_FALSE(error.isEmpty());
 }
