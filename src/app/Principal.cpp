@@ -19,11 +19,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Padrao/Imagens.h"
+#include "Padrao/Modulos.h"
+#include "Padrao/UDM1.h"
 #include "Padrao/UFunctions.h"
 #include "app/ErroPadrao.h"
-#include "app/Imagens.h"
 #include "app/PaginaAbastecimento.h"
-#include "app/UDM1.h"
 #include "app/ULogin.h"
 #include "fleet/UCombustivel.h"
 #include "fleet/UPesqMaq.h"
@@ -32,6 +33,7 @@
 #include "platform/ui/DateBox.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/WindowLayout.h"
 
 using frota::ui::MsgIcon;
 using frota::ui::services;
@@ -145,6 +147,21 @@ TFPrincipal::TFPrincipal(QWidget *parent) : QMainWindow(parent)
         return VeiculoGravado;
     };
 
+    // The company routines of the shared unit reach the main window of the program (FPrincipal,
+    // set by its creator) through these.
+    JanelaPrincipal().StatusEmpresa = [](bool ativo) {
+        if (!FPrincipal)
+            return;
+        if (ativo)
+            FPrincipal->Timer3->start();
+        else
+            FPrincipal->Timer3->stop();
+    };
+    JanelaPrincipal().MostrarLojas = [](const QStringList &nomes, int escolhida) {
+        if (FPrincipal)
+            FPrincipal->MostrarLojas(nomes, escolhida);
+    };
+
     EmEdicao = false;
 }
 
@@ -164,15 +181,13 @@ void TFPrincipal::montarBarraSuperior()
     dxBarManager1Bar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     addToolBar(Qt::TopToolBarArea, dxBarManager1Bar1);
 
+    // Large buttons: the picture with its caption under it.
     auto botaoGrande = [this](const QString &nome, const QString &texto, const QIcon &icone) {
-        auto *b = new QToolButton(dxBarManager1Bar1);
-        b->setObjectName(nome);
-        b->setText(texto);
-        b->setIcon(icone);
-        b->setIconSize(QSize(32, 32));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setAutoRaise(true);
-        b->setMinimumWidth(64);
+        frota::ui::PictureButtonLook grande;
+        grande.pictureSize = QSize(32, 32);
+        grande.style = Qt::ToolButtonTextUnderIcon;
+        grande.minimumWidth = 64;
+        QToolButton *b = frota::ui::pictureButton(dxBarManager1Bar1, nome, icone, texto, grande);
         dxBarManager1Bar1->addWidget(b);
         return b;
     };
@@ -253,9 +268,7 @@ void TFPrincipal::montarPaginas()
         return p;
     };
     auto botao = [](QWidget *pai, const QString &nome, const QString &texto) {
-        auto *b = new QPushButton(texto, pai);
-        b->setObjectName(nome);
-        return b;
+        return frota::ui::commandButton(pai, nome, texto, {.bold = false});
     };
 
     cxTabSheet1 = pagina(QStringLiteral("cxTabSheet1"), QStringLiteral("Agenda"));
@@ -325,6 +338,21 @@ void TFPrincipal::MostrarCaixaLoja(bool visivel)
 {
     // A widget on a tool bar is shown and hidden through its action.
     m_acaoCaixaLoja->setVisible(visivel);
+}
+
+void TFPrincipal::MostrarLojas(const QStringList &nomes, int escolhida)
+{
+    cxCBLoja->clear();
+    cxCBLoja->addItems(nomes);
+    if (nomes.size() <= 1) {
+        LNomeLoja->setText(escolhida >= 0 ? nomes.at(escolhida) : QString());
+        MostrarCaixaLoja(false);
+    } else {
+        LNomeLoja->setText(QStringLiteral("Loja"));
+        MostrarCaixaLoja(true);
+    }
+    // Choosing the value in code does not run the box's change handler.
+    cxCBLoja->setCurrentIndex(escolhida);
 }
 
 bool TFPrincipal::CaixaLojaVisivel() const

@@ -1,6 +1,6 @@
 #include "platform/print/PrinterNames.h"
 
-#include "platform/AppFolder.h"
+#include "core/AppFolder.h"
 #include "platform/ini/IniFile.h"
 
 namespace frota::print {

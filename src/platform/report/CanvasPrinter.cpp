@@ -15,8 +15,6 @@
 #include "platform/print/RawRoutes.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"
-#include "platform/report/ReportPreview.h"
-#include "platform/ui/UiServices.h"
 
 namespace frota::report {
 
@@ -201,12 +199,13 @@ bool printCanvas(const CanvasDocument &canvas, QString *error)
     if (!canvas.preview)
         return printOn(queue, doc, error);
 
-    ReportPreview dialog(doc, [&](QWidget *parent) {
+    const ReportWindows &windows = reportWindows();
+    if (!windows.preview)
+        return failed(error, QStringLiteral("Este programa não tem a janela de visualização de relatórios."));
+    windows.preview(doc, [&](QWidget *) {
         QString e;
-        if (!printOn(queue, doc, &e))
-            ui::services().message(parent, e, ui::MsgIcon::Error);
-    });
-    ui::services().execDialog(&dialog);
+        return printOn(queue, doc, &e) ? QString() : e;
+    }, nullptr);
     return true;
 }
 

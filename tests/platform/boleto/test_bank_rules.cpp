@@ -3,7 +3,7 @@
 #include "platform/boleto/BankRules.h"
 #include "platform/boleto/Febraban.h"
 
-#include "core/CurrencyLiteral.h"
+#include "support/CurrencyLiteral.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -3,7 +3,7 @@
 // bank's technical document); each barcode and its printed line must come out of the other.
 #include "platform/boleto/Febraban.h"
 
-#include "core/CurrencyLiteral.h"
+#include "support/CurrencyLiteral.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,6 @@
 #include "platform/report/CanvasPrinter.h"
 
 #include <gtest/gtest.h>
-#include <QAction>
 #include <QFile>
 #include <QFontInfo>
 #include <QRegularExpression>
@@ -11,10 +10,8 @@
 
 #include "platform/print/PrinterSystem.h"
 #include "platform/print/RawRoutes.h"
-#include "platform/report/ReportPreview.h"
-#include "platform/ui/UiServices.h"
 #include "support/CupsCapture.h"
-#include "support/QtApp.h"
+#include "support/GuiApp.h"
 #include "support/ReportReaders.h"
 #include "support/TempHome.h"
 
@@ -45,7 +42,7 @@ const QStringList kReceipt = {
 
 class Canvas : public ::testing::Test {
 protected:
-    void SetUp() override { frota::test::qtApp(); }
+    void SetUp() override { frota::test::guiApp(); }
 
     frota::test::TempHome home;
     QTemporaryDir dir;
@@ -215,6 +212,14 @@ TEST_F(Canvas, PdfJobOnTheQueueOrTheDefaultDestination)
         EXPECT_TRUE(frota::test::pdfText(dir.filePath("job.pdf")).contains("FATURA: 0000000057"));
     }
 
+    // A program without the window layer has no preview to show.
+    doc.preview = true;
+    fake.defaultQueue = QStringLiteral("laser");
+    QString noWindow;
+    EXPECT_FALSE(printCanvas(doc, &noWindow));
+    EXPECT_FALSE(noWindow.isEmpty());
+    doc.preview = false;
+
     // A refusal of the spooler comes back.
     fake.failWith = QStringLiteral("fila parada");
     doc.printerName = QStringLiteral("termica");
@@ -272,52 +277,6 @@ TEST_F(Canvas, CapturedJobReadsBack)
     EXPECT_TRUE(text.contains("FATURA: 0000000057 10/03/2025 - 14:05:09")) << S(text);
     EXPECT_TRUE(text.contains("CONSTRUCAO E CIA")) << S(text);
     EXPECT_EQ(lastLineOf(text).trimmed(), p.Title.left(40).trimmed()) << S(text);
-}
-
-TEST_F(Canvas, PreviewPrintsOnlyFromItsButton)
-{
-    QString why;
-    if (!frota::test::captureQueuesReady(&why))
-        GTEST_SKIP() << S(why);
-    const QString queue = QString::fromLatin1(frota::test::kRawQueue);
-    frota::ui::FakeUiServices ui;
-    int pages = -1;
-    bool press = false;
-    ui.onDialog = [&](QDialog *dialog) {
-        auto *preview = dynamic_cast<ReportPreview *>(dialog);
-        if (!preview)
-            return int(QDialog::Rejected);
-        pages = preview->pageCount();
-        if (press)
-            preview->printAction()->trigger();
-        return int(QDialog::Rejected);
-    };
-
-    CanvasDocument doc;
-    doc.printerName = queue;
-    doc.preview = true;
-    doc.lines = kReceipt;
-    QString error;
-
-    press = true;
-    doc.title = frota::test::uniqueJobTitle("Dravo Vendas");
-    ASSERT_TRUE(printCanvas(doc, &error)) << S(error);
-    EXPECT_EQ(pages, 1);
-    EXPECT_TRUE(ui.messages.empty()) << S(ui.lastMessage());
-    EXPECT_TRUE(frota::test::capturedJob(queue, doc.title, 60000).startsWith("%PDF"));
-
-    // Closed without printing: the job of a document printed after it arrives alone.
-    press = false;
-    pages = -1;
-    const QString previewed = frota::test::uniqueJobTitle("Dravo Vendas");
-    doc.title = previewed;
-    ASSERT_TRUE(printCanvas(doc, &error)) << S(error);
-    EXPECT_EQ(pages, 1);
-    doc.preview = false;
-    doc.title = frota::test::uniqueJobTitle("Dravo Vendas");
-    ASSERT_TRUE(printCanvas(doc, &error)) << S(error);
-    EXPECT_FALSE(frota::test::capturedJob(queue, doc.title, 60000).isEmpty());
-    EXPECT_TRUE(frota::test::capturedJob(queue, previewed, 0).isEmpty());
 }
 
 TEST_F(Canvas, QueueThatRefusesTheJob)

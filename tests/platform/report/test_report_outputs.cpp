@@ -8,7 +8,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/XlsWriter.h"
 #include "support/CupsCapture.h"
-#include "support/QtApp.h"
+#include "support/GuiApp.h"
 #include "support/ReportReaders.h"
 #include "support/TempHome.h"
 
@@ -21,7 +21,7 @@ class ReportOutputs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qtApp();
+        guiApp();
         ASSERT_TRUE(dir.isValid());
     }
     QString path(const QString &name) const { return dir.filePath(name); }
