@@ -79,6 +79,10 @@ public:
     // preview. ADOCRelatorio is set disconnected at the end.
     bool ImprimirTicket(frota::report::Report &ticket, quint8 impressaoTermica,
                         const std::function<void()> &abrirDados = {});
+    // Where both sequences send a report in place of the printer, the output dialog or the
+    // preview, when set (the PDF switch of frota-imprimir): it gets the report with its data
+    // open, filled and its printer set, and its answer is the sequence's. Unset: as above.
+    std::function<bool(frota::report::Report &)> DesvioSaida;
 
     // Inserts one error record into erro_sql of the support database (bound values).
     // False when the record could not be written; never raises.

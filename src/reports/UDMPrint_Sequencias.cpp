@@ -45,6 +45,8 @@ bool TDMPrint::ImprimirRelatorio(frota::report::Report &relatorio, const std::fu
         abrirDados();
     if (!ImpressoraVenda.trimmed().isEmpty())
         relatorio.setPrinterName(ImpressoraVenda);
+    if (DesvioSaida)
+        return DesvioSaida(relatorio);
     if (ImprimirDireto == 1)
         return imprimir(relatorio);
     relatorio.setDeviceType(frota::report::DeviceType::Screen);
@@ -63,6 +65,8 @@ bool TDMPrint::ImprimirTicket(frota::report::Report &ticket, quint8 impressaoTer
         if (QFileInfo(ArquivoLogo).isFile())
             logo->setPicture(ArquivoLogo);
     }
+    if (DesvioSaida)
+        return DesvioSaida(ticket);
     if (ImprimirDireto != 0)
         return imprimir(ticket);
     if (ticket.preview())

@@ -1,0 +1,105 @@
+#include "tools/imprimir/Registro.h"
+
+#include <limits>
+
+#include "reports/UDMPrint.h"
+
+namespace imprimir {
+
+namespace {
+
+// A text member of the report module.
+Variavel texto(const char *nome, QString TDMPrint::*membro)
+{
+    return {QString::fromLatin1(nome), QStringLiteral("texto"), [membro](const QString &valor) {
+                DMPrint->*membro = valor;
+                return QString();
+            },
+            [membro] { return DMPrint->*membro; }};
+}
+
+// An integer member; `minimo`/`maximo` bound it (a byte: 0 to 255).
+template <typename T>
+Variavel numero(const char *nome, T TDMPrint::*membro, const QString &tipo,
+                qlonglong minimo = std::numeric_limits<T>::min(), qlonglong maximo = std::numeric_limits<T>::max())
+{
+    return {QString::fromLatin1(nome), tipo, [membro, nome, minimo, maximo](const QString &valor) {
+                bool ok = false;
+                const qlonglong n = valor.trimmed().toLongLong(&ok);
+                if (!ok || n < minimo || n > maximo)
+                    return QStringLiteral("%1 deve ser um número inteiro de %2 a %3: \"%4\".")
+                        .arg(QLatin1String(nome))
+                        .arg(minimo)
+                        .arg(maximo)
+                        .arg(valor);
+                DMPrint->*membro = static_cast<T>(n);
+                return QString();
+            },
+            [membro] { return QString::number(DMPrint->*membro); }};
+}
+
+Variavel inteiro(const char *nome, int TDMPrint::*membro)
+{
+    return numero(nome, membro, QStringLiteral("inteiro"));
+}
+
+Variavel byte(const char *nome, quint8 TDMPrint::*membro)
+{
+    return numero(nome, membro, QStringLiteral("byte (0 a 255)"));
+}
+
+} // namespace
+
+const std::vector<Variavel> &variaveis()
+{
+    static const std::vector<Variavel> todas = {
+        // Inputs of every report procedure.
+        texto("CodEmpresaRelatorio", &TDMPrint::CodEmpresaRelatorio),
+        texto("CodPedido", &TDMPrint::CodPedido),
+        byte("ImprimirDireto", &TDMPrint::ImprimirDireto),
+        inteiro("QtdVias", &TDMPrint::QtdVias),
+        texto("ImpressoraVenda", &TDMPrint::ImpressoraVenda),
+        // Print-menu model and printers.
+        texto("ModeloImpressao", &TDMPrint::ModeloImpressao),
+        texto("ImpressoraPadrao", &TDMPrint::ImpressoraPadrao),
+        // Results of the set-up procedures.
+        texto("VisualizaDescontoProduto", &TDMPrint::VisualizaDescontoProduto),
+        texto("ImprimeVencimento", &TDMPrint::ImprimeVencimento),
+        texto("ImpressoraCozinha", &TDMPrint::ImpressoraCozinha),
+        texto("ImpressoraCaixa", &TDMPrint::ImpressoraCaixa),
+        texto("ImpressoraRelCaixa", &TDMPrint::ImpressoraRelCaixa),
+        byte("ImpressaoTermica", &TDMPrint::ImpressaoTermica),
+    };
+    return todas;
+}
+
+const std::vector<Procedimento> &procedimentos()
+{
+    static const std::vector<Procedimento> todos = {
+        {QStringLiteral("CarregarImpressoraPadrao"), QStringLiteral("impressora padrão da empresa (PARAMPROG.NOMEIMP1)"),
+         [] { DMPrint->CarregarImpressoraPadrao(); }},
+        {QStringLiteral("CarregarImpressorasDelivery"), QStringLiteral("impressoras da cozinha, do caixa e do relatório de caixa"),
+         [] { DMPrint->CarregarImpressorasDelivery(); }},
+        {QStringLiteral("DescontoProduto"), QStringLiteral("menu de impressão do ModeloImpressao"),
+         [] { DMPrint->DescontoProduto(); }},
+    };
+    return todos;
+}
+
+const Variavel *variavel(const QString &nome)
+{
+    for (const Variavel &v : variaveis())
+        if (v.nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return &v;
+    return nullptr;
+}
+
+const Procedimento *procedimento(const QString &nome)
+{
+    for (const Procedimento &p : procedimentos())
+        if (p.nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+} // namespace imprimir
