@@ -25,6 +25,13 @@ ConnectionDescription ConnectionDescription::sqlite(const QString &file, const Q
     return d;
 }
 
+ConnectionDescription ConnectionDescription::existingSqlite(const QString &file)
+{
+    ConnectionDescription d = sqlite(file, QString());
+    d.createWhenMissing = false;
+    return d;
+}
+
 QString ConnectionDescription::qtDriver() const
 {
     return engine == Engine::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QODBC");

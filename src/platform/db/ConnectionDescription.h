@@ -21,8 +21,11 @@ struct ConnectionDescription {
     QString odbcDriver = QStringLiteral("FreeTDS");
 
     // SQLite: the database file (absolute path) and the schema it is created from when missing.
+    // A description that must find its file (the main database) does not create it: opening a
+    // missing file is then an error.
     QString sqliteFile;
     QString schemaResource;
+    bool createWhenMissing = true;
 
     // Busy wait of SQLite when another connection (another workstation) holds the write lock.
     int busyTimeoutMs = 10000;
@@ -35,6 +38,8 @@ struct ConnectionDescription {
                                            const QString &user, const QString &password);
     static ConnectionDescription sqlite(const QString &file,
                                         const QString &schemaResource = QStringLiteral(":/db/sqlite/schema.sql"));
+    // An embedded database that must exist already (never created on open).
+    static ConnectionDescription existingSqlite(const QString &file);
 
     Dialect dialect() const { return Dialect(engine); }
     // The Qt Sql driver: "QODBC" or "QSQLITE".
