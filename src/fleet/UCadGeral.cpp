@@ -14,11 +14,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "Padrao/ContextoLogin.h"
+#include "Padrao/UDM1.h"
 #include "Padrao/UFunctions.h"
-#include "app/ContextoLogin.h"
 #include "core/Currency.h"
 #include "core/Formats.h"
-#include "app/UDM1.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"

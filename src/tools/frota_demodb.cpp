@@ -23,7 +23,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "platform/AppFolder.h"
+#include "core/AppFolder.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionDescription.h"
 #include "platform/db/DbError.h"

@@ -12,6 +12,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "support/Programs.h"
 
 namespace {
 
@@ -22,11 +23,7 @@ struct ToolRun {
 
 QString toolPath()
 {
-    // The tool is built beside the test program (CTest also names the folder).
-    QString folder = qEnvironmentVariable("FROTA_BINARY_DIR");
-    if (folder.isEmpty())
-        folder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-    return folder + QStringLiteral("/frota-demodb");
+    return frota::test::builtProgram(QStringLiteral("frota-demodb"));
 }
 
 void startTool(QProcess &p, const QString &home, const QStringList &arguments)
@@ -52,7 +49,7 @@ ToolRun runTool(const QString &home, const QStringList &arguments = {})
 QVariant valueIn(const QString &file, const QString &sql, const QVariantList &values = {})
 {
     frota::db::Connection c(QStringLiteral("check"), std::make_shared<const frota::db::ConnectionDescription>(
-                                                          frota::db::ConnectionDescription::sqlite(file, QString())));
+                                                          frota::db::ConnectionDescription::existingSqlite(file)));
     frota::db::Query q(c);
     q.setSql(sql);
     for (const QVariant &v : values)

@@ -9,7 +9,6 @@
 #include "fleet/LeituraAnterior.h"
 
 using frota::test::AbastecimentoFixture;
-using frota::test::dec;
 
 namespace {
 
@@ -48,7 +47,7 @@ TEST_F(LeituraAnteriorTest, PreviousAndNextSupplyFollowTheCodes)
         const LeituraVeiculo l = c.seguinte ? LeituraSeguinte(DM1->ADOCExecut, c.veiculo, c.codigo)
                                             : LeituraAnterior(DM1->ADOCExecut, c.veiculo, c.codigo);
         EXPECT_EQ(l.existe, c.existe);
-        EXPECT_EQ(l.leitura, dec(c.leitura));
+        EXPECT_EQ(l.leitura, C(c.leitura));
         EXPECT_EQ(l.data, c.data);
     }
 }

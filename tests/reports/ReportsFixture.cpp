@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "Padrao/ContextoLogin.h"
 #include "Padrao/UFunctions.h"
-#include "app/ContextoLogin.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqliteSupport.h"

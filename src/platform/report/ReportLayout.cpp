@@ -10,8 +10,8 @@
 #include <QImageReader>
 #include <QSet>
 
+#include "core/AppFolder.h"
 #include "core/Formats.h"
-#include "platform/AppFolder.h"
 #include "platform/report/Barcode.h"
 
 namespace frota::report {

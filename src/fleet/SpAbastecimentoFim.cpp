@@ -1,10 +1,10 @@
-#include "app/SpAbastecimentoFim.h"
+#include "fleet/SpAbastecimentoFim.h"
 
 #include <optional>
 #include <QDate>
 
-#include "app/CalculoAbastecimento.h"
 #include "core/Formats.h"
+#include "fleet/CalculoAbastecimento.h"
 #include "fleet/LeituraAnterior.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
