@@ -243,6 +243,11 @@ Currency Currency::fromVariant(const QVariant &value)
     }
 }
 
+std::optional<Currency> Currency::fromNumberText(const QString &text)
+{
+    return fromText(text);
+}
+
 std::optional<Currency> Currency::tryFromVariant(const QVariant &value)
 {
     try {

@@ -56,6 +56,9 @@ public:
     static Currency fromVariant(const QVariant &value);
     // The same without throwing: nullopt where fromVariant throws.
     static std::optional<Currency> tryFromVariant(const QVariant &value);
+    // A number as text from outside: parse(), or a floating value in any notation; nullopt for
+    // text that is no number; CurrencyError for one that is not finite or beyond the range.
+    static std::optional<Currency> fromNumberText(const QString &text);
 
     constexpr std::int64_t raw() const { return m_raw; }
     constexpr bool isZero() const { return m_raw == 0; }
