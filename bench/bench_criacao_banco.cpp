@@ -33,7 +33,7 @@ using frota::bench::Stats;
 QVariant valueIn(const QString &file, const QString &sql)
 {
     frota::db::Connection c(QStringLiteral("check"), std::make_shared<const frota::db::ConnectionDescription>(
-                                                          frota::db::ConnectionDescription::existingSqlite(file)));
+                                                          frota::db::ConnectionDescription::existingSqlite(file, QString())));
     frota::db::Query q(c);
     q.setSql(sql);
     q.open();

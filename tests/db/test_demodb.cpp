@@ -49,7 +49,7 @@ ToolRun runTool(const QString &home, const QStringList &arguments = {})
 QVariant valueIn(const QString &file, const QString &sql, const QVariantList &values = {})
 {
     frota::db::Connection c(QStringLiteral("check"), std::make_shared<const frota::db::ConnectionDescription>(
-                                                          frota::db::ConnectionDescription::existingSqlite(file)));
+                                                          frota::db::ConnectionDescription::existingSqlite(file, QString())));
     frota::db::Query q(c);
     q.setSql(sql);
     for (const QVariant &v : values)

@@ -16,6 +16,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Execution.h"
+#include "platform/db/SchemaUpgrade.h"
 #include "platform/db/SqliteSupport.h"
 
 namespace frota::db {
@@ -154,7 +155,7 @@ void Connection::openSqlite()
     if (!QFileInfo::exists(path)) {
         if (!d.createWhenMissing)
             throw DbError(tr("O banco de dados \"%1\" não foi encontrado.").arg(shown));
-        sqlite::createDatabaseFile(path, d.schemaResource);
+        sqlite::createDatabaseFile(path, d.schemaResource, d.upgradeFolder);
     }
     // Without the right to write the file or its folder the database is only read: opened
     // read-only, without the switch to WAL or any other write.
@@ -199,6 +200,20 @@ void Connection::openSqlite()
             }
         }
         if (rc == SQLITE_OK) {
+            // A file made by an earlier version of the program gets the steps it lacks; one that
+            // may not be written cannot get them.
+            try {
+                if (!m_readOnly)
+                    sqlite::upgradeDatabase(handle, d.upgradeFolder, shown);
+                else if (sqlite::databaseVersion(handle) < sqlite::latestVersion(d.upgradeFolder))
+                    throw DbError(tr("O banco de dados \"%1\" é de uma versão anterior do programa e precisa ser "
+                                     "atualizado, mas está somente para leitura (não há permissão de gravação no "
+                                     "arquivo ou na sua pasta).")
+                                      .arg(shown));
+            } catch (...) {
+                db.close();
+                throw;
+            }
             if (m_readOnlyDepth > 0)
                 sqlite::enterReadOnly(handle);
             return;

@@ -5,11 +5,12 @@
 // use after a lost link opens it again.
 //
 // On SQLite every open also: creates the file from the schema when it is missing (unless the
-// description says it must exist), sets WAL mode, a busy timeout (a second workstation waits for
-// the lock instead of failing) and foreign keys, and registers the CI_AS collation, like(),
-// upper(), lower() and the server functions of ServerObjects. A file that this process may not
-// write (the file or its folder) is opened read-only and nothing is written at open; every
-// write then fails with a message that says so.
+// description says it must exist), runs the upgrade steps an older file lacks (SchemaUpgrade.h),
+// sets WAL mode, a busy timeout (a second workstation waits for the lock instead of failing) and
+// foreign keys, and registers the CI_AS collation, like(), upper(), lower() and the server
+// functions of ServerObjects. A file that this process may not write (the file or its folder)
+// is opened read-only and nothing is written at open; every write then fails with a message
+// that says so.
 
 #include <QSqlDatabase>
 #include <QString>

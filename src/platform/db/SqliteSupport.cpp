@@ -19,6 +19,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SchemaUpgrade.h"
 #include "platform/db/ServerObjects.h"
 
 namespace frota::db::sqlite {
@@ -395,7 +396,7 @@ bool registerExtensions(sqlite3 *db, QString *error)
     return ServerObjects::registerSqliteFunctions(db, error);
 }
 
-bool createDatabaseFile(const QString &path, const QString &schemaResource)
+bool createDatabaseFile(const QString &path, const QString &schemaResource, const QString &upgradeFolder)
 {
     const auto fail = [&](const QString &detail) {
         throw DbError(QCoreApplication::translate("frota::db", "Não foi possível criar o banco de dados \"%1\": %2")
@@ -408,6 +409,12 @@ bool createDatabaseFile(const QString &path, const QString &schemaResource)
         if (!file.open(QIODevice::ReadOnly))
             fail(QCoreApplication::translate("frota::db", "o esquema \"%1\" não foi encontrado.").arg(schemaResource));
         schema = file.readAll();
+    }
+    QByteArray steps;
+    try {
+        steps = upgradeScript(upgradeFolder);
+    } catch (const DbError &e) {
+        fail(e.message());
     }
 
     const QFileInfo target(path);
@@ -428,7 +435,7 @@ bool createDatabaseFile(const QString &path, const QString &schemaResource)
         rc = SQLITE_ERROR;
     } else {
         char *message = nullptr;
-        const QByteArray script = "BEGIN;\n" + schema + "\n;COMMIT;";
+        const QByteArray script = "BEGIN;\n" + schema + "\n;" + steps + "\n;COMMIT;";
         rc = sqlite3_exec(db, script.constData(), nullptr, nullptr, &message);
         if (rc != SQLITE_OK) {
             detail = QString::fromUtf8(message ? message : sqlite3_errstr(rc));

@@ -33,11 +33,12 @@ bool likeMatch(QStringView pattern, QStringView text, QChar escape = QChar());
 // functions of ServerObjects. Returns false (with the message) on failure.
 bool registerExtensions(sqlite3 *db, QString *error = nullptr);
 
-// Creates the database file from the statements of a schema resource, all or nothing: the
-// schema runs in one transaction in a temporary file beside the target, which takes the final
-// name only when complete (placeNewFile). When another process created the file meanwhile, that
-// file is kept untouched and false is returned. Throws DbError.
-bool createDatabaseFile(const QString &path, const QString &schemaResource);
+// Creates the database file from the statements of a schema resource and the upgrade steps of
+// `upgradeFolder` (SchemaUpgrade.h), all or nothing: schema and steps run in one transaction in
+// a temporary file beside the target, which takes the final name only when complete, at the
+// latest version (placeNewFile). When another process created the file meanwhile, that file is
+// kept untouched and false is returned. Throws DbError.
+bool createDatabaseFile(const QString &path, const QString &schemaResource, const QString &upgradeFolder = QString());
 
 // Puts the finished file `temporary` at `target` with an operation that fails when a file is
 // there already (renameat2 with RENAME_NOREPLACE, or link() then unlink() where the file system

@@ -56,7 +56,7 @@ TEST(DISABLED_SqliteReadOnlyChild, ReadsAndRefusesEverySave)
     ASSERT_FALSE(frota::db::sqlite::isWritable(path));
 
     Connection c(QStringLiteral("ADOConnection1"),
-                 std::make_shared<const ConnectionDescription>(ConnectionDescription::existingSqlite(path)));
+                 std::make_shared<const ConnectionDescription>(ConnectionDescription::existingSqlite(path, QString())));
     ASSERT_NO_THROW(c.open());
     EXPECT_TRUE(c.readOnly());
     Query q(c);
@@ -94,6 +94,17 @@ TEST(DISABLED_SqliteReadOnlyChild, ReadsAndRefusesEverySave)
     q.setSql(QStringLiteral("select count(*) from T"));
     q.open();
     EXPECT_EQ(q.field(0).asInteger(), 3);
+
+    // Taken for a main database of an earlier version, it would need upgrade steps it cannot
+    // get: that is said, instead of a failure half-way through a step.
+    Connection principal(QStringLiteral("ADOConnection1"),
+                         std::make_shared<const ConnectionDescription>(ConnectionDescription::existingSqlite(path)));
+    try {
+        principal.open();
+        ADD_FAILURE() << "opened without its upgrade steps";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("precisa ser atualizado"))) << e.message().toStdString();
+    }
 }
 
 TEST(SqliteReadOnly, DatabaseWithoutWriteRightsIsReadAndSavesAreRefused)
