@@ -18,6 +18,7 @@
 #include "platform/print/PrinterNames.h"
 #include "platform/print/PrinterSystem.h"
 #include "platform/report/DataPipeline.h"
+#include "reports/vendas/ServidorVendas.h"
 
 TDMPrint *DMPrint = nullptr;
 
@@ -64,6 +65,8 @@ TDMPrint::TDMPrint(QObject *parent)
 {
     setObjectName(QStringLiteral("DMPrint"));
     DMPrint = this;
+    // The server objects the sale documents call, for the embedded database.
+    vendas::RegistrarObjetosVenda();
     ppDBPiEmpresa = std::make_shared<frota::report::MemoryPipeline>(QStringLiteral("DBPiEmpresa"), camposEmpresa());
 
     // What the shared routines and windows take from this module.

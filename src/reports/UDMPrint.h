@@ -28,6 +28,7 @@
 #include "platform/db/ConnectionDescription.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ImageList.h"
+#include "reports/vendas/ConjuntoDados.h"
 
 namespace frota {
 class IniFile;
@@ -83,6 +84,44 @@ public:
     // preview, when set (the PDF switch of frota-imprimir): it gets the report with its data
     // open, filled and its printer set, and its answer is the sequence's. Unset: as above.
     std::function<bool(frota::report::Report &)> DesvioSaida;
+
+    // --- sale document data (UDMPrint_VendasDados.cpp) ----------------------------------------
+    // Every opener reads the sale CodPedido of the company CodEmpresaRelatorio. Both are checked
+    // as whole numbers first, and a sale that does not exist or is not confirmed is refused:
+    // RecusaImpressao ("Pedido inválido: ...", "Pedido não encontrado"), nothing opened.
+    // Database errors are raised (DbError).
+    // The sale header ADOQVendas (seller and referrer columns by parameters 266, 267 and 217 of
+    // the login company, the address in its order of choice, the text columns) and the company
+    // ADOQEmpresa. ClienteConsumidor is read for the sale's company at each call.
+    void AbrirtabelasVenda();
+    // Everything an A4 sale document needs: CasasDecimais and MascaraValor (parameter 119),
+    // the header, the print menu (DescontoProduto), the INI print switches, FatorAVista, the
+    // items ADOQProdVend and the detail sets (returns, installments, services, vehicle,
+    // addresses, phones, total lines).
+    void Abrirtabelas();
+    // ADOQProdVenDev as the sold lines followed by the returned ones (negative totals).
+    void AbrirTabelaProdVedDev();
+    // The header, then ADOQProdVenDev as kitchen lines (name, line break, note; only the item
+    // ItemCozinha when it is set) and the services.
+    void AbrirtabelaCozinha();
+    // MensagemRodape: the footer message of the sale (SP_VENDA_IMPRIMIR_RODAPE).
+    void MensagensRodape();
+    // ImprimirFormula: "A" when an item of the sale has a paint formula of kind 2, else "S" for
+    // one of kind 1, else "N".
+    void TintometriaVerificar();
+
+    vendas::ConjuntoDados ADOQVendas{"ADOQVendas"};           // DBPVenda / DBDVendas
+    vendas::ConjuntoDados ADOQProdVend{"ADOQProdVend"};       // DBPProdVend
+    vendas::ConjuntoDados ADOQProdDev{"ADOQProdDev"};         // DBPProdDev / DBDProdDev
+    vendas::ConjuntoDados ADOQVParcel{"ADOQVParcel"};         // DBPVParcel / DBDParcel
+    vendas::ConjuntoDados ADOQVServico{"ADOQVServico"};       // DBPVServico / frxDBDServico
+    vendas::ConjuntoDados ADOQVendVeic{"ADOQVendVeic"};       // DBPVendVeic
+    vendas::ConjuntoDados ADOQEndereco{"ADOQEndereco"};       // ppDBPEndereco / DBDEndereco
+    vendas::ConjuntoDados ADOQTelefone{"ADOQTelefone"};       // ppDBPTelefone
+    vendas::ConjuntoDados ADOSPTotalVenda{"ADOSPTotalVenda"}; // ppDBPTotalVenda / DBDTotalVenda
+    vendas::ConjuntoDados ADOQProdVenDev{"ADOQProdVenDev"};   // DBDProdVend
+    vendas::ConjuntoDados ADOSPVendaMensagem{"ADOSPVendaMensagem"};   // ppDBPVendaMensagem
+    vendas::ConjuntoDados ADOQPesagemVenda{"ADOQPesagemVenda"};       // the weighing list
 
     // Inserts one error record into erro_sql of the support database (bound values).
     // False when the record could not be written; never raises.
@@ -143,11 +182,39 @@ public:
     quint8 ImprimeVendedor = 0;
     int QtdLinhasPular = 0;
     quint8 ImpressaoTermica = 0;
+    // Sale documents. The SQL pieces chosen by AbrirtabelasVenda for the seller and referrer
+    // columns and their joins; the product-name and kitchen-description expressions.
+    QString IndicadorCliente;
+    QString ColunaVendedor;
+    QString JoinVendedor;
+    QString ColunaIndicador;
+    QString JoinIndicador;
+    QString ClienteConsumidor;     // walk-in customer of the sale's company (empty: none)
+    QString OrcamentoSN;           // "S": the sale is a quote
+    int CasasDecimais = 2;
+    QString MascaraValor;
+    QString FatorAVista;           // "0.92" or "0.95"
+    QString OcultarNomeCor;        // "S": product names without the paint colour's name
+    QString ExprNomeProduto;
+    QString ExprDescricaoCozinha;
+    QString ItemCozinha;           // input: the one item of the kitchen lines; empty: all
+    QString MensagemRodape;
+    quint8 ExibirMarca = 0;        // 1: the brand column shows (parameter 315)
+    QString InformaDescontoAVista; // "S": the vehicle quote with cash prices
+    QString ObservacaoVenda;       // the note of the sale sheet
+    QString ImprimirFormula;       // "A", "S" or "N" (TintometriaVerificar)
     // Bank-slip account last loaded (cleared when another company is loaded).
     QString ContaCarregada;
     QString ContaCarregadaRemessa;
 
 private:
+    // The sale's order and company as whole numbers (RecusaImpressao otherwise).
+    int pedidoVenda() const;
+    int empresaVenda() const;
+    // The sale's rows: its returns, installments, services, vehicle, addresses, phones, totals.
+    void abrirDetalhesVenda();
+    void abrirServicos();
+    void abrirEnderecos(qlonglong cliente);
     void CarregarConfigDB();
     void abrirIniPrograma();
     bool imprimir(frota::report::Report &relatorio);

@@ -11,7 +11,7 @@
 // numbered PDF file in PASTA ("01_RVenda.pdf", ...), whose path is written to the standard
 // output. Without a display, messages go to the standard error, questions are answered No, and
 // windows that cannot be shown are reported. Exit code: 0 done, 1 the procedure reported an
-// error, 2 the run could not start or failed (bad option, unknown name, database error).
+// error or refused its inputs ("Pedido não encontrado"), 2 the run could not start or failed (bad option, unknown name, database error).
 
 #include <cstdio>
 #include <exception>
@@ -31,6 +31,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/ReportPreview.h"
 #include "platform/ui/UiServices.h"
+#include "reports/RecusaImpressao.h"
 #include "reports/UDMPrint.h"
 #include "tools/imprimir/Registro.h"
 
@@ -332,10 +333,12 @@ int main(int argc, char *argv[])
     int codigo = 2;
     try {
         codigo = executar(o, servicos);
+    } catch (const RecusaImpressao &e) {
+        codigo = falha(e.mensagem(), 1);
     } catch (const frota::db::DbError &e) {
         codigo = falha(QStringLiteral("erro no banco de dados: %1").arg(e.message()));
     } catch (const std::exception &e) {
-        codigo = falha(QString::fromLocal8Bit(e.what()));
+        codigo = falha(QString::fromUtf8(e.what()));
     }
     frota::ui::setServices(nullptr);
     return codigo;

@@ -69,6 +69,20 @@ const std::vector<Variavel> &variaveis()
         texto("ImpressoraCaixa", &TDMPrint::ImpressoraCaixa),
         texto("ImpressoraRelCaixa", &TDMPrint::ImpressoraRelCaixa),
         byte("ImpressaoTermica", &TDMPrint::ImpressaoTermica),
+        // Sale documents.
+        texto("OcultarNomeCor", &TDMPrint::OcultarNomeCor),
+        texto("ItemCozinha", &TDMPrint::ItemCozinha),
+        texto("InformaDescontoAVista", &TDMPrint::InformaDescontoAVista),
+        byte("ExibirMarca", &TDMPrint::ExibirMarca),
+        texto("MensagemRodape", &TDMPrint::MensagemRodape),
+        texto("ObservacaoVenda", &TDMPrint::ObservacaoVenda),
+        texto("ImprimirFormula", &TDMPrint::ImprimirFormula),
+        texto("IndicadorCliente", &TDMPrint::IndicadorCliente),
+        texto("ClienteConsumidor", &TDMPrint::ClienteConsumidor),
+        texto("OrcamentoSN", &TDMPrint::OrcamentoSN),
+        inteiro("CasasDecimais", &TDMPrint::CasasDecimais),
+        texto("MascaraValor", &TDMPrint::MascaraValor),
+        texto("FatorAVista", &TDMPrint::FatorAVista),
     };
     return todas;
 }
@@ -82,6 +96,18 @@ const std::vector<Procedimento> &procedimentos()
          [] { DMPrint->CarregarImpressorasDelivery(); }},
         {QStringLiteral("DescontoProduto"), QStringLiteral("menu de impressão do ModeloImpressao"),
          [] { DMPrint->DescontoProduto(); }},
+        // Sale data (open the data sets; print nothing).
+        {QStringLiteral("AbrirtabelasVenda"), QStringLiteral("cabeçalho da venda CodPedido"),
+         [] { DMPrint->AbrirtabelasVenda(); }},
+        {QStringLiteral("Abrirtabelas"), QStringLiteral("dados de um documento A4 da venda"), [] { DMPrint->Abrirtabelas(); }},
+        {QStringLiteral("AbrirTabelaProdVedDev"), QStringLiteral("itens vendidos e devolvidos"),
+         [] { DMPrint->AbrirTabelaProdVedDev(); }},
+        {QStringLiteral("AbrirtabelaCozinha"), QStringLiteral("itens da cozinha (ItemCozinha)"),
+         [] { DMPrint->AbrirtabelaCozinha(); }},
+        {QStringLiteral("MensagensRodape"), QStringLiteral("mensagem de rodapé da venda (MensagemRodape)"),
+         [] { DMPrint->MensagensRodape(); }},
+        {QStringLiteral("TintometriaVerificar"), QStringLiteral("fórmulas de tinta da venda (ImprimirFormula)"),
+         [] { DMPrint->TintometriaVerificar(); }},
     };
     return todos;
 }
