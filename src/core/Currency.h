@@ -8,6 +8,7 @@
 #include <optional>
 #include <QString>
 #include <QStringView>
+#include <QMetaType>
 #include <QVariant>
 
 namespace frota {
@@ -72,3 +73,6 @@ private:
 };
 
 } // namespace frota
+
+// Held in QVariants (report pipelines, grid rows, bound parameters).
+Q_DECLARE_METATYPE(frota::Currency)
