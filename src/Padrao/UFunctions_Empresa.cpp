@@ -9,6 +9,7 @@
 #include "app/ContextoLogin.h"
 #include "app/Principal.h"
 #include "app/UDM1.h"
+#include "core/Integers.h"
 #include "reports/UDMPrint.h"
 
 namespace {
@@ -47,10 +48,10 @@ bool CarregarEmpresa(const QString &codigo)
         DMPrint->ContaCarregadaRemessa.clear();
     }
 
-    bool ok = false;
-    const int empresa = codigo.trimmed().toInt(&ok);
-    if (!ok)
+    const std::optional<int> lido = frota::ParseInt(codigo);
+    if (!lido)
         return false;   // no company has such a code
+    const int empresa = *lido;
 
     frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
     frota::db::Query &q = DM1->ADOQExecut;

@@ -12,6 +12,7 @@
 #include "app/Principal.h"
 #include "app/UDM1.h"
 #include "core/Formats.h"
+#include "core/Integers.h"
 #include "platform/db/ServerObjects.h"
 #include "platform/ui/CurrencyEdit.h"
 #include "platform/ui/DataGrid.h"
@@ -46,9 +47,8 @@ bool vazio(const QComboBox *c)
 // A looked-up code as the procedure takes it: NULL when the look-up found nothing.
 QVariant codigo(const QString &texto)
 {
-    bool ok = false;
-    const int v = texto.trimmed().toInt(&ok);
-    return ok ? QVariant(v) : QVariant();
+    const std::optional<int> v = frota::ParseInt(texto);
+    return v ? QVariant(*v) : QVariant();
 }
 
 // The vehicle's entry before entry `codigo` (before every entry when 0): the one with the

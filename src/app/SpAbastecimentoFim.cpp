@@ -5,6 +5,7 @@
 
 #include "app/CalculoAbastecimento.h"
 #include "core/Formats.h"
+#include "core/Integers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/ServerObjects.h"
@@ -32,11 +33,7 @@ std::optional<int> codigo(const ProcedureContext &call, const char *nome)
     const Field f = call.input(QLatin1String(nome));
     if (f.isNull())
         return std::nullopt;
-    bool ok = false;
-    const int v = f.value().toString().trimmed().toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return v;
+    return frota::ParseInt(f.value().toString());
 }
 
 // True when the statement (with its one value :C) finds a row.

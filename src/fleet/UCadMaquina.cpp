@@ -26,6 +26,7 @@
 #include "app/UDM1.h"
 #include "core/Currency.h"
 #include "core/Formats.h"
+#include "core/Integers.h"
 #include "fleet/ControlesFrota.h"
 #include "fleet/UCadGeral.h"
 #include "platform/db/DbError.h"
@@ -685,7 +686,7 @@ void TFCadMaquina::SBIncluirClick()
         Panels[4]->setText(QStringLiteral("Maquina da Loja"));
 
     limparRegistro();
-    m_atual[QStringLiteral("MAQCOD")] = CodMaquina.toLongLong();
+    m_atual[QStringLiteral("MAQCOD")] = frota::ParseInt64(CodMaquina).value_or(0);
     m_atual[QStringLiteral("USUCOD")] = qlonglong(CodUsuario);
     m_atual[QStringLiteral("DATCAD")] = QDate::currentDate();
     m_atual[QStringLiteral("USUALT")] = qlonglong(0);
@@ -753,12 +754,12 @@ void TFCadMaquina::limparRegistro()
 
 bool TFCadMaquina::abrirRegistro()
 {
-    bool ok = false;
-    const qlonglong codigo = CodMaquina.trimmed().toLongLong(&ok);
-    if (!ok) {
+    const std::optional<qint64> lido = frota::ParseInt64(CodMaquina);
+    if (!lido) {
         falha(QStringLiteral("O código do veículo \"%1\" não é válido.").arg(CodMaquina), QString());
         return false;
     }
+    const qlonglong codigo = *lido;
     limparRegistro();
     try {
         QStringList nomes;
@@ -874,7 +875,7 @@ bool TFCadMaquina::conferirValores()
         caixa->setFocus();
         return false;
     };
-    if (!DBEAno->text().trimmed().isEmpty() && !frota::fleet::inteiroDigitado(DBEAno->text()))
+    if (!DBEAno->text().trimmed().isEmpty() && !frota::ParseInt(DBEAno->text()))
         return recusar(DBEAno, QStringLiteral("O Ano deve ser um número inteiro valido!"));
     struct Data {
         frota::ui::DateBox *caixa;
@@ -981,7 +982,7 @@ bool TFCadMaquina::gravar()
         return v ? QVariant(*v) : QVariant();
     };
     novo[QStringLiteral("PLACA")] = textoOuNulo(DBEPlaca->text());
-    const auto ano = frota::fleet::inteiroDigitado(DBEAno->text());
+    const auto ano = frota::ParseInt(DBEAno->text());
     novo[QStringLiteral("MAQANO")] = ano ? QVariant(*ano) : QVariant();
     novo[QStringLiteral("VENCGA")] = data(DBEVencGarantia);
     novo[QStringLiteral("MOTOR")] = textoOuNulo(DBEMotor->text());
@@ -1071,7 +1072,7 @@ bool TFCadMaquina::gravar()
                 tomado = existe.asInteger(QStringLiteral("QUANTIDADE")) > 0;
                 if (tomado) {
                     proximoCodigo();
-                    m_atual[QStringLiteral("MAQCOD")] = CodMaquina.toLongLong();
+                    m_atual[QStringLiteral("MAQCOD")] = frota::ParseInt64(CodMaquina).value_or(0);
                     DBECodigo->setText(CodMaquina);
                     Panels[1]->setText(QStringLiteral("Codigo : ") + CodMaquina);
                 }
@@ -1257,7 +1258,7 @@ void TFCadMaquina::cxButton1Click()
         condicoes += QStringLiteral(" and DATMOV %1 ?").arg(QLatin1String(operador));
         valores << dataSql(*d, ADOCListagem);
     }
-    valores << CodMaquina.trimmed().toLongLong();
+    valores << frota::ParseInt64(CodMaquina).value_or(0);
 
     const QString select =
         QStringLiteral("Select MAQCOD,MAQDES,CHASSI,MAQANO,DATCOM,PLACA,VALCOM,MARDES,MODDES,DATMOV,MAQTIPDE,MAQSTADE,"

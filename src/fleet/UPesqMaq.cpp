@@ -19,6 +19,7 @@
 
 #include "app/Imagens.h"
 #include "app/UDM1.h"
+#include "core/Integers.h"
 #include "fleet/ControlesFrota.h"
 #include "fleet/ListaPesquisa.h"
 #include "fleet/PesquisasCadastros.h"
@@ -326,7 +327,7 @@ bool TFPesqMaq::montarCriterios(QString &sufixo)
                                    QStringLiteral("O Odometro deve ser um número valido!")}}) {
         if (vazio(n.caixa))
             continue;
-        const auto valor = frota::fleet::inteiroDigitado(n.caixa->text());
+        const auto valor = frota::ParseInt(n.caixa->text());
         if (!valor)
             return recusar(n.caixa, n.mensagem);
         sufixo += n.condicao + QString::number(*valor);

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 
 #include "Padrao/UFunctions.h"
+#include "core/Integers.h"
 #include "app/ContextoLogin.h"
 #include "platform/AppFolder.h"
 #include "platform/db/DbError.h"
@@ -212,10 +213,10 @@ void TDMPrint::DescontoProduto()
 {
     if (ModeloImpressao.isEmpty())
         ModeloImpressao = QStringLiteral("1");
-    bool ok = false;
-    const int modelo = ModeloImpressao.trimmed().toInt(&ok);
-    if (!ok)
+    const std::optional<int> lido = frota::ParseInt(ModeloImpressao);
+    if (!lido)
         throw frota::db::DbError(QStringLiteral("Modelo de impressão inválido: \"%1\".").arg(ModeloImpressao));
+    const int modelo = *lido;
 
     // The login company's row of the model wins; without one, company 1's row applies.
     QString visualiza;
