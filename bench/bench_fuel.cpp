@@ -34,11 +34,13 @@
 #include <QTemporaryDir>
 
 #include "Medidas.h"
-#include "app/ContextoLogin.h"
+#include "Padrao/ContextoLogin.h"
+#include "Padrao/UDM1.h"
 #include "app/PaginaAbastecimento.h"
 #include "app/Principal.h"
-#include "app/UDM1.h"
 #include "app/ULogin.h"
+#include "fleet/PesquisasCadastros.h"
+#include "fleet/SpAbastecimentoFim.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionDescription.h"
 #include "platform/ui/DataGrid.h"
@@ -218,6 +220,8 @@ int main(int argc, char **argv)
     // The program's objects, as at start-up; a sibling program hands over user 1, company 1.
     frota::ui::FakeUiServices ui;
     auto dm1 = std::make_unique<TDM1>();
+    RegistrarSpAbastecimentoFim();
+    frota::fleet::RegistrarPesquisasCadastros();
     auto principal = std::make_unique<TFPrincipal>();
     FPrincipal = principal.get();
     auto login = std::make_unique<TFLogin>();

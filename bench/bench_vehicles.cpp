@@ -29,10 +29,11 @@
 #include <QTemporaryDir>
 
 #include "Medidas.h"
-#include "app/ContextoLogin.h"
-#include "app/UDM1.h"
+#include "Padrao/ContextoLogin.h"
+#include "Padrao/UDM1.h"
 #include "core/Currency.h"
 #include "fleet/ListaPesquisa.h"
+#include "fleet/PesquisasCadastros.h"
 #include "fleet/UPesqMaq.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionDescription.h"
@@ -151,6 +152,7 @@ int main(int argc, char **argv)
     frota::ui::FakeUiServices ui;
     CodEmpresa = 1;
     auto dm1 = std::make_unique<TDM1>();
+    frota::fleet::RegistrarPesquisasCadastros();
     auto dmPrint = std::make_unique<TDMPrint>();
     auto w = std::make_unique<TFPesqMaq>();
     w->show();

@@ -1,16 +1,12 @@
 // CarregarEmpresa and CarregarLojas: the company part of the login context.
 
-#include <QComboBox>
-#include <QLabel>
 #include <QHash>
-#include <QTimer>
 
+#include "Padrao/ContextoLogin.h"
+#include "Padrao/Modulos.h"
+#include "Padrao/UDM1.h"
 #include "Padrao/UFunctions.h"
-#include "app/ContextoLogin.h"
-#include "app/Principal.h"
-#include "app/UDM1.h"
 #include "core/Integers.h"
-#include "reports/UDMPrint.h"
 
 namespace {
 
@@ -27,15 +23,12 @@ constexpr FlagEmpresa FlagsEmpresa[] = {
     {313, "GROUPEMP", "N"},  {337, "MARGEM", "N"},   {340, "INDICADOR", "S"},
 };
 
-// The report module's company header (ADOQEmpresa, pipeline "DBPiEmpresa") follows the current
-// company, so that a report printed from any window heads with the company the user works for.
-// The report connection is left disconnected, as between prints.
+// The report module's company header follows the current company, so that a report printed
+// from any window heads with the company the user works for.
 void AtualizarCabecalhoRelatorios(int empresa)
 {
-    if (!DMPrint)
-        return;
-    frota::db::DisconnectGuard desligar(DMPrint->ADOCRelatorio);
-    DMPrint->AbrirEmpresa(empresa);
+    if (const auto &escolhida = ModuloRelatorios().EmpresaEscolhida)
+        escolhida(empresa);
 }
 
 } // namespace
@@ -43,10 +36,8 @@ void AtualizarCabecalhoRelatorios(int empresa)
 bool CarregarEmpresa(const QString &codigo)
 {
     // A new company needs its bank account loaded again by the next bank-slip run.
-    if (DMPrint) {
-        DMPrint->ContaCarregada.clear();
-        DMPrint->ContaCarregadaRemessa.clear();
-    }
+    if (const auto &trocando = ModuloRelatorios().EmpresaTrocando)
+        trocando();
 
     const std::optional<int> lido = frota::ParseInt(codigo);
     if (!lido)
@@ -132,12 +123,8 @@ bool CarregarEmpresa(const QString &codigo)
 
     AtualizarCabecalhoRelatorios(empresa);
 
-    if (FPrincipal) {
-        if (StatusAtivo)
-            FPrincipal->Timer3->start();
-        else
-            FPrincipal->Timer3->stop();
-    }
+    if (const auto &status = JanelaPrincipal().StatusEmpresa)
+        status(StatusAtivo);
     return true;
 }
 
@@ -184,19 +171,7 @@ int CarregarLojas(int empresa)
     AtualizarCabecalhoRelatorios(CodEmpresa);
 
     const int total = static_cast<int>(lojas.size());
-    if (FPrincipal) {
-        QComboBox *caixa = FPrincipal->cxCBLoja;
-        caixa->clear();
-        caixa->addItems(nomes);
-        if (total <= 1) {
-            FPrincipal->LNomeLoja->setText(escolhida >= 0 ? nomes.at(escolhida) : QString());
-            FPrincipal->MostrarCaixaLoja(false);
-        } else {
-            FPrincipal->LNomeLoja->setText(QStringLiteral("Loja"));
-            FPrincipal->MostrarCaixaLoja(true);
-        }
-        // Choosing the value in code does not run the box's change handler.
-        caixa->setCurrentIndex(escolhida);
-    }
+    if (const auto &mostrar = JanelaPrincipal().MostrarLojas)
+        mostrar(nomes, escolhida);
     return total;
 }

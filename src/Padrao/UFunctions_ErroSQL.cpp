@@ -14,11 +14,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/ContextoLogin.h"
+#include "Padrao/ContextoLogin.h"
+#include "Padrao/Modulos.h"
+#include "core/AppFolder.h"
 #include "core/Cp1252.h"
 #include "core/Formats.h"
-#include "platform/AppFolder.h"
-#include "reports/UDMPrint.h"
 
 namespace {
 
@@ -88,8 +88,8 @@ bool GravarErroSQL(const QString &sql, const QString &app, const QString &tela, 
 {
     bool gravado = false;
     try {
-        if (DMPrint)
-            gravado = DMPrint->GravarErroSuporte(CodClienteEmpresa, CodUsuario, app, tela, comando, sql);
+        if (const auto &gravar = ModuloRelatorios().GravarErroSuporte)
+            gravado = gravar(CodClienteEmpresa, CodUsuario, app, tela, comando, sql);
     } catch (...) {
         gravado = false;
     }

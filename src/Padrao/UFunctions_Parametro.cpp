@@ -2,7 +2,7 @@
 
 #include "Padrao/UFunctions.h"
 
-#include "app/UDM1.h"
+#include "Padrao/UDM1.h"
 #include "platform/db/DbError.h"
 
 QString ConsultarParametro(int empresa, int numero)

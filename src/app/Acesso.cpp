@@ -1,7 +1,7 @@
 #include "app/Acesso.h"
 
-#include "app/ContextoLogin.h"
-#include "app/UDM1.h"
+#include "Padrao/ContextoLogin.h"
+#include "Padrao/UDM1.h"
 #include "platform/ui/UiServices.h"
 
 using frota::ui::MsgIcon;

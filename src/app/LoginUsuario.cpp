@@ -1,6 +1,6 @@
 #include "app/LoginUsuario.h"
 
-#include "app/UDM1.h"
+#include "Padrao/UDM1.h"
 
 std::optional<UsuarioLogin> VerificarLogin(const QString &usuario, const QString &senha)
 {

@@ -7,10 +7,13 @@
 #include <QTimer>
 #include <QTranslator>
 
-#include "app/ContextoLogin.h"
+#include "Padrao/ContextoLogin.h"
+#include "Padrao/UDM1.h"
 #include "app/Principal.h"
-#include "app/UDM1.h"
 #include "app/ULogin.h"
+#include "fleet/PesquisasCadastros.h"
+#include "fleet/SpAbastecimentoFim.h"
+#include "platform/ui/ReportPreview.h"
 #include "reports/UDMPrint.h"
 
 ObjetosPrograma::ObjetosPrograma() = default;
@@ -27,6 +30,8 @@ std::unique_ptr<ObjetosPrograma> IniciarPrograma(const QStringList &argumentos)
 {
     QApplication::setApplicationName(QStringLiteral("Frota"));
     QApplication::setApplicationDisplayName(QStringLiteral("Frota"));
+    // The report engine shows its preview and print dialog as this program's windows.
+    frota::ui::installReportWindows();
 
     // The first parameter is the hand-off of a sibling program (read by the main window).
     NomeUsuario = argumentos.size() > 1 ? argumentos.at(1) : QString();
@@ -34,6 +39,9 @@ std::unique_ptr<ObjetosPrograma> IniciarPrograma(const QStringList &argumentos)
     // Long-lived modules and windows, created in this order and freed in the reverse one.
     // Each global pointer refers to its object from the start of its creation.
     auto objetos = std::make_unique<ObjetosPrograma>();
+    // Our own implementations of the main database's procedures, for the embedded database.
+    RegistrarSpAbastecimentoFim();
+    frota::fleet::RegistrarPesquisasCadastros();
     objetos->dm1 = std::make_unique<TDM1>();          // DM1: configuration and connections; connects nothing
     objetos->dmPrint = std::make_unique<TDMPrint>();  // DMPrint: report module, its own configuration
     // DMS1 (TDMS1): the fiscal data module, with its own set-up.

@@ -13,13 +13,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/Imagens.h"
+#include "Padrao/Imagens.h"
+#include "Padrao/UDM1.h"
 #include "app/Principal.h"
-#include "app/UDM1.h"
 #include "platform/ui/CurrencyEdit.h"
 #include "platform/ui/DataGrid.h"
-#include "platform/ui/SqlRowModel.h"
 #include "platform/ui/DateBox.h"
+#include "platform/ui/SqlRowModel.h"
 
 using frota::ui::CurrencyEdit;
 using frota::ui::DateBox;

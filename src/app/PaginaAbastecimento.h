@@ -10,9 +10,9 @@
 #include <QDate>
 #include <QWidget>
 
-#include "app/ConsultasAbastecimento.h"
-#include "app/FiltroLancamentos.h"
 #include "core/Currency.h"
+#include "fleet/ConsultasAbastecimento.h"
+#include "fleet/FiltroLancamentos.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 

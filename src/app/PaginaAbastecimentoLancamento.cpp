@@ -5,14 +5,14 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "Padrao/ContextoLogin.h"
+#include "Padrao/UDM1.h"
 #include "app/Acesso.h"
-#include "app/CalculoAbastecimento.h"
-#include "app/ContextoLogin.h"
 #include "app/PaginaAbastecimento.h"
 #include "app/Principal.h"
-#include "app/UDM1.h"
 #include "core/Formats.h"
 #include "core/Integers.h"
+#include "fleet/CalculoAbastecimento.h"
 #include "platform/db/ServerObjects.h"
 #include "platform/ui/CurrencyEdit.h"
 #include "platform/ui/DataGrid.h"

@@ -12,13 +12,13 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "Padrao/ContextoLogin.h"
+#include "Padrao/Imagens.h"
+#include "Padrao/UDM1.h"
 #include "app/Acesso.h"
-#include "app/ContextoLogin.h"
 #include "app/ErroPadrao.h"
-#include "app/Imagens.h"
 #include "app/PaginaAbastecimento.h"
 #include "app/Principal.h"
-#include "app/UDM1.h"
 #include "platform/db/DbError.h"
 #include "platform/report/Report.h"
 #include "platform/ui/CurrencyEdit.h"

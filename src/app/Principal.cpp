@@ -19,12 +19,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Padrao/Imagens.h"
+#include "Padrao/Modulos.h"
+#include "Padrao/UDM1.h"
 #include "Padrao/UFunctions.h"
 #include "core/Integers.h"
 #include "app/ErroPadrao.h"
-#include "app/Imagens.h"
 #include "app/PaginaAbastecimento.h"
-#include "app/UDM1.h"
 #include "app/ULogin.h"
 #include "fleet/UCombustivel.h"
 #include "fleet/UPesqMaq.h"
@@ -114,6 +115,21 @@ TFPrincipal::TFPrincipal(QWidget *parent) : QMainWindow(parent)
         const std::unique_ptr<TFPesqMaq> janela = std::make_unique<TFPesqMaq>(pai);
         frota::ui::services().execDialog(janela.get());
         return VeiculoGravado;
+    };
+
+    // The company routines of the shared unit reach the main window of the program (FPrincipal,
+    // set by its creator) through these.
+    JanelaPrincipal().StatusEmpresa = [](bool ativo) {
+        if (!FPrincipal)
+            return;
+        if (ativo)
+            FPrincipal->Timer3->start();
+        else
+            FPrincipal->Timer3->stop();
+    };
+    JanelaPrincipal().MostrarLojas = [](const QStringList &nomes, int escolhida) {
+        if (FPrincipal)
+            FPrincipal->MostrarLojas(nomes, escolhida);
     };
 
     EmEdicao = false;
@@ -296,6 +312,21 @@ void TFPrincipal::MostrarCaixaLoja(bool visivel)
 {
     // A widget on a tool bar is shown and hidden through its action.
     m_acaoCaixaLoja->setVisible(visivel);
+}
+
+void TFPrincipal::MostrarLojas(const QStringList &nomes, int escolhida)
+{
+    cxCBLoja->clear();
+    cxCBLoja->addItems(nomes);
+    if (nomes.size() <= 1) {
+        LNomeLoja->setText(escolhida >= 0 ? nomes.at(escolhida) : QString());
+        MostrarCaixaLoja(false);
+    } else {
+        LNomeLoja->setText(QStringLiteral("Loja"));
+        MostrarCaixaLoja(true);
+    }
+    // Choosing the value in code does not run the box's change handler.
+    cxCBLoja->setCurrentIndex(escolhida);
 }
 
 bool TFPrincipal::CaixaLojaVisivel() const

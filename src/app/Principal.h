@@ -7,9 +7,10 @@
 #include <functional>
 #include <optional>
 #include <QMainWindow>
+#include <QStringList>
 
+#include "Padrao/ContextoLogin.h"
 #include "app/Acesso.h"
-#include "app/ContextoLogin.h"
 
 class QComboBox;
 class QLabel;
@@ -58,6 +59,9 @@ public:
     // Shows or hides the company box on the bar.
     void MostrarCaixaLoja(bool visivel);
     bool CaixaLojaVisivel() const;
+    // Fills the company box with the user's companies and shows the chosen row: with one
+    // company or none, its name stands in the label and the box is hidden.
+    void MostrarLojas(const QStringList &nomes, int escolhida);
 
     // Navigation bar.
     frota::ui::NavBar *dxNavBar1 = nullptr;

@@ -14,7 +14,7 @@
 #include <QStyleFactory>
 #include <QWindow>
 
-#include "app/ContextoLogin.h"
+#include "Padrao/ContextoLogin.h"
 #include "app/ErroPadrao.h"
 #include "app/LoginUsuario.h"
 #include "app/Principal.h"

@@ -2,7 +2,7 @@
 
 #include <QToolButton>
 
-#include "app/Imagens.h"
+#include "Padrao/Imagens.h"
 
 namespace frota::fleet {
 

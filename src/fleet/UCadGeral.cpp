@@ -14,12 +14,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "Padrao/ContextoLogin.h"
+#include "Padrao/UDM1.h"
 #include "Padrao/UFunctions.h"
-#include "app/ContextoLogin.h"
 #include "core/Currency.h"
 #include "core/Formats.h"
 #include "core/Integers.h"
-#include "app/UDM1.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"

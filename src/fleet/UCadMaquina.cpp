@@ -21,9 +21,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/ContextoLogin.h"
-#include "app/Imagens.h"
-#include "app/UDM1.h"
+#include "Padrao/ContextoLogin.h"
+#include "Padrao/Imagens.h"
+#include "Padrao/UDM1.h"
 #include "core/Currency.h"
 #include "core/Formats.h"
 #include "core/Integers.h"

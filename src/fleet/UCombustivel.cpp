@@ -11,13 +11,13 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "app/UDM1.h"
+#include "Padrao/Imagens.h"
+#include "Padrao/UDM1.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/ImageList.h"
-#include "app/Imagens.h"
 #include "platform/ui/MemoryRowModel.h"
 #include "platform/ui/UiServices.h"
 

@@ -17,8 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/Imagens.h"
-#include "app/UDM1.h"
+#include "Padrao/Imagens.h"
+#include "Padrao/UDM1.h"
 #include "core/Integers.h"
 #include "fleet/ControlesFrota.h"
 #include "fleet/ListaPesquisa.h"

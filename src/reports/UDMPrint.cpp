@@ -4,10 +4,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include "Padrao/ContextoLogin.h"
+#include "Padrao/Modulos.h"
 #include "Padrao/UFunctions.h"
+#include "core/AppFolder.h"
 #include "core/Integers.h"
-#include "app/ContextoLogin.h"
-#include "platform/AppFolder.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
@@ -63,13 +64,35 @@ TDMPrint::TDMPrint(QObject *parent)
     setObjectName(QStringLiteral("DMPrint"));
     DMPrint = this;
     ppDBPiEmpresa = std::make_shared<frota::report::MemoryPipeline>(QStringLiteral("DBPiEmpresa"), camposEmpresa());
+
+    // What the shared routines and windows take from this module.
+    TModuloRelatorios &modulo = ModuloRelatorios();
+    modulo.EmpresaTrocando = [this] {
+        ContaCarregada.clear();
+        ContaCarregadaRemessa.clear();
+    };
+    // The company header (ADOQEmpresa, pipeline "DBPiEmpresa") is read with the report
+    // connection left disconnected afterwards, as between prints.
+    modulo.EmpresaEscolhida = [this](int empresa) {
+        frota::db::DisconnectGuard desligar(ADOCRelatorio);
+        AbrirEmpresa(empresa);
+    };
+    modulo.GravarErroSuporte = [this](int clicod, int usucli, const QString &app, const QString &tela,
+                                      const QString &comando, const QString &textoSql) {
+        return GravarErroSuporte(clicod, usucli, app, tela, comando, textoSql);
+    };
+    modulo.ImageList16 = &cxImageList16;
+    modulo.ImageList24 = &cxImageList24;
+
     DataModuleCreate();
 }
 
 TDMPrint::~TDMPrint()
 {
-    if (DMPrint == this)
+    if (DMPrint == this) {
         DMPrint = nullptr;
+        ModuloRelatorios() = TModuloRelatorios();
+    }
 }
 
 void TDMPrint::DataModuleCreate()

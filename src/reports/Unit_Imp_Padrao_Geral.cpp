@@ -12,8 +12,8 @@
 #include <QStylePainter>
 #include <QToolButton>
 
+#include "core/AppFolder.h"
 #include "core/Formats.h"
-#include "platform/AppFolder.h"
 #include "platform/ui/UiServices.h"
 
 using frota::report::DeviceType;

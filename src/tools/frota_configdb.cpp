@@ -17,7 +17,7 @@
 #include <cstdio>
 
 #include "Padrao/UFunctions.h"
-#include "platform/AppFolder.h"
+#include "core/AppFolder.h"
 #include "platform/ini/IniFile.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/AppFolder.h"
+#include "core/AppFolder.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionDescription.h"
 #include "platform/db/DbError.h"

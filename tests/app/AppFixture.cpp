@@ -2,26 +2,26 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ContextoLogin.h"
+#include "Padrao/ContextoLogin.h"
+#include "Padrao/UDM1.h"
 #include "app/Principal.h"
-#include "app/UDM1.h"
 #include "app/ULogin.h"
+#include "fleet/PesquisasCadastros.h"
+#include "fleet/SpAbastecimentoFim.h"
 #include "platform/db/DbError.h"
 
 namespace frota::test {
 
 AppFixture::AppFixture()
 {
-    LimparContextoLogin();
-    dm1 = std::make_unique<TDM1>();
+    RegistrarSpAbastecimentoFim();
+    frota::fleet::RegistrarPesquisasCadastros();
 }
 
 AppFixture::~AppFixture()
 {
     login.reset();
     principal.reset();
-    dm1.reset();
-    LimparContextoLogin();
 }
 
 void AppFixture::exec(const QString &sql, const QVariantList &values)

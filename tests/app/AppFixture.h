@@ -1,22 +1,20 @@
 #pragma once
-// A temporary application folder with an embedded database, the main data module on it, and
-// headless UI services, for the windows of the app unit.
+// The windows of the app unit on the data module fixture (an embedded database, DM1 on it,
+// headless UI services), with the program's embedded procedures registered.
 
 #include <memory>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
-#include "platform/ui/UiServices.h"
-#include "support/TestDb.h"
+#include "support/DataModuleFixture.h"
 
-class TDM1;
 class TFPrincipal;
 class TFLogin;
 
 namespace frota::test {
 
-class AppFixture {
+class AppFixture : public DataModuleFixture {
 public:
     AppFixture();
     ~AppFixture();
@@ -33,9 +31,6 @@ public:
     // The long-lived windows, created like the program does (FPrincipal and FLogin set).
     void createWindows();
 
-    TestDb db;
-    frota::ui::FakeUiServices ui;
-    std::unique_ptr<TDM1> dm1;
     std::unique_ptr<TFPrincipal> principal;
     std::unique_ptr<TFLogin> login;
 };

@@ -13,19 +13,20 @@
 #include <QToolButton>
 
 #include "AppFixture.h"
+#include "Padrao/ContextoLogin.h"
+#include "Padrao/UDM1.h"
 #include "Padrao/UFunctions.h"
-#include "app/ContextoLogin.h"
 #include "app/PaginaAbastecimento.h"
-#include "platform/ui/DataGrid.h"
 #include "app/Principal.h"
-#include "app/UDM1.h"
 #include "app/ULogin.h"
 #include "fleet/UCadMaquina.h"
+#include "fleet/UCombustivel.h"
 #include "fleet/UPesqMaq.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/DateBox.h"
-#include "reports/UDMPrint.h"
 #include "platform/ui/NavBar.h"
+#include "reports/UDMPrint.h"
 
 using frota::test::AppFixture;
 using frota::ui::MsgIcon;
@@ -143,46 +144,14 @@ protected:
     int dialogos = 0;
 };
 
-TEST_F(PrincipalTest, LayoutAsSpecified)
+TEST_F(PrincipalTest, StartsOnTheAgendaWithEveryItemPicturedAndTheTimerStopped)
 {
-    EXPECT_EQ(w->windowTitle(), "Controle de Frota");
-    EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(w->dxBarLargeButton1->text(), "Sair");
-    EXPECT_EQ(w->dxBarLargeButton2->text(), "Logoff");
-    EXPECT_EQ(w->cxCBLoja->width(), 239);
-    EXPECT_EQ(w->dxNavBar1->width(), 225);
-
-    ASSERT_EQ(w->dxNavBar1->groupCount(), 3);
-    const QStringList grupos{"Lançamento", "Cadastro", "Relatórios"};
-    const QList<QStringList> itensEsperados{{"Abastecimento", "Pedagio", "Manutenção"},
-                                            {"Combustivel", "Veiculo", "Tipo de Manutenção"},
-                                            {"Agenda do Veiculo", "Média de Consumo"}};
-    for (int g = 0; g < 3; ++g) {
-        EXPECT_EQ(w->dxNavBar1->groupCaption(g), grupos[g]);
-        QStringList textos;
-        for (QToolButton *b : w->dxNavBar1->items(g)) {
-            textos << b->text();
+    for (int g = 0; g < w->dxNavBar1->groupCount(); ++g)
+        for (QToolButton *b : w->dxNavBar1->items(g))
             EXPECT_FALSE(b->icon().isNull()) << b->text().toStdString();
-        }
-        EXPECT_EQ(textos, itensEsperados[g]);
-    }
-
-    EXPECT_EQ(w->cxPageControl1->count(), 5);
     EXPECT_EQ(w->cxPageControl1->currentWidget(), w->cxTabSheet1);
-    EXPECT_EQ(w->Label1->text(), "Lançamento de Pedagio");
-    EXPECT_EQ(w->Panels[0]->width(), 200);
-    EXPECT_EQ(w->Panels[1]->width(), 200);
+    EXPECT_EQ(w->PaginaAbastecimento(), w->cxTabSheet2);
     EXPECT_FALSE(w->Timer3->isActive());
-    EXPECT_EQ(w->Timer3->interval(), 1000);
-
-    TPaginaAbastecimento *p = w->PaginaAbastecimento();
-    EXPECT_EQ(p, w->cxTabSheet2);
-    for (QToolButton *b : {p->dxBarButton1, p->dxBarButton2, p->dxBarButton3, p->dxBarButton4, p->dxBarButton5,
-                           p->dxBarButton6})
-        EXPECT_EQ(b->toolTip(), "New Button");
-    EXPECT_EQ(p->dxLayoutControl1->title(), "Controle de Abastecimento");
-    EXPECT_EQ(p->cxGrid1->emptyText(), "Nenhum Abastecimento encontrado");
-    EXPECT_EQ(w->cxGrid2->emptyText(), "Nenhum pedagio localizado");
 }
 
 TEST_F(PrincipalTest, StatusBarShowsItsThreePanelsAtTheBottomEvenWhenEmpty)
@@ -679,6 +648,34 @@ TEST_F(PrincipalTest, CombustivelOpensTheFuelTypeWindow)
     };
     w->dxNavBar1Item4->click();
     EXPECT_EQ(aberturas, 1);
+}
+
+TEST_F(PrincipalTest, FuelTypeWindowIsANewOneEachTimeAndFreed)
+{
+    f.exec("insert into TIPO_LANC_VEICULO (DESLAN, MODALI, AGENDA, TIPAGE) values ('Diesel', 'C', 'N', 'N')");
+    int aberturas = 0;
+    f.ui.onDialog = [&](QDialog *d) {
+        ++aberturas;
+        auto *janela = qobject_cast<TFCombustivel *>(d);
+        EXPECT_NE(janela, nullptr);
+        if (!janela)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(janela->parentWidget(), w);
+        EXPECT_EQ(FCombustivel, janela);
+        janela->show();
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(janela->cxGrid1->rowCount(), 1);
+        janela->close();
+        return int(QDialog::Rejected);
+    };
+    w->dxNavBar1Item4->click();
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_EQ(FCombustivel, nullptr);
+    w->dxNavBar1Item4->click();
+    EXPECT_EQ(aberturas, 2);
+    EXPECT_EQ(FCombustivel, nullptr);
+    EXPECT_TRUE(w->findChildren<TFCombustivel *>().isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------------

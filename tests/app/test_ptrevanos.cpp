@@ -1,19 +1,25 @@
-// The start-up: the application's title, the hand-off parameter, and the data modules and
+// The start-up: the application's title, the hand-off parameter, the data modules and
 // long-lived windows, reachable through their global names, with nothing connected and nothing
-// shown yet.
+// shown yet, and what the program gives the layers below (report windows, embedded procedures).
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
 
-#include "app/ContextoLogin.h"
+#include "Padrao/ContextoLogin.h"
+#include "Padrao/UDM1.h"
 #include "app/PTrevanos.h"
 #include "app/Principal.h"
-#include "app/UDM1.h"
 #include "app/ULogin.h"
+#include "fleet/PesquisasCadastros.h"
+#include "fleet/SpAbastecimentoFim.h"
+#include "platform/db/ServerObjects.h"
 #include "platform/print/PrinterSystem.h"
+#include "platform/report/Report.h"
+#include "platform/ui/UiServices.h"
 #include "reports/UDMPrint.h"
 #include "support/QtApp.h"
+#include "support/ReportReaders.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -85,4 +91,30 @@ TEST_F(StartUp, HandOffIsTheFirstParameterOnly)
         const auto objetos = IniciarPrograma(c.argumentos);
         EXPECT_EQ(NomeUsuario.toStdString(), c.nomeUsuario) << c.argumentos.join(' ').toStdString();
     }
+}
+
+TEST_F(StartUp, WiresTheLayersBelowToThisProgram)
+{
+    // Start from a program without windows for the report engine and without the fleet's
+    // supply procedure, as the layers below know nothing of them.
+    frota::report::setReportWindows({});
+    frota::db::ServerObjects::unregister(QString::fromLatin1(NomeSpAbastecimentoFim));
+
+    const auto objetos = IniciarPrograma({QStringLiteral("frota")});
+
+    // A report sent to the screen opens the preview window.
+    frota::ui::FakeUiServices ui;
+    QStringList janelas;
+    ui.onDialog = [&](QDialog *d) {
+        janelas << d->metaObject()->className();
+        return int(QDialog::Rejected);
+    };
+    auto rep = frota::test::fuelReport();
+    rep->setDeviceType(frota::report::DeviceType::Screen);
+    EXPECT_TRUE(rep->print()) << rep->errorString().toStdString();
+    EXPECT_EQ(janelas, QStringList{QStringLiteral("frota::ui::ReportPreview")});
+
+    // The embedded database answers the fleet's procedures.
+    EXPECT_TRUE(frota::db::ServerObjects::hasProcedure(QString::fromLatin1(NomeSpAbastecimentoFim)));
+    EXPECT_TRUE(frota::db::ServerObjects::hasProcedure(frota::fleet::SpPesquisasCadastros));
 }

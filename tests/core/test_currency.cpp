@@ -1,6 +1,6 @@
 #include "core/Currency.h"
 
-#include "CurrencyLiteral.h"
+#include "support/CurrencyLiteral.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "core/Formats.h"
 
-#include "CurrencyLiteral.h"
+#include "support/CurrencyLiteral.h"
 
 #include <gtest/gtest.h>
 

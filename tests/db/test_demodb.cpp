@@ -10,6 +10,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "support/Programs.h"
 
 namespace {
 
@@ -20,11 +21,7 @@ struct ToolRun {
 
 ToolRun runTool(const QString &home)
 {
-    // The tool is built beside the test program (CTest also names the folder).
-    QString folder = qEnvironmentVariable("FROTA_BINARY_DIR");
-    if (folder.isEmpty())
-        folder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-    const QString tool = folder + QStringLiteral("/frota-demodb");
+    const QString tool = frota::test::builtProgram(QStringLiteral("frota-demodb"));
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FROTA_HOME"), home);

@@ -7,6 +7,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "support/Programs.h"
 
 TEST(DemoDbThroughTheLayer, IndexesFollowTheProgramsCollation)
 {
@@ -15,7 +16,7 @@ TEST(DemoDbThroughTheLayer, IndexesFollowTheProgramsCollation)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FROTA_HOME"), dir.path());
     p.setProcessEnvironment(env);
-    p.start(qEnvironmentVariable("FROTA_BINARY_DIR") + QStringLiteral("/frota-demodb"), {});
+    p.start(frota::test::builtProgram(QStringLiteral("frota-demodb")), {});
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0);
 

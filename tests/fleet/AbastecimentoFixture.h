@@ -6,18 +6,14 @@
 #include <QDate>
 #include <QString>
 
-#include "app/SpAbastecimentoFim.h"
-#include "app/UDM1.h"
+#include "Padrao/UDM1.h"
 #include "core/Currency.h"
 #include "fleet/FleetFixture.h"
+#include "fleet/SpAbastecimentoFim.h"
 #include "platform/db/ServerObjects.h"
+#include "support/CurrencyLiteral.h"
 
 namespace frota::test {
-
-inline frota::Currency dec(const char *texto)
-{
-    return *frota::Currency::parse(QString::fromLatin1(texto));
-}
 
 // What a save sends (the panel's values after the look-ups).
 struct Envio {
@@ -50,6 +46,7 @@ protected:
     void SetUp() override
     {
         FleetFixture::SetUp();
+        RegistrarSpAbastecimentoFim();
         db->exec("INSERT INTO EMPRESA (EMPCODIGO, EMPFANTASIA) VALUES (1, 'Loja Um'), (2, 'Loja Dois')");
         db->exec("INSERT INTO MAQUINAS (MAQCOD, PLACA, MAQDES, STATUS) VALUES "
                  "(1, 'ABC1D23', 'Gol branco', 1), (2, 'XYZ9K88', 'Caminhão baú', 1), (3, 'OLD0A00', 'Fusca', 3)");
@@ -67,7 +64,7 @@ protected:
     {
         db->exec("INSERT INTO CONSUMO_VEICULOS (EMPCOD, TIPLAN, CONDAT, CODVEI, CODCON, CODTIP, TIPPAG, USUCOD, QUALTR, "
                  "VALUNI, VALTOT, KMRODA, ULTKMR, ENTREV, MEDKMR) VALUES (?, ?, ?, ?, 1, 1, 1, 1, 10, 5, 50, ?, 0, 0, 0)",
-                 {empresa, tiplan, data, veiculo, dec(odometro).toVariant()});
+                 {empresa, tiplan, data, veiculo, C(odometro).toVariant()});
         return db->value("select max(CODIGO) from CONSUMO_VEICULOS").toInt();
     }
 
@@ -81,14 +78,14 @@ protected:
         sp.setParameter("@FOR", e.forma);
         sp.setParameter("@USU", e.usu);
         sp.setParameter("@CVE", e.cve);
-        sp.setParameter("@QUA", dec(e.qua));
-        sp.setParameter("@VUN", dec(e.vun));
-        sp.setParameter("@MED", dec(e.med));
+        sp.setParameter("@QUA", C(e.qua));
+        sp.setParameter("@VUN", C(e.vun));
+        sp.setParameter("@MED", C(e.med));
         sp.setParameter("@VEI", e.vei);
-        sp.setParameter("@VAL", dec(e.val));
-        sp.setParameter("@KMR", dec(e.kmr));
-        sp.setParameter("@KMU", dec(e.kmu));
-        sp.setParameter("@ENT", dec(e.ent));
+        sp.setParameter("@VAL", C(e.val));
+        sp.setParameter("@KMR", C(e.kmr));
+        sp.setParameter("@KMU", C(e.kmu));
+        sp.setParameter("@ENT", C(e.ent));
         sp.setParameter("@TIP", e.tip);
         sp.setParameter("@DAT", e.dat);
         sp.setParameter("@CHE", QStringLiteral("0"), ParamDirection::InputOutput);

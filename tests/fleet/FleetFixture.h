@@ -1,6 +1,7 @@
 #pragma once
-// A register window's world: a fresh embedded database built from the schema, the main data
-// module on it, headless message boxes and the test program's QApplication.
+// A register window's world: the data module fixture (a fresh embedded database, DM1 on it,
+// headless message boxes, the QApplication) for one test, company 1 current, and the embedded
+// procedures of the fleet registered.
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -8,11 +9,10 @@
 #include <QKeyEvent>
 #include <QVariant>
 
-#include "app/ContextoLogin.h"
-#include "app/UDM1.h"
-#include "platform/ui/UiServices.h"
-#include "support/QtApp.h"
-#include "support/TestDb.h"
+#include "Padrao/ContextoLogin.h"
+#include "Padrao/UDM1.h"
+#include "fleet/PesquisasCadastros.h"
+#include "support/DataModuleFixture.h"
 
 namespace frota::test {
 
@@ -20,19 +20,20 @@ class FleetFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qtApp();
-        LimparContextoLogin();
+        mundo = std::make_unique<DataModuleFixture>();
+        db = &mundo->db;
+        dm = mundo->dm1.get();
+        ui = &mundo->ui;
         CodEmpresa = 1;
-        db = std::make_unique<TestDb>();
-        dm = std::make_unique<TDM1>();
-        ui = std::make_unique<frota::ui::FakeUiServices>();
+        frota::fleet::RegistrarPesquisasCadastros();
     }
 
     void TearDown() override
     {
-        ui.reset();
-        dm.reset();
-        db.reset();
+        db = nullptr;
+        dm = nullptr;
+        ui = nullptr;
+        mundo.reset();
     }
 
     // Number of rows of a table that meet a condition (values bound in order).
@@ -59,9 +60,10 @@ protected:
         QCoreApplication::sendEvent(target, &up);
     }
 
-    std::unique_ptr<TestDb> db;
-    std::unique_ptr<TDM1> dm;
-    std::unique_ptr<frota::ui::FakeUiServices> ui;
+    std::unique_ptr<DataModuleFixture> mundo;
+    TestDb *db = nullptr;
+    TDM1 *dm = nullptr;
+    frota::ui::FakeUiServices *ui = nullptr;
 };
 
 } // namespace frota::test

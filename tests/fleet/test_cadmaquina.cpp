@@ -21,6 +21,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/GridModel.h"
+#include "support/CurrencyLiteral.h"
 
 using frota::Currency;
 using frota::test::VeiculosFixture;
@@ -108,11 +109,6 @@ protected:
 
     std::unique_ptr<TFCadMaquina> w;
 };
-
-Currency dinheiro(const char *texto)
-{
-    return *Currency::parse(QString::fromLatin1(texto));
-}
 
 } // namespace
 
@@ -320,7 +316,7 @@ TEST_F(CadMaquinaTest, EditWritesOnlyWhatChanged)
         else if (it.key() == "MAQDES")
             EXPECT_EQ(depois[it.key()].toString(), "UNO WAY");
         else if (it.key() == "VALCOM")
-            EXPECT_EQ(Currency::fromVariant(depois[it.key()]), dinheiro("31000.10"));
+            EXPECT_EQ(Currency::fromVariant(depois[it.key()]), C("31000.10"));
         else if (it.key() == "DATALT")
             EXPECT_EQ(depois[it.key()].toString(), hoje());
         else if (it.key() == "USUALT")
@@ -362,13 +358,13 @@ TEST_F(CadMaquinaTest, TypedValuesAreWrittenExactly)
     EXPECT_EQ(r["MAQDES"].toString(), "TRATOR D'ÁGUA");
     EXPECT_EQ(r["DATCOM"].toString(), "2024-02-29");
     EXPECT_EQ(r["DATVEN"].toString(), "2024-03-01");
-    EXPECT_EQ(Currency::fromVariant(r["HORCOM"]), dinheiro("12.3"));
-    EXPECT_EQ(Currency::fromVariant(r["VALCOM"]), dinheiro("1234567.89"));
-    EXPECT_EQ(Currency::fromVariant(r["DEPRECI"]), dinheiro("10.5"));
-    EXPECT_EQ(Currency::fromVariant(r["HORVEN"]), dinheiro("0.01"));
-    EXPECT_EQ(Currency::fromVariant(r["VALVEN"]), dinheiro("99999999.99"));
-    EXPECT_EQ(Currency::fromVariant(r["VALDEP"]), dinheiro("0.1"));
-    EXPECT_EQ(Currency::fromVariant(r["ODOMETRO"]), dinheiro("999999.99"));
+    EXPECT_EQ(Currency::fromVariant(r["HORCOM"]), C("12.3"));
+    EXPECT_EQ(Currency::fromVariant(r["VALCOM"]), C("1234567.89"));
+    EXPECT_EQ(Currency::fromVariant(r["DEPRECI"]), C("10.5"));
+    EXPECT_EQ(Currency::fromVariant(r["HORVEN"]), C("0.01"));
+    EXPECT_EQ(Currency::fromVariant(r["VALVEN"]), C("99999999.99"));
+    EXPECT_EQ(Currency::fromVariant(r["VALDEP"]), C("0.1"));
+    EXPECT_EQ(Currency::fromVariant(r["ODOMETRO"]), C("999999.99"));
     EXPECT_EQ(r["ODOMETSN"].toString(), "N");
     EXPECT_EQ(r["ODOMARC"].toString(), "milhas");
     EXPECT_EQ(r["SITUAC"].toString(), "V");
@@ -461,7 +457,7 @@ TEST_F(CadMaquinaTest, CodeTakenByAnotherWorkstationKeepsTheRecordAsTyped)
     EXPECT_TRUE(MaquinaGravada);
     EXPECT_EQ(CodMaquina, "7");
     EXPECT_EQ(coluna(7, "PLACA").toString(), "MINHA01");
-    EXPECT_EQ(Currency::fromVariant(coluna(7, "VALCOM")), dinheiro("10"));
+    EXPECT_EQ(Currency::fromVariant(coluna(7, "VALCOM")), C("10"));
 }
 
 TEST_F(CadMaquinaTest, EnterRegistersABrandModelOrColour)

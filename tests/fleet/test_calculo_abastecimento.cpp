@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-#include "app/CalculoAbastecimento.h"
-#include "fleet/AbastecimentoFixture.h"
+#include "fleet/CalculoAbastecimento.h"
+#include "support/CurrencyLiteral.h"
 
 using frota::Currency;
-using frota::test::dec;
 
 namespace {
 
@@ -29,12 +28,12 @@ class Odometro : public ::testing::TestWithParam<CasoOdometro> {};
 TEST_P(Odometro, Computes)
 {
     const CasoOdometro c = GetParam();
-    const std::optional<Currency> odometro = c.odometro ? std::optional<Currency>(dec(c.odometro)) : std::nullopt;
-    const CalculoOdometro r = CalcularOdometro(odometro, dec(c.ultima), dec(c.quantidade));
+    const std::optional<Currency> odometro = c.odometro ? std::optional<Currency>(C(c.odometro)) : std::nullopt;
+    const CalculoOdometro r = CalcularOdometro(odometro, C(c.ultima), C(c.quantidade));
     EXPECT_EQ(r.recusa, c.recusa);
-    EXPECT_EQ(r.kmRodado, dec(c.km));
+    EXPECT_EQ(r.kmRodado, C(c.km));
     EXPECT_EQ(r.intervaloGrande, c.aviso);
-    EXPECT_EQ(r.mediaConsumo, dec(c.media));
+    EXPECT_EQ(r.mediaConsumo, C(c.media));
     EXPECT_EQ(r.texto, QString::fromUtf8(c.texto));
 }
 
@@ -66,13 +65,13 @@ TEST(TextosAbastecimento, Messages)
     EXPECT_EQ(MensagemRecusaOdometro(RecusaOdometro::Menor), "O Odometro esta menor que a ultima leitura!");
     EXPECT_EQ(MensagemRecusaOdometro(RecusaOdometro::Igual), QString::fromUtf8("Este odometro já foi informado!"));
     // The distance as a whole number without thousands separator, then a carriage return.
-    EXPECT_EQ(MensagemIntervaloOdometro(dec("52000")),
+    EXPECT_EQ(MensagemIntervaloOdometro(C("52000")),
               QString::fromUtf8("Odometro esta com intervalo de 52000 que muito grande!!!\r Esta informação pode estar errada!!!"));
-    EXPECT_EQ(MensagemIntervaloOdometro(dec("1000.6")).left(35), "Odometro esta com intervalo de 1001");
+    EXPECT_EQ(MensagemIntervaloOdometro(C("1000.6")).left(35), "Odometro esta com intervalo de 1001");
     EXPECT_EQ(MensagemDataAnterior(QDate(2024, 1, 10)),
               QString::fromUtf8("Já existe um lançamento com a data 10/01/2024 que é posterior a que você esta informando!"));
     // Opening a saved supply: the general number format, no thousands separator.
-    EXPECT_EQ(TextoKmRodadoLancamento(dec("1380"), dec("12.7")), QString::fromUtf8("km rodado 1380 Média 12,7"));
+    EXPECT_EQ(TextoKmRodadoLancamento(C("1380"), C("12.7")), QString::fromUtf8("km rodado 1380 Média 12,7"));
 }
 
 TEST(TextosAbastecimento, TotalGoesStraightToCents)
@@ -83,7 +82,7 @@ TEST(TextosAbastecimento, TotalGoesStraightToCents)
     for (const Caso c : {Caso{"40", "5.789", "231.56"}, Caso{"32.5", "5.789", "188.14"}, Caso{"1", "0.125", "0.13"},
                          Caso{"0.002", "2.479", "0"},   // 0.004958: no double rounding up to 0.01
                          Caso{"0", "5.5", "0"}, Caso{"-2", "1.005", "-2.01"}}) {
-        EXPECT_EQ(CalcularTotal(dec(c.quantidade), dec(c.unitario)), dec(c.total)) << c.quantidade << " x " << c.unitario;
+        EXPECT_EQ(CalcularTotal(C(c.quantidade), C(c.unitario)), C(c.total)) << c.quantidade << " x " << c.unitario;
     }
 }
 

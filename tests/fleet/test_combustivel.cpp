@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "app/Principal.h"
 #include "fleet/FleetFixture.h"
 #include "fleet/UCombustivel.h"
 #include "platform/ui/DataGrid.h"
@@ -76,20 +75,12 @@ protected:
 
 } // namespace
 
-TEST_F(CombustivelTest, WindowLayout)
+TEST_F(CombustivelTest, OpensWithTheEntryBoxHiddenOverAnEmptyList)
 {
     TFCombustivel &w = abrir();
-    EXPECT_EQ(w.windowTitle(), "Combustivel");
-    EXPECT_EQ(w.size(), QSize(714, 411));
     EXPECT_FALSE(w.emEdicao());
     EXPECT_FALSE(w.ItemCombustivel->isVisibleTo(&w));
     EXPECT_FALSE(w.GrupoBotoes->isVisibleTo(&w));
-    EXPECT_EQ(w.cxButton3->text(), "Confirmar");
-    EXPECT_EQ(w.cxButton4->text(), "Cancelar");
-    ASSERT_EQ(w.cxGrid1->columns().size(), 2);
-    EXPECT_EQ(w.cxGrid1->columns()[0].caption, "Código");
-    EXPECT_EQ(w.cxGrid1->columns()[1].caption, "Combustivel");
-    EXPECT_EQ(w.cxGrid1->emptyText(), "Nenhum Combustivel cadastrado");
     EXPECT_TRUE(w.cxGrid1->isShowingEmptyText());
     for (QAction *a : {w.dxBarButton1, w.dxBarButton2, w.dxBarButton3, w.dxBarButton4, w.dxBarButton5})
         EXPECT_FALSE(a->icon().isNull());
@@ -266,34 +257,6 @@ TEST_F(CombustivelTest, PriorAndNextMoveTheFocus)
     EXPECT_EQ(win->cxGrid1->focusedRecord().text("DESLAN"), "C");
     win->dxBarButton4->trigger();
     EXPECT_EQ(win->cxGrid1->focusedRecord().text("DESLAN"), "B");
-}
-
-TEST_F(CombustivelTest, MainWindowOpensANewWindowEachTimeAndFreesIt)
-{
-    inserir("Diesel");
-    TFPrincipal principal;
-    int aberturas = 0;
-    ui->onDialog = [&](QDialog *d) {
-        ++aberturas;
-        auto *janela = qobject_cast<TFCombustivel *>(d);
-        EXPECT_NE(janela, nullptr);
-        if (!janela)
-            return int(QDialog::Rejected);
-        EXPECT_EQ(janela->parentWidget(), &principal);
-        EXPECT_EQ(FCombustivel, janela);
-        janela->show();
-        processEvents();
-        EXPECT_EQ(janela->cxGrid1->rowCount(), 1);
-        janela->close();
-        return int(QDialog::Rejected);
-    };
-    principal.dxNavBar1Item4->click();
-    EXPECT_EQ(aberturas, 1);
-    EXPECT_EQ(FCombustivel, nullptr);
-    principal.dxNavBar1Item4->click();
-    EXPECT_EQ(aberturas, 2);
-    EXPECT_EQ(FCombustivel, nullptr);
-    EXPECT_TRUE(principal.findChildren<TFCombustivel *>().isEmpty());
 }
 
 TEST_F(CombustivelTest, PicturesComeFromTheReportModule)

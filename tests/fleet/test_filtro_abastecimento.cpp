@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/ConsultasAbastecimento.h"
-#include "app/FiltroLancamentos.h"
 #include "fleet/AbastecimentoFixture.h"
+#include "fleet/ConsultasAbastecimento.h"
+#include "fleet/FiltroLancamentos.h"
 #include "platform/db/Query.h"
 
 using frota::test::AbastecimentoFixture;

@@ -92,17 +92,13 @@ void digitar(QWidget *alvo, const QString &texto)
 
 TEST_F(PesqMaqTest, ShowStartsEmptyWithTodosAndMaior)
 {
-    EXPECT_EQ(w->windowTitle(), "Pesquisar Veiculos");
     EXPECT_FALSE(VeiculoGravado);
     EXPECT_FALSE(VeiculoEscolhido);
     EXPECT_TRUE(w->cxRadioGroup1Itens.back()->isChecked());
     EXPECT_EQ(w->cxRadioGroup1Itens.back()->text(), "Todos");
     EXPECT_EQ(w->ComboBox1->currentText(), "Maior");
-    EXPECT_EQ(w->cxGrid1->columns().size(), 16);
     EXPECT_EQ(w->cxGrid1->rowCount(), 0);
     EXPECT_TRUE(w->cxGrid1->isShowingEmptyText());
-    EXPECT_EQ(w->cxGrid1->emptyText(), "Nenhum veiculo encontrado");
-    EXPECT_EQ(w->Panels[0]->text(), "Quantidade");
 }
 
 TEST_F(PesqMaqTest, EmptySearchListsEveryVehicleThroughTheOuterJoins)

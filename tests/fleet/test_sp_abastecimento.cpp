@@ -11,7 +11,6 @@
 
 using frota::Currency;
 using frota::test::AbastecimentoFixture;
-using frota::test::dec;
 using frota::test::Envio;
 using frota::test::Resposta;
 
@@ -56,13 +55,13 @@ TEST_F(SpAbastecimento, NewEntryIsStoredWithItsCashEntryAndPayable)
     EXPECT_EQ(coluna(t, "TIPPAG", k, r.cod), "2");
     EXPECT_EQ(coluna(t, "CODTIP", k, r.cod), "1");
     EXPECT_EQ(coluna(t, "USUCOD", k, r.cod), "1");
-    EXPECT_EQ(valor(t, "QUALTR", k, r.cod), dec("32.5"));
-    EXPECT_EQ(valor(t, "VALUNI", k, r.cod), dec("5.789"));
-    EXPECT_EQ(valor(t, "VALTOT", k, r.cod), dec("188.14"));
-    EXPECT_EQ(valor(t, "KMRODA", k, r.cod), dec("15630"));
-    EXPECT_EQ(valor(t, "ULTKMR", k, r.cod), dec("15200"));
-    EXPECT_EQ(valor(t, "ENTREV", k, r.cod), dec("430"));
-    EXPECT_EQ(valor(t, "MEDKMR", k, r.cod), dec("13.2"));   // the average keeps one decimal
+    EXPECT_EQ(valor(t, "QUALTR", k, r.cod), C("32.5"));
+    EXPECT_EQ(valor(t, "VALUNI", k, r.cod), C("5.789"));
+    EXPECT_EQ(valor(t, "VALTOT", k, r.cod), C("188.14"));
+    EXPECT_EQ(valor(t, "KMRODA", k, r.cod), C("15630"));
+    EXPECT_EQ(valor(t, "ULTKMR", k, r.cod), C("15200"));
+    EXPECT_EQ(valor(t, "ENTREV", k, r.cod), C("430"));
+    EXPECT_EQ(valor(t, "MEDKMR", k, r.cod), C("13.2"));   // the average keeps one decimal
 
     const int cai = coluna(t, "CODCAI", k, r.cod).toInt();
     const int tit = coluna(t, "TITPAG", k, r.cod).toInt();
@@ -80,8 +79,8 @@ TEST_F(SpAbastecimento, NewEntryIsStoredWithItsCashEntryAndPayable)
     EXPECT_EQ(coluna(c, "CLICOD", ck, cai), "2");
     EXPECT_EQ(coluna(c, "SITUA", ck, cai), "A");
     EXPECT_EQ(count("CAIXA_FRENTE_FORPAG", "CAICOD = ?", {cai}), 1);
-    EXPECT_EQ(valor("CAIXA_FRENTE_FORPAG", "VALDEBI", ck, cai), dec("188.14"));
-    EXPECT_EQ(valor("CAIXA_FRENTE_FORPAG", "VALOR", ck, cai), dec("188.14"));
+    EXPECT_EQ(valor("CAIXA_FRENTE_FORPAG", "VALDEBI", ck, cai), C("188.14"));
+    EXPECT_EQ(valor("CAIXA_FRENTE_FORPAG", "VALOR", ck, cai), C("188.14"));
     EXPECT_EQ(coluna("CAIXA_FRENTE_FORPAG", "FORPAG", ck, cai), "2");
 
     const QString p = QStringLiteral("TIT_PAG");
@@ -91,7 +90,7 @@ TEST_F(SpAbastecimento, NewEntryIsStoredWithItsCashEntryAndPayable)
     EXPECT_EQ(coluna(p, "FORMPAG", pk, tit), "2");
     EXPECT_EQ(coluna(p, "TITPAGNUMDOC", pk, tit), QString::number(r.cod));
     EXPECT_EQ(coluna(p, "TITPAGDATVEN", pk, tit), "2024-01-10");
-    EXPECT_EQ(valor(p, "TITPAGVALOR", pk, tit), dec("188.14"));
+    EXPECT_EQ(valor(p, "TITPAGVALOR", pk, tit), C("188.14"));
 }
 
 TEST_F(SpAbastecimento, EqualDateAndFirstEntryOfAVehicleAreAccepted)
@@ -211,17 +210,17 @@ TEST_F(SpAbastecimento, ChangeRewritesTheEntryAndItsBookings)
     depois[0] -= 1;   // the later supply
     EXPECT_EQ(depois, antes);   // nothing new booked
 
-    EXPECT_EQ(valor("CONSUMO_VEICULOS", "KMRODA", "CODIGO", r.cod), dec("1450"));
-    EXPECT_EQ(valor("CONSUMO_VEICULOS", "QUALTR", "CODIGO", r.cod), dec("50"));
+    EXPECT_EQ(valor("CONSUMO_VEICULOS", "KMRODA", "CODIGO", r.cod), C("1450"));
+    EXPECT_EQ(valor("CONSUMO_VEICULOS", "QUALTR", "CODIGO", r.cod), C("50"));
     EXPECT_EQ(coluna("CONSUMO_VEICULOS", "CONDAT", "CODIGO", r.cod), "2024-01-11");
     EXPECT_EQ(coluna("CONSUMO_VEICULOS", "CODCAI", "CODIGO", r.cod).toInt(), cai);
     EXPECT_EQ(coluna("CONSUMO_VEICULOS", "TITPAG", "CODIGO", r.cod).toInt(), tit);
     EXPECT_EQ(coluna("CAIXA_FRENTE", "CAIDAT", "CAICOD", cai), "2024-01-11");
     EXPECT_EQ(coluna("CAIXA_FRENTE", "CLICOD", "CAICOD", cai), "2");
     EXPECT_EQ(coluna("CAIXA_FRENTE_FORPAG", "FORPAG", "CAICOD", cai), "2");
-    EXPECT_EQ(valor("CAIXA_FRENTE_FORPAG", "VALDEBI", "CAICOD", cai), dec("275"));
+    EXPECT_EQ(valor("CAIXA_FRENTE_FORPAG", "VALDEBI", "CAICOD", cai), C("275"));
     EXPECT_EQ(count("CAIXA_FRENTE_FORPAG", "CAICOD = ?", {cai}), 1);
-    EXPECT_EQ(valor("TIT_PAG", "TITPAGVALOR", "TITPAG", tit), dec("275"));
+    EXPECT_EQ(valor("TIT_PAG", "TITPAGVALOR", "TITPAG", tit), C("275"));
     EXPECT_EQ(coluna("TIT_PAG", "FORNCODIGO", "TITPAG", tit), "2");
     EXPECT_EQ(coluna("TIT_PAG", "TITPAGDATEMI", "TITPAG", tit), "2024-01-11");
 }
@@ -237,7 +236,7 @@ TEST_F(SpAbastecimento, ChangeIsCheckedAgainstTheEntryBeforeIt)
     const Resposta r = salvar(e);
     EXPECT_EQ(r.che, "N");
     EXPECT_EQ(r.cod, proprio);
-    EXPECT_EQ(valor("CONSUMO_VEICULOS", "KMRODA", "CODIGO", proprio), dec("1400"));
+    EXPECT_EQ(valor("CONSUMO_VEICULOS", "KMRODA", "CODIGO", proprio), C("1400"));
 }
 
 TEST_F(SpAbastecimento, ChangeOfAnEntryWithoutBookingsBooksThem)
@@ -253,8 +252,8 @@ TEST_F(SpAbastecimento, ChangeOfAnEntryWithoutBookingsBooksThem)
     const QString tit = coluna("CONSUMO_VEICULOS", "TITPAG", "CODIGO", proprio);
     ASSERT_FALSE(cai.isEmpty());
     ASSERT_FALSE(tit.isEmpty());
-    EXPECT_EQ(valor("TIT_PAG", "TITPAGVALOR", "TITPAG", tit.toInt()), dec("99.5"));
-    EXPECT_EQ(valor("CAIXA_FRENTE_FORPAG", "VALOR", "CAICOD", cai.toInt()), dec("99.5"));
+    EXPECT_EQ(valor("TIT_PAG", "TITPAGVALOR", "TITPAG", tit.toInt()), C("99.5"));
+    EXPECT_EQ(valor("CAIXA_FRENTE_FORPAG", "VALOR", "CAICOD", cai.toInt()), C("99.5"));
 }
 
 TEST_F(SpAbastecimento, ChangeOfAnotherCompanysEntryIsRefused)
@@ -277,10 +276,10 @@ TEST_F(SpAbastecimento, ParametersAreRoundedToTheirDeclaredDecimals)
     e.kmr = "1000.005";  // two decimals
     const Resposta r = salvar(e);
     ASSERT_EQ(r.che, "S");
-    EXPECT_EQ(valor("CONSUMO_VEICULOS", "QUALTR", "CODIGO", r.cod), dec("10.001"));
-    EXPECT_EQ(valor("CONSUMO_VEICULOS", "MEDKMR", "CODIGO", r.cod), dec("13.3"));
-    EXPECT_EQ(valor("CONSUMO_VEICULOS", "ENTREV", "CODIGO", r.cod), dec("430.1"));
-    EXPECT_EQ(valor("CONSUMO_VEICULOS", "KMRODA", "CODIGO", r.cod), dec("1000.01"));
+    EXPECT_EQ(valor("CONSUMO_VEICULOS", "QUALTR", "CODIGO", r.cod), C("10.001"));
+    EXPECT_EQ(valor("CONSUMO_VEICULOS", "MEDKMR", "CODIGO", r.cod), C("13.3"));
+    EXPECT_EQ(valor("CONSUMO_VEICULOS", "ENTREV", "CODIGO", r.cod), C("430.1"));
+    EXPECT_EQ(valor("CONSUMO_VEICULOS", "KMRODA", "CODIGO", r.cod), C("1000.01"));
 }
 
 } // namespace
@@ -325,7 +324,7 @@ TEST_F(SpAbastecimento, ChangeThatMovesTheVehicleFollowsTheNewVehiclesEarlierEnt
         EXPECT_EQ(linhas(), antes);
     }
     EXPECT_EQ(coluna("CONSUMO_VEICULOS", "CODVEI", "CODIGO", novo.cod), "2");
-    EXPECT_EQ(valor("CONSUMO_VEICULOS", "KMRODA", "CODIGO", novo.cod), dec("5400"));
+    EXPECT_EQ(valor("CONSUMO_VEICULOS", "KMRODA", "CODIGO", novo.cod), C("5400"));
     EXPECT_EQ(coluna("CONSUMO_VEICULOS", "CODCAI", "CODIGO", novo.cod).toInt(), cai);
     EXPECT_EQ(coluna("CONSUMO_VEICULOS", "TITPAG", "CODIGO", novo.cod).toInt(), tit);
     EXPECT_EQ(coluna("CAIXA_FRENTE", "HISTORICO", "CAICOD", cai), "Abastecimento XYZ9K88 - Caminhão baú");
@@ -361,8 +360,8 @@ TEST_F(SpAbastecimento, ChangeAfterItsBookingsWereDeletedBooksThemAnew)
     EXPECT_NE(novoTit, tit);
     EXPECT_EQ(count("CAIXA_FRENTE", "CAICOD = ?", {cai}), 0);
     EXPECT_EQ(count("TIT_PAG", "TITPAG = ?", {tit}), 0);
-    EXPECT_EQ(valor("CAIXA_FRENTE_FORPAG", "VALOR", "CAICOD", novoCai), dec("123.45"));
-    EXPECT_EQ(valor("TIT_PAG", "TITPAGVALOR", "TITPAG", novoTit), dec("123.45"));
+    EXPECT_EQ(valor("CAIXA_FRENTE_FORPAG", "VALOR", "CAICOD", novoCai), C("123.45"));
+    EXPECT_EQ(valor("TIT_PAG", "TITPAGVALOR", "TITPAG", novoTit), C("123.45"));
     EXPECT_EQ(coluna("TIT_PAG", "TITPAGNUMDOC", "TITPAG", novoTit), QString::number(novo.cod));
     EXPECT_EQ(count("CAIXA_FRENTE"), 1);
     EXPECT_EQ(count("TIT_PAG"), 1);
@@ -393,14 +392,14 @@ TEST_F(SpAbastecimento, TwoWorkstationsAtOnceSaveOnlyOneOfTheSameReading)
                 sp.setParameter("@FOR", 1);
                 sp.setParameter("@USU", 1);
                 sp.setParameter("@CVE", 1);
-                sp.setParameter("@QUA", dec("40"));
-                sp.setParameter("@VUN", dec("5.5"));
-                sp.setParameter("@MED", dec("12.5"));
+                sp.setParameter("@QUA", C("40"));
+                sp.setParameter("@VUN", C("5.5"));
+                sp.setParameter("@MED", C("12.5"));
                 sp.setParameter("@VEI", QStringLiteral("ABC1D23 - Gol branco"));
-                sp.setParameter("@VAL", dec("220"));
-                sp.setParameter("@KMR", dec(odometro.constData()));
-                sp.setParameter("@KMU", dec(ultima.constData()));
-                sp.setParameter("@ENT", dec("500"));
+                sp.setParameter("@VAL", C("220"));
+                sp.setParameter("@KMR", C(odometro.constData()));
+                sp.setParameter("@KMU", C(ultima.constData()));
+                sp.setParameter("@ENT", C("500"));
                 sp.setParameter("@TIP", 1);
                 sp.setParameter("@DAT", QStringLiteral("20240110"));
                 sp.setParameter("@CHE", QStringLiteral("0"), ParamDirection::InputOutput);
@@ -425,7 +424,7 @@ TEST_F(SpAbastecimento, TwoWorkstationsAtOnceSaveOnlyOneOfTheSameReading)
         EXPECT_EQ(che, (QStringList{"N", "S"}));
         const Resposta &recusada = respostas[0].che == "N" ? respostas[0] : respostas[1];
         EXPECT_TRUE(recusada.men.startsWith("O Odometro deve ser maior que a ultima leitura")) << recusada.men.toStdString();
-        EXPECT_EQ(count("CONSUMO_VEICULOS", "CODVEI = 1 and KMRODA = ?", {dec(odometro.constData()).toVariant()}), 1);
+        EXPECT_EQ(count("CONSUMO_VEICULOS", "CODVEI = 1 and KMRODA = ?", {C(odometro.constData()).toVariant()}), 1);
     }
     // Every saved supply has its own two bookings, and nothing else was booked.
     EXPECT_EQ(count("CONSUMO_VEICULOS"), rodadas + 1);

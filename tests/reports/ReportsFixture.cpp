@@ -2,8 +2,8 @@
 
 #include <QFile>
 
+#include "Padrao/ContextoLogin.h"
 #include "Padrao/UFunctions.h"
-#include "app/ContextoLogin.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 

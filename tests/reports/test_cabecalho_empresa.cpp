@@ -7,41 +7,32 @@
 #include <memory>
 #include <QStringList>
 
+#include "Padrao/ContextoLogin.h"
+#include "Padrao/UDM1.h"
 #include "Padrao/UFunctions.h"
-#include "app/ContextoLogin.h"
-#include "app/UDM1.h"
 #include "platform/print/PrinterSystem.h"
 #include "platform/report/DataPipeline.h"
 #include "platform/report/Report.h"
 #include "platform/ui/UiServices.h"
 #include "reports/UDMPrint.h"
-#include "support/QtApp.h"
-#include "support/TestDb.h"
+#include "support/DataModuleFixture.h"
 
 namespace {
 
 std::string S(const QString &s) { return s.toStdString(); }
 
-class CabecalhoEmpresa : public ::testing::Test {
+class CabecalhoEmpresa : public ::testing::Test, protected frota::test::DataModuleFixture {
 protected:
     void SetUp() override
     {
-        frota::test::qtApp();
-        LimparContextoLogin();
         db.exec("INSERT INTO EMPRESA (EMPCODIGO, EMPFANTASIA, PRIMARIA, EMPCIDADE) VALUES "
                 "(1, 'Matriz Transportes', 'S', 'Curitiba'), (2, 'Filial Cascavel', 'N', 'Cascavel'), "
                 "(3, 'Outra Empresa', 'N', 'Londrina')");
         db.exec("INSERT INTO USUARIO_EMPRESA (USUCOD, EMPCODIGO) VALUES (7, 1), (7, 2)");
         CodUsuario = 7;
-        dm1 = std::make_unique<TDM1>();
         dmPrint = std::make_unique<TDMPrint>();
     }
-    void TearDown() override
-    {
-        dmPrint.reset();
-        dm1.reset();
-        LimparContextoLogin();
-    }
+    void TearDown() override { dmPrint.reset(); }
 
     // The trade name a report prints in its header: laid out from the module's pipeline.
     QString nomeImpresso()
@@ -69,10 +60,7 @@ protected:
         return textos.join(QLatin1Char('|'));
     }
 
-    frota::test::TestDb db;
     frota::print::FakePrinterSystem impressoras;
-    frota::ui::FakeUiServices ui;
-    std::unique_ptr<TDM1> dm1;
     std::unique_ptr<TDMPrint> dmPrint;
 };
 

@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <sys/resource.h>
 
-#include "platform/report/ReportPreview.h"
+#include "platform/ui/ReportPreview.h"
 #include "platform/ui/UiServices.h"
 #include "reports/Unit_Imp_Padrao_Geral.h"
 #include "support/QtApp.h"
@@ -31,7 +31,7 @@ protected:
         test::qtApp();
         rep = test::fuelReport();
         ui.onDialog = [this](QDialog *d) {
-            if (auto *preview = qobject_cast<report::ReportPreview *>(d)) {
+            if (auto *preview = qobject_cast<ui::ReportPreview *>(d)) {
                 previewPages.push_back(preview->pageCount());
                 return int(QDialog::Accepted);
             }

@@ -5,7 +5,7 @@
 #include <memory>
 #include <QFile>
 
-#include "app/ContextoLogin.h"
+#include "Padrao/ContextoLogin.h"
 #include "platform/db/Query.h"
 #include "platform/print/CupsPrinterSystem.h"
 #include "platform/print/PrinterSystem.h"

@@ -13,12 +13,12 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "Padrao/ContextoLogin.h"
 #include "ReportsFixture.h"
-#include "app/ContextoLogin.h"
 #include "platform/print/CupsPrinterSystem.h"
 #include "platform/report/DataPipeline.h"
 #include "platform/report/Report.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/ui/ReportPreview.h"
 #include "platform/ui/UiServices.h"
 #include "reports/Unit_Imp_Padrao_Geral.h"
 #include "support/QtApp.h"
@@ -81,7 +81,7 @@ protected:
                     dispositivoNoDialogo = saida->PP_Relatorio->deviceType();
                     dialogoDeImpressao = saida->PP_Relatorio->showPrintDialog();
                 }
-            } else if (dynamic_cast<frota::report::ReportPreview *>(d)) {
+            } else if (dynamic_cast<frota::ui::ReportPreview *>(d)) {
                 dialogos << QStringLiteral("preview");
             } else {
                 dialogos << QStringLiteral("outro");

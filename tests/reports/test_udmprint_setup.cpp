@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "Padrao/ContextoLogin.h"
 #include "ReportsFixture.h"
-#include "app/ContextoLogin.h"
 #include "platform/db/DbError.h"
 #include "platform/report/DataPipeline.h"
 #include "support/QtApp.h"

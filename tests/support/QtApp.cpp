@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QStyleFactory>
 
+#include "platform/ui/ReportPreview.h"
+
 namespace frota::test {
 
 QApplication *qtApp()
@@ -15,6 +17,7 @@ QApplication *qtApp()
     static QApplication *app = [] {
         auto *a = new QApplication(argc, argv);
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        frota::ui::installReportWindows();
         return a;
     }();
     return app;

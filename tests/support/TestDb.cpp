@@ -3,7 +3,7 @@
 #include <sqlite3.h>
 #include <QFile>
 
-#include "platform/AppFolder.h"
+#include "core/AppFolder.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 

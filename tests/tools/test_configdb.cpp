@@ -8,6 +8,7 @@
 
 #include "Padrao/UFunctions.h"
 #include "platform/ini/IniFile.h"
+#include "support/Programs.h"
 
 namespace {
 
@@ -21,9 +22,7 @@ class ConfigDbTool : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QByteArray dir = qgetenv("FROTA_BINARY_DIR");
-        ASSERT_FALSE(dir.isEmpty()) << "FROTA_BINARY_DIR is not set (run through ctest)";
-        m_tool = QString::fromLocal8Bit(dir) + QStringLiteral("/frota-configdb");
+        m_tool = frota::test::builtProgram(QStringLiteral("frota-configdb"));
         ASSERT_TRUE(QFile::exists(m_tool)) << m_tool.toStdString();
         ASSERT_TRUE(m_dir.isValid());
     }

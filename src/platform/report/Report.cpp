@@ -4,18 +4,15 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
 
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportPainter.h"
-#include "platform/report/ReportPreview.h"
 #include "platform/report/ReportTemplate.h"
 #include "platform/report/RtfWriter.h"
 #include "platform/report/XlsWriter.h"
-#include "platform/ui/UiServices.h"
 
 namespace frota::report {
 
@@ -72,6 +69,21 @@ void forEachBand(Section &root, const F &f)
 }
 
 } // namespace
+
+namespace {
+
+ReportWindows &reportWindows()
+{
+    static ReportWindows windows;
+    return windows;
+}
+
+} // namespace
+
+void setReportWindows(ReportWindows windows)
+{
+    reportWindows() = std::move(windows);
+}
 
 Report::Report(Template tpl) : m_tpl(std::move(tpl)) {}
 
@@ -264,13 +276,10 @@ bool Report::printDocument(const Document &doc, bool withDialog, QWidget *parent
     setUpPrinter(printer, doc);
     printer.setCopyCount(m_copies);
     printer.setDocName(doc.title);
-    if (withDialog) {
-        QPrintDialog dialog(&printer, parent);
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, m_allowPrintToFile);
-        dialog.setMinMax(1, static_cast<int>(doc.pages.size()));
-        if (ui::services().execDialog(&dialog) != QDialog::Accepted)
-            return false;  // cancelled: no error
-    }
+    const ReportWindows &windows = reportWindows();
+    if (withDialog && windows.printDialog
+        && !windows.printDialog(printer, static_cast<int>(doc.pages.size()), m_allowPrintToFile, parent))
+        return false;  // cancelled: no error
     QString e;
     if (!paintDocument(printer, doc, &e))
         return fail(e);
@@ -279,14 +288,15 @@ bool Report::printDocument(const Document &doc, bool withDialog, QWidget *parent
 
 bool Report::preview(QWidget *parent)
 {
+    const ReportWindows &windows = reportWindows();
+    if (!windows.preview)
+        return fail(QStringLiteral("Este programa não tem a janela de visualização de relatórios."));
     Document doc;
     if (!layoutInto(doc))
         return false;
-    ReportPreview dialog(doc, [this, &doc](QWidget *w) {
-        if (!printDocument(doc, m_showPrintDialog, w) && !m_error.isEmpty())
-            ui::services().message(w, m_error, ui::MsgIcon::Error);
+    windows.preview(doc, [this, &doc](QWidget *w) {
+        return printDocument(doc, m_showPrintDialog, w) ? QString() : m_error;
     }, parent);
-    ui::services().execDialog(&dialog);
     m_error.clear();
     return true;
 }

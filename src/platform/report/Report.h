@@ -11,6 +11,10 @@
 //   rep->setTextFileName("/tmp/x.pdf");
 //   if (!rep->print()) show(rep->errorString());
 //
+// The preview and the print dialog are windows: the window layer supplies them
+// (frota::ui::installReportWindows). Without them the engine runs headless: a preview fails
+// with a message and a printer is used without asking.
+//
 // Failures are returned, never thrown: print() and the export functions give false and
 // errorString() says why in Portuguese; a cancelled print dialog gives false with an empty
 // errorString(). A file is written under a temporary name in its folder and renamed over the
@@ -35,6 +39,18 @@ namespace frota::report {
 // Where print() sends the report (the original's device types "Screen", "Printer", "PDF",
 // "XLSData", "RTF").
 enum class DeviceType { Screen, Printer, Pdf, XlsData, Rtf };
+
+// The windows the engine shows, as the window layer supplies them.
+struct ReportWindows {
+    // Shows the preview of a laid-out document modally. Its print button calls print with the
+    // preview as parent and shows the error print answers (empty: printed or cancelled).
+    std::function<void(const Document &doc, const std::function<QString(QWidget *)> &print, QWidget *parent)> preview;
+    // Lets the user choose printer, pages and copies for a document of pageCount pages; false
+    // when cancelled.
+    std::function<bool(QPrinter &printer, int pageCount, bool allowPrintToFile, QWidget *parent)> printDialog;
+};
+// Replaces the windows of every report.
+void setReportWindows(ReportWindows windows);
 
 class Report {
 public:
@@ -88,7 +104,7 @@ public:
     // The print date and time shown by the system values; invalid = the moment of the layout.
     void setPrintDateTime(const QDateTime &dt) { m_now = dt; }
 
-    // Sends the report to the device type: Screen previews (modal, through UiServices), Printer
+    // Sends the report to the device type: Screen previews (modal), Printer
     // prints (with the print dialog when showPrintDialog), the file types write textFileName.
     bool print(QWidget *parent = nullptr);
 
@@ -99,9 +115,9 @@ public:
     bool exportXls(const QString &fileName);
     // Prints the laid-out document: to printerName(), after the print dialog when asked.
     bool printDocument(const Document &doc, bool withDialog, QWidget *parent = nullptr);
-    // The maximised preview window, shown modally through UiServices::execDialog; its print
-    // button prints the previewed pages (print errors are shown there). False only when the
-    // report could not be laid out.
+    // The preview window, shown modally; its print button prints the previewed pages (print
+    // errors are shown there). False when the report could not be laid out or the program has
+    // no preview window.
     bool preview(QWidget *parent = nullptr);
 
     QString errorString() const { return m_error; }

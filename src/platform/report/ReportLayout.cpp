@@ -10,9 +10,9 @@
 #include <QImageReader>
 #include <QSet>
 
+#include "core/AppFolder.h"
 #include "core/Formats.h"
 #include "core/ValueFormat.h"
-#include "platform/AppFolder.h"
 #include "platform/report/Barcode.h"
 
 namespace frota::report {

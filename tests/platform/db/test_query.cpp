@@ -10,6 +10,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/ServerObjects.h"
+#include "support/CurrencyLiteral.h"
 #include "support/TestDb.h"
 
 using frota::Currency;
@@ -33,11 +34,6 @@ protected:
     TestDb db{QString()};
     Connection conn{QStringLiteral("ADOCExecut"), db.description()};
 };
-
-Currency money(const char *text)
-{
-    return *Currency::parse(QString::fromLatin1(text));
-}
 
 } // namespace
 
@@ -72,30 +68,30 @@ TEST_F(QueryTest, DecimalsAreExact)
     Currency expectedSum;
     for (const char *v : values) {
         q.bind("ID", id++);
-        q.bind("V", money(v));
+        q.bind("V", C(v));
         q.execSQL();
-        expectedSum += money(v);
+        expectedSum += C(v);
     }
     q.setSql("select VALOR from T where ID >= 10 order by ID");
     q.open();
     Currency sum;
     for (const char *v : values) {
         ASSERT_FALSE(q.eof());
-        EXPECT_EQ(q.asCurrency("VALOR"), money(v)) << v;
+        EXPECT_EQ(q.asCurrency("VALOR"), C(v)) << v;
         sum += q.asCurrency("VALOR");
         q.next();
     }
     EXPECT_TRUE(q.eof());
     EXPECT_EQ(sum, expectedSum);
-    EXPECT_EQ(sum, money("10001234569.64"));
+    EXPECT_EQ(sum, C("10001234569.64"));
 
     // Three decimals survive too.
     q.setSql("update T set QTD = :Q where ID = 1");
-    q.bind("Q", money("45.678"));
+    q.bind("Q", C("45.678"));
     q.execSQL();
     q.setSql("select QTD from T where ID = 1");
     q.open();
-    EXPECT_EQ(q.asCurrency("QTD"), money("45.678"));
+    EXPECT_EQ(q.asCurrency("QTD"), C("45.678"));
 }
 
 TEST_F(QueryTest, DatesAreStoredAsIsoTextAndReadBack)
@@ -187,10 +183,10 @@ TEST_F(QueryTest, BatchIsAllOrNothing)
     q.add("select NOME, VALOR, " + conn.dialect().lastIdentity() + " NOVO from T where ID = :ID");
     q.bind("ID", 6);
     q.bind("NOME", "seis");
-    q.bind("V", money("6.66"));
+    q.bind("V", C("6.66"));
     q.open();
     EXPECT_EQ(q.asString("NOME"), "seis");
-    EXPECT_EQ(q.asCurrency("VALOR"), money("6.66"));
+    EXPECT_EQ(q.asCurrency("VALOR"), C("6.66"));
     EXPECT_EQ(q.asInteger("NOVO"), 6);
     EXPECT_FALSE(conn.inTransaction());
 }

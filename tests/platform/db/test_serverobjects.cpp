@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/ServerObjects.h"
+#include "support/CurrencyLiteral.h"
 #include "support/TestDb.h"
 
 using frota::Currency;
@@ -20,11 +21,6 @@ using frota::test::TestDb;
 namespace ServerObjects = frota::db::ServerObjects;
 
 namespace {
-
-Currency money(const char *text)
-{
-    return *Currency::parse(QString::fromLatin1(text));
-}
 
 // A small procedure: stores an amount for a code (0 = a new code, the next free one), refuses
 // negative amounts with a message, and answers the stored rows when asked.
@@ -74,7 +70,7 @@ TEST_F(ServerObjectsTest, ProcedureGetsInputsAndGivesOutputs)
     {
         StoredProc sp(conn, "SP_TESTE_LANCAMENTO;1");
         sp.setParameter("@COD", 0, ParamDirection::InputOutput);
-        sp.setParameter("@VALOR", money("12.34"));
+        sp.setParameter("@VALOR", C("12.34"));
         sp.setParameter("@CHE", QString(), ParamDirection::Output);
         sp.setParameter("@MEN", QString(), ParamDirection::Output);
         sp.execProc();
@@ -85,7 +81,7 @@ TEST_F(ServerObjectsTest, ProcedureGetsInputsAndGivesOutputs)
     {
         StoredProc sp(conn, "dbo.sp_teste_lancamento");
         sp.setParameter("@COD", 0, ParamDirection::InputOutput);
-        sp.setParameter("@VALOR", money("-1"));
+        sp.setParameter("@VALOR", C("-1"));
         sp.setParameter("@CHE", QString(), ParamDirection::Output);
         sp.setParameter("@MEN", QString(), ParamDirection::Output);
         sp.execProc();
@@ -102,7 +98,7 @@ TEST_F(ServerObjectsTest, ProcedureThatFailsLeavesNothingWritten)
 {
     StoredProc sp(conn, "SP_TESTE_LANCAMENTO");
     sp.setParameter("@COD", 0, ParamDirection::InputOutput);
-    sp.setParameter("@VALOR", money("5"));
+    sp.setParameter("@VALOR", C("5"));
     sp.setParameter("@FALHAR", "S");
     EXPECT_THROW(sp.execProc(), DbError);
     EXPECT_EQ(db.value("select count(*) from L").toInt(), 0);
@@ -114,14 +110,14 @@ TEST_F(ServerObjectsTest, ResultSetIsReadLikeAQuery)
     for (const char *v : {"1.10", "2.20"}) {
         StoredProc sp(conn, "SP_TESTE_LANCAMENTO");
         sp.setParameter("@COD", 0, ParamDirection::InputOutput);
-        sp.setParameter("@VALOR", money(v));
+        sp.setParameter("@VALOR", C(v));
         sp.open();
         EXPECT_EQ(sp.asInteger("COD"), 1);
-        EXPECT_EQ(sp.asCurrency("VALOR"), money("1.10"));
+        EXPECT_EQ(sp.asCurrency("VALOR"), C("1.10"));
     }
     StoredProc sp(conn, "SP_TESTE_LANCAMENTO");
     sp.setParameter("@COD", 0, ParamDirection::InputOutput);
-    sp.setParameter("@VALOR", money("3.30"));
+    sp.setParameter("@VALOR", C("3.30"));
     sp.open();
     Currency total;
     int rows = 0;
@@ -130,7 +126,7 @@ TEST_F(ServerObjectsTest, ResultSetIsReadLikeAQuery)
         ++rows;
     }
     EXPECT_EQ(rows, 3);
-    EXPECT_EQ(total, money("6.60"));
+    EXPECT_EQ(total, C("6.60"));
     // An in/out parameter keeps what the procedure answered.
     EXPECT_EQ(sp.parameter("@COD").asInteger(), 3);
     // Setting the connection disconnected closes it like any other data set.
@@ -165,7 +161,7 @@ TEST_F(ServerObjectsTest, RowsBuiltInCodeAndRefusedBatches)
     StoredProc vazio(conn, "SP_TESTE_LINHAS");
     EXPECT_NO_THROW(vazio.execProc());
     StoredProc semLinhas(conn, "SP_TESTE_LANCAMENTO");
-    semLinhas.setParameter("@VALOR", money("-1"));
+    semLinhas.setParameter("@VALOR", C("-1"));
     EXPECT_THROW(semLinhas.open(), DbError);   // gave no result set
 
     ServerObjects::unregister("SP_TESTE_LINHAS");
@@ -223,7 +219,7 @@ TEST_F(ServerObjectsTest, FunctionsAreCalledFromStatements)
     Query q(conn);
     q.setSql("select " + conn.dialect().function("FN_TESTE_DOBRO", {"VALOR"}) + " D from L order by COD");
     q.open();
-    EXPECT_EQ(q.asCurrency("D"), money("0.70"));
+    EXPECT_EQ(q.asCurrency("D"), C("0.70"));
     q.next();
     EXPECT_TRUE(q.isNull("D"));
 

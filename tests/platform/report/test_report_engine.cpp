@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QAction>
 #include <QFontMetricsF>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -17,9 +16,7 @@
 #include "platform/report/Barcode.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"
-#include "platform/report/ReportPreview.h"
-#include "platform/ui/UiServices.h"
-#include "support/QtApp.h"
+#include "support/GuiApp.h"
 #include "support/ReportReaders.h"
 #include "support/TempHome.h"
 #include "support/TestDb.h"
@@ -32,7 +29,7 @@ namespace {
 
 class Engine : public ::testing::Test {
 protected:
-    void SetUp() override { qtApp(); }
+    void SetUp() override { guiApp(); }
 
     static std::unique_ptr<Report> fromJson(const QString &json)
     {
@@ -492,43 +489,13 @@ TEST_F(Engine, FileWriteFailuresAreReported)
     EXPECT_FALSE(rep->errorString().isEmpty());
 }
 
-TEST_F(Engine, PreviewShowsThePagesAndPrintsFromThem)
+TEST_F(Engine, WithoutWindowsAPreviewFailsAndSaysWhy)
 {
-    std::vector<FuelRow> rows;
-    for (int i = 0; i < 120; ++i)
-        rows.push_back({i, "2024-01-10", "F", "V", "Pix", "DIESEL", "1.000", "5.000", "5.00", "1.00", "1.0"});
-    auto rep = fuelReport(rows);
-    const int pages = static_cast<int>(rep->layout().pages.size());
-    ASSERT_GT(pages, 1);
-
-    ui::FakeUiServices ui;
-    int shownPages = -1;
-    bool maximised = false;
-    QStringList dialogs;
-    ui.onDialog = [&](QDialog *d) {
-        dialogs << d->metaObject()->className();
-        if (auto *preview = qobject_cast<ReportPreview *>(d)) {
-            shownPages = preview->pageCount();
-            maximised = preview->windowState() & Qt::WindowMaximized;
-            preview->printAction()->trigger();
-        }
-        return int(QDialog::Rejected);
-    };
-    // Printing from the preview to a printer that does not exist says so.
-    rep->setShowPrintDialog(false);
-    rep->setPrinterName("Impressora_Inexistente");
+    // No window layer in this program: the report engine stays headless.
+    auto rep = fuelReport();
     rep->setDeviceType(DeviceType::Screen);
-    EXPECT_TRUE(rep->print());
-    EXPECT_EQ(shownPages, pages);
-    EXPECT_TRUE(maximised);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "Impressora \"Impressora_Inexistente\" não encontrada.");
-    EXPECT_EQ(ui.messages[0].icon, ui::MsgIcon::Error);
-
-    // Straight to that printer: the same error, returned.
-    rep->setDeviceType(DeviceType::Printer);
     EXPECT_FALSE(rep->print());
-    EXPECT_EQ(rep->errorString(), "Impressora \"Impressora_Inexistente\" não encontrada.");
+    EXPECT_EQ(rep->errorString(), "Este programa não tem a janela de visualização de relatórios.");
 }
 
 TEST_F(Engine, PrinterPathDrawsTheSamePages)
@@ -660,18 +627,6 @@ TEST_F(Engine, PrintsToANamedPrinter)
     const QString text = pdfText(dir.filePath("job.pdf"));
     EXPECT_TRUE(text.contains("Relatório de Abastecimento")) << qPrintable(text.left(300));
     EXPECT_TRUE(text.contains("2.145,83"));
-
-    // With the print dialog: cancelling it prints nothing and is no error.
-    ui::FakeUiServices ui;
-    QStringList shown;
-    ui.onDialog = [&](QDialog *d) {
-        shown << d->metaObject()->className();
-        return int(QDialog::Rejected);
-    };
-    rep->setShowPrintDialog(true);
-    EXPECT_FALSE(rep->print());
-    EXPECT_TRUE(rep->errorString().isEmpty());
-    EXPECT_EQ(shown, QStringList{"QPrintDialog"});
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 
 #include "platform/report/Report.h"
 #include "platform/report/XlsWriter.h"
-#include "support/QtApp.h"
+#include "support/GuiApp.h"
 #include "support/ReportReaders.h"
 
 using namespace frota::report;
@@ -19,7 +19,7 @@ class ReportOutputs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qtApp();
+        guiApp();
         ASSERT_TRUE(dir.isValid());
     }
     QString path(const QString &name) const { return dir.filePath(name); }

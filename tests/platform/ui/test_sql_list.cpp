@@ -10,6 +10,7 @@
 #include "core/Formats.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/SqlRowModel.h"
+#include "support/CurrencyLiteral.h"
 #include "support/QtApp.h"
 
 using namespace frota;
@@ -191,8 +192,8 @@ TEST_F(SqlList, ShowsValuesWithTheColumnFormatsAndReadsThemExactly)
     ASSERT_TRUE(grid->hasFocusedRecord());
     const GridRecord record = grid->focusedRecord();
     EXPECT_EQ(record.integer("CODIGO"), 7);
-    EXPECT_EQ(record.currency("VALTOT"), *Currency::parse(u"0.1"));
-    EXPECT_EQ(record.currency("qualtr"), *Currency::parse(u"1234.5"));   // field names ignore case
+    EXPECT_EQ(record.currency("VALTOT"), C("0.1"));
+    EXPECT_EQ(record.currency("qualtr"), C("1234.5"));   // field names ignore case
     EXPECT_EQ(record.text("PLACA"), "AAA0001");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The preview window: the laid-out pages at page width, with page navigation, zoom, and a
-// print button that sends the same document to the printer.
+// The report engine's windows: the preview (the laid-out pages at page width, with page
+// navigation, zoom, and a print button that sends the same document to the printer) and the
+// print dialog.
 
 #include <functional>
 #include <QDialog>
@@ -12,13 +13,13 @@ class QPrinter;
 class QAction;
 class QLabel;
 
-namespace frota::report {
+namespace frota::ui {
 
 class ReportPreview : public QDialog {
     Q_OBJECT
 public:
     // print is called by the print button with the preview as parent.
-    ReportPreview(const Document &doc, std::function<void(QWidget *)> print, QWidget *parent = nullptr);
+    ReportPreview(const report::Document &doc, std::function<void(QWidget *)> print, QWidget *parent = nullptr);
     ~ReportPreview() override;
 
     int pageCount() const;
@@ -28,7 +29,7 @@ public:
 private:
     void updatePageLabel();
 
-    const Document &m_doc;
+    const report::Document &m_doc;
     std::function<void(QWidget *)> m_printFn;
     std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget *m_view = nullptr;
@@ -36,4 +37,8 @@ private:
     QLabel *m_pageLabel = nullptr;
 };
 
-} // namespace frota::report
+// Gives the report engine these windows, shown modally through UiServices: the maximised
+// preview, whose print errors go to an error box, and Qt's print dialog.
+void installReportWindows();
+
+} // namespace frota::ui

@@ -1,8 +1,9 @@
-#include "platform/report/ReportPreview.h"
+#include "platform/ui/ReportPreview.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QStyle>
@@ -11,8 +12,12 @@
 
 #include "platform/report/Report.h"
 #include "platform/report/ReportPainter.h"
+#include "platform/ui/UiServices.h"
 
-namespace frota::report {
+namespace frota::ui {
+
+using report::Document;
+using report::PagePainter;
 
 ReportPreview::ReportPreview(const Document &doc, std::function<void(QWidget *)> print, QWidget *parent)
     : QDialog(parent), m_doc(doc), m_printFn(std::move(print)), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
@@ -20,7 +25,7 @@ ReportPreview::ReportPreview(const Document &doc, std::function<void(QWidget *)>
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(QStringLiteral("Visualizar: %1").arg(doc.title));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
-    setUpPrinter(*m_printer, doc);
+    report::setUpPrinter(*m_printer, doc);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -94,4 +99,24 @@ void ReportPreview::updatePageLabel()
         m_pageLabel->setText(QStringLiteral("Página %1 de %2").arg(m_view->currentPage()).arg(m_view->pageCount()));
 }
 
-} // namespace frota::report
+void installReportWindows()
+{
+    report::ReportWindows windows;
+    windows.preview = [](const Document &doc, const std::function<QString(QWidget *)> &print, QWidget *parent) {
+        ReportPreview dialog(doc, [&print](QWidget *w) {
+            const QString error = print(w);
+            if (!error.isEmpty())
+                services().message(w, error, MsgIcon::Error);
+        }, parent);
+        services().execDialog(&dialog);
+    };
+    windows.printDialog = [](QPrinter &printer, int pageCount, bool allowPrintToFile, QWidget *parent) {
+        QPrintDialog dialog(&printer, parent);
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, allowPrintToFile);
+        dialog.setMinMax(1, pageCount);
+        return services().execDialog(&dialog) == QDialog::Accepted;
+    };
+    report::setReportWindows(std::move(windows));
+}
+
+} // namespace frota::ui

@@ -1,9 +1,7 @@
-#include "app/UDM1.h"
+#include "Padrao/UDM1.h"
 
 #include "Padrao/UFunctions.h"
-#include "app/SpAbastecimentoFim.h"
-#include "fleet/PesquisasCadastros.h"
-#include "platform/AppFolder.h"
+#include "core/AppFolder.h"
 #include "platform/ini/IniFile.h"
 
 TDM1 *DM1 = nullptr;
@@ -22,9 +20,6 @@ TDM1::TDM1(QObject *parent) : QObject(parent)
     ADOQParaSistema.add(QStringLiteral("from PARAM_SISTEM"));
     ADOQParaSistema.add(QStringLiteral("where EMP = :EMP and"));
     ADOQParaSistema.add(QStringLiteral("CODIGO = :COD"));
-    // Our own implementations of the main database's procedures, for the embedded database.
-    RegistrarSpAbastecimentoFim();
-    frota::fleet::RegistrarPesquisasCadastros();
     DataModuleCreate();
 }
 

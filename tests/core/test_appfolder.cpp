@@ -1,4 +1,4 @@
-#include "platform/AppFolder.h"
+#include "core/AppFolder.h"
 
 #include <gtest/gtest.h>
 #include <QFile>

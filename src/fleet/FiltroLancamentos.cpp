@@ -1,4 +1,4 @@
-#include "app/FiltroLancamentos.h"
+#include "fleet/FiltroLancamentos.h"
 
 #include "platform/db/Query.h"
 

@@ -1,4 +1,4 @@
-#include "app/ContextoLogin.h"
+#include "Padrao/ContextoLogin.h"
 
 int CodEmpresa = 0;
 int CodUsuario = 0;

@@ -5,9 +5,10 @@
 
 #include <QFile>
 
+#include "Padrao/UDM1.h"
 #include "Padrao/UFunctions.h"
-#include "app/UDM1.h"
 #include "platform/db/DbError.h"
+#include "support/CurrencyLiteral.h"
 #include "support/TempHome.h"
 #include "support/TestDb.h"
 
@@ -195,7 +196,7 @@ TEST_F(Parametros, ParameterQueryReadsValueExactly)
         dm.ADOQParaSistema.bind("EMP", c.emp);
         dm.ADOQParaSistema.bind("COD", c.cod);
         dm.ADOQParaSistema.open();
-        EXPECT_EQ(dm.ADOQParaSistema.asCurrency("VALOR"), *Currency::parse(QString::fromLatin1(c.valor))) << c.cod;
+        EXPECT_EQ(dm.ADOQParaSistema.asCurrency("VALOR"), C(c.valor)) << c.cod;
         EXPECT_EQ(dm.ADOQParaSistema.asString("ABILIT"), c.abilit) << c.cod;
     }
     EXPECT_FALSE(dm.ADOQParaSistema.active());

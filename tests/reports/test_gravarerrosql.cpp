@@ -12,8 +12,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include "Padrao/ContextoLogin.h"
 #include "Padrao/UFunctions.h"
-#include "app/ContextoLogin.h"
 #include "core/Cp1252.h"
 #include "platform/print/PrinterSystem.h"
 #include "reports/UDMPrint.h"

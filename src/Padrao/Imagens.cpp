@@ -1,19 +1,19 @@
-#include "app/Imagens.h"
+#include "Padrao/Imagens.h"
 
-#include "reports/UDMPrint.h"
+#include "Padrao/Modulos.h"
 
 const frota::ui::ImageList &ImageList16()
 {
-    if (DMPrint)
-        return DMPrint->cxImageList16;
+    if (const frota::ui::ImageList *lista = ModuloRelatorios().ImageList16)
+        return *lista;
     static const frota::ui::ImageList lista = frota::ui::ImageList::cxImageList16();
     return lista;
 }
 
 const frota::ui::ImageList &ImageList24()
 {
-    if (DMPrint)
-        return DMPrint->cxImageList24;
+    if (const frota::ui::ImageList *lista = ModuloRelatorios().ImageList24)
+        return *lista;
     static const frota::ui::ImageList lista = frota::ui::ImageList::cxImageList24();
     return lista;
 }

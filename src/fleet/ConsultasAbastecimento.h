@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "app/FiltroLancamentos.h"
+#include "fleet/FiltroLancamentos.h"
 #include "platform/db/Dialect.h"
 
 // The four fuel reports, by what they group.

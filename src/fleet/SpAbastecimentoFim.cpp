@@ -1,11 +1,11 @@
-#include "app/SpAbastecimentoFim.h"
+#include "fleet/SpAbastecimentoFim.h"
 
 #include <optional>
 #include <QDate>
 
-#include "app/CalculoAbastecimento.h"
 #include "core/Formats.h"
 #include "core/Integers.h"
+#include "fleet/CalculoAbastecimento.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/ServerObjects.h"

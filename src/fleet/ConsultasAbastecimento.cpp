@@ -1,4 +1,4 @@
-#include "app/ConsultasAbastecimento.h"
+#include "fleet/ConsultasAbastecimento.h"
 
 #include <QStringList>
 

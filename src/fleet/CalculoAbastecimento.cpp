@@ -1,4 +1,4 @@
-#include "app/CalculoAbastecimento.h"
+#include "fleet/CalculoAbastecimento.h"
 
 #include <limits>
 

@@ -1,0 +1,13 @@
+#include "Padrao/Modulos.h"
+
+TModuloRelatorios &ModuloRelatorios()
+{
+    static TModuloRelatorios modulo;
+    return modulo;
+}
+
+TJanelaPrincipal &JanelaPrincipal()
+{
+    static TJanelaPrincipal janela;
+    return janela;
+}

@@ -1,0 +1,82 @@
+// The report engine's windows: the preview of the laid-out pages and the print dialog.
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QPrinterInfo>
+
+#include "platform/report/Report.h"
+#include "platform/ui/ReportPreview.h"
+#include "platform/ui/UiServices.h"
+#include "support/QtApp.h"
+#include "support/ReportReaders.h"
+
+using namespace frota;
+using namespace frota::report;
+using namespace frota::test;
+using frota::ui::ReportPreview;
+
+namespace {
+
+class ReportPreviewTest : public ::testing::Test {
+protected:
+    void SetUp() override { qtApp(); }
+};
+
+} // namespace
+
+TEST_F(ReportPreviewTest, PreviewShowsThePagesAndPrintsFromThem)
+{
+    std::vector<FuelRow> rows;
+    for (int i = 0; i < 120; ++i)
+        rows.push_back({i, "2024-01-10", "F", "V", "Pix", "DIESEL", "1.000", "5.000", "5.00", "1.00", "1.0"});
+    auto rep = fuelReport(rows);
+    const int pages = static_cast<int>(rep->layout().pages.size());
+    ASSERT_GT(pages, 1);
+
+    ui::FakeUiServices ui;
+    int shownPages = -1;
+    bool maximised = false;
+    QStringList dialogs;
+    ui.onDialog = [&](QDialog *d) {
+        dialogs << d->metaObject()->className();
+        if (auto *preview = qobject_cast<ReportPreview *>(d)) {
+            shownPages = preview->pageCount();
+            maximised = preview->windowState() & Qt::WindowMaximized;
+            preview->printAction()->trigger();
+        }
+        return int(QDialog::Rejected);
+    };
+    // Printing from the preview to a printer that does not exist says so.
+    rep->setShowPrintDialog(false);
+    rep->setPrinterName("Impressora_Inexistente");
+    rep->setDeviceType(DeviceType::Screen);
+    EXPECT_TRUE(rep->print());
+    EXPECT_EQ(shownPages, pages);
+    EXPECT_TRUE(maximised);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Impressora \"Impressora_Inexistente\" não encontrada.");
+    EXPECT_EQ(ui.messages[0].icon, ui::MsgIcon::Error);
+
+    // Straight to that printer: the same error, returned.
+    rep->setDeviceType(DeviceType::Printer);
+    EXPECT_FALSE(rep->print());
+    EXPECT_EQ(rep->errorString(), "Impressora \"Impressora_Inexistente\" não encontrada.");
+}
+
+TEST_F(ReportPreviewTest, CancellingThePrintDialogPrintsNothingAndIsNoError)
+{
+    if (QPrinterInfo::printerInfo("frota-test-raw").isNull())
+        GTEST_SKIP() << "no CUPS test queue (scripts/start-test-services.sh)";
+    auto rep = fuelReport();
+    rep->setPrinterName("frota-test-raw");
+    rep->setDeviceType(DeviceType::Printer);
+    ui::FakeUiServices ui;
+    QStringList shown;
+    ui.onDialog = [&](QDialog *d) {
+        shown << d->metaObject()->className();
+        return int(QDialog::Rejected);
+    };
+    rep->setShowPrintDialog(true);
+    EXPECT_FALSE(rep->print());
+    EXPECT_TRUE(rep->errorString().isEmpty());
+    EXPECT_EQ(shown, QStringList{"QPrintDialog"});
+}
