@@ -148,6 +148,8 @@ Currency Currency::fromVariant(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return Currency();
+    if (value.metaType() == QMetaType::fromType<Currency>())
+        return value.value<Currency>();
     switch (value.typeId()) {
     case QMetaType::Bool:
         return fromInt(value.toBool() ? 1 : 0);

@@ -34,8 +34,9 @@ public:
     // (empty text, letters, exponent, overflow) gives nullopt.
     static std::optional<Currency> parse(QStringView text);
 
-    // Reads a database value: NULL or an invalid variant is 0; integers exactly; texts through
-    // parse() (unparsable text is 0); doubles through their shortest decimal text.
+    // Reads a database value: NULL or an invalid variant is 0; a Currency as it is; integers
+    // exactly; texts through parse() (unparsable text is 0); doubles through their shortest
+    // decimal text.
     static Currency fromVariant(const QVariant &value);
 
     constexpr std::int64_t raw() const { return m_raw; }

@@ -28,13 +28,6 @@ bool isNumber(const QVariant &value)
     }
 }
 
-Currency amountOf(const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<Currency>())
-        return value.value<Currency>();
-    return Currency::fromVariant(value);
-}
-
 // The value as it comes, when no mask applies.
 QString plainText(const QVariant &value)
 {
@@ -51,9 +44,7 @@ QString plainText(const QVariant &value)
     default:
         break;
     }
-    if (value.metaType() == QMetaType::fromType<Currency>())
-        return FloatToStr(value.value<Currency>());
-    return value.toString();
+    return value.metaType() == QMetaType::fromType<Currency>() ? FloatToStr(value.value<Currency>()) : value.toString();
 }
 
 } // namespace
@@ -125,7 +116,7 @@ QString FormatValue(const QVariant &value, const QString &mask)
     switch (KindOfMask(mask)) {
     case MaskKind::Number:
         if (isNumber(value))
-            return FormatFloat(mask, amountOf(value));
+            return FormatFloat(mask, Currency::fromVariant(value));
         if (const auto parsed = Currency::parse(value.toString()))
             return FormatFloat(mask, *parsed);
         break;

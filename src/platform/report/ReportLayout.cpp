@@ -22,13 +22,6 @@ namespace {
 constexpr double kMmPerPx = 25.4 / kMeasureDpi;
 constexpr double kEps = 0.01;
 
-Currency toCurrency(const QVariant &v)
-{
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return v.value<Currency>();
-    return Currency::fromVariant(v);
-}
-
 // FormatFloat masks in spreadsheet notation: the digit and separator characters are the same;
 // literal text is quoted.
 QString excelNumberFormat(const QString &mask)
@@ -115,7 +108,7 @@ void spreadsheetValue(const QVariant &value, const QString &format, QVariant *ce
             *cell = value.toString();
             return;
         }
-        *cell = QVariant::fromValue(toCurrency(value));
+        *cell = QVariant::fromValue(Currency::fromVariant(value));
         *cellFormat = excelNumberFormat(format);
         return;
     }
