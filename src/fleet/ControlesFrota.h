@@ -1,12 +1,14 @@
 #pragma once
-// Small pieces the vehicle windows share: grid columns and the header's picture buttons.
+// Small pieces the vehicle windows share: grid columns and the look of the header's picture
+// buttons.
 
 #include <QString>
 
 #include "platform/ui/GridTypes.h"
 
-class QToolButton;
-class QWidget;
+namespace frota::ui {
+struct PictureButtonLook;
+}
 
 namespace frota::fleet {
 
@@ -14,7 +16,7 @@ namespace frota::fleet {
 frota::ui::GridColumn coluna(const QString &campo, const QString &legenda, int largura,
                              Qt::Alignment alinhamento = {}, const QString &formato = {});
 
-// A 37 x 37 header button showing a picture of the 24-pixel image list.
-QToolButton *botaoFigura(QWidget *parent, const QString &nome, int figura, const QString &dica);
+// The header's buttons: 37 x 37, a picture of the 24-pixel image list, the caption as a tip.
+frota::ui::PictureButtonLook botaoCabecalho();
 
 } // namespace frota::fleet

@@ -2,7 +2,7 @@
 // A report: a template bound to named data pipelines, with the output settings the printing
 // code drives (device, file name, print dialog, printer). One layout pass feeds every output.
 //
-//   auto rep = frota::report::Report::load(":/src/reports/templates/abast_combustivel.json");
+//   auto rep = frota::report::Report::load(":/src/reports/templates/frota/abast_combustivel.json");
 //   rep->addPipeline(abastPipeline);            // user name "DBPAbast", the template's master
 //   rep->addPipeline(empresaPipeline);          // single-row: components read its first row
 //   rep->component("ppLabel3")->setText("...");
