@@ -15,6 +15,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SchemaUpgrade.h"
 #include "platform/db/SqliteSupport.h"
 
 namespace frota::db {
@@ -155,7 +156,7 @@ void Connection::openSqlite()
     const QString path = QFileInfo(d.sqliteFile).absoluteFilePath();
     const QString shown = QDir::toNativeSeparators(path);
     if (!QFileInfo::exists(path))
-        sqlite::createDatabaseFile(path, d.schemaResource);
+        sqlite::createDatabaseFile(path, d.schemaResource, d.upgradeFolder);
 
     if (!m_registered) {
         QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_qtName);
@@ -184,8 +185,16 @@ void Connection::openSqlite()
         if (rc != SQLITE_OK)
             detail = QString::fromUtf8(sqlite3_errmsg(handle));
     }
-    if (rc == SQLITE_OK)
+    if (rc == SQLITE_OK) {
+        // A file made by an earlier version of the program gets the steps it lacks.
+        try {
+            sqlite::upgradeDatabase(handle, d.upgradeFolder, shown);
+        } catch (...) {
+            db.close();
+            throw;
+        }
         return;
+    }
     db.close();
     if ((rc & 0xff) == SQLITE_NOTADB)
         throw DbError(tr("O arquivo \"%1\" não é um banco de dados válido (%2).").arg(shown, detail));

@@ -4,8 +4,8 @@
 // it opens itself on first use, "set disconnected" closes it (and every data set on it), and a
 // use after a lost link opens it again.
 //
-// On SQLite every open also: creates the file from the schema when it is missing, sets WAL
-// mode, a busy timeout (a second workstation waits for the lock instead of failing) and
+// On SQLite every open also: creates the file from the schema when it is missing, runs the
+// upgrade steps an older file lacks (SchemaUpgrade.h), sets WAL mode, a busy timeout (a second workstation waits for the lock instead of failing) and
 // foreign keys, and registers the CI_AS collation, like(), upper(), lower() and the server
 // functions of ServerObjects.
 

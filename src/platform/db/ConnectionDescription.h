@@ -20,9 +20,11 @@ struct ConnectionDescription {
     QString password;
     QString odbcDriver = QStringLiteral("FreeTDS");
 
-    // SQLite: the database file (absolute path) and the schema it is created from when missing.
+    // SQLite: the database file (absolute path), the schema it is created from when missing and
+    // the folder of the schema's numbered upgrade steps (SchemaUpgrade.h; empty: none).
     QString sqliteFile;
     QString schemaResource;
+    QString upgradeFolder;
 
     // Busy wait of SQLite when another connection (another workstation) holds the write lock.
     int busyTimeoutMs = 10000;
@@ -33,6 +35,7 @@ struct ConnectionDescription {
 
     static ConnectionDescription sqlServer(const QString &server, const QString &catalog,
                                            const QString &user, const QString &password);
+    // The main database's schema comes with its upgrade steps; any other schema has none.
     static ConnectionDescription sqlite(const QString &file,
                                         const QString &schemaResource = QStringLiteral(":/db/sqlite/schema.sql"));
 

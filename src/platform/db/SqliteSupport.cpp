@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "platform/db/SchemaUpgrade.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ServerObjects.h"
 
@@ -388,7 +389,7 @@ bool registerExtensions(sqlite3 *db, QString *error)
     return ServerObjects::registerSqliteFunctions(db, error);
 }
 
-void createDatabaseFile(const QString &path, const QString &schemaResource)
+void createDatabaseFile(const QString &path, const QString &schemaResource, const QString &upgradeFolder)
 {
     const auto fail = [&](const QString &detail) {
         throw DbError(QCoreApplication::translate("frota::db", "Não foi possível criar o banco de dados \"%1\": %2")
@@ -401,6 +402,12 @@ void createDatabaseFile(const QString &path, const QString &schemaResource)
         if (!file.open(QIODevice::ReadOnly))
             fail(QCoreApplication::translate("frota::db", "o esquema \"%1\" não foi encontrado.").arg(schemaResource));
         schema = file.readAll();
+    }
+    QByteArray steps;
+    try {
+        steps = upgradeScript(upgradeFolder);
+    } catch (const DbError &e) {
+        fail(e.message());
     }
 
     const QFileInfo target(path);
@@ -421,7 +428,7 @@ void createDatabaseFile(const QString &path, const QString &schemaResource)
         rc = SQLITE_ERROR;
     } else {
         char *message = nullptr;
-        const QByteArray script = "BEGIN;\n" + schema + "\n;COMMIT;";
+        const QByteArray script = "BEGIN;\n" + schema + "\n;" + steps + "\n;COMMIT;";
         rc = sqlite3_exec(db, script.constData(), nullptr, nullptr, &message);
         if (rc != SQLITE_OK) {
             detail = QString::fromUtf8(message ? message : sqlite3_errstr(rc));

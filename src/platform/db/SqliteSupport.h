@@ -26,10 +26,11 @@ bool likeMatch(QStringView pattern, QStringView text, QChar escape = QChar());
 // functions of ServerObjects. Returns false (with the message) on failure.
 bool registerExtensions(sqlite3 *db, QString *error = nullptr);
 
-// Creates the database file from the statements of a schema resource, all or nothing: the
-// schema runs in one transaction in a temporary file beside the target, which takes the final
-// name only when complete. When another process created the file meanwhile, that file is kept.
+// Creates the database file from the statements of a schema resource and the upgrade steps of
+// `upgradeFolder` (SchemaUpgrade.h), all or nothing: schema and steps run in one transaction in
+// a temporary file beside the target, which takes the final name only when complete, at the
+// latest version. When another process created the file meanwhile, that file is kept.
 // Throws DbError.
-void createDatabaseFile(const QString &path, const QString &schemaResource);
+void createDatabaseFile(const QString &path, const QString &schemaResource, const QString &upgradeFolder = QString());
 
 } // namespace frota::db::sqlite
