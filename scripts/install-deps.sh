@@ -13,7 +13,7 @@ PKGS=(
   xmlsec1 libxml2-utils zbar-tools tinyproxy openssl openjdk-17-jdk-headless
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils python3-xlrd unrtf
-  fonts-dejavu-core adwaita-icon-theme xdg-utils qt6-translations-l10n
+  fonts-dejavu-core fonts-liberation2 adwaita-icon-theme xdg-utils qt6-translations-l10n
 )
 missing=()
 for p in "${PKGS[@]}"; do

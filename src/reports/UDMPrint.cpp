@@ -16,6 +16,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
+#include "platform/print/PrinterNames.h"
 #include "platform/print/PrinterSystem.h"
 #include "platform/report/DataPipeline.h"
 
@@ -197,8 +198,10 @@ void TDMPrint::CarregarImpressoraPadrao()
 
     // A name that is not a print queue (never taken as a file or device path) falls back to
     // the current printer.
-    if (!ImpressoraPadrao.isEmpty() && sistema.printerExists(ImpressoraPadrao)) {
-        HandleImpressora = ImpressoraPadrao;
+    const QString fila = frota::print::mapPrinterName(ImpressoraPadrao);
+    if (!fila.trimmed().isEmpty() && sistema.printerExists(fila)) {
+        ImpressoraPadrao = fila;
+        HandleImpressora = fila;
         return;
     }
     // The open failed: no queue is open, not even one an earlier call opened.

@@ -46,10 +46,11 @@ public:
 
     // --- printers and print-menu settings -------------------------------------------------
     // ImpressoraPadrao from PARAMPROG.NOMEIMP1 of the login company; "opening" it checks that
-    // a print queue of that name exists (HandleImpressora). A name that is no queue (never
-    // taken as a file or device path) falls back to the current printer: the default
-    // destination, or the first queue when none is the default. Database errors are raised
-    // (DbError).
+    // a print queue of that name exists (HandleImpressora). A name of the "Impressoras" map of
+    // frota.ini stands for the queue it maps to, and ImpressoraPadrao becomes that queue. A
+    // name that is no queue (never taken as a file or device path) falls back to the current
+    // printer: the default destination, or the first queue when none is the default. Database
+    // errors are raised (DbError).
     void CarregarImpressoraPadrao();
     // The three station printers of the INI section "Delivery", with their fill rules.
     void CarregarImpressorasDelivery();
