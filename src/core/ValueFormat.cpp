@@ -40,7 +40,9 @@ QString plainText(const QVariant &value)
     }
     case QMetaType::Double:
     case QMetaType::Float:
-        return FloatToStr(Currency::fromVariant(value));
+        if (const auto amount = Currency::tryFromVariant(value))
+            return FloatToStr(*amount);
+        break;
     default:
         break;
     }
@@ -115,8 +117,11 @@ QString FormatValue(const QVariant &value, const QString &mask)
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     switch (KindOfMask(mask)) {
     case MaskKind::Number:
-        if (isNumber(value))
-            return FormatFloat(mask, Currency::fromVariant(value));
+        if (isNumber(value)) {
+            if (const auto amount = Currency::tryFromVariant(value))
+                return FormatFloat(mask, *amount);
+            break;
+        }
         if (const auto parsed = Currency::parse(value.toString()))
             return FormatFloat(mask, *parsed);
         break;

@@ -33,7 +33,8 @@ std::optional<QDateTime> ValueAsDateTime(const QVariant &value);
 //   FormatDateTime, under a time-only mask too;
 // - otherwise, and for a value the mask does not fit, the value as it comes: a date as
 //   "DD/MM/YYYY", a date-time as "DD/MM/YYYY hh:mm:ss" (the date alone at midnight), integers
-//   in decimal, other numbers and Currency in the general format ("1234,5"), texts unchanged.
+//   in decimal, other numbers and Currency in the general format ("1234,5"), texts unchanged;
+//   a number beyond the range of a Currency (or not finite) as it came.
 QString FormatValue(const QVariant &value, const QString &mask);
 
 } // namespace frota

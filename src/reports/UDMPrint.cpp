@@ -113,7 +113,7 @@ void TDMPrint::DataModuleCreate()
         principal = frota::db::ConnectionDescription::sqlServer(ServidorBD, CatalogoBD, UsuarioBD, SenhaBD);
         principal.displayText = StringConexao;
     } else {
-        principal = frota::db::ConnectionDescription::sqlite(frota::applicationFile(QStringLiteral("frota.db")));
+        principal = frota::db::ConnectionDescription::existingSqlite(frota::applicationFile(QStringLiteral("frota.db")));
         principal.displayText = QStringLiteral("Data Source=") + principal.sqliteFile;
     }
     const auto descricao = std::make_shared<const frota::db::ConnectionDescription>(principal);

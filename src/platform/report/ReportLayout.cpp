@@ -108,7 +108,13 @@ void spreadsheetValue(const QVariant &value, const QString &format, QVariant *ce
             *cell = value.toString();
             return;
         }
-        *cell = QVariant::fromValue(Currency::fromVariant(value));
+        // A number beyond the range (or not finite) goes as the text it prints.
+        const auto amount = Currency::tryFromVariant(value);
+        if (!amount) {
+            *cell = FormatValue(value, format);
+            return;
+        }
+        *cell = QVariant::fromValue(*amount);
         *cellFormat = excelNumberFormat(format);
         return;
     }
@@ -143,7 +149,10 @@ void spreadsheetValue(const QVariant &value, const QString &format, QVariant *ce
         return;
     case QMetaType::Double:
     case QMetaType::Float:
-        *cell = QVariant::fromValue(Currency::fromVariant(value));
+        if (const auto amount = Currency::tryFromVariant(value))
+            *cell = QVariant::fromValue(*amount);
+        else
+            *cell = FormatValue(value, format);
         return;
     default:
         break;

@@ -53,6 +53,8 @@ const std::vector<DisplayCase> &cases()
         {"decimal text, no mask", QString("1234.5"), "", "1234.5"},
         {"text under a number mask", QString("abc"), "#,##0.00", "abc"},
         {"mask with text", qlonglong(1500), "#,#0.0 km", "1.500,0 km"},
+        {"double beyond the range, mask", 1e20, "#,##0.00", "1e+20"},
+        {"double beyond the range, no mask", 1e20, "", "1e+20"},
         // Dates and date-times; ISO and Brazilian texts under a date mask.
         {"date, no mask", kDate, "", "05/01/2024"},
         {"date, compact", kDate, "YYYYMMDD", "20240105"},
