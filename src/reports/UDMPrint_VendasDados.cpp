@@ -9,6 +9,7 @@
 #include <QDateTime>
 
 #include "Padrao/ContextoLogin.h"
+#include "core/Integers.h"
 #include "platform/db/Query.h"
 #include "platform/db/ServerObjects.h"
 #include "reports/RecusaImpressao.h"
@@ -23,11 +24,10 @@ namespace {
 // A whole number typed by a caller; RecusaImpressao with `rotulo` otherwise.
 int inteiroDoChamador(const QString &texto, const QString &rotulo)
 {
-    bool ok = false;
-    const int n = texto.trimmed().toInt(&ok);
-    if (!ok)
+    const std::optional<int> n = frota::ParseInt(texto, frota::Blanks::Around);
+    if (!n)
         throw RecusaImpressao(QStringLiteral("%1 inválido: \"%2\".").arg(rotulo, texto));
-    return n;
+    return *n;
 }
 
 // Every row of an open query, each through `linha` (field values in the data set's order).

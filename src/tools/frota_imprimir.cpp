@@ -26,6 +26,7 @@
 #include "Padrao/ContextoLogin.h"
 #include "Padrao/UDM1.h"
 #include "Padrao/UFunctions.h"
+#include "core/Integers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/report/Report.h"
@@ -154,11 +155,10 @@ struct Opcoes {
 QString lerOpcoes(const QStringList &args, Opcoes &o)
 {
     auto inteiro = [](const QString &texto, int *destino) {
-        bool ok = false;
-        const int n = texto.trimmed().toInt(&ok);
-        if (ok && n > 0)
-            *destino = n;
-        return ok && n > 0;
+        const std::optional<int> n = frota::ParseInt(texto, frota::Blanks::Around, frota::Sign::Refused);
+        if (n && *n > 0)
+            *destino = *n;
+        return n && *n > 0;
     };
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);

@@ -616,7 +616,7 @@ private:
         const QString &field = second.isEmpty() ? first : second;
         if (!pipe || !pipe->hasField(field))
             return false;
-        *out = formatValue(pipe->value(field), format);
+        *out = FormatValue(pipe->value(field), format);
         return true;
     }
 

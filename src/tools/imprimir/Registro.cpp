@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "core/Integers.h"
 #include "reports/UDMPrint.h"
 
 namespace imprimir {
@@ -24,9 +25,9 @@ Variavel numero(const char *nome, T TDMPrint::*membro, const QString &tipo,
                 qlonglong minimo = std::numeric_limits<T>::min(), qlonglong maximo = std::numeric_limits<T>::max())
 {
     return {QString::fromLatin1(nome), tipo, [membro, nome, minimo, maximo](const QString &valor) {
-                bool ok = false;
-                const qlonglong n = valor.trimmed().toLongLong(&ok);
-                if (!ok || n < minimo || n > maximo)
+                const std::optional<qint64> lido = frota::ParseInt64(valor, frota::Blanks::Around);
+                const qlonglong n = lido.value_or(0);
+                if (!lido || n < minimo || n > maximo)
                     return QStringLiteral("%1 deve ser um número inteiro de %2 a %3: \"%4\".")
                         .arg(QLatin1String(nome))
                         .arg(minimo)
