@@ -72,7 +72,9 @@ public:
     // straight to the printer (no dialog), any other value shows the report output dialog
     // (preview, print from there, exports). ADOCRelatorio is set disconnected at the end, also
     // when something failed. A print that fails shows its error and gives false.
-    bool ImprimirRelatorio(frota::report::Report &relatorio, const std::function<void()> &abrirDados = {});
+    // `comImpressoraVenda` false: the documents whose procedures leave the report's own printer.
+    bool ImprimirRelatorio(frota::report::Report &relatorio, const std::function<void()> &abrirDados = {},
+                           bool comImpressoraVenda = true);
     // Ticket: ImpressaoTermica := `impressaoTermica` (1 for the 76 mm tickets); `abrirDados`
     // opens the data, sets the printer the ticket's procedure chooses and fills the objects;
     // the picture "Picture1", when the ticket has one and the file ArquivoLogo exists, shows
@@ -123,6 +125,33 @@ public:
     vendas::ConjuntoDados ADOSPVendaMensagem{"ADOSPVendaMensagem"};   // ppDBPVendaMensagem
     vendas::ConjuntoDados ADOQPesagemVenda{"ADOQPesagemVenda"};       // the weighing list
 
+    // --- A4 sale documents (UDMPrint_Vendas.cpp) -------------------------------------------------
+    // Each prints the sale CodPedido of CodEmpresaRelatorio through the report sequence
+    // (ImprimirDireto exactly 1 prints, anything else shows the output dialog), with the
+    // template loaded anew for each print. A refused sale ("Pedido não encontrado", "Pedido
+    // inválido: ...") is shown as an error and nothing is printed. ADOCRelatorio is left
+    // disconnected.
+    void ImpressaoLogoVeiculo();      // ppRVendaVeiculoSD / ppRVendaVeiculoDesc / ppROrcamentoDesc
+    void ImpressaoLogoVeiculoavpz();  // ppROrcamentoDesc
+    void ImpressaoLogo();             // RVenda / RVendaDesc, print model 9
+    void ImpressaoCentralizado();     // RVendaCentro
+    void ImpressaoLogoAssinat();      // RVenda1
+    void ImpressaoLogoEndEntrega();   // RVendaEnder
+    void ImpressaoLogoEntrega();      // REnterga
+    void ImpressaoLogoServico();      // RServico
+    void ImpressaoOSSemProduto();     // ppRServicoSProd
+    void ImpressaoJoias();            // ppRVendaJoias
+    void ImpressaoCheckList();        // ppRCheckList
+    void ImprimiPesagemVenda();       // ppRPesagemVenda: each weighing row four times
+    void ImpressaoMFMV();             // ppRVendasMFolha / ppRVendasMFolhaDesc, print model 8
+    void ImpressaoMFA4();             // RVendasMFolha (ticket sequence), print model 7
+    // Band handlers, on the report being printed.
+    void ppTitleBand1BeforePrint(frota::report::Report &relatorio);
+    void ppDetailBand1BeforePrint(frota::report::Report &relatorio);
+    void ppDetailBand19BeforePrint();
+    void ppDetailBand59BeforePrint(frota::report::Report &relatorio);
+    void ppDetailBand85BeforePrint(frota::report::Report &relatorio);
+
     // Inserts one error record into erro_sql of the support database (bound values).
     // False when the record could not be written; never raises.
     bool GravarErroSuporte(int clicod, int usucli, const QString &app, const QString &tela,
@@ -138,6 +167,8 @@ public:
     // The company header pipeline of the A4 reports (user name "DBPiEmpresa"): the row of
     // ADOQEmpresa as AbrirEmpresa read it.
     std::shared_ptr<frota::report::MemoryPipeline> ppDBPiEmpresa;
+    // The same row for the tickets and the FastReport sheet (user name "frxDBDEmpresa").
+    std::shared_ptr<frota::report::MemoryPipeline> frxDBDEmpresa;
 
     // --- image lists of the fleet windows (pictures by index; built when the program has a
     // graphical application object, empty otherwise) ---------------------------------------
@@ -215,6 +246,21 @@ private:
     void abrirDetalhesVenda();
     void abrirServicos();
     void abrirEnderecos(qlonglong cliente);
+    // The frame of every sale document procedure: a refusal becomes an error message; the report
+    // connection is disconnected at the end.
+    void executarVenda(const std::function<void()> &corpo);
+    // A sale template with every sale pipeline bound, the unit-price mask set and the lists
+    // without rows hidden (RecusaImpressao when the template cannot be loaded).
+    std::unique_ptr<frota::report::Report> modeloVenda(const QString &arquivo);
+    // "S"/"N" of a system parameter of the login company.
+    QString parametroLogin(int numero);
+    // The common pieces: company address and town lines, logo, vehicle block, brand column.
+    void preencherEmpresa(frota::report::Report &r, const QString &sufixoCidade = QString());
+    void preencherLogo(frota::report::Report &r);
+    void mostrarVeiculo(frota::report::Report &r, bool visivel);
+    void colunaMarca(frota::report::Report &r, double nomeVendido, double nomeDevolvido);
+    // ADOSPVendaMensagem or MensagemRodape of the sale, by InformaDescontoAVista.
+    void abrirRodape();
     void CarregarConfigDB();
     void abrirIniPrograma();
     bool imprimir(frota::report::Report &relatorio);

@@ -259,10 +259,10 @@ int executar(const Opcoes &o, ContaErros &servicos)
 
     int arquivos = 0;
     bool gravou = true;
+    const QDir pasta(o.pastaPdf);
     if (!o.pastaPdf.isEmpty()) {
         if (!QDir().mkpath(o.pastaPdf))
             return falha(QStringLiteral("a pasta \"%1\" não pôde ser criada.").arg(o.pastaPdf));
-        const QDir pasta(o.pastaPdf);
         DMPrint->DesvioSaida = [&](frota::report::Report &relatorio) {
             const QString arquivo =
                 pasta.absoluteFilePath(QStringLiteral("%1_%2.pdf").arg(++arquivos, 2, 10, QLatin1Char('0')).arg(relatorio.name()));
