@@ -47,6 +47,7 @@ QComboBox *lookup(QWidget *parent, const QString &nome)
     c->setObjectName(nome);
     c->setEditable(false);
     c->setMinimumWidth(98);
+    frota::ui::searchAsTyped(c);
     return c;
 }
 
@@ -284,6 +285,7 @@ void TFCadMaquina::montarPaginaRegistro()
     DBCBMedida = new QComboBox(odometro);
     DBCBMedida->setObjectName(QStringLiteral("DBCBMedida"));
     DBCBMedida->addItems({QStringLiteral("km"), QStringLiteral("milhas"), QStringLiteral("Horas")});
+    frota::ui::searchAsTyped(DBCBMedida);
     go->addWidget(DBCOdometro);
     addCaptionedBox(go, QStringLiteral("Odômetro :"), DBEOdometro);
     go->addWidget(DBCBMedida);

@@ -1,6 +1,9 @@
 #include "platform/ui/WindowLayout.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -82,6 +85,59 @@ private:
     std::function<void(int)> m_handler;
 };
 
+// The typed run of a look-up box, and the item it picks. A child of the box, so it goes with it.
+class TypedSearch : public QObject {
+public:
+    explicit TypedSearch(QComboBox *box) : QObject(box), m_box(box) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || m_box->isEditable())
+            return QObject::eventFilter(watched, event);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (text.size() != 1 || !text.at(0).isPrint()
+            || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return QObject::eventFilter(watched, event);
+
+        if (!m_run.isValid() || m_run.elapsed() > QApplication::keyboardInputInterval())
+            m_typed.clear();
+        if (m_typed.isEmpty() && text == QLatin1String(" "))
+            return QObject::eventFilter(watched, event);   // the box opens its list
+        m_typed += text;
+        m_run.start();
+
+        int found = find(m_typed, 0);
+        // The same letter again and again steps through the items that begin with it.
+        if (found < 0 && m_typed.count(m_typed.at(0)) == m_typed.size())
+            found = find(m_typed.left(1), m_box->currentIndex() + 1);
+        if (found >= 0 && found != m_box->currentIndex()) {
+            m_box->setCurrentIndex(found);
+            emit m_box->activated(found);
+            emit m_box->textActivated(m_box->itemText(found));
+        }
+        return true;
+    }
+
+private:
+    // The first item from `from` on (wrapping round) that begins with `prefix`; -1 when none.
+    int find(const QString &prefix, int from) const
+    {
+        const int n = m_box->count();
+        for (int k = 0; k < n; ++k) {
+            const int i = (from + k) % n;
+            if (m_box->itemText(i).startsWith(prefix, Qt::CaseInsensitive))
+                return i;
+        }
+        return -1;
+    }
+
+    QComboBox *m_box;
+    QString m_typed;
+    QElapsedTimer m_run;
+};
+
 } // namespace
 
 QWidget *captionedBox(QWidget *parent, const QString &caption, QWidget *box, const CaptionLayout &layout)
@@ -138,6 +194,8 @@ QToolButton *pictureButton(QWidget *parent, const QString &name, const QIcon &pi
     if (look.minimumWidth > 0)
         b->setMinimumWidth(look.minimumWidth);
     b->setAutoRaise(look.autoRaise);
+    if (!look.takesFocus)
+        b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 
@@ -169,6 +227,11 @@ void onKeys(QWidget *box, QEvent::Type type, const QList<int> &keys, std::functi
 void onEnter(QWidget *box, std::function<void()> handler)
 {
     onKeys(box, QEvent::KeyPress, {Qt::Key_Return, Qt::Key_Enter}, [h = std::move(handler)](int) { h(); });
+}
+
+void searchAsTyped(QComboBox *box)
+{
+    new TypedSearch(box);
 }
 
 } // namespace frota::ui
