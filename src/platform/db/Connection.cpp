@@ -264,7 +264,7 @@ void Connection::execRaw(const QString &sql)
         const QSqlError e = q.lastError();
         q = QSqlQuery();
         statementFailed(e);
-        throw DbError(errorText(e), sql);
+        throw DbError(e, sql);
     }
 }
 
@@ -284,7 +284,7 @@ void Connection::beginTransaction()
         if (!db.transaction()) {
             const QSqlError e = db.lastError();
             statementFailed(e);
-            throw DbError(errorText(e));
+            throw DbError(e, QString());
         }
     }
     m_transactionDepth = 1;
@@ -310,7 +310,7 @@ void Connection::commit()
             const QSqlError e = db.lastError();
             db.rollback();
             statementFailed(e);
-            throw DbError(errorText(e));
+            throw DbError(e, QString());
         }
     }
 }

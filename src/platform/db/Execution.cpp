@@ -31,7 +31,7 @@ public:
     {
         if (!m_query.next()) {
             if (m_query.lastError().isValid())
-                throw DbError(errorText(m_query.lastError()), m_query.lastQuery());
+                throw DbError(m_query.lastError(), m_query.lastQuery());
             return false;
         }
         row.resize(m_columns.size());
@@ -50,7 +50,7 @@ private:
     const QSqlError error = query.lastError();
     query = QSqlQuery();
     connection.statementFailed(error);
-    throw DbError(errorText(error), sql);
+    throw DbError(error, sql);
 }
 
 QSqlQuery runStatement(Connection &connection, QSqlDatabase &db, const Statement &statement,
@@ -104,7 +104,7 @@ std::unique_ptr<MemoryRows> readAll(QSqlQuery &query)
         rows.push_back(std::move(row));
     }
     if (query.lastError().isValid())
-        throw DbError(errorText(query.lastError()), query.lastQuery());
+        throw DbError(query.lastError(), query.lastQuery());
     return std::make_unique<MemoryRows>(columns, std::move(rows));
 }
 

@@ -396,7 +396,7 @@ void StoredProc::runOnSqlServer(bool wantRows)
         const QSqlError e = query.lastError();
         query = QSqlQuery();
         connection.statementFailed(e);
-        throw DbError(detail::errorText(e), sql);
+        throw DbError(e, sql);
     };
     if (!query.prepare(sql))
         fail();
