@@ -30,6 +30,7 @@
 #include "platform/ui/ReportPreview.h"
 #include "platform/ui/SqlRowModel.h"
 #include "support/CurrencyLiteral.h"
+#include "support/Modal.h"
 #include "support/ReportReaders.h"
 
 using frota::Currency;
@@ -487,6 +488,12 @@ INSTANTIATE_TEST_SUITE_P(
                         p->cxDateEdit3->setText("01/01/2020");
                     },
                     "O Valor Unitário deve ser informado!", [](TPaginaAbastecimento *p) -> QWidget * { return p->cxCurrencyEdit2; }},
+        Verificacao{"ValorUnitarioNegativo",
+                    [](TPaginaAbastecimento *p) {
+                        p->cxCurrencyEdit2->setText("-0,001");
+                        p->cxDateEdit3->setText("01/01/2020");
+                    },
+                    "O Valor Unitário não pode ser negativo!", [](TPaginaAbastecimento *p) -> QWidget * { return p->cxCurrencyEdit2; }},
         Verificacao{"DataAnterior", [](TPaginaAbastecimento *p) { p->cxDateEdit3->setText("09/01/2024"); },
                     "Já existe um lançamento com a data 10/01/2024 que é posterior a que você esta informando!",
                     [](TPaginaAbastecimento *p) -> QWidget * { return p->cxDateEdit3; }}),
@@ -520,6 +527,24 @@ TEST_F(PaginaAbastecimentoTest, ConfirmSavesThroughTheProcedureAndShowsTheEntry)
               C("231.56"));
     EXPECT_EQ(f.value("select count(*) from CAIXA_FRENTE X join CONSUMO_VEICULOS C on C.CODCAI=X.CAICOD where C.CODIGO=?",
                       {novo}).toInt(), 1);
+}
+
+TEST_F(PaginaAbastecimentoTest, ZeroUnitPriceOfTheCompanysOwnTankIsSaved)
+{
+    lancamento(1, "2024-01-10", "1000");
+    abrirPagina();
+    p->cxDateEdit1->clear();
+    novoCompleto("1500");
+    p->cxCurrencyEdit2->setText("0");
+    sair(p->cxCurrencyEdit2);
+    EXPECT_EQ(p->cxCurrencyEdit3->valueOrZero(), C("0"));
+    p->cxButton1Click();
+    EXPECT_TRUE(f.ui.messages.empty()) << f.ui.lastMessage().toStdString();
+    EXPECT_FALSE(EmEdicao);
+    const int novo = f.value("select max(CODIGO) from CONSUMO_VEICULOS").toInt();
+    EXPECT_EQ(p->cxGrid1->focusedValue("CODIGO").toInt(), novo);
+    EXPECT_EQ(Currency::fromVariant(f.value("select VALUNI from CONSUMO_VEICULOS where CODIGO=?", {novo})), C("0"));
+    EXPECT_EQ(Currency::fromVariant(f.value("select VALTOT from CONSUMO_VEICULOS where CODIGO=?", {novo})), C("0"));
 }
 
 TEST_F(PaginaAbastecimentoTest, RefusedSaveKeepsThePanelAndItsValues)
@@ -627,6 +652,89 @@ TEST_F(PaginaAbastecimentoTest, DeleteRemovesTheBookingsAndPositions)
     EXPECT_EQ(f.ui.messages.back().text, "Usuário sem permissão!");
     EXPECT_EQ(f.ui.messages.back().icon, MsgIcon::Error);
     EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS").toInt(), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard
+
+TEST_F(PaginaAbastecimentoTest, DeleteIsAnsweredYesWithEnter)
+{
+    const int a = lancamento(1, "2024-01-05", "1000");
+    const int b = lancamento(1, "2024-01-06", "1100");
+    abrirPagina();
+    filtrar("", "", "");
+    p->cxGrid1->locate("CODIGO", a);
+    {
+        frota::test::RealUiServices reais;
+        QString pergunta;
+        frota::test::onNextModal([&](QWidget *caixa) {
+            pergunta = caixa->windowTitle();
+            frota::test::typeKey(caixa, Qt::Key_Return, QStringLiteral("\r"));
+        });
+        p->dxBarButton3Click();
+        EXPECT_EQ(pergunta, "Confirmar");
+    }
+    EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS where CODIGO=?", {a}).toInt(), 0);
+    EXPECT_EQ(codigosListados(), (std::vector<int>{b}));
+}
+
+TEST_F(PaginaAbastecimentoTest, AfterThePanelClosesTheListHasTheFocusAndNoKeyEndsTheProgram)
+{
+    lancamento(1, "2024-01-10", "1000");
+    abrirPagina();
+    filtrar("", "", "");
+    const auto tecla = [](QWidget *alvo, int key, const QString &texto) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, texto);
+        QApplication::sendEvent(alvo, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, texto);
+        QApplication::sendEvent(alvo, &up);
+    };
+    struct Caso {
+        const char *nome;
+        std::function<void()> fazer;
+    };
+    const Caso casos[] = {
+        {"Cancelar",
+         [&] {
+             p->dxBarButton1Click();
+             p->cxButton2->setFocus();   // as a click leaves it
+             p->cxButton2->click();
+         }},
+        {"Confirmar",
+         [&] {
+             novoCompleto("1500");
+             p->cxButton1->setFocus();
+             p->cxButton1->click();
+         }},
+        {"Excluir",
+         [&] {
+             p->cxGrid1->setFocus();
+             p->dxBarButton3->click();   // answered Yes
+         }},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        caso.fazer();
+        ASSERT_FALSE(EmEdicao);
+        QWidget *foco = w->focusWidget();
+        ASSERT_TRUE(foco);
+        EXPECT_TRUE(p->cxGrid1->isAncestorOf(foco) || foco == p->cxGrid1) << foco->objectName().toStdString();
+        const qsizetype perguntas = f.ui.questions.size();
+        tecla(foco, Qt::Key_Space, QStringLiteral(" "));
+        EXPECT_EQ(f.ui.terminateCount, 0);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(f.ui.questions.size(), perguntas);   // no Logoff asked either
+    }
+
+    // Tab goes round the window without ever stopping on "Sair" or "Logoff".
+    for (int i = 0; i < 60; ++i) {
+        QWidget *foco = w->focusWidget();
+        ASSERT_TRUE(foco);
+        EXPECT_NE(foco, w->dxBarLargeButton1);
+        EXPECT_NE(foco, w->dxBarLargeButton2);
+        tecla(foco, Qt::Key_Tab, QStringLiteral("\t"));
+    }
+    EXPECT_EQ(f.ui.terminateCount, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
