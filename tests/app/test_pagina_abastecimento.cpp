@@ -678,6 +678,31 @@ TEST_F(PaginaAbastecimentoTest, DeleteIsAnsweredYesWithEnter)
     EXPECT_EQ(codigosListados(), (std::vector<int>{b}));
 }
 
+TEST_F(PaginaAbastecimentoTest, LookUpBoxesPickTheItemAsTheUserTypes)
+{
+    abrirPagina();
+    p->dxBarButton1Click();
+    const struct {
+        QComboBox *caixa;
+        const char *digitado;
+        const char *escolhido;
+    } casos[] = {
+        {p->cxComboBox1, "XYZ9K88 - C", "XYZ9K88 - Caminhão baú"},
+        {p->cxComboBox2, "posto d", "Posto D'Ávila"},
+        {p->cxComboBox3, "g", "Gasolina"},
+        {p->cxComboBox4, "di", "Dinheiro"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.digitado);
+        for (QChar ch : QString::fromUtf8(c.digitado)) {
+            QKeyEvent k(QEvent::KeyPress, ch == ' ' ? int(Qt::Key_Space) : int(ch.toUpper().unicode()), Qt::NoModifier,
+                        QString(ch));
+            QApplication::sendEvent(c.caixa, &k);
+        }
+        EXPECT_EQ(c.caixa->currentText(), QString::fromUtf8(c.escolhido));
+    }
+}
+
 TEST_F(PaginaAbastecimentoTest, AfterThePanelClosesTheListHasTheFocusAndNoKeyEndsTheProgram)
 {
     lancamento(1, "2024-01-10", "1000");

@@ -108,10 +108,13 @@ protected:
         m_typed += text;
         m_run.start();
 
-        int found = find(m_typed, 0);
+        // A new run looks from the item after the chosen one, so that the same key pressed again
+        // later steps on; a longer run keeps the chosen item while it still matches.
+        const int current = std::max(m_box->currentIndex(), 0);
+        int found = find(m_typed, m_typed.size() == 1 && m_box->currentIndex() >= 0 ? current + 1 : current);
         // The same letter again and again steps through the items that begin with it.
         if (found < 0 && m_typed.count(m_typed.at(0)) == m_typed.size())
-            found = find(m_typed.left(1), m_box->currentIndex() + 1);
+            found = find(m_typed.left(1), current + 1);
         if (found >= 0 && found != m_box->currentIndex()) {
             m_box->setCurrentIndex(found);
             emit m_box->activated(found);
