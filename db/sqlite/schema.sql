@@ -1,4 +1,11 @@
--- Frota: schema of the embedded main database (frota.db).
+-- Frota: schema of the embedded main database (frota.db), version 0.
+--
+-- This file stays as the first version of the program shipped it: databases of that version
+-- were made from it. Every later change is a numbered step in upgrade/ ("0001_vendas.sql" brings
+-- version 0 to 1, and so on); the version of a file is its PRAGMA user_version. A new file runs
+-- this schema and every step in one transaction; an older file gets the steps it lacks when the
+-- program opens it. To change the schema, add the next step; never edit this file or a step that
+-- has shipped.
 --
 -- The program runs this file once, through its own database layer, on a new empty file. The
 -- layer registers the collation CI_AS on every connection (case-insensitive, accent-sensitive:

@@ -26,6 +26,7 @@
 #include "platform/ui/SqlRowModel.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WindowLayout.h"
+#include "reports/Modelos.h"
 
 using frota::ui::GridColumn;
 using frota::ui::MsgIcon;
@@ -36,13 +37,13 @@ using frota::ui::services;
 namespace {
 
 // The report templates, by report.
-QString arquivoRelatorio(RelatorioAbastecimento r)
+QString modeloRelatorio(RelatorioAbastecimento r)
 {
     switch (r) {
-    case RelatorioAbastecimento::Combustivel: return QStringLiteral(":/src/reports/templates/abast_combustivel.json");
-    case RelatorioAbastecimento::FormaPagto: return QStringLiteral(":/src/reports/templates/abast_formapag.json");
-    case RelatorioAbastecimento::Fornecedor: return QStringLiteral(":/src/reports/templates/abast_fornecedor.json");
-    case RelatorioAbastecimento::Veiculo: return QStringLiteral(":/src/reports/templates/abast_veiculo.json");
+    case RelatorioAbastecimento::Combustivel: return QStringLiteral("abast_combustivel.json");
+    case RelatorioAbastecimento::FormaPagto: return QStringLiteral("abast_formapag.json");
+    case RelatorioAbastecimento::Fornecedor: return QStringLiteral("abast_fornecedor.json");
+    case RelatorioAbastecimento::Veiculo: return QStringLiteral("abast_veiculo.json");
     }
     return QString();
 }
@@ -300,7 +301,7 @@ std::unique_ptr<frota::report::Report> TPaginaAbastecimento::PrepararRelatorio(R
     q.open();
 
     QString motivo;
-    std::unique_ptr<frota::report::Report> rep = frota::report::Report::load(arquivoRelatorio(relatorio), &motivo);
+    std::unique_ptr<frota::report::Report> rep = CarregarModelo(modeloRelatorio(relatorio), &motivo);
     if (!rep) {
         if (erro)
             *erro = motivo;

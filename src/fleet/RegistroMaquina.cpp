@@ -19,8 +19,11 @@ bool mesmoValor(const QVariant &a, const QVariant &b)
         return false;
     if (nulo)
         return true;
-    if (a.metaType() == QMetaType::fromType<Currency>() || b.metaType() == QMetaType::fromType<Currency>())
-        return Currency::fromVariant(a) == Currency::fromVariant(b);
+    if (a.metaType() == QMetaType::fromType<Currency>() || b.metaType() == QMetaType::fromType<Currency>()) {
+        // A value that cannot be read as a number (not finite, beyond the range) counts as changed.
+        const auto x = Currency::tryFromVariant(a), y = Currency::tryFromVariant(b);
+        return x && y && *x == *y;
+    }
     if (a.typeId() == QMetaType::QDate || b.typeId() == QMetaType::QDate)
         return a.toDate() == b.toDate();
     if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)

@@ -30,6 +30,7 @@
 #include "platform/ui/DateBox.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WindowLayout.h"
+#include "reports/Modelos.h"
 #include "reports/UDMPrint.h"
 #include "reports/Unit_Imp_Padrao_Geral.h"
 
@@ -46,7 +47,7 @@ using frota::ui::services;
 
 namespace {
 
-const QString TemplateRelatorio = QStringLiteral(":/src/reports/templates/relatorio_frota.json");
+const QString TemplateRelatorio = QStringLiteral("relatorio_frota.json");
 
 } // namespace
 
@@ -328,8 +329,14 @@ bool TFPesqMaq::montarCriterios(QString &sufixo)
 void TFPesqMaq::BBPesquisarClick()
 {
     QString sufixo;
-    if (!montarCriterios(sufixo))
+    try {
+        if (!montarCriterios(sufixo))
+            return;
+    } catch (const DbError &e) {
+        // A typed text that cannot be quoted (a NUL or a broken character, pasted in).
+        services().message(this, e.message(), MsgIcon::Error);
         return;
+    }
     const QString select = ComandoBase + sufixo;
     try {
         cxGrid1DBTableView1->abrir(select, QStringLiteral("MAQCOD"));
@@ -434,7 +441,7 @@ bool TFPesqMaq::PrepararRelatorio()
 
     if (!ppReport1) {
         QString erro;
-        ppReport1 = frota::report::Report::load(TemplateRelatorio, &erro);
+        ppReport1 = CarregarModelo(TemplateRelatorio, &erro);
         if (!ppReport1) {
             services().message(this, QStringLiteral("Não foi possível carregar o relatório.\n%1").arg(erro),
                                MsgIcon::Error);

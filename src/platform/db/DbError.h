@@ -21,8 +21,9 @@ public:
     };
 
     explicit DbError(const QString &message, const QString &sql = QString(), Kind kind = Kind::Other);
-    // The driver's error: its text, and its kind read from the engine's code and text.
-    DbError(const QSqlError &error, const QString &sql);
+
+    // The kind of a driver's error, read from the engine's code and text.
+    static Kind kindOf(const QSqlError &error);
 
     // Text to show to the user.
     const QString &message() const { return m_message; }

@@ -8,6 +8,7 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 
+#include "platform/print/PrinterNames.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportTemplate.h"
@@ -72,7 +73,7 @@ void forEachBand(Section &root, const F &f)
 
 namespace {
 
-ReportWindows &reportWindows()
+ReportWindows &windowsInForce()
 {
     static ReportWindows windows;
     return windows;
@@ -82,7 +83,12 @@ ReportWindows &reportWindows()
 
 void setReportWindows(ReportWindows windows)
 {
-    reportWindows() = std::move(windows);
+    windowsInForce() = std::move(windows);
+}
+
+const ReportWindows &reportWindows()
+{
+    return windowsInForce();
 }
 
 Report::Report(Template tpl) : m_tpl(std::move(tpl)) {}
@@ -265,7 +271,8 @@ bool Report::printDocument(const Document &doc, bool withDialog, QWidget *parent
 {
     m_error.clear();
     QPrinter printer(QPrinter::HighResolution);
-    const QString name = m_printerName.trimmed();
+    // A printer name as the Windows programs store it stands for the queue frota.ini maps it to.
+    const QString name = print::mapPrinterName(m_printerName).trimmed();
     if (!name.isEmpty()) {
         if (QPrinterInfo::printerInfo(name).isNull())
             return fail(QStringLiteral("Impressora \"%1\" não encontrada.").arg(name));
