@@ -765,6 +765,46 @@ TEST_F(PaginaAbastecimentoTest, AfterThePanelClosesTheListHasTheFocusAndNoKeyEnd
 // ---------------------------------------------------------------------------------------------
 // Reports
 
+TEST_F(PaginaAbastecimentoTest, ReportColumnsPrintLongTextsWhole)
+{
+    // Texts longer than their columns, as the demo data has them.
+    f.exec("INSERT INTO MAQUINAS (MAQCOD, PLACA, MAQDES, STATUS) VALUES (3, 'BRA2E19', 'Gol 1.0 entregas urbanas', 1)");
+    f.exec("INSERT INTO CLIENTE (CLIECODIGO, CLIENOME, TIPCAD, CLIESITUACAO) VALUES "
+           "(3, 'Auto Posto Rodovia Anhanguera Km 103', 2, 'L')");
+    f.exec("INSERT INTO FORMA_PAGTO (FORMPAG, FORMPAGTIPO) VALUES (3, 'Cartão de crédito da frota')");
+    f.exec("INSERT INTO TIPO_LANC_VEICULO (TIPLAN, DESLAN, MODALI) VALUES (3, 'Diesel S10 aditivado premium', 'C')");
+    lancamento(3, "2024-01-05", "1000", "0", 1, 3, 3, 3, "40", "200.10");
+    lancamento(1, "2024-01-06", "2000", "0", 1, 1, 1, 1, "30", "150");
+    abrirPagina();
+    filtrar("", "", "");
+
+    const struct {
+        RelatorioAbastecimento relatorio;
+        const char *nome;
+    } relatorios[] = {
+        {RelatorioAbastecimento::Combustivel, "combustivel"},
+        {RelatorioAbastecimento::FormaPagto, "forma"},
+        {RelatorioAbastecimento::Fornecedor, "fornecedor"},
+        {RelatorioAbastecimento::Veiculo, "veiculo"},
+    };
+    QTemporaryDir dir;
+    for (const auto &r : relatorios) {
+        SCOPED_TRACE(r.nome);
+        std::unique_ptr<frota::report::Report> rep = p->PrepararRelatorio(r.relatorio);
+        ASSERT_TRUE(rep);
+        const QString pdf = dir.filePath(QString::fromLatin1(r.nome) + ".pdf");
+        ASSERT_TRUE(rep->exportPdf(pdf)) << rep->errorString().toStdString();
+        const QString texto = frota::test::pdfDrawnText(pdf);
+        ASSERT_FALSE(texto.isEmpty());
+        for (const char *inteiro : {"BRA2E19 - Gol 1.0 entregas urbanas", "Auto Posto Rodovia Anhanguera Km 103",
+                                    "Cartão de crédito da frota", "Diesel S10 aditivado premium"})
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(inteiro))) << inteiro << "\n" << texto.toStdString();
+        // The other rows and the totals are all there.
+        EXPECT_TRUE(texto.contains("ABC1D23 - Gol branco"));
+        EXPECT_TRUE(texto.contains("350,10"));
+    }
+}
+
 TEST_F(PaginaAbastecimentoTest, ReportPrintsTheListsSelectionGrouped)
 {
     lancamento(1, "2024-01-05", "1000", "0", 1, 1, 1, 1, "40", "200.10");

@@ -162,10 +162,9 @@ TEST(Modelos, FuelReportsGroupByTheirFieldUnderTheirCaptions)
                     return qAbs(i->rect.left() - (*titulo)->rect.left()) < 0.01;
                 });
                 ASSERT_NE(valor, detalhe.end()) << S(legenda);
-                // A value wider than its column is cut at the column's width.
-                const QString texto = (*valor)->text;
-                EXPECT_TRUE(!texto.isEmpty() && campo(linhas[linha], nome).startsWith(texto))
-                    << S(legenda) << ": " << S(texto) << " / " << S(campo(linhas[linha], nome));
+                // A value wider than its column wraps inside it: every character prints.
+                const QString texto = QString((*valor)->text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+                EXPECT_EQ(texto, campo(linhas[linha], nome)) << S(legenda);
             }
             // The next group starts after this group's rows.
             linha += size_t(std::count_if(linhas.begin(), linhas.end(), [&](const auto &l) {
