@@ -60,6 +60,27 @@ TEST(Modelos, EveryTemplateIsFoundByItsNameAndLoads)
     EXPECT_TRUE(ArquivoModelo(QStringLiteral("nao_existe.json")).isEmpty());
 }
 
+TEST(Modelos, ThePreviewOpensAtTheZoomOfEachReport)
+{
+    frota::test::qtApp();
+    const struct {
+        const char *arquivo;
+        PreviewZoom zoom;
+    } casos[] = {
+        {"relatorio_frota.json", PreviewZoom::Actual},   // the fleet list at 100 %
+        {"abast_combustivel.json", PreviewZoom::PageWidth},
+        {"abast_formapag.json", PreviewZoom::PageWidth},
+        {"abast_fornecedor.json", PreviewZoom::PageWidth},
+        {"abast_veiculo.json", PreviewZoom::PageWidth},
+    };
+    for (const auto &c : casos) {
+        QString erro;
+        std::unique_ptr<Report> rep = CarregarModelo(QString::fromUtf8(c.arquivo), &erro);
+        ASSERT_TRUE(rep) << S(erro);
+        EXPECT_EQ(rep->layout().previewZoom, c.zoom) << c.arquivo;
+    }
+}
+
 // The value of a fuel row's field as the report pipeline holds it.
 QString campo(const frota::test::FuelRow &r, const QString &nome)
 {

@@ -294,6 +294,7 @@ public:
         m_device.setDotsPerMeterY(dpm);
         m_doc.title = tpl.title;
         m_doc.page = tpl.page;
+        m_doc.previewZoom = tpl.previewZoom;
     }
 
     Document run()

@@ -606,6 +606,7 @@ TEST_F(Engine, TemplateMistakesAreExplained)
         {R"({"title":{"height":5,"components":[{"name":"x","type":"shape","fill":"roxo-claro"}]}})", "cor"},
         {R"({"summary":{"height":5,"components":[{"name":"s","type":"subReport"}]}})", "dataPipeline"},
         {R"({"title":{"height":"alto"}})", "número"},
+        {R"({"preview":"200%"})", "200%"},
     };
     for (const Case &c : cases) {
         QString error;
