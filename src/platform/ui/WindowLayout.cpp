@@ -8,10 +8,14 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleOptionToolButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QStylePainter>
 #include <QToolButton>
+#include <algorithm>
 #include <utility>
 
 namespace frota::ui {
@@ -141,6 +145,22 @@ private:
     QElapsedTimer m_run;
 };
 
+// The application's style with a narrower space around the captions of a tab bar.
+class TabSpaceStyle : public QProxyStyle {
+public:
+    explicit TabSpaceStyle(int space) : m_space(space) {}
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace)
+            return m_space;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+private:
+    int m_space;
+};
+
 } // namespace
 
 QWidget *captionedBox(QWidget *parent, const QString &caption, QWidget *box, const CaptionLayout &layout)
@@ -220,6 +240,30 @@ QPushButton *commandButton(QWidget *parent, const QString &name, const QString &
     b->setAutoDefault(false);
     b->setDefault(false);
     return b;
+}
+
+void fitTabCaptions(QTabWidget *tabs, int width)
+{
+    QTabBar *bar = tabs->tabBar();
+    const int count = bar->count();
+    if (count == 0)
+        return;
+    const QFontMetrics metrics(bar->font());
+    int captions = 0;
+    for (int i = 0; i < count; ++i) {
+        captions += metrics.horizontalAdvance(bar->tabText(i));
+        if (!bar->tabIcon(i).isNull())
+            captions += bar->iconSize().width() + 4;
+    }
+    const int natural = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+    constexpr int least = 6;
+    // A pixel or two per tab kept back for the frame the tabs are drawn with.
+    const int space = std::clamp((width - captions) / count - 2, least, natural);
+    if (space == natural)
+        return;
+    auto *style = new TabSpaceStyle(space);
+    style->setParent(bar);
+    bar->setStyle(style);
 }
 
 void onKeys(QWidget *box, QEvent::Type type, const QList<int> &keys, std::function<void(int key)> handler)

@@ -17,6 +17,7 @@ class QComboBox;
 class QGridLayout;
 class QLabel;
 class QPushButton;
+class QTabWidget;
 class QToolButton;
 class QWidget;
 
@@ -77,6 +78,14 @@ struct CommandButtonLook {
 // in a box runs the box's own handler, not a button behind it.
 QPushButton *commandButton(QWidget *parent, const QString &name, const QString &caption,
                            const CommandButtonLook &look = {});
+
+// ---------------------------------------------------------------------------------------------
+// Page controls
+
+// Every tab caption of `tabs` shown whole when the control is `width` pixels wide: the space
+// around the captions shrinks (down to a few pixels) before a caption would be cut short or the
+// tabs would scroll behind arrows.
+void fitTabCaptions(QTabWidget *tabs, int width);
 
 // ---------------------------------------------------------------------------------------------
 // Keys
