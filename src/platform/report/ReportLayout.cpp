@@ -350,6 +350,8 @@ private:
     QSet<QString> m_warned;
 
     Page &page() { return m_doc.pages.back(); }
+    // The place of the page being laid out among the document's pages.
+    size_t pageIndex() const { return m_doc.pages.size() - 1; }
     int pageNumber() const { return static_cast<int>(m_doc.pages.size()); }
 
     void warn(const QString &text)
@@ -503,13 +505,13 @@ private:
     // a new page.
     void carryTailToNewPage()
     {
-        const size_t pageIndex = m_doc.pages.size() - 1;
+        const size_t current = pageIndex();
         std::vector<LaidItem> moved(std::make_move_iterator(page().items.begin() + m_tail.firstItem),
                                     std::make_move_iterator(page().items.end()));
         page().items.erase(page().items.begin() + m_tail.firstItem, page().items.end());
         std::vector<size_t> counted;   // page-count texts among them, by their place in the tail
         for (auto it = m_pageCountItems.begin(); it != m_pageCountItems.end();) {
-            if (it->first == pageIndex && it->second >= m_tail.firstItem) {
+            if (it->first == current && it->second >= m_tail.firstItem) {
                 counted.push_back(it->second - m_tail.firstItem);
                 it = m_pageCountItems.erase(it);
             } else {
@@ -532,7 +534,7 @@ private:
             page().items.push_back(std::move(item));
         }
         for (size_t k : counted)
-            m_pageCountItems.emplace_back(m_doc.pages.size() - 1, first + k);
+            m_pageCountItems.emplace_back(pageIndex(), first + k);
         m_tail = Tail{true, true, first, m_y};
         m_y += height;
         m_fresh = false;
@@ -917,7 +919,7 @@ private:
                 item.cellFormat = std::move(p.cellFormat);
                 item.textWidth = static_cast<float>(p.textWidth);
                 if (p.pageCount)
-                    m_pageCountItems.emplace_back(m_doc.pages.size() - 1, page().items.size());
+                    m_pageCountItems.emplace_back(pageIndex(), page().items.size());
                 page().items.push_back(std::move(item));
                 continue;
             }
