@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QGroupBox>
 #include <QTableView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -739,12 +740,27 @@ TEST_F(PrincipalTest, OpenEntryBlocksThePageItems)
 
 TEST_F(PrincipalTest, MaintenanceAndAverageButtonsReturnToTheAgenda)
 {
+    w->show();
+    QApplication::processEvents();
     for (QPushButton *b : {w->cxButton3, w->cxButton4, w->cxButton5, w->cxButton6}) {
-        w->dxNavBar1Item2->click();
+        SCOPED_TRACE(b->objectName().toStdString());
+        (b == w->cxButton3 || b == w->cxButton4 ? w->dxNavBar1Item2 : w->dxNavBar1Item6)->click();
         EmEdicao = true;
+        b->setFocus();   // as a click leaves it
         b->click();
         EXPECT_FALSE(EmEdicao);
         EXPECT_EQ(w->cxPageControl1->currentWidget(), w->cxTabSheet1);
+        // A Space after it presses nothing: no page, window or question opens, nothing ends.
+        QWidget *foco = w->focusWidget();
+        ASSERT_TRUE(foco);
+        QKeyEvent espaco(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(foco, &espaco);
+        QKeyEvent solta(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(foco, &solta);
+        EXPECT_EQ(w->cxPageControl1->currentWidget(), w->cxTabSheet1);
+        EXPECT_EQ(dialogos, 0);
+        EXPECT_TRUE(f.ui.questions.isEmpty());
+        EXPECT_EQ(f.ui.terminateCount, 0);
     }
 }
 
