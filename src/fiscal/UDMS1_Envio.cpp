@@ -45,6 +45,12 @@ Situacao situacao(int cStat)
     }
 }
 
+// A text as a bound value: an empty text is '' (a null QString would be NULL).
+QString naoNulo(const QString &s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
 QString mensagemDoErro(const std::exception &e)
 {
     if (const auto *db = dynamic_cast<const frota::db::DbError *>(&e))
@@ -64,8 +70,8 @@ struct Chave {
     void ligar(frota::db::Query &q) const
     {
         q.bind(QStringLiteral("EMP"), empresa);
-        q.bind(QStringLiteral("MOD"), modelo);
-        q.bind(QStringLiteral("SER"), serie);
+        q.bind(QStringLiteral("MOD"), naoNulo(modelo));
+        q.bind(QStringLiteral("SER"), naoNulo(serie));
         q.bind(QStringLiteral("NF"), numero);
     }
     QString texto() const
@@ -738,14 +744,14 @@ void TDMS1::notafiscalenviar()
         gravar(QStringLiteral("registro da NF-e"), chave.texto(), [&](frota::db::Query &q) {
             const auto ligar = [&] {
                 chave.ligar(q);
-                q.bind(QStringLiteral("CHAVE"), ChaveNF);
-                q.bind(QStringLiteral("ARQXML"), ArquivoXMLNF);
-                q.bind(QStringLiteral("ARQPDF"), ArquivoPDFNF);
-                q.bind(QStringLiteral("RECIBO"), ReciboNF);
-                q.bind(QStringLiteral("DPEC"), DPECNF);
+                q.bind(QStringLiteral("CHAVE"), naoNulo(ChaveNF));
+                q.bind(QStringLiteral("ARQXML"), naoNulo(ArquivoXMLNF));
+                q.bind(QStringLiteral("ARQPDF"), naoNulo(ArquivoPDFNF));
+                q.bind(QStringLiteral("RECIBO"), naoNulo(ReciboNF));
+                q.bind(QStringLiteral("DPEC"), naoNulo(DPECNF));
                 q.bind(QStringLiteral("TIPENV"), TipoEnvio);
-                q.bind(QStringLiteral("NREC"), NRecNF);
-                q.bind(QStringLiteral("PROTOCOLO"), ProtocoloNF);
+                q.bind(QStringLiteral("NREC"), naoNulo(NRecNF));
+                q.bind(QStringLiteral("PROTOCOLO"), naoNulo(ProtocoloNF));
             };
             q.clear();
             q.add(QStringLiteral("Update NOTA_FISCAL_NFe set CHAVE=:CHAVE,ARQXML=:ARQXML,ARQPDF=:ARQPDF,"

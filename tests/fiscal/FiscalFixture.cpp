@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 
 #include "Padrao/ContextoLogin.h"
 #include "fiscal/UDMS1.h"
@@ -22,10 +23,6 @@ void ModuloFiscal::SetUp()
     dms1->PastaSchemas = nfeSchemas();
     dms1->AutoridadesConfiaveis = TestPki::shared().caPem();
     ASSERT_TRUE(TestPki::shared().ok()) << qPrintable(TestPki::shared().error());
-
-    executar(QStringLiteral("INSERT INTO MUNICIPIOS (CODIGO, MUNICIPIO) VALUES (3550308, 'São Paulo'), "
-                            "(4314902, 'Porto Alegre'), (3509502, 'Campinas')"));
-    executar(QStringLiteral("INSERT INTO CADASTRO_PAIS (CODPAIS, DESPAIS) VALUES (1058, 'BRASIL'), (249, 'ESTADOS UNIDOS')"));
 }
 
 void ModuloFiscal::TearDown()
@@ -44,6 +41,15 @@ void ModuloFiscal::executar(const QString &sql, const QVariantList &valores)
 QVariant ModuloFiscal::valor(const QString &sql, const QVariantList &valores)
 {
     return base->db.value(sql, valores);
+}
+
+void ModuloFiscal::executarScript(const QByteArray &script)
+{
+    QTemporaryFile arquivo;
+    ASSERT_TRUE(arquivo.open());
+    arquivo.write(script);
+    arquivo.flush();
+    base->db.runScript(arquivo.fileName());
 }
 
 void ModuloFiscal::inserir(const QString &tabela, const Linha &linha)
@@ -101,6 +107,26 @@ void ModuloFiscal::inserirEmpresa(const Linha &ajustes)
         (colunasEmpresa.contains(coluna) ? empresa : nfe)[coluna] = v;
     inserir(QStringLiteral("EMPRESA"), empresa);
     inserir(QStringLiteral("EMPRESA_NFE"), nfe);
+    executar(QStringLiteral("INSERT INTO MUNICIPIOS (CODIGO, MUNICIPIO) VALUES (3550308, 'São Paulo'), "
+                            "(4314902, 'Porto Alegre'), (3509502, 'Campinas')"));
+    executar(QStringLiteral("INSERT INTO CADASTRO_PAIS (CODPAIS, DESPAIS) VALUES (1058, 'BRASIL'), (249, 'ESTADOS UNIDOS')"));
+}
+
+QVariant ModuloFiscal::valorSuporte(const QString &sql)
+{
+    frota::db::DisconnectGuard desligar(dmPrint->ADOCSuporte);
+    frota::db::Query q(dmPrint->ADOCSuporte);
+    q.setSql(sql);
+    q.open();
+    return q.eof() ? QVariant() : q.field(0).value();
+}
+
+void ModuloFiscal::executarSuporte(const QString &sql)
+{
+    frota::db::DisconnectGuard desligar(dmPrint->ADOCSuporte);
+    frota::db::Query q(dmPrint->ADOCSuporte);
+    q.setSql(sql);
+    q.execSQL();
 }
 
 void ModuloFiscal::inserirNota(const QString &modelo, int numero, const Linha &nota, const Linha &item)

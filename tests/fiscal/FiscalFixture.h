@@ -34,13 +34,18 @@ protected:
     // Runs a statement on the main database (positional values).
     void executar(const QString &sql, const QVariantList &valores = {});
     QVariant valor(const QString &sql, const QVariantList &valores = {});
+    // Runs a script whose statements hold ";" inside them (triggers).
+    void executarScript(const QByteArray &script);
     // INSERT INTO tabela with the columns of the row.
     void inserir(const QString &tabela, const Linha &linha);
+    // The support database (suporte.db of the application folder), through DMPrint.
+    QVariant valorSuporte(const QString &sql);
+    void executarSuporte(const QString &sql);
     // A file of the application folder.
     void escreverArquivo(const QString &nome, const QByteArray &texto);
 
     // Company 1: EMPRESA and EMPRESA_NFE with the values below, overridden by `ajustes`
-    // (columns of either table).
+    // (columns of either table); the towns and countries the invoices name.
     void inserirEmpresa(const Linha &ajustes = {});
     // An invoice of company 1 (model, series "1", number) with one item; `nota` and `item`
     // override the columns of NOTA_FISCAL and NOTA_FISCAL_PROD. The item is worth 10.00 and
