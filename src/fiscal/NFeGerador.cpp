@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fiscal/ErroFiscal.h"
+#include "platform/fiscal/XmlBuilder.h"
 
 using frota::Currency;
 
@@ -10,6 +11,14 @@ namespace {
 
 QString digitos(const QString &texto)
 {
+    bool soDigitos = true;
+    for (const QChar c : texto)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            soDigitos = false;
+            break;
+        }
+    if (soDigitos)
+        return texto;   // shared, no copy
     QString r;
     r.reserve(texto.size());
     for (const QChar c : texto)
@@ -23,44 +32,59 @@ QString zeros(qint64 valor, int largura)
     return QStringLiteral("%1").arg(valor, largura, 10, QLatin1Char('0'));
 }
 
-// A rate as TDec_0302a04 writes it: two decimals, or four when the value has them.
-QString aliquota(Currency valor)
+// A decimal with exactly `casas` decimals (rounded half-even) into `saida`; its length.
+int formatar(Currency valor, int casas, char *saida)
 {
-    return nfe::decimal(valor, valor.raw() % 100 == 0 ? 2 : 4);
+    const int c = std::clamp(casas, 0, 4);
+    static const qint64 passo[] = {10000, 1000, 100, 10, 1};
+    // Amounts read from the database rarely need rounding.
+    const qint64 raw = valor.raw() % passo[c] == 0 ? valor.raw() : valor.rounded(c).raw();
+    quint64 abs = raw < 0 ? quint64(-raw) : quint64(raw);
+    char tmp[32];
+    int n = 0;
+    // Digits from the right: the kept decimals, then the integer part.
+    quint64 fracao = abs % Currency::Scale;
+    for (int i = c; i < 4; ++i)
+        fracao /= 10;
+    for (int i = 0; i < c; ++i) {
+        tmp[n++] = char('0' + fracao % 10);
+        fracao /= 10;
+    }
+    if (c > 0)
+        tmp[n++] = '.';
+    quint64 inteiro = abs / Currency::Scale;
+    do {
+        tmp[n++] = char('0' + inteiro % 10);
+        inteiro /= 10;
+    } while (inteiro);
+    if (raw < 0)
+        tmp[n++] = '-';
+    for (int i = 0; i < n; ++i)
+        saida[i] = tmp[n - 1 - i];
+    return n;
 }
 
-// The text of one document, element by element, in schema order.
+// The document, element by element in schema order, straight into the tree that is signed and
+// validated.
 class Escrita {
 public:
-    Escrita() { m_xml.reserve(16384); }
+    Escrita() : m_b("NFe", nfe::Namespace) { m_texto.reserve(256); }
 
-    void abrir(const char *nome)
+    void abrir(const char *nome) { m_b.open(nome); }
+    void abrir(const char *nome, const char *atributo, QByteArrayView valor)
     {
-        m_xml += '<';
-        m_xml += nome;
-        m_xml += '>';
+        m_b.open(nome);
+        m_b.attribute(atributo, valor);
     }
-    void abrir(const char *nome, const QByteArray &atributos)
-    {
-        m_xml += '<';
-        m_xml += nome;
-        m_xml += ' ';
-        m_xml += atributos;
-        m_xml += '>';
-    }
-    void fechar(const char *nome)
-    {
-        m_xml += "</";
-        m_xml += nome;
-        m_xml += '>';
-    }
-    // The element with its text (escaped), also when the text is empty.
+    void fechar(const char *) { m_b.close(); }
+    void atributo(const char *nome, const QByteArray &valor) { m_b.attribute(nome, valor); }
+    // The element with its text, also when the text is empty.
     void campo(const char *nome, const QString &valor)
     {
-        abrir(nome);
-        escapar(valor);
-        fechar(nome);
+        utf8(valor);
+        m_b.element(nome, m_texto);
     }
+    void campo(const char *nome, const char *ascii) { m_b.element(nome, QByteArrayView(ascii)); }
     // The element only when the text is not empty.
     void opcional(const char *nome, const QString &valor)
     {
@@ -69,37 +93,80 @@ public:
     }
     // A fiscal text (sanitised), only when something remains.
     void texto(const char *nome, const QString &valor) { opcional(nome, nfe::textoFiscal(valor)); }
-    void valor(const char *nome, Currency v, int casas = 2) { campo(nome, nfe::decimal(v, casas)); }
+    void valor(const char *nome, Currency v, int casas = 2)
+    {
+        char buf[40];
+        m_b.element(nome, QByteArrayView(buf, formatar(v, casas, buf)));
+    }
     // Optional amounts of the schema ("Opc" types): only when greater than zero.
     void positivo(const char *nome, Currency v, int casas = 2)
     {
         if (v > Currency())
             valor(nome, v, casas);
     }
-    void taxa(const char *nome, Currency v) { campo(nome, aliquota(v)); }
+    // A rate as TDec_0302a04 writes it: two decimals, or four when the value has them.
+    void taxa(const char *nome, Currency v) { valor(nome, v, v.raw() % 100 == 0 ? 2 : 4); }
     void taxaPositiva(const char *nome, Currency v)
     {
         if (v > Currency())
             taxa(nome, v);
     }
-
-    QByteArray &xml() { return m_xml; }
-
-private:
-    void escapar(const QString &valor)
+    // A whole number, zero-padded to `largura` digits.
+    void numero(const char *nome, qint64 v, int largura = 1)
     {
-        const QByteArray u = valor.toUtf8();
-        for (const char c : u) {
-            switch (c) {
-            case '&': m_xml += "&amp;"; break;
-            case '<': m_xml += "&lt;"; break;
-            case '>': m_xml += "&gt;"; break;
-            default: m_xml += c; break;
-            }
-        }
+        char buf[24];
+        int n = 0;
+        quint64 a = v < 0 ? quint64(-v) : quint64(v);
+        char tmp[24];
+        do {
+            tmp[n++] = char('0' + a % 10);
+            a /= 10;
+        } while (a);
+        while (n < largura)
+            tmp[n++] = '0';
+        int k = 0;
+        if (v < 0)
+            buf[k++] = '-';
+        while (n)
+            buf[k++] = tmp[--n];
+        m_b.element(nome, QByteArrayView(buf, k));
     }
 
-    QByteArray m_xml;
+    frota::fiscal::XmlDocument tomar() { return m_b.take(); }
+
+private:
+    void utf8(const QString &s)
+    {
+        const QChar *p = s.constData();
+        const qsizetype n = s.size();
+        m_texto.resize(n * 3);
+        char *o = m_texto.data();
+        char *const inicio = o;
+        for (qsizetype i = 0; i < n; ++i) {
+            char32_t u = p[i].unicode();
+            if (u < 0x80) {
+                *o++ = char(u);
+                continue;
+            }
+            if (QChar::isHighSurrogate(u) && i + 1 < n && p[i + 1].isLowSurrogate())
+                u = QChar::surrogateToUcs4(char16_t(u), p[++i].unicode());
+            if (u < 0x800) {
+                *o++ = char(0xC0 | (u >> 6));
+            } else if (u < 0x10000) {
+                *o++ = char(0xE0 | (u >> 12));
+                *o++ = char(0x80 | ((u >> 6) & 0x3F));
+            } else {
+                *o++ = char(0xF0 | (u >> 18));
+                *o++ = char(0x80 | ((u >> 12) & 0x3F));
+                *o++ = char(0x80 | ((u >> 6) & 0x3F));
+            }
+            *o++ = char(0x80 | (u & 0x3F));
+        }
+        m_texto.resize(o - inicio);
+    }
+
+    frota::fiscal::XmlBuilder m_b;
+    QByteArray m_texto;
 };
 
 struct Totais {
@@ -159,6 +226,8 @@ private:
     NFeGerada r;
     QString dhEmi;
     bool exterior = false;
+    qint64 m_cNF = 0;
+    int m_dv = 0;
 };
 
 NFeGerada Gerador::gerar()
@@ -198,17 +267,14 @@ NFeGerada Gerador::gerar()
                                         "CNPJ (%2) da empresa.")
                              .arg(emi.CODEST)
                              .arg(emi.EMPCNPJ));
-    const int dv = nfe::digitoVerificador(base);
-    r.chave = base + QString::number(dv);
+    m_dv = nfe::digitoVerificador(base);
+    m_cNF = cNF;
+    r.chave = base + QString::number(m_dv);
     r.id = QStringLiteral("NFe") + r.chave;
 
-    e.xml() += "<NFe xmlns=\"";
-    e.xml() += nfe::Namespace;
-    e.xml() += "\"><infNFe versao=\"4.00\" Id=\"" + r.id.toLatin1() + "\">";
+    e.abrir("infNFe", "versao", "4.00");
+    e.atributo("Id", r.id.toLatin1());
     ide();
-    // cNF and cDV go where ide() left their places.
-    e.xml().replace("@cNF@", zeros(cNF, 8).toLatin1());
-    e.xml().replace("@cDV@", QByteArray::number(dv));
     emitente();
     destinatario();
     autorizados();
@@ -224,21 +290,20 @@ NFeGerada Gerador::gerar()
     e.fechar("infNFe");
     if (nfce())
         suplemento();
-    e.fechar("NFe");
-    r.xml = e.xml();
+    r.documento = e.tomar();
     r.dhEmi = nota.DATFAT;
-    return r;
+    return std::move(r);
 }
 
 void Gerador::ide()
 {
     e.abrir("ide");
-    e.campo("cUF", zeros(emi.CODEST, 2));
-    e.xml() += "<cNF>@cNF@</cNF>";
+    e.numero("cUF", emi.CODEST, 2);
+    e.numero("cNF", m_cNF, 8);
     e.campo("natOp", nfe::textoFiscal(nota.NATUREZA));
-    e.campo("mod", QString::number(f.modelo));
-    e.campo("serie", QString::number(f.serie));
-    e.campo("nNF", QString::number(f.numero));
+    e.numero("mod", f.modelo);
+    e.numero("serie", f.serie);
+    e.numero("nNF", f.numero);
     e.campo("dhEmi", dhEmi);
     if (!nfce() && nota.NFDATA.isValid() && nota.NFDATA.date().year() >= 2000)
         e.campo("dhSaiEnt", nfe::dataHoraUtc(nota.NFDATA, f.fusoHorario));
@@ -252,17 +317,17 @@ void Gerador::ide()
             idDest = QStringLiteral("2");
     }
     e.campo("idDest", idDest);
-    e.campo("cMunFG", zeros(emi.CODCID, 7));
+    e.numero("cMunFG", emi.CODCID, 7);
     e.campo("tpImp", nfce() ? QStringLiteral("4") : QStringLiteral("1"));
-    e.campo("tpEmis", QStringLiteral("1"));
-    e.xml() += "<cDV>@cDV@</cDV>";
-    e.campo("tpAmb", QString::number(r.tpAmb));
+    e.campo("tpEmis", "1");
+    e.numero("cDV", m_dv);
+    e.numero("tpAmb", r.tpAmb);
     const int fin = nota.FINEMISS >= 0 && nota.FINEMISS <= 3 ? nota.FINEMISS + 1 : 1;
-    e.campo("finNFe", QString::number(fin));
-    e.campo("indFinal", QStringLiteral("1"));
-    e.campo("indPres", QStringLiteral("1"));
-    e.campo("procEmi", QStringLiteral("0"));
-    e.campo("verProc", QString::fromLatin1(nfe::VerProc));
+    e.numero("finNFe", fin);
+    e.campo("indFinal", "1");
+    e.campo("indPres", "1");
+    e.campo("procEmi", "0");
+    e.campo("verProc", nfe::VerProc);
     for (const NFeReferencia &ref : f.referencias) {
         switch (ref.TIPONF) {
         case 1:
@@ -273,34 +338,34 @@ void Gerador::ide()
         case 2:
             e.abrir("NFref");
             e.abrir("refNF");
-            e.campo("cUF", zeros(ref.UF.trimmed().toInt(), 2));
+            e.numero("cUF", ref.UF.trimmed().toInt(), 2);
             e.campo("AAMM", digitos(ref.AAMM));
             e.campo("CNPJ", digitos(ref.CNPJ));
-            e.campo("mod", zeros(ref.NFMOD.trimmed().toInt(), 2));
-            e.campo("serie", QString::number(ref.NFSERIE.trimmed().toInt()));
-            e.campo("nNF", QString::number(ref.NRO));
+            e.numero("mod", ref.NFMOD.trimmed().toInt(), 2);
+            e.numero("serie", ref.NFSERIE.trimmed().toInt());
+            e.numero("nNF", ref.NRO);
             e.fechar("refNF");
             e.fechar("NFref");
             break;
         case 3:
             e.abrir("NFref");
             e.abrir("refNFP");
-            e.campo("cUF", zeros(ref.UF.trimmed().toInt(), 2));
+            e.numero("cUF", ref.UF.trimmed().toInt(), 2);
             e.campo("AAMM", digitos(ref.AAMM));
             documento(e, ref.CNPJ);
             e.campo("IE", inscricao(ref.INSCEST));
             e.campo("mod", ref.NFMOD.trimmed());
-            e.campo("serie", QString::number(ref.NFSERIE.trimmed().toInt()));
-            e.campo("nNF", QString::number(ref.NRO));
+            e.numero("serie", ref.NFSERIE.trimmed().toInt());
+            e.numero("nNF", ref.NRO);
             e.fechar("refNFP");
             e.fechar("NFref");
             break;
         case 4:
             e.abrir("NFref");
             e.abrir("refECF");
-            e.campo("mod", QStringLiteral("2B"));
-            e.campo("nECF", QString::number(ref.NRO));
-            e.campo("nCOO", QString::number(ref.NCOO));
+            e.campo("mod", "2B");
+            e.numero("nECF", ref.NRO);
+            e.numero("nCOO", ref.NCOO);
             e.fechar("refECF");
             e.fechar("NFref");
             break;
@@ -321,12 +386,12 @@ void Gerador::emitente()
     e.campo("xLgr", nfe::textoFiscal(emi.EMPENDERECO));
     e.campo("nro", nfe::textoFiscal(emi.NUMERO));
     e.campo("xBairro", nfe::textoFiscal(emi.EMPBAIRRO));
-    e.campo("cMun", zeros(emi.CODCID, 7));
+    e.numero("cMun", emi.CODCID, 7);
     e.campo("xMun", nfe::textoFiscal(emi.EMPCIDADE));
     e.campo("UF", emi.UF.trimmed().toUpper());
     e.campo("CEP", cep(emi.EMPCEP));
-    e.campo("cPais", QStringLiteral("1058"));
-    e.campo("xPais", QStringLiteral("BRASIL"));
+    e.campo("cPais", "1058");
+    e.campo("xPais", "BRASIL");
     e.opcional("fone", digitos(emi.EMPFONE1));
     e.fechar("enderEmit");
     e.campo("IE", inscricao(emi.EMPIE));
@@ -334,7 +399,7 @@ void Gerador::emitente()
     if (!im.isEmpty()) {
         e.campo("IM", im);
         if (emi.CNAE > 0)
-            e.campo("CNAE", zeros(emi.CNAE, 7));
+            e.numero("CNAE", emi.CNAE, 7);
     }
     e.campo("CRT", emi.REGIMET == 3 ? QStringLiteral("3") : QStringLiteral("1"));
     e.fechar("emit");
@@ -350,7 +415,7 @@ void Gerador::destinatario()
         e.abrir("dest");
         documento(e, doc);
         e.texto("xNome", nota.NFNOME);
-        e.campo("indIEDest", QStringLiteral("9"));
+        e.campo("indIEDest", "9");
         e.fechar("dest");
         return;
     }
@@ -364,14 +429,14 @@ void Gerador::destinatario()
         e.campo("nro", nfe::textoFiscal(nota.NFNUMERO));
         e.texto("xCpl", nota.NFCOMPLENTO);
         e.campo("xBairro", nfe::textoFiscal(nota.NFBAIRRO));
-        e.campo("cMun", QStringLiteral("9999999"));
+        e.campo("cMun", "9999999");
         e.campo("xMun", nfe::textoFiscal(nota.NFCIDADE));
-        e.campo("UF", QStringLiteral("EX"));
-        e.campo("cPais", QString::number(nota.CPAIS));
+        e.campo("UF", "EX");
+        e.numero("cPais", nota.CPAIS);
         e.texto("xPais", nota.DESPAIS);
         e.opcional("fone", digitos(nota.NFFONE));
         e.fechar("enderDest");
-        e.campo("indIEDest", QStringLiteral("9"));
+        e.campo("indIEDest", "9");
         e.texto("email", nota.EMAIL.left(60));
         e.fechar("dest");
         return;
@@ -395,12 +460,12 @@ void Gerador::destinatario()
     e.campo("nro", nfe::textoFiscal(nota.NFNUMERO));
     e.texto("xCpl", nota.NFCOMPLENTO);
     e.campo("xBairro", nfe::textoFiscal(nota.NFBAIRRO));
-    e.campo("cMun", zeros(nota.NFMUNICIPIO, 7));
+    e.numero("cMun", nota.NFMUNICIPIO, 7);
     e.campo("xMun", nfe::textoFiscal(nota.MUNICIPIO));
     e.campo("UF", nota.NFUF.trimmed().toUpper());
     e.opcional("CEP", cep(nota.NFCEP));
-    e.campo("cPais", QStringLiteral("1058"));
-    e.campo("xPais", QStringLiteral("BRASIL"));
+    e.campo("cPais", "1058");
+    e.campo("xPais", "BRASIL");
     e.opcional("fone", digitos(nota.NFFONE));
     e.fechar("enderDest");
     e.campo("indIEDest", indIEDest);
@@ -427,9 +492,9 @@ void Gerador::autorizados()
 
 void Gerador::item(const NFeItem &it, int n)
 {
-    e.abrir("det", "nItem=\"" + QByteArray::number(n) + '"');
+    e.abrir("det", "nItem", QByteArray::number(n));
     e.abrir("prod");
-    e.campo("cProd", QString::number(it.ITEM));
+    e.numero("cProd", it.ITEM);
     const QString barras = digitos(it.CODBARRA);
     const QString gtin = nfe::gtinValido(barras) ? barras : QStringLiteral("SEM GTIN");
     e.campo("cEAN", gtin);
@@ -461,7 +526,7 @@ void Gerador::item(const NFeItem &it, int n)
     e.positivo("vSeg", it.SEGURO);
     e.positivo("vDesc", it.NFVALDESC);
     e.positivo("vOutro", it.VALOUTDES);
-    e.campo("indTot", QStringLiteral("1"));
+    e.campo("indTot", "1");
     e.texto("xPed", it.NROPEDIDO);
     e.opcional("nItemPed", digitos(it.NROITEMPED));
     if (!digitos(it.CODANP).isEmpty()) {
@@ -496,7 +561,7 @@ void Gerador::icms(const NFeItem &it, int n)
     const QString st = digitos(it.STICMS);
     const QString orig = QString::number(it.ORIGSTICM);
     auto base = [&] {
-        e.campo("modBC", QString::number(it.TIPCBCICM));
+        e.numero("modBC", it.TIPCBCICM);
         e.valor("vBC", it.BASEICMS);
         e.taxa("pICMS", it.NFICMS);
         e.valor("vICMS", it.NFVALICMS);
@@ -504,7 +569,7 @@ void Gerador::icms(const NFeItem &it, int n)
         t.vICMS += it.NFVALICMS.rounded(2);
     };
     auto substituicao = [&] {
-        e.campo("modBCST", QString::number(it.TIPCBCICMST));
+        e.numero("modBCST", it.TIPCBCICMST);
         e.taxaPositiva("pMVAST", it.IVA);
         e.taxaPositiva("pRedBCST", it.REDCBST);
         e.valor("vBCST", it.BASEICMST);
@@ -536,7 +601,7 @@ void Gerador::icms(const NFeItem &it, int n)
             base();
             substituicao();
         } else if (cst == QLatin1String("20")) {
-            e.campo("modBC", QString::number(it.TIPCBCICM));
+            e.numero("modBC", it.TIPCBCICM);
             e.taxa("pRedBC", it.REDICMS);
             e.valor("vBC", it.BASEICMS);
             e.taxa("pICMS", it.NFICMS);
@@ -547,7 +612,7 @@ void Gerador::icms(const NFeItem &it, int n)
             substituicao();
         } else if (cst == QLatin1String("51")) {
             if (temBase) {
-                e.campo("modBC", QString::number(it.TIPCBCICM));
+                e.numero("modBC", it.TIPCBCICM);
                 e.taxaPositiva("pRedBC", it.REDICMS);
                 e.valor("vBC", it.BASEICMS);
                 e.taxa("pICMS", it.NFICMS);
@@ -556,7 +621,7 @@ void Gerador::icms(const NFeItem &it, int n)
                 t.vICMS += it.NFVALICMS.rounded(2);
             }
         } else if (cst == QLatin1String("70")) {
-            e.campo("modBC", QString::number(it.TIPCBCICM));
+            e.numero("modBC", it.TIPCBCICM);
             e.taxa("pRedBC", it.REDICMS);
             e.valor("vBC", it.BASEICMS);
             e.taxa("pICMS", it.NFICMS);
@@ -566,7 +631,7 @@ void Gerador::icms(const NFeItem &it, int n)
             substituicao();
         } else if (cst == QLatin1String("90")) {
             if (temBase) {
-                e.campo("modBC", QString::number(it.TIPCBCICM));
+                e.numero("modBC", it.TIPCBCICM);
                 e.valor("vBC", it.BASEICMS);
                 e.taxaPositiva("pRedBC", it.REDICMS);
                 e.taxa("pICMS", it.NFICMS);
@@ -613,7 +678,7 @@ void Gerador::icms(const NFeItem &it, int n)
             substituicao();
         } else if (grupo == "ICMSSN900") {
             if (temBase) {
-                e.campo("modBC", QString::number(it.TIPCBCICM));
+                e.numero("modBC", it.TIPCBCICM);
                 e.valor("vBC", it.BASEICMS);
                 e.taxaPositiva("pRedBC", it.REDICMS);
                 e.taxa("pICMS", it.NFICMS);
@@ -665,45 +730,46 @@ void Gerador::pisCofins(const NFeItem &it, bool pis)
     const QString cst = digitos(pis ? it.NFSTPIS : it.NFSTCOFINS);
     if (cst.isEmpty())
         return;
-    const QString c = cst.rightJustified(2, QLatin1Char('0'));
+    const int codigo = cst.toInt();
+    enum Grupo { Aliq, Qtde, NT, Outr, Nenhum };
+    Grupo grupo = Nenhum;
+    if (cst.size() <= 2) {
+        if (codigo == 1 || codigo == 2)
+            grupo = Aliq;
+        else if (codigo == 3)
+            grupo = Qtde;
+        else if (codigo >= 4 && codigo <= 9)
+            grupo = NT;
+        else if ((codigo >= 49 && codigo <= 56) || (codigo >= 60 && codigo <= 67) || (codigo >= 70 && codigo <= 75)
+                 || codigo == 98 || codigo == 99)
+            grupo = Outr;
+    }
     const char *nome = pis ? "PIS" : "COFINS";
+    if (grupo == Nenhum)
+        throw ErroFiscal(QStringLiteral("Item %1 da nota: o CST do %2 \"%3\" não é conhecido.")
+                             .arg(it.ITEM)
+                             .arg(QString::fromLatin1(nome), cst));
+    static const char *const gruposPis[] = {"PISAliq", "PISQtde", "PISNT", "PISOutr"};
+    static const char *const gruposCofins[] = {"COFINSAliq", "COFINSQtde", "COFINSNT", "COFINSOutr"};
+    const char *nomeGrupo = (pis ? gruposPis : gruposCofins)[grupo];
     const Currency baseCalculo = pis ? it.PISBASCAL : it.COFINSBASCAL;
     const Currency aliq = pis ? it.PISALIQ : it.COFINSALIQ;
     const Currency valor = (pis ? it.PISVAL : it.COFINSVAL).rounded(2);
-    const QByteArray prefixo(nome);
-    const QByteArray taxa = pis ? "pPIS" : "pCOFINS";
-    const QByteArray campoValor = pis ? "vPIS" : "vCOFINS";
-    QByteArray grupo;
-    static const QStringList naoTributados = {"04", "05", "06", "07", "08", "09"};
-    static const QStringList outras = {"49", "50", "51", "52", "53", "54", "55", "56", "60", "61", "62", "63",
-                                       "64", "65", "66", "67", "70", "71", "72", "73", "74", "75", "98", "99"};
-    if (c == QLatin1String("01") || c == QLatin1String("02"))
-        grupo = prefixo + "Aliq";
-    else if (c == QLatin1String("03"))
-        grupo = prefixo + "Qtde";
-    else if (naoTributados.contains(c))
-        grupo = prefixo + "NT";
-    else if (outras.contains(c))
-        grupo = prefixo + "Outr";
-    else
-        throw ErroFiscal(QStringLiteral("Item %1 da nota: o CST do %2 \"%3\" não é conhecido.")
-                             .arg(it.ITEM)
-                             .arg(QString::fromLatin1(nome), c));
     e.abrir(nome);
-    e.abrir(grupo.constData());
-    e.campo("CST", c);
-    if (grupo.endsWith("Aliq") || grupo.endsWith("Outr")) {
+    e.abrir(nomeGrupo);
+    e.numero("CST", codigo, 2);
+    if (grupo == Aliq || grupo == Outr) {
         e.valor("vBC", baseCalculo);
-        e.taxa(taxa.constData(), aliq);
-        e.valor(campoValor.constData(), valor);
-    } else if (grupo.endsWith("Qtde")) {
+        e.taxa(pis ? "pPIS" : "pCOFINS", aliq);
+        e.valor(pis ? "vPIS" : "vCOFINS", valor);
+    } else if (grupo == Qtde) {
         e.valor("qBCProd", baseCalculo, 4);
         e.valor("vAliqProd", aliq, 4);
-        e.valor(campoValor.constData(), valor);
+        e.valor(pis ? "vPIS" : "vCOFINS", valor);
     }
-    e.fechar(grupo.constData());
+    e.fechar(nomeGrupo);
     e.fechar(nome);
-    if (!grupo.endsWith("NT")) {
+    if (grupo != NT) {
         if (pis)
             t.vPIS += valor;
         else
@@ -774,7 +840,7 @@ void Gerador::transporte()
             e.taxa("pICMSRet", tr.ALRICM);
             e.valor("vICMSRet", tr.VLRICM);
             e.campo("CFOP", digitos(tr.TRCFOP));
-            e.campo("cMunFG", zeros(tr.MUNICM, 7));
+            e.numero("cMunFG", tr.MUNICM, 7);
             e.fechar("retTransp");
         }
         const auto placa = [](const QString &p) { return p.trimmed().toUpper().remove(QLatin1Char('-')).remove(QLatin1Char(' ')); };
@@ -797,7 +863,7 @@ void Gerador::transporte()
     if (volumes > 0 || !especie.isEmpty() || !marca.isEmpty() || nota.PESOL > Currency() || nota.PESOB > Currency()) {
         e.abrir("vol");
         if (volumes > 0)
-            e.campo("qVol", QString::number(volumes));
+            e.numero("qVol", volumes);
         e.opcional("esp", especie);
         e.opcional("marca", marca);
         if (nota.PESOL > Currency())
@@ -818,7 +884,7 @@ void Gerador::cobranca()
         soma += p.NFVAL.rounded(2);
     e.abrir("cobr");
     e.abrir("fat");
-    e.campo("nFat", QString::number(f.numero));
+    e.numero("nFat", f.numero);
     e.valor("vOrig", soma);
     e.valor("vDesc", Currency());
     e.valor("vLiq", soma);
@@ -828,7 +894,7 @@ void Gerador::cobranca()
         if (++n > 120)
             break;
         e.abrir("dup");
-        e.campo("nDup", zeros(n, 3));
+        e.numero("nDup", n, 3);
         if (p.NFVENC.isValid() && p.NFVENC.year() >= 2000)
             e.campo("dVenc", p.NFVENC.toString(QStringLiteral("yyyy-MM-dd")));
         e.valor("vDup", p.NFVAL);
@@ -844,7 +910,7 @@ void Gerador::pagamento()
     if (f.pagamentos.empty()) {
         e.abrir("detPag");
         e.campo("indPag", indPag);
-        e.campo("tPag", QStringLiteral("90"));
+        e.campo("tPag", "90");
         e.valor("vPag", Currency());
         e.fechar("detPag");
     }
@@ -854,7 +920,7 @@ void Gerador::pagamento()
         e.campo("indPag", indPag);
         e.campo("tPag", tPag);
         if (tPag == QLatin1String("99"))
-            e.campo("xPag", QStringLiteral("Outros"));
+            e.campo("xPag", "Outros");
         e.valor("vPag", p.VAL);
         e.fechar("detPag");
     }
@@ -940,24 +1006,43 @@ bool gtinValido(const QString &codigo)
     return dv >= 0 && (10 - soma % 10) % 10 == dv;
 }
 
+namespace {
+
+// Characters the schema's TString takes as they are.
+inline bool simples(char16_t u)
+{
+    return (u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u <= 0xFF);
+}
+
+} // namespace
+
 QString textoFiscal(const QString &texto)
 {
+    // Most texts need nothing: kept as they are, without a copy.
+    const qsizetype n = texto.size();
+    const QChar *p = texto.constData();
+    bool limpo = n == 0 || (!p[0].isSpace() && !p[n - 1].isSpace());
+    for (qsizetype i = 0; limpo && i < n; ++i)
+        limpo = simples(p[i].unicode());
+    if (limpo)
+        return texto;
+
     QString r;
-    r.reserve(texto.size());
+    r.reserve(n);
     bool quebra = false;
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const QChar c = texto.at(i);
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = p[i];
         const char16_t u = c.unicode();
         if (u == '\r' || u == '\n') {
             if (!quebra)
                 r += QLatin1Char('|');
-            quebra = u == '\r' && i + 1 < texto.size() && texto.at(i + 1) == QLatin1Char('\n');
+            quebra = u == '\r' && i + 1 < n && p[i + 1] == QLatin1Char('\n');
             continue;
         }
         quebra = false;
         if (u == '\t') {
             r += QLatin1Char(' ');
-        } else if (u >= 0x20 && u <= 0xFF && u != 0x7F && !(u >= 0x80 && u < 0xA0)) {
+        } else if (simples(u)) {
             r += c;
         } else {
             switch (u) {
@@ -965,7 +1050,7 @@ QString textoFiscal(const QString &texto)
             case 0x201C: case 0x201D: case 0x201E: case 0x201F: case 0x2033: r += QLatin1Char('"'); break;
             case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212: r += QLatin1Char('-'); break;
             case 0x2026: r += QLatin1String("..."); break;
-            case 0x2022: case 0x00B7: r += QLatin1Char('-'); break;
+            case 0x2022: r += QLatin1Char('-'); break;
             case 0x20AC: r += QLatin1String("EUR"); break;
             case 0x2122: r += QLatin1String("TM"); break;
             default: {

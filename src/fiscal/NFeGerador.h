@@ -16,14 +16,18 @@
 
 #include "core/Currency.h"
 #include "fiscal/NFeFonte.h"
+#include "platform/fiscal/Xml.h"
 
 struct NFeGerada {
-    QByteArray xml;     // <NFe xmlns=...>...</NFe>, UTF-8, without XML declaration
+    frota::fiscal::XmlDocument documento;   // <NFe xmlns=...>, unsigned, ready to sign and validate
     QString chave;      // the 44-digit access key
     QString id;         // "NFe" + chave, the Id of infNFe
     frota::Currency vNF;       // the document's total
     QDateTime dhEmi;    // issue date-time as written (with its offset)
     int tpAmb = 2;
+
+    // The document as text (UTF-8, without XML declaration).
+    QByteArray xml() const { return documento.toByteArray(false); }
 };
 
 // Raises ErroFiscal.

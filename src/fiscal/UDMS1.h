@@ -30,6 +30,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/fiscal/Certificate.h"
+#include "platform/fiscal/Xml.h"
 
 namespace frota::fiscal {
 class EndpointTable;
@@ -269,7 +270,7 @@ private:
 
     // notafiscalenviar's steps.
     NFeFonte lerFonte(int empresa, int numero);
-    QByteArray assinarEValidar(const QByteArray &xml, const QString &id);
+    QByteArray assinarEValidar(frota::fiscal::XmlDocument &documento, const QString &id);
     QByteArray xmlGuardado(int empresa, int numero);
     bool gravarArquivoXml(const QString &caminho, const QByteArray &xml);
     // A write-back on the main database in one transaction; a failure is recorded by

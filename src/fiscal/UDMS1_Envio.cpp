@@ -439,14 +439,11 @@ NFeFonte TDMS1::lerFonte(int empresa, int numero)
     return f;
 }
 
-QByteArray TDMS1::assinarEValidar(const QByteArray &xml, const QString &id)
+QByteArray TDMS1::assinarEValidar(XmlDocument &doc, const QString &id)
 {
     QStringList mensagens;
     for (int tentativa = 0; tentativa < 2; ++tentativa) {
         QString erro;
-        XmlDocument doc = XmlDocument::parse(xml, &erro);
-        if (doc.isNull())
-            throw ErroFiscal(QStringLiteral("O XML da nota %1 não pôde ser montado: %2").arg(id, erro));
         if (!m_assinador)
             m_assinador = std::make_unique<frota::fiscal::XmlSigner>(Certificado());
         m_assinador->sign(doc, QStringLiteral("infNFe"), &erro);   // a failure shows in the validation
@@ -528,7 +525,7 @@ void TDMS1::notafiscalenviar()
         }
         documento = gerarNFe(fonte);
         NFEmEnvio = true;
-        assinado = assinarEValidar(documento.xml, documento.id);
+        assinado = assinarEValidar(documento.documento, documento.id);
     } catch (const ErroFiscal &e) {
         MensagemRetorno = e.mensagem();
         throw;

@@ -119,7 +119,7 @@ QByteArray assinadoValido(const NFeFonte &f)
 {
     const NFeGerada g = gerarNFe(f);
     QString erro;
-    const QByteArray xml = assinador().sign(g.xml, QStringLiteral("infNFe"), &erro);
+    const QByteArray xml = assinador().sign(g.xml(), QStringLiteral("infNFe"), &erro);
     EXPECT_FALSE(xml.isEmpty()) << qPrintable(erro);
     const auto schema = frota::test::xmllintValidate(xml, frota::test::nfeSchemas() + QStringLiteral("/nfe_v4.00.xsd"));
     EXPECT_TRUE(schema.ok) << qPrintable(schema.output) << "\n" << xml.constData();

@@ -73,13 +73,12 @@ QByteArray nfeAssinada(QString *chave)
     i.NFVALUN = frota::Currency::fromInt(5);
     i.STICMS = QStringLiteral("41");
     f.itens.push_back(i);
-    const NFeGerada g = gerarNFe(f);
+    NFeGerada g = gerarNFe(f);
     *chave = g.chave;
     QString erro;
     frota::fiscal::XmlSigner signer(empresa());
-    frota::fiscal::XmlDocument doc = frota::fiscal::XmlDocument::parse(g.xml, &erro);
-    signer.sign(doc, QStringLiteral("infNFe"), &erro);
-    return doc.toByteArray(false);
+    signer.sign(g.documento, QStringLiteral("infNFe"), &erro);
+    return g.documento.toByteArray(false);
 }
 
 class Servicos : public ::testing::Test {
