@@ -41,9 +41,6 @@ public:
     // The key names of the section in file order, each name once (its first spelling).
     QStringList keys(const QString &section) const;
 
-    // Parses "[+|-]digits" within the 32-bit range.
-    static std::optional<int> parseInteger(const QString &text);
-
 private:
     struct Entry {
         QString key;
