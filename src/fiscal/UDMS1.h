@@ -202,9 +202,12 @@ public:
     QString DPECNF;
     QString NRecNF;
     QString ProtocoloNF;
+    // Why the last document was not authorised (cleared at the start of each call).
     QString MensagemRetorno;
     QString CodigoRetorno;
+    // True only while a document is on its way to the authority; false after every call.
     bool NFEmEnvio = false;
+    // The last document is authorised (found so, or authorised by its transmission).
     bool NFAutorizada = false;
     QString CanceladaNF;
     QString MensagemInutilizacao;

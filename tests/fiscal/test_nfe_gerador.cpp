@@ -272,8 +272,9 @@ TEST(NFeGerador, DestinationByModelAndCountry)
             EXPECT_EQ(xpathCount(xml, "//n:dest/n:enderDest"), 0);
             EXPECT_EQ(xpathCount(xml, "//n:ide/n:dhSaiEnt"), 0);
             EXPECT_EQ(xpathText(xml, "//n:ide/n:tpImp"), QStringLiteral("4"));
-            if (k.grupoDest)
+            if (k.grupoDest) {
                 EXPECT_EQ(xpathText(xml, "//n:dest/n:CPF"), QStringLiteral("12345678909"));
+            }
         }
         if (k.exporta) {
             EXPECT_EQ(xpathText(xml, "//n:dest/n:idEstrangeiro"), QStringLiteral("123456"));
@@ -483,8 +484,9 @@ TEST(NFeGerador, IpiPisCofinsGroups)
         i.CODENQUAD = QStringLiteral("301");
         const QByteArray xml = assinadoValido(f);
         EXPECT_EQ(xpathCount(xml, "//n:IPI/n:IPINT"), modelo == 55 ? 1 : 0);
-        if (modelo == 55)
+        if (modelo == 55) {
             EXPECT_EQ(xpathText(xml, "//n:IPI/n:cEnq"), QStringLiteral("301"));
+        }
     }
 }
 
