@@ -51,6 +51,18 @@ QString naoNulo(const QString &s)
     return s.isNull() ? QStringLiteral("") : s;
 }
 
+// A document as the database keeps it: the text after the XML declaration (an XML column of
+// SQL Server takes no UTF-8 declaration in a Unicode value, and keeps none).
+QString semDeclaracao(const QByteArray &xml)
+{
+    if (xml.startsWith("<?xml")) {
+        const qsizetype fim = xml.indexOf("?>");
+        if (fim >= 0)
+            return QString::fromUtf8(xml.mid(fim + 2));
+    }
+    return QString::fromUtf8(xml);
+}
+
 QString mensagemDoErro(const std::exception &e)
 {
     if (const auto *db = dynamic_cast<const frota::db::DbError *>(&e))
@@ -122,7 +134,7 @@ bool TDMS1::gravarCopiaSuporte(int empresa, const QString &modelo, const QString
             q.bind(QStringLiteral("MOD"), modelo);
             q.bind(QStringLiteral("SER"), serie);
             q.bind(QStringLiteral("TIP"), tipo);
-            q.bind(QStringLiteral("XML"), QString::fromUtf8(xml));
+            q.bind(QStringLiteral("XML"), semDeclaracao(xml));
         };
         q.clear();
         q.add(QStringLiteral("UPDATE nota_fiscal_xml SET docxml=:XML WHERE doccod=:COD AND docemp=:EMP AND docmod=:MOD "
@@ -711,7 +723,7 @@ void TDMS1::notafiscalenviar()
         gravar(QStringLiteral("XML da nota"), chave.texto(), [&](frota::db::Query &q) {
             const auto ligar = [&] {
                 chave.ligar(q);
-                q.bind(QStringLiteral("XML"), QString::fromUtf8(xmlFinal));
+                q.bind(QStringLiteral("XML"), semDeclaracao(xmlFinal));
             };
             q.clear();
             q.add(QStringLiteral("UPDATE NOTA_FISCAL_XML SET XMLNFE=:XML WHERE CODNF=:NF AND EMPCODIGO=:EMP AND "

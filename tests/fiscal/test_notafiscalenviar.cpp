@@ -34,6 +34,8 @@ using frota::test::xpathText;
 
 namespace {
 
+const QByteArray kDeclaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
 QByteArray lerArquivo(const QString &caminho)
 {
     QFile f(caminho);
@@ -152,7 +154,7 @@ TEST_F(Envio, OutcomeOfTheConsultation)
             EXPECT_TRUE(guardado.contains("<nfeProc")) << guardado.left(200).constData();
             esperarProcValido(guardado);
             EXPECT_EQ(copiaSuporte(QStringLiteral("55"), numero), guardado);
-            EXPECT_EQ(lerArquivo(dms1->ArquivoXMLNF), guardado);
+            EXPECT_EQ(lerArquivo(dms1->ArquivoXMLNF), kDeclaracao + guardado);
         } else {
             EXPECT_EQ(guardado.isEmpty(), QByteArray(k.guardado).isEmpty());
             EXPECT_FALSE(guardado.contains("<nfeProc"));
@@ -181,15 +183,16 @@ TEST_F(Envio, SentAndAuthorised)
     EXPECT_EQ(pedidos("enviNFe"), 1);
     EXPECT_EQ(xpathText(servidor->requests().last().body, "//n:indSinc"), QStringLiteral("1"));
 
+    // The database keeps the document after its XML declaration; the file has the declaration.
     const QByteArray guardado = xmlGuardado(QStringLiteral("55"), 7);
-    ASSERT_TRUE(guardado.startsWith("<?xml")) << guardado.left(100).constData();
+    ASSERT_TRUE(guardado.startsWith("<nfeProc")) << guardado.left(100).constData();
     EXPECT_TRUE(guardado.contains("D'AVILA"));
     esperarProcValido(guardado);
     EXPECT_EQ(xpathText(guardado, "//n:protNFe//n:cStat"), QStringLiteral("100"));
     EXPECT_EQ(valor(QStringLiteral("SELECT XMLSN FROM NOTA_FISCAL_XML WHERE CODNF=7")).toString(), QStringLiteral("S"));
     EXPECT_EQ(copiaSuporte(QStringLiteral("55"), 7), guardado);
     EXPECT_FALSE(valorSuporte(QStringLiteral("SELECT docdat FROM nota_fiscal_xml WHERE doccod=7")).isNull());
-    EXPECT_EQ(lerArquivo(dms1->ArquivoXMLNF), guardado);
+    EXPECT_EQ(lerArquivo(dms1->ArquivoXMLNF), kDeclaracao + guardado);
     EXPECT_TRUE(dms1->ArquivoXMLNF.startsWith(base->db.home().file(QStringLiteral("fiscal/2025"))))
         << qPrintable(dms1->ArquivoXMLNF);
 
@@ -212,7 +215,7 @@ TEST_F(Envio, SentAndAuthorised)
     EXPECT_TRUE(dms1->NFAutorizada);
     EXPECT_EQ(dms1->ProtocoloNF, QString());
     EXPECT_EQ(xmlGuardado(QStringLiteral("55"), 7), guardado);
-    EXPECT_EQ(lerArquivo(dms1->ArquivoXMLNF), guardado);
+    EXPECT_EQ(lerArquivo(dms1->ArquivoXMLNF), kDeclaracao + guardado);
     EXPECT_EQ(registro(QStringLiteral("PROTOCOLO"), QStringLiteral("55"), 7), protocolo);
     EXPECT_EQ(valor(QStringLiteral("SELECT DATENVIO FROM NOTA_FISCAL WHERE NF=7")).toString(), dataEnvio);
 }
