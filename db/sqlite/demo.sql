@@ -308,3 +308,69 @@ INSERT INTO PARCELSAIDA (EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG, 
     (1, 1002, 0, 127.50, date('now', 'localtime'), 5, ''),
     (1, 1004, 1, 630.00, date('now', 'localtime', '+28 days'), 4, 'T'),
     (1, 1005, 0, 1024.00, date('now', 'localtime'), 2, '');
+-- Fiscal documents ---------------------------------------------------------------------------
+--
+-- The company issues NF-e and NFC-e in homologation with the test certificate that
+-- frota-autoridade-teste makes in the application folder (autoridade-teste/empresa.pfx, a path
+-- relative to the application folder). Fiscal files go to "Nota Fiscal-e" in that folder.
+-- Ready to issue: NF-e 1 of series 1 (a sale on two bank slips to a company in Rio de Janeiro,
+-- carried by a carrier) and NFC-e 1 of series 1 (a counter sale paid by PIX).
+
+UPDATE EMPRESA SET CODEST = 35, CODCID = 3509502, REGIMET = 3, CNAE = 4930202, ISNCMUNIC = '104567'
+WHERE EMPCODIGO = 1;
+
+INSERT INTO EMPRESA_NFE (COD_EMPRESA, CERT_CAMINHO, CERT_SENHA, FORMA_EMISSAO, AMBIENTE, VISUALI_MENS,
+                         ARQSEPARARCNPJ, COPIA_IMPRESSAO, CASADQUANT, CASADVUNIT, DIRETORIO_NFE, SALVAR_PDF)
+VALUES (1, 'autoridade-teste/empresa.pfx', 'Senha-ção 1', '0', '1', 'S', 'N', 1, 2, 2, '', '');
+
+-- The company's accountant may download its documents.
+INSERT INTO EMPRESA_NFE_AUTORIZADO (EMPCOD, CNPJ, ATIVO) VALUES (1, '55.666.777/0001-88', 'S');
+
+INSERT INTO MUNICIPIOS (CODIGO, MUNICIPIO) VALUES (3304557, 'Rio de Janeiro');
+INSERT INTO CADASTRO_PAIS (CODPAIS, DESPAIS) VALUES (1058, 'BRASIL');
+
+UPDATE FORMA_PAGTO SET TITINT = CASE FORMPAG WHEN 1 THEN 'A' WHEN 2 THEN 'C' WHEN 3 THEN 'E'
+                                             WHEN 4 THEN 'T' WHEN 5 THEN 'B' ELSE '' END;
+
+-- NF-e 1: two items at the interstate ICMS rate, 425.00 in two bank slips.
+INSERT INTO NOTA_FISCAL (EMPCODIGO, MODELO, SERIE, NF, NATUREZA, FINEMISS, ENTSAI, NFDATA, DATFAT,
+                         NFNOME, NFCNPJCPF, NFIESTPROD, NFENDERECO, NFNUMERO, NFBAIRRO, NFMUNICIPIO,
+                         NFUF, NFCEP, NFFONE, EMAIL, CPAIS, NFFRETCIFFOB, NFQUATVOL, ESPECIE, PESOL,
+                         PESOB, NFVALPROD, NFVALICMS, BASEICMS, VALPIS, VALCOFINS, NFVALTOTAL,
+                         INFOCOMPLEM, MENSTRIB)
+VALUES (1, '55', '1', 1, 'VENDA DE MERCADORIA', 0, 'S', datetime('now', 'localtime'),
+        datetime('now', 'localtime'), 'Comercial Carioca Ltda', '33.444.555/0001-66', '12.345.678',
+        'Rua do Ouvidor', '50', 'Centro', 3304557, 'RJ', '20040-030', '(21) 2222-3333',
+        'compras@carioca.example', 1058, '0', 3, 'CAIXA', 24.000, 25.500, 425.00, 51.00, 425.00,
+        7.01, 32.30, 425.00, 'Pedido 1234' || char(13) || char(10) || 'Entregar no horário comercial',
+        'Tributos aproximados: R$ 80,75');
+INSERT INTO NOTA_FISCAL_PROD (EMPCODIGO, MODELO, SERIE, NF, TIPLAN, ITEM, DESCRI, CODBARRA, NCM, CFOP,
+                              NFUNID, NFQUANT, NFVALUN, NFVALTOT, STICMS, ORIGSTICM, TIPCBCICM, BASEICMS,
+                              NFICMS, NFVALICMS, NFSTPIS, PISBASCAL, PISALIQ, PISVAL, NFSTCOFINS,
+                              COFINSBASCAL, COFINSALIQ, COFINSVAL)
+VALUES (1, '55', '1', 1, 'P', 1, 'Filtro de óleo “premium”', '7891234567895', '84212300', '6102', 'UN',
+        2, 150.00, 300.00, '000', 0, 3, 300.00, 12, 36.00, '01', 300.00, 1.65, 4.95, '01', 300.00,
+        7.60, 22.80),
+       (1, '55', '1', 1, 'P', 2, 'Óleo lubrificante 5W30 1 L', '', '27101932', '6102', 'LT', 10, 12.50,
+        125.00, '000', 0, 3, 125.00, 12, 15.00, '01', 125.00, 1.65, 2.06, '01', 125.00, 7.60, 9.50);
+INSERT INTO NOTA_FISCAL_TRANSP (EMPCODIGO, MODELO, SERIE, NF, DOCUME, TRANOM, ISNCEST, ENDERE, ESTADO,
+                                MUNICI, PALVEI, UFPVEI)
+VALUES (1, '55', '1', 1, '22.333.444/0001-55', 'Transportes Rápidos Ltda', '244.555.666.777',
+        'Rodovia Anhanguera, km 90', 'SP', 3509502, 'ABC1D23', 'SP');
+INSERT INTO NOTA_FISCAL_PARCEL (EMPCODIGO, MODELO, SERIE, NF, PARCEL, FROMPAG, NFVAL, NFVENC)
+VALUES (1, '55', '1', 1, 1, 4, 212.50, date('now', 'localtime', '+30 days')),
+       (1, '55', '1', 1, 2, 4, 212.50, date('now', 'localtime', '+60 days'));
+
+-- NFC-e 1: a consumer who gave no tax number, paying by PIX.
+INSERT INTO NOTA_FISCAL (EMPCODIGO, MODELO, SERIE, NF, NATUREZA, FINEMISS, ENTSAI, NFDATA, DATFAT,
+                         NFUF, CPAIS, NFFRETCIFFOB, NFVALPROD, NFVALICMS, BASEICMS, NFVALTOTAL)
+VALUES (1, '65', '1', 1, 'VENDA AO CONSUMIDOR', 0, 'S', datetime('now', 'localtime'),
+        datetime('now', 'localtime'), 'SP', 1058, '9', 25.90, 4.66, 25.90, 25.90);
+INSERT INTO NOTA_FISCAL_PROD (EMPCODIGO, MODELO, SERIE, NF, TIPLAN, ITEM, DESCRI, CODBARRA, NCM, CFOP,
+                              NFUNID, NFQUANT, NFVALUN, NFVALTOT, STICMS, ORIGSTICM, TIPCBCICM, BASEICMS,
+                              NFICMS, NFVALICMS, NFSTPIS, PISBASCAL, PISALIQ, PISVAL, NFSTCOFINS,
+                              COFINSBASCAL, COFINSALIQ, COFINSVAL)
+VALUES (1, '65', '1', 1, 'P', 1, 'Aditivo para radiador 1 L', '7890000000017', '38200000', '5102', 'UN',
+        1, 25.90, 25.90, '000', 0, 3, 25.90, 18, 4.66, '01', 25.90, 1.65, 0.43, '01', 25.90, 7.60, 1.97);
+INSERT INTO NOTA_FISCAL_PARCEL (EMPCODIGO, MODELO, SERIE, NF, PARCEL, FROMPAG, NFVAL, NFVENC)
+VALUES (1, '65', '1', 1, 1, 5, 25.90, date('now', 'localtime'));
