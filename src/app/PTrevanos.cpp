@@ -13,6 +13,7 @@
 #include "app/ULogin.h"
 #include "fleet/PesquisasCadastros.h"
 #include "fleet/SpAbastecimentoFim.h"
+#include "orderprint/UImpPedido.h"
 #include "platform/ui/ReportPreview.h"
 #include "reports/UDMPrint.h"
 
@@ -44,6 +45,8 @@ std::unique_ptr<ObjetosPrograma> IniciarPrograma(const QStringList &argumentos)
     frota::fleet::RegistrarPesquisasCadastros();
     objetos->dm1 = std::make_unique<TDM1>();          // DM1: configuration and connections; connects nothing
     objetos->dmPrint = std::make_unique<TDMPrint>();  // DMPrint: report module, its own configuration
+    // The report module hands orders to the order print form, which lies above it.
+    RegistrarImpressaoPedido();
     // DMS1 (TDMS1): the fiscal data module, with its own set-up.
     objetos->principal = std::make_unique<TFPrincipal>();
     FPrincipal = objetos->principal.get();
