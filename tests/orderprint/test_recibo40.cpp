@@ -5,8 +5,14 @@
 #include "orderprint/PedidoFixture.h"
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "orderprint/Recibo40Colunas.h"
+#include "platform/print/PrinterText.h"
 #include "platform/print/RawRoutes.h"
 
 using namespace pedido_teste;
@@ -75,6 +81,40 @@ protected:
         inserir(p, Parcela{2, "490.05", "2026-05-14", 3, "T"});
         return p;
     }
+};
+
+// A FIFO with its reader open, as a printer port's driver would hold it.
+class Fifo {
+public:
+    explicit Fifo(const QString &path)
+        : m_path(path)
+    {
+        if (::mkfifo(QFile::encodeName(path).constData(), 0600) == 0)
+            m_leitor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    }
+    ~Fifo()
+    {
+        if (m_leitor >= 0)
+            ::close(m_leitor);
+    }
+    bool pronto() const { return m_leitor >= 0; }
+    QByteArray ler()
+    {
+        QByteArray out;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(m_leitor, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            out.append(buffer, n);
+        }
+        return out;
+    }
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+    int m_leitor = -1;
 };
 
 // The lines that differ between two lists: "-text" left out of `b`, "+text" added in it (a
@@ -256,4 +296,95 @@ TEST_F(Recibo40, ControlCharactersInDataPrintAsBlanks)
     const Impressao limpa = imprimir("M", p.pedido, 0, venda);
     ASSERT_TRUE(limpa.ok);
     EXPECT_EQ(escp.count("\r\n"), frota::print::renderEscP(limpa.matriciais.front()).count("\r\n"));
+}
+
+TEST_F(Recibo40, PrinterPathRouteWritesOnlyToADeviceOrAFifo)
+{
+    const Pedido p = venda();
+    QTemporaryDir dir;
+    Fifo fifo(dir.filePath(QStringLiteral("lp0")));
+    ASSERT_TRUE(fifo.pronto());
+    const QString arquivo = dir.filePath(QStringLiteral("recibo.txt"));
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("conteudo anterior");
+    }
+    const QString semArquivo = dir.filePath(QStringLiteral("lp9"));
+
+    struct Caso {
+        const char *nome;
+        QString impressora;
+        bool ok;
+        const char *erro;       // the start of the message
+    };
+    const std::vector<Caso> casos = {
+        {"FIFO", fifo.path(), true, ""},
+        {"dispositivo cheio", QStringLiteral("/dev/full"), false, "Falha ao gravar na impressora \"/dev/full\""},
+        {"FIFO depois da falha", fifo.path(), true, ""},
+        {"arquivo comum", arquivo, false, "\""},
+        {"caminho que não existe", semArquivo, false, "Não foi possível abrir a impressora"},
+        {"fila que não existe", QStringLiteral("LPT9"), false, "Impressora não encontrada"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        ini(("[Impressao]\r\nIMPRESORA40C=" + c.impressora + "\r\n").toUtf8());
+        const Impressao r = imprimir("40C", p.pedido, 0, [](TFImpPedido &f) { return f.Carregar() && f.SBImp40CDiretaClick(); });
+        EXPECT_EQ(r.ok, c.ok) << r.erro.toStdString();
+        if (!c.ok) {
+            EXPECT_TRUE(r.erro.startsWith(QString::fromUtf8(c.erro))) << r.erro.toStdString();
+        }
+        if (c.ok) {
+            const QByteArray bytes = fifo.ler();
+            ASSERT_TRUE(bytes.endsWith("\r\n"));
+            conferirGolden("recibo40_caminho.txt",
+                           comBarras(QString::fromLatin1(bytes.chopped(2)).split(QStringLiteral("\r\n"))));
+        }
+    }
+    // Nothing was created, rewritten or queued.
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("conteudo anterior"));
+    EXPECT_FALSE(QFile::exists(semArquivo));
+    EXPECT_TRUE(impressoras.jobs.empty());
+}
+
+TEST_F(Recibo40, PrinterNotFoundWithAndWithoutADefaultDestination)
+{
+    const Pedido p = venda();
+    ini("[Impressao]\r\nIMPRESORA40C=Termica do caixa 2\r\n");
+    frota::report::setCanvasOutput(nullptr);   // the canvas printer itself, on the fake spooler
+    const auto rota = [](bool (TFImpPedido::*handler)()) {
+        return [handler](TFImpPedido &f) { return f.Carregar() && (f.*handler)(); };
+    };
+
+    // With a default destination the raw receipt falls back on it, for that receipt only.
+    Impressao r = imprimir("40C", p.pedido, 1, rota(&TFImpPedido::SBImp40CDiretaNovaClick));
+    EXPECT_TRUE(r.ok) << r.erro.toStdString();
+    ASSERT_EQ(impressoras.jobs.size(), 1u);
+    EXPECT_EQ(impressoras.jobs[0].printer, QStringLiteral("matricial"));
+    EXPECT_EQ(Impressora40C, QStringLiteral("Termica do caixa 2"));
+    // The canvas printer and the printer path take no other printer.
+    for (auto handler : {&TFImpPedido::SBImprimir40CClick, &TFImpPedido::SBImp40CDiretaClick}) {
+        r = imprimir("40C", p.pedido, 0, rota(handler));
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.erro, QString::fromUtf8("Impressora não encontrada"));
+    }
+
+    // Without one, every route says so and prints nothing.
+    impressoras.defaultQueue.clear();
+    impressoras.jobs.clear();
+    for (auto handler : {&TFImpPedido::SBImp40CDiretaNovaClick, &TFImpPedido::SBImprimir40CClick,
+                         &TFImpPedido::SBImp40CDiretaClick}) {
+        r = imprimir("40C", p.pedido, 1, rota(handler));
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.erro, QString::fromUtf8("Impressora não encontrada"));
+    }
+    // FormCreate shows nothing itself: the failure goes back to the caller, once.
+    exec("UPDATE SAIDA SET QVIAS = 3");
+    r = imprimir("40C", p.pedido, 1);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.erro, QString::fromUtf8("Impressora não encontrada"));
+    EXPECT_TRUE(impressoras.jobs.empty());
+    EXPECT_TRUE(w.ui.messages.empty());
 }
