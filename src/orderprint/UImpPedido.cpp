@@ -462,11 +462,21 @@ bool TFImpPedido::recibo40(Rota40Colunas rota)
                                               NomeDocumento40C))
                 return falha(erro);
             return true;
-        case Rota40Colunas::Caminho:
-            // The channel ArquivoImp40C is opened, written and closed within this call.
-            if (!frota::print::printOnPrinterPath(Impressora40C, linhas, &erro, NomeDocumento40C))
-                return falha(erro);
+        case Rota40Colunas::Caminho: {
+            // The text-file channel belongs to this call: opened on the printer's path (a device
+            // or a FIFO, or a queue), written line by line and closed, or closed by its
+            // destructor on any failure.
+            frota::print::PrinterPathChannel ArquivoImp40C(NomeDocumento40C);
+            if (!ArquivoImp40C.open(Impressora40C))
+                return falha(ArquivoImp40C.errorString());
+            for (const QString &l : linhas) {
+                if (!ArquivoImp40C.writeLine(l))
+                    return falha(ArquivoImp40C.errorString());
+            }
+            if (!ArquivoImp40C.close())
+                return falha(ArquivoImp40C.errorString());
             return true;
+        }
         }
         return true;
     });
