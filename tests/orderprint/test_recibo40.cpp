@@ -363,6 +363,7 @@ TEST_F(Recibo40, PrinterNotFoundWithAndWithoutADefaultDestination)
     EXPECT_TRUE(r.ok) << r.erro.toStdString();
     ASSERT_EQ(impressoras.jobs.size(), 1u);
     EXPECT_EQ(impressoras.jobs[0].printer, QStringLiteral("matricial"));
+    EXPECT_EQ(ImpressoraSelecionada(), QStringLiteral("matricial"));
     EXPECT_EQ(Impressora40C, QStringLiteral("Termica do caixa 2"));
     // The canvas printer and the printer path take no other printer.
     for (auto handler : {&TFImpPedido::SBImprimir40CClick, &TFImpPedido::SBImp40CDiretaClick}) {
@@ -374,6 +375,7 @@ TEST_F(Recibo40, PrinterNotFoundWithAndWithoutADefaultDestination)
     // Without one, every route says so and prints nothing.
     impressoras.defaultQueue.clear();
     impressoras.jobs.clear();
+    EXPECT_EQ(ImpressoraSelecionada(), QStringLiteral("N"));
     for (auto handler : {&TFImpPedido::SBImp40CDiretaNovaClick, &TFImpPedido::SBImprimir40CClick,
                          &TFImpPedido::SBImp40CDiretaClick}) {
         r = imprimir("40C", p.pedido, 1, rota(handler));
