@@ -152,6 +152,13 @@ public:
     void ppDetailBand59BeforePrint(frota::report::Report &relatorio);
     void ppDetailBand85BeforePrint(frota::report::Report &relatorio);
 
+    // --- hand-over to the order print form (UDMPrint_Pedido.cpp) ------------------------------
+    // ImpressaoTermica := 0; order CodPedido (an integer) of company CodEmpresaRelatorio (the
+    // login company when blank) printed by the order print form in its 80-column mode, its
+    // 40-column route following ImprimirDireto. A CodPedido or CodEmpresaRelatorio that is not an
+    // integer prints nothing. Every failure is shown and gives false.
+    bool ImpressaoMFMatricial();
+
     // Inserts one error record into erro_sql of the support database (bound values).
     // False when the record could not be written; never raises.
     bool GravarErroSuporte(int clicod, int usucli, const QString &app, const QString &tela,
