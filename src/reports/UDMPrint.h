@@ -100,10 +100,18 @@ public:
     // different accounts, an account that is not registered, a bank without a slip rule, a
     // refusal of SP_TITULO_REC_BOLETO_ATUALIZAR_TIT, a title the bank's rule refuses.
     void CarregarBoleto();
+    // CarregarBoleto, then every slip of the list on A4 through the report sequence (straight
+    // to the printer when ImprimirDireto is 1, otherwise the report output dialog). Failures of
+    // the run are raised as by CarregarBoleto; a failed print shows its error and gives false.
+    bool ImpressaoBoleto();
     // Configures ACBrBoleto1 for the account (EmpresaBanco, NroBanco, NroConta) in ModoBoleto,
     // unless that account is already loaded for that mode. The key is stored only after a
     // successful load; a failed load clears it.
     void CarregarContaACBR();
+    // The slips of ACBrBoleto1 as a report (one A4 page per slip); nullptr with *erro when a
+    // slip cannot be laid out.
+    std::unique_ptr<frota::report::Report> RelatorioBoletos(QString *erro = nullptr);
+
     // The arguments of IncluirTituloBoleto, in their order.
     struct TTituloBoleto {
         QString NumeroDocumento;            // 1

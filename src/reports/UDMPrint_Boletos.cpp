@@ -1,5 +1,5 @@
-// Bank slips: the account loader and the slip run with its write-back. The statements are in
-// boletos/DadosBoleto.
+// Bank slips: the account loader, the slip run with its write-back and the printed slips. The
+// statements are in boletos/DadosBoleto, the page in boletos/ImpressaoBoletos.
 
 #include "reports/UDMPrint.h"
 
@@ -9,11 +9,14 @@
 #include "Padrao/ContextoLogin.h"
 #include "Padrao/UDM1.h"
 #include "Padrao/UFunctions.h"
+#include "core/AppFolder.h"
 #include "core/Formats.h"
 #include "platform/db/DbError.h"
+#include "platform/report/Report.h"
 #include "reports/boletos/DadosBoleto.h"
 #include "reports/boletos/EmailBoleto.h"
 #include "reports/boletos/ErroBoleto.h"
+#include "reports/boletos/ImpressaoBoletos.h"
 
 using frota::FormatDateTime;
 using frota::FormatFloat;
@@ -409,5 +412,25 @@ bool TDMPrint::IncluirTituloBoleto(const TTituloBoleto &a, const std::vector<Det
     }
     t.backPage = a.Verso;
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The printed slips
+
+std::unique_ptr<frota::report::Report> TDMPrint::RelatorioBoletos(QString *erro)
+{
+    // Bank logos are looked for in "Logos/Colorido" of the application folder.
+    const QString pasta = frota::applicationFile(QStringLiteral("Logos")) + QStringLiteral("/Colorido");
+    return ::RelatorioBoletos(ACBrBoleto1, pasta, erro);
+}
+
+bool TDMPrint::ImpressaoBoleto()
+{
+    CarregarBoleto();
+    QString erro;
+    std::unique_ptr<frota::report::Report> relatorio = RelatorioBoletos(&erro);
+    if (!relatorio)
+        throw ErroBoleto(erro);
+    return ImprimirRelatorio(*relatorio);
 }
 
