@@ -104,6 +104,12 @@ public:
     // to the printer when ImprimirDireto is 1, otherwise the report output dialog). Failures of
     // the run are raised as by CarregarBoleto; a failed print shows its error and gives false.
     bool ImpressaoBoleto();
+    // Builds the slips as CarregarBoleto (payee as the account's holder, acceptance "S", daily
+    // interest 0,50), writes their codes back, then mails them as one PDF to EmailDestino through
+    // the login company's SMTP settings (three attempts). MensagemEmail is cleared once the
+    // slips are built. Missing settings give "Servidor de e-mail não configurado" before anything
+    // is read or written; a failed send is raised (ErroBoleto) with the codes already written.
+    void BoletoEmail();
     // Configures ACBrBoleto1 for the account (EmpresaBanco, NroBanco, NroConta) in ModoBoleto,
     // unless that account is already loaded for that mode. The key is stored only after a
     // successful load; a failed load clears it.

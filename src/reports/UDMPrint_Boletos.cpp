@@ -1,5 +1,6 @@
-// Bank slips: the account loader, the slip run with its write-back and the printed slips. The
-// statements are in boletos/DadosBoleto, the page in boletos/ImpressaoBoletos.
+// Bank slips: the account loader, the slip run with its write-back, the printed slips and the
+// slips by e-mail. The statements are in boletos/DadosBoleto, the page in
+// boletos/ImpressaoBoletos, the SMTP exchange in platform/mail.
 
 #include "reports/UDMPrint.h"
 
@@ -12,6 +13,7 @@
 #include "core/AppFolder.h"
 #include "core/Formats.h"
 #include "platform/db/DbError.h"
+#include "platform/mail/SmtpClient.h"
 #include "platform/report/Report.h"
 #include "reports/boletos/DadosBoleto.h"
 #include "reports/boletos/EmailBoleto.h"
@@ -434,3 +436,106 @@ bool TDMPrint::ImpressaoBoleto()
     return ImprimirRelatorio(*relatorio);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The slips by e-mail
+
+void TDMPrint::BoletoEmail()
+{
+    if (FiltroBoleto.Vazio())
+        throw ErroBoleto(QStringLiteral("Nenhuma parcela selecionada para boleto"));
+    TDM1 &dm = dm1();
+    ClienteBoleto.clear();
+    EnderecoSacadoEmail = {};
+    if (AssuntoEmail.isEmpty())
+        AssuntoEmail = QStringLiteral("Boleto");
+    ACBrBoleto1.clearTitles();
+
+    // The login company's SMTP settings; nothing of the server is built into the program.
+    std::optional<ConfiguracaoSmtp> smtp;
+    {
+        DisconnectGuard desligar(dm.ADOCExecut);
+        smtp = LerConfiguracaoSmtp(dm.ADOQExecut, CodEmpresa);
+    }
+    const ConfiguracaoSmtp configuracao = smtp.value_or(ConfiguracaoSmtp());
+    SmtpHost = configuracao.Servidor.trimmed();
+    SmtpPorta = configuracao.Porta.trimmed();
+    SmtpUsuario = configuracao.Usuario.trimmed();
+    SmtpSenha = configuracao.Senha;
+    SmtpSSL = configuracao.ConexaoSegura.trimmed() != QLatin1String("N");
+    if (SmtpPorta.isEmpty())
+        SmtpPorta = QStringLiteral("465");
+    if (SmtpHost.isEmpty() || SmtpUsuario.isEmpty())
+        throw ErroBoleto(QStringLiteral("Servidor de e-mail não configurado"));
+    bool portaOk = false;
+    const int porta = SmtpPorta.toInt(&portaOk);
+    if (!portaOk || porta <= 0 || porta > 65535)
+        throw ErroBoleto(QStringLiteral("Porta do servidor de e-mail inválida: \"%1\".").arg(SmtpPorta));
+    const QStringList destinatarios = frota::mail::splitAddresses(EmailDestino);
+    if (destinatarios.isEmpty())
+        throw ErroBoleto(QStringLiteral("Nenhum destinatário informado para o e-mail dos boletos."));
+    for (const QString &d : destinatarios) {
+        if (!frota::mail::isValidAddress(d))
+            throw ErroBoleto(QStringLiteral("Endereço de e-mail inválido: \"%1\".").arg(d));
+    }
+    if (!frota::mail::isValidAddress(SmtpUsuario))
+        throw ErroBoleto(QStringLiteral("O usuário do servidor de e-mail deve ser o endereço do remetente: \"%1\".")
+                             .arg(SmtpUsuario));
+
+    std::vector<ContaDaParcela> contas = lerContasBoleto();
+    {
+        // Only a first installment without an account is brought up to date here.
+        const ContaDaParcela &primeira = contas.front();
+        if (primeira.NroConta.trimmed().isEmpty() && primeira.Titulo != 0) {
+            TituloBoleto = QString::number(primeira.Titulo);
+            EmpresaTituloBoleto = QString::number(primeira.Empresa);
+            atualizarTituloBoleto();
+            contas = lerContasBoleto();
+        }
+    }
+    verificarContaUnica(contas);
+    EmpresaBanco = contas.front().EmpresaBanco;
+    NroBanco = contas.front().NroBanco;
+    NroConta = contas.front().NroConta;
+    ModoBoleto = QStringLiteral("E");
+    LayoutCNAB = QStringLiteral("240");
+    CarregarContaACBR();
+
+    std::vector<ParcelaBoleto> parcelas;
+    {
+        DisconnectGuard desligar(dm.ADOCExecut);
+        parcelas = LerParcelasBoleto(dm.ADOQExecut, FiltroBoleto, true);
+    }
+    QStringList corpo = InicioEmailBoleto(MensagemEmail, NomeCedente);
+    SacadoEmail = parcelas.empty() ? QString() : parcelas.front().CliNome;
+    corpo << LinhaSacadoEmail(SacadoEmail);
+    montarBoletos(parcelas, true, &corpo);
+
+    // The message lasts for one e-mail, sent or not.
+    MensagemEmail.clear();
+
+    QString erro;
+    std::unique_ptr<frota::report::Report> relatorio = RelatorioBoletos(&erro);
+    if (!relatorio)
+        throw ErroBoleto(erro);
+    const QByteArray pdf = PdfDoRelatorio(*relatorio, &erro);
+    if (pdf.isEmpty())
+        throw ErroBoleto(QStringLiteral("O PDF dos boletos não pôde ser gerado: %1").arg(erro));
+
+    frota::mail::SmtpSettings s;
+    s.host = SmtpHost;
+    s.port = porta;
+    s.implicitTls = SmtpSSL;
+    s.user = SmtpUsuario;
+    s.password = SmtpSenha;
+    s.attempts = 3;
+    frota::mail::Message m;
+    m.fromName = NomeFantasia;
+    m.fromAddress = SmtpUsuario;
+    m.to = destinatarios;
+    m.subject = AssuntoEmail;
+    m.body = corpo.join(QLatin1Char('\n'));
+    m.attachments.push_back({QStringLiteral("boleto.pdf"), QByteArrayLiteral("application/pdf"), pdf});
+    const frota::mail::SendResult enviado = frota::mail::send(s, m);
+    if (!enviado.ok)
+        throw ErroBoleto(enviado.error);
+}
