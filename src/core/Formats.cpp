@@ -4,6 +4,8 @@
 #include <array>
 #include <limits>
 
+#include "core/Integers.h"
+
 namespace frota {
 
 namespace {
@@ -328,7 +330,13 @@ QString FormatFloat(const QString &maskText, Currency value)
         ? Currency::fromRaw(std::numeric_limits<std::int64_t>::max())
         : Currency::fromRaw(value.raw() < 0 ? -value.raw() : value.raw());
     MaskSection mask = readSection(*section);
-    Currency shown = magnitude.rounded(std::min(mask.maxDecimals, 4), Rounding::HalfAwayFromZero);
+    // At the top of the range rounding up would leave it: the shown figure is then cut instead.
+    Currency shown;
+    try {
+        shown = magnitude.rounded(std::min(mask.maxDecimals, 4), Rounding::HalfAwayFromZero);
+    } catch (const CurrencyError &) {
+        shown = magnitude.rounded(std::min(mask.maxDecimals, 4), Rounding::TowardZero);
+    }
 
     // A value that the mask rounds to zero is written as zero: no "-0,00".
     if (shown.isZero() && !value.isZero()) {
@@ -432,13 +440,10 @@ std::optional<QDate> StrToDate(const QString &text)
     for (int k = 0; k < 3; ++k) {
         const QStringView p = parts[k];
         const qsizetype maxLen = k == 2 ? 4 : 2;
-        if (p.isEmpty() || p.size() > maxLen)
+        const std::optional<int> n = ParseInt(p, Blanks::None, Sign::Refused);
+        if (!n || p.size() > maxLen)
             return std::nullopt;
-        for (QChar c : p) {
-            if (c < u'0' || c > u'9')
-                return std::nullopt;
-        }
-        numbers[k] = p.toInt();
+        numbers[k] = *n;
     }
     int year = numbers[2];
     const qsizetype yearLen = parts[2].size();

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "fleet/ControlesFrota.h"
+#include "core/Integers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -19,8 +19,11 @@ bool mesmoValor(const QVariant &a, const QVariant &b)
         return false;
     if (nulo)
         return true;
-    if (a.metaType() == QMetaType::fromType<Currency>() || b.metaType() == QMetaType::fromType<Currency>())
-        return Currency::fromVariant(a) == Currency::fromVariant(b);
+    if (a.metaType() == QMetaType::fromType<Currency>() || b.metaType() == QMetaType::fromType<Currency>()) {
+        // A value that cannot be read as a number (not finite, beyond the range) counts as changed.
+        const auto x = Currency::tryFromVariant(a), y = Currency::tryFromVariant(b);
+        return x && y && *x == *y;
+    }
     if (a.typeId() == QMetaType::QDate || b.typeId() == QMetaType::QDate)
         return a.toDate() == b.toDate();
     if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
@@ -120,7 +123,7 @@ std::optional<RecusaMaquina> ConferirCentroCusto(bool obrigatorio, const QString
 
 std::optional<RecusaMaquina> ConferirValores(const DigitacaoMaquina &d)
 {
-    if (!d.ano.trimmed().isEmpty() && !inteiroDigitado(d.ano))
+    if (!d.ano.trimmed().isEmpty() && !ParseInt(d.ano))
         return RecusaMaquina{CampoMaquina::Ano, QStringLiteral("O Ano deve ser um número inteiro valido!")};
 
     const struct {
@@ -282,7 +285,7 @@ QVariantMap RegistroMaquina::comDigitacao(const DigitacaoMaquina &d) const
 {
     QVariantMap novo = m_atual;
     novo[QStringLiteral("PLACA")] = textoOuNulo(d.placa);
-    const auto ano = inteiroDigitado(d.ano);
+    const auto ano = ParseInt(d.ano);
     novo[QStringLiteral("MAQANO")] = ano ? QVariant(qlonglong(*ano)) : QVariant();
     novo[QStringLiteral("VENCGA")] = valorOuNulo(d.vencGarantia);
     novo[QStringLiteral("MOTOR")] = textoOuNulo(d.motor);

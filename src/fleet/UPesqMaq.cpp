@@ -328,8 +328,14 @@ bool TFPesqMaq::montarCriterios(QString &sufixo)
 void TFPesqMaq::BBPesquisarClick()
 {
     QString sufixo;
-    if (!montarCriterios(sufixo))
+    try {
+        if (!montarCriterios(sufixo))
+            return;
+    } catch (const DbError &e) {
+        // A typed text that cannot be quoted (a NUL or a broken character, pasted in).
+        services().message(this, e.message(), MsgIcon::Error);
         return;
+    }
     const QString select = ComandoBase + sufixo;
     try {
         cxGrid1DBTableView1->abrir(select, QStringLiteral("MAQCOD"));

@@ -27,6 +27,13 @@ ConnectionDescription ConnectionDescription::sqlite(const QString &file, const Q
     return d;
 }
 
+ConnectionDescription ConnectionDescription::existingSqlite(const QString &file, const QString &schemaResource)
+{
+    ConnectionDescription d = sqlite(file, schemaResource);
+    d.createWhenMissing = false;
+    return d;
+}
+
 QString ConnectionDescription::qtDriver() const
 {
     return engine == Engine::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QODBC");

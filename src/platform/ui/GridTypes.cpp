@@ -4,6 +4,7 @@
 #include <QTime>
 
 #include "core/Formats.h"
+#include "core/ValueFormat.h"
 
 namespace frota::ui {
 
@@ -27,15 +28,14 @@ qint64 GridRecord::integer(const QString &field) const
     const QVariant v = value(field);
     bool ok = false;
     const qint64 n = v.toLongLong(&ok);
-    return ok ? n : Currency::fromVariant(v).toInt(Rounding::TowardZero);
+    return ok ? n : Currency::tryFromVariant(v).value_or(Currency()).toInt(Rounding::TowardZero);
 }
 
 namespace gridvalues {
 
 bool isDateFormat(const QString &format)
 {
-    const QString f = format.toUpper();
-    return f.contains(QLatin1String("DD")) || f.contains(QLatin1String("MM")) || f.contains(QLatin1String("YY"));
+    return KindOfMask(format) == MaskKind::DateTime;
 }
 
 QDateTime toDateTime(const QVariant &value)
@@ -99,35 +99,19 @@ static bool isInteger(const QVariant &value)
     }
 }
 
+// Numbers in order; one that cannot be read (beyond the range, not finite) after the others.
+static int compareNumbers(const QVariant &a, const QVariant &b)
+{
+    const auto x = Currency::tryFromVariant(a), y = Currency::tryFromVariant(b);
+    if (!x || !y)
+        return bool(x) == bool(y) ? 0 : (x ? -1 : 1);
+    return *x < *y ? -1 : (*x > *y ? 1 : 0);
+}
+
 static bool isDateValue(const QVariant &value)
 {
     const int id = value.metaType().id();
     return id == QMetaType::QDate || id == QMetaType::QDateTime;
-}
-
-QString display(const QVariant &value, const QString &format)
-{
-    if (value.isNull())
-        return {};
-    if (!format.isEmpty()) {
-        if (isDateFormat(format)) {
-            const QDateTime dt = toDateTime(value);
-            return dt.isValid() ? FormatDateTime(format, dt) : value.toString();
-        }
-        if (isNumber(value))
-            return FormatFloat(format, Currency::fromVariant(value));
-        const auto parsed = Currency::parse(value.toString());
-        return parsed ? FormatFloat(format, *parsed) : value.toString();
-    }
-    if (isDateValue(value)) {
-        const QDateTime dt = toDateTime(value);
-        return dt.time() == QTime(0, 0) ? DateToStr(dt.date()) : DateTimeToStr(dt);
-    }
-    if (isInteger(value))
-        return QString::number(value.toLongLong());
-    if (isNumber(value))
-        return FloatToStr(Currency::fromVariant(value));
-    return value.toString();
 }
 
 int compare(const QVariant &a, const QVariant &b, const QString &format)
@@ -141,18 +125,15 @@ int compare(const QVariant &a, const QVariant &b, const QString &format)
             if (x.isValid() && y.isValid())
                 return x < y ? -1 : (x > y ? 1 : 0);
         } else {
-            const Currency x = Currency::fromVariant(a), y = Currency::fromVariant(b);
-            return x < y ? -1 : (x > y ? 1 : 0);
+            return compareNumbers(a, b);
         }
     }
     if (isInteger(a) && isInteger(b)) {
         const qint64 x = a.toLongLong(), y = b.toLongLong();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    if (isNumber(a) && isNumber(b)) {
-        const Currency x = Currency::fromVariant(a), y = Currency::fromVariant(b);
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
+    if (isNumber(a) && isNumber(b))
+        return compareNumbers(a, b);
     if (isDateValue(a) && isDateValue(b)) {
         const QDateTime x = toDateTime(a), y = toDateTime(b);
         return x < y ? -1 : (x > y ? 1 : 0);
