@@ -12,6 +12,7 @@
 #include "Padrao/UFunctions.h"
 #include "core/AppFolder.h"
 #include "core/Formats.h"
+#include "core/Integers.h"
 #include "platform/db/DbError.h"
 #include "platform/mail/SmtpClient.h"
 #include "platform/report/Report.h"
@@ -38,11 +39,7 @@ TDM1 &dm1()
 // A code of the database given as text; nullopt when it is no integer.
 std::optional<int> inteiro(const QString &texto)
 {
-    bool ok = false;
-    const int v = texto.trimmed().toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return v;
+    return frota::ParseInt(texto);
 }
 
 } // namespace
@@ -198,8 +195,8 @@ void TDMPrint::atualizarTituloBoleto()
     DisconnectGuard desligar(ADOCExecut);
     frota::db::StoredProc &sp = ADOSPAtuBoletoTit;
     sp.clearParameters();
-    sp.setParameter(QStringLiteral("@EMP"), EmpresaTituloBoleto.toInt());
-    sp.setParameter(QStringLiteral("@TIT"), TituloBoleto.toInt());
+    sp.setParameter(QStringLiteral("@EMP"), inteiro(EmpresaTituloBoleto).value_or(0));
+    sp.setParameter(QStringLiteral("@TIT"), inteiro(TituloBoleto).value_or(0));
     sp.setParameter(QStringLiteral("@USU"), CodUsuario);
     sp.setParameter(QStringLiteral("@TIP"), QStringLiteral("I"));
     sp.setParameter(QStringLiteral("@CHE"), QStringLiteral("S"), frota::db::ParamDirection::InputOutput);
@@ -466,9 +463,8 @@ void TDMPrint::BoletoEmail()
         SmtpPorta = QStringLiteral("465");
     if (SmtpHost.isEmpty() || SmtpUsuario.isEmpty())
         throw ErroBoleto(QStringLiteral("Servidor de e-mail não configurado"));
-    bool portaOk = false;
-    const int porta = SmtpPorta.toInt(&portaOk);
-    if (!portaOk || porta <= 0 || porta > 65535)
+    const int porta = frota::ParseInt(SmtpPorta, frota::Blanks::Around, frota::Sign::Refused).value_or(0);
+    if (porta <= 0 || porta > 65535)
         throw ErroBoleto(QStringLiteral("Porta do servidor de e-mail inválida: \"%1\".").arg(SmtpPorta));
     const QStringList destinatarios = frota::mail::splitAddresses(EmailDestino);
     if (destinatarios.isEmpty())

@@ -5,6 +5,7 @@
 
 #include "Padrao/UFunctions.h"
 #include "core/Formats.h"
+#include "core/Integers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -211,9 +212,8 @@ std::vector<ParcelaBoleto> LerParcelasBoleto(Query &q, const TFiltroBoleto &filt
 std::array<QString, 6> LerEnderecoSacado(Query &q, const QString &cliente)
 {
     std::array<QString, 6> endereco;
-    bool ok = false;
-    const int codigo = cliente.trimmed().toInt(&ok);
-    if (!ok)
+    const std::optional<int> codigo = frota::ParseInt(cliente);
+    if (!codigo)
         return endereco;
     const frota::db::Dialect d = q.connection().dialect();
     q.clear();
@@ -221,7 +221,7 @@ std::array<QString, 6> LerEnderecoSacado(Query &q, const QString &cliente)
     q.add(QStringLiteral("FROM CLIENTE_ENDERECO left join MUNICIPIOS ON CODIGO=CIDADE where CLIECODIGO=?"));
     // The billing address (type 4) first, otherwise the lowest type.
     q.add(QStringLiteral("ORDER BY CASE WHEN ENDTIP=4 THEN 0 ELSE 1 END,ENDTIP,SEGEND") + d.limit(1));
-    q.addBindValue(codigo);
+    q.addBindValue(*codigo);
     q.open();
     if (!q.isEmpty()) {
         endereco = {q.asString(QStringLiteral("ENDERE")),    q.asString(QStringLiteral("NUMERO")),

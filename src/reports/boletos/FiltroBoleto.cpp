@@ -3,6 +3,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include "core/Integers.h"
+
 namespace {
 
 // Pairs per statement: three values each, well below the 2100 parameters SQL Server takes.
@@ -10,11 +12,10 @@ constexpr size_t kParesPorComando = 200;
 
 bool inteiroPositivo(const QString &texto, int *valor)
 {
-    bool ok = false;
-    const int v = texto.trimmed().toInt(&ok);
-    if (!ok || v <= 0)
+    const std::optional<int> v = frota::ParseInt(texto, frota::Blanks::Around, frota::Sign::Refused);
+    if (!v || *v <= 0)
         return false;
-    *valor = v;
+    *valor = *v;
     return true;
 }
 
