@@ -374,3 +374,43 @@ VALUES (1, '65', '1', 1, 'P', 1, 'Aditivo para radiador 1 L', '7890000000017', '
         1, 25.90, 25.90, '000', 0, 3, 25.90, 18, 4.66, '01', 25.90, 1.65, 0.43, '01', 25.90, 7.60, 1.97);
 INSERT INTO NOTA_FISCAL_PARCEL (EMPCODIGO, MODELO, SERIE, NF, PARCEL, FROMPAG, NFVAL, NFVENC)
 VALUES (1, '65', '1', 1, 1, 5, 25.90, date('now', 'localtime'));
+-- Bank slips -------------------------------------------------------------------------------
+-- A Banco do Brasil collection account (agreement of 7 digits, portfolio 17) and three open
+-- installments of two customers due in the coming weeks. Title 1 covers cash receipt 1 (one
+-- sale), so its slips carry detail lines. Interest R$ 0,50 a day and a 2 % fine.
+
+UPDATE PARAMPROG SET MORADIA = 0.50, MULTA = 2 WHERE EMPCODIGO = 1;
+
+INSERT OR IGNORE INTO BANCO (BANCO, BANCNOME) VALUES (1, 'Banco do Brasil S.A.');
+INSERT INTO CONT_BANC (EMPCODIGO, BANCO, CONTBAN, CONTAGENCIA, CARTEIRA, VARIACAO, Convenio,
+                       CONTBANCTITULAR, DOCUMENT)
+VALUES (1, 1, '12345-6', '1234-5', '17', '019', '1234567', 'Transportadora Exemplo Ltda',
+        '12.345.678/0001-95');
+
+INSERT OR IGNORE INTO MUNICIPIOS (CODIGO, MUNICIPIO) VALUES (3509502, 'Campinas'), (3525904, 'Jundiaí');
+INSERT INTO CLIENTE (CLIECODIGO, CLIENOME, TIPCAD, CLIESITUACAO, CLIEFISIJUR, CLIECNPJ, CLIECPF) VALUES
+    (30, 'Mercado Bom Preço Ltda', 1, 'L', 'J', '22.333.444/0001-05', ''),
+    (31, 'José Carlos Pereira', 1, 'L', 'F', '', '987.654.321-00');
+-- Billing addresses are of type 4.
+INSERT INTO CLIENTE_ENDERECO (CLIECODIGO, SEGEND, ENDTIP, ENDERE, NUMERO, BAIRRO, CIDADE, ENDUF, CEP) VALUES
+    (30, 1, 1, 'Avenida Brasil', '2000', 'Jardim Guanabara', 3509502, 'SP', '13070-178'),
+    (30, 2, 4, 'Rua Coronel Quirino', '845', 'Cambuí', 3509502, 'SP', '13025-001'),
+    (31, 1, 1, 'Rua do Retiro', '77', 'Anhangabaú', 3525904, 'SP', '13208-010');
+
+INSERT OR IGNORE INTO TIPO_SAIDA (TIPSAID, TIPSAIDNOME, GERVEND) VALUES (1, 'Venda', 'S');
+INSERT INTO SAIDA (EMPCODIGO, PEDIDO, SAIDATA, CLIECODIGO, SAIDTIP, SAIDVALPROD, VALFRETCOB, TOTSERV,
+                   VALJURO, VALDESCADI, VALHAVER)
+VALUES (1, 3001, date('now', 'localtime', '-5 days'), 30, 1, 2450.00, 50.00, 0, 0, 0, 0);
+INSERT INTO CAIXA_RECEB_PEDIDO (EMPCOD, CODIGO, CODVEN, CANCELADO) VALUES (1, 1, 3001, 'N');
+
+INSERT INTO TIT_REC (EMPCODIGO, TITREC, CLIECODIGO, TITRECNUMDOC, TITRECDATA, BOLETOOBS, CAIREC) VALUES
+    (1, 1, 30, 'FT0001', date('now', 'localtime', '-5 days'), 'Pedido 3001', 1),
+    (1, 2, 31, 'FT0002', date('now', 'localtime', '-1 days'), '', NULL);
+INSERT INTO PARCEL_TITREC (EMPCODIGO, TITREC, PARCTITREC, PARTITRECVENC, PARTITRECVAL, NROBANCO,
+                           NROCONTA, NOSSONRO, VALBOLETO, VENBOLETO, BOLETOOBS) VALUES
+    (1, 1, '1', date('now', 'localtime', '+10 days'), 1250.00, 1, '12345-6', '1', 1250.00,
+     date('now', 'localtime', '+10 days'), 'Parcela 1 de 2'),
+    (1, 1, '2', date('now', 'localtime', '+40 days'), 1250.00, 1, '12345-6', '2', 1250.00,
+     date('now', 'localtime', '+40 days'), 'Parcela 2 de 2'),
+    (1, 2, '1', date('now', 'localtime', '+15 days'), 389.90, 1, '12345-6', '3', 389.90,
+     date('now', 'localtime', '+15 days'), '');
