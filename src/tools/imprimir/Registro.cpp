@@ -98,6 +98,37 @@ Procedimento documentoPedido(const char *nome, const char *descricao)
             }};
 }
 
+// A yes/no member: "S" or "N" (also 1 / 0), in any case.
+Variavel logico(const char *nome, bool TDMPrint::*membro)
+{
+    return {QString::fromLatin1(nome), QStringLiteral("S ou N"), [membro, nome](const QString &valor) {
+                const QString v = valor.trimmed().toUpper();
+                if (v == QLatin1String("S") || v == QLatin1String("1"))
+                    DMPrint->*membro = true;
+                else if (v == QLatin1String("N") || v == QLatin1String("0"))
+                    DMPrint->*membro = false;
+                else
+                    return QStringLiteral("%1 deve ser S ou N: \"%2\".").arg(QLatin1String(nome), valor);
+                return QString();
+            },
+            [membro] { return DMPrint->*membro ? QStringLiteral("S") : QStringLiteral("N"); }};
+}
+
+// The installments of a slip run: "EMPRESA:TITULO" or "EMPRESA:TITULO/PARCELA,...".
+Variavel filtroBoleto()
+{
+    return {QStringLiteral("FiltroBoleto"), QStringLiteral("EMPRESA:TITULO ou EMPRESA:TITULO/PARCELA,TITULO/PARCELA..."),
+            [](const QString &valor) {
+                QString erro;
+                const auto filtro = TFiltroBoleto::DeTexto(valor, &erro);
+                if (!filtro)
+                    return erro;
+                DMPrint->FiltroBoleto = *filtro;
+                return QString();
+            },
+            [] { return DMPrint->FiltroBoleto.Vazio() ? QString() : DMPrint->FiltroBoleto.Texto(); }};
+}
+
 } // namespace
 
 const std::vector<Variavel> &variaveis()
@@ -133,6 +164,30 @@ const std::vector<Variavel> &variaveis()
         inteiro("CasasDecimais", &TDMPrint::CasasDecimais),
         texto("MascaraValor", &TDMPrint::MascaraValor),
         texto("FatorAVista", &TDMPrint::FatorAVista),
+        // Bank slips: inputs.
+        filtroBoleto(),
+        texto("EmailDestino", &TDMPrint::EmailDestino),
+        texto("AssuntoEmail", &TDMPrint::AssuntoEmail),
+        texto("MensagemEmail", &TDMPrint::MensagemEmail),
+        texto("ArquivoRemessa", &TDMPrint::ArquivoRemessa),
+        logico("BolHomologacao", &TDMPrint::BolHomologacao),
+        logico("BolImprimirMensagemPadrao", &TDMPrint::BolImprimirMensagemPadrao),
+        logico("BolLeCedenteRetorno", &TDMPrint::BolLeCedenteRetorno),
+        logico("BolLerNossoNumeroCompleto", &TDMPrint::BolLerNossoNumeroCompleto),
+        logico("BolRemoveAcentosArqRemessa", &TDMPrint::BolRemoveAcentosArqRemessa),
+        // Bank slips: the account (CarregarContaACBR) and the results of a run.
+        texto("ModoBoleto", &TDMPrint::ModoBoleto),
+        texto("LayoutCNAB", &TDMPrint::LayoutCNAB),
+        texto("EmpresaBanco", &TDMPrint::EmpresaBanco),
+        texto("NroBanco", &TDMPrint::NroBanco),
+        texto("NroConta", &TDMPrint::NroConta),
+        texto("DigitoAgencia", &TDMPrint::DigitoAgencia),
+        texto("DigitoConta", &TDMPrint::DigitoConta),
+        texto("NomeCedente", &TDMPrint::NomeCedente),
+        inteiro("QtdBoletos", &TDMPrint::QtdBoletos),
+        texto("CodigoBarras", &TDMPrint::CodigoBarras),
+        texto("LinhaDigitavel", &TDMPrint::LinhaDigitavel),
+        texto("NossoNumero", &TDMPrint::NossoNumero),
         // Hand-over of the order print form.
         textoPedido("ModoImpressao", &ModoImpressao),
         numeroPedido("PedidoImpressao", &PedidoImpressao, QStringLiteral("inteiro")),
@@ -190,6 +245,15 @@ const std::vector<Procedimento> &procedimentos()
          [] { DMPrint->ImpressaoMFA4(); }},
         {QStringLiteral("ImprimiPesagemVenda"), QStringLiteral("pesagens da venda, quatro vias (ppRPesagemVenda)"),
          [] { DMPrint->ImprimiPesagemVenda(); }},
+        // Bank slips.
+        {QStringLiteral("CarregarContaACBR"), QStringLiteral("conta bancária EmpresaBanco / NroBanco / NroConta no ModoBoleto"),
+         [] { DMPrint->CarregarContaACBR(); }},
+        {QStringLiteral("CarregarBoleto"), QStringLiteral("boletos das parcelas de FiltroBoleto, com os códigos gravados"),
+         [] { DMPrint->CarregarBoleto(); }},
+        {QStringLiteral("ImpressaoBoleto"), QStringLiteral("boletos das parcelas de FiltroBoleto, impressos (ppRBoleto)"),
+         [] { DMPrint->ImpressaoBoleto(); }},
+        {QStringLiteral("BoletoEmail"), QStringLiteral("boletos das parcelas de FiltroBoleto, em PDF, para EmailDestino"),
+         [] { DMPrint->BoletoEmail(); }},
         // Order printing: the report module's hand-over, then the form's documents for
         // ModoImpressao, PedidoImpressao and ImpDiretaNova.
         {QStringLiteral("ImpressaoMFMatricial"), QStringLiteral("pedido CodPedido na impressora matricial de 80 colunas"),
