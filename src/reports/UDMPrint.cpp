@@ -20,6 +20,7 @@
 #include "platform/print/PrinterSystem.h"
 #include "platform/report/DataPipeline.h"
 #include "reports/boletos/SpTituloRecBoletoAtualizarTit.h"
+#include "reports/delivery/ServidorDelivery.h"
 #include "reports/vendas/ServidorVendas.h"
 
 TDMPrint *DMPrint = nullptr;
@@ -69,6 +70,7 @@ TDMPrint::TDMPrint(QObject *parent)
     DMPrint = this;
     // The server objects the sale documents call, for the embedded database.
     vendas::RegistrarObjetosVenda();
+    delivery::RegistrarObjetosDelivery();
     ppDBPiEmpresa = std::make_shared<frota::report::MemoryPipeline>(QStringLiteral("DBPiEmpresa"), camposEmpresa());
     frxDBDEmpresa = std::make_shared<frota::report::MemoryPipeline>(QStringLiteral("frxDBDEmpresa"), camposEmpresa());
 
