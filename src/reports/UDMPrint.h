@@ -223,9 +223,6 @@ public:
     QString TotalMesa;
     QString CodRecebimento;        // input: the cash-desk receipt (CAIXA_RECEB.CODIGO)
     quint8 Impresso = 0;           // 1 printed or previewed, 0 when the print failed
-    // What the last ticket sent to the printer: how many prints of its one prepared layout
-    // (the sale ticket prints QtdVias times, the others once).
-    int ViasImpressas = 0;
 
     // --- hand-over to the order print form (UDMPrint_Pedido.cpp) ------------------------------
     // ImpressaoTermica := 0; order CodPedido (an integer) of company CodEmpresaRelatorio (the

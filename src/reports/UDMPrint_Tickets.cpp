@@ -87,14 +87,12 @@ bool TDMPrint::imprimirTicket76(Report &ticket, bool logo, int vias, bool dialog
         if (frota::report::Component *c = ticket.component(QStringLiteral("Picture1")))
             if (QFileInfo(ArquivoLogo).isFile())
                 c->setPicture(ArquivoLogo);
-    ViasImpressas = 0;
     if (vias < 1)
         vias = 1;
     if (DesvioSaida) {
         for (; vias > 0; --vias) {
             if (!DesvioSaida(ticket))
                 return false;
-            ++ViasImpressas;
         }
         return true;
     }
@@ -118,7 +116,6 @@ bool TDMPrint::imprimirTicket76(Report &ticket, bool logo, int vias, bool dialog
                 frota::ui::services().message(nullptr, ticket.errorString(), frota::ui::MsgIcon::Error);
             return false;
         }
-        ++ViasImpressas;
     }
     return true;
 }

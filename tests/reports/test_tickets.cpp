@@ -215,7 +215,6 @@ TEST_F(Tickets, SaleTicketCopiesOnADirectPrint)
         dm->QtdVias = c.qtdVias;
         dm->Impressao40CFrx();
         EXPECT_EQ(int(impressos.size()), c.vias) << c.direto << "/" << c.qtdVias;
-        EXPECT_EQ(dm->ViasImpressas, c.vias) << c.direto << "/" << c.qtdVias;
         EXPECT_EQ(dm->QtdVias, c.depois) << c.direto << "/" << c.qtdVias;
     }
     // QtdVias 0 lets the sale's own copy count apply.
@@ -331,6 +330,20 @@ TEST_F(Tickets, DeliveryHeaderTexts)
     exec("UPDATE SAIDA SET ARQ_JSON='{quebrado' WHERE PEDIDO=200");
     dm->CodPedido = QStringLiteral("200");
     EXPECT_TRUE(recusa([this] { dm->AbrirTabelasDelivery(); }).startsWith(QStringLiteral("Pedido 200: Documento do pedido ilegível")));
+}
+
+TEST_F(Tickets, ServerFormatsOnTheEmbeddedDatabase)
+{
+    Query q(dm->ADOCExecut);
+    q.add(QStringLiteral("SELECT FN_DATAFORMAT('2025-03-09 20:15:00','S','H') AS H,FN_DATAFORMAT('2025-03-09','D','D') AS D,"
+                         "FN_DATAFORMAT(NULL,'S','H') AS N,FN_FORMATV(1234.5,'R') AS R,FN_FORMATV('0.1','R') AS Z"));
+    q.open();
+    EXPECT_EQ(S(q.asString(QStringLiteral("H"))), "09/03/2025 20:15");
+    EXPECT_EQ(S(q.asString(QStringLiteral("D"))), "09/03/2025");
+    EXPECT_TRUE(q.field(QStringLiteral("N")).isNull());
+    EXPECT_EQ(S(q.asString(QStringLiteral("R"))), "R$ 1.234,50");
+    EXPECT_EQ(S(q.asString(QStringLiteral("Z"))), "R$ 0,10");
+    dm->ADOCExecut.setDisconnected();
 }
 
 TEST_F(Tickets, DeliveryTicketPrintsEachItemWithItsOwnComplements)
@@ -558,7 +571,6 @@ TEST_F(Tickets, SaleTicketPrintedOnTheQueueInTwoCopies)
     dm->ImpressoraVenda = kFila;
     dm->Impressao40CFrx();
     EXPECT_TRUE(ui.messages.empty()) << S(ui.lastMessage());
-    EXPECT_EQ(dm->ViasImpressas, 2);
     const QStringList textos = jobsCom(marca, inicio, home.path(), 2);
     ASSERT_EQ(textos.size(), 2) << "jobs with " << S(marca);
     for (const QString &texto : textos) {
