@@ -18,6 +18,7 @@
 #include "platform/print/PrinterNames.h"
 #include "platform/print/PrinterSystem.h"
 #include "platform/report/DataPipeline.h"
+#include "reports/caixa/ObjetosCaixa.h"
 
 TDMPrint *DMPrint = nullptr;
 
@@ -84,6 +85,9 @@ TDMPrint::TDMPrint(QObject *parent)
     };
     modulo.ImageList16 = &cxImageList16;
     modulo.ImageList24 = &cxImageList24;
+
+    // The server objects the module's reports call, on the embedded database.
+    frota::caixa::RegistrarObjetosCaixa();
 
     DataModuleCreate();
 }

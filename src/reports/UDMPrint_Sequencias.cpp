@@ -37,13 +37,14 @@ bool TDMPrint::imprimir(frota::report::Report &relatorio)
     return false;
 }
 
-bool TDMPrint::ImprimirRelatorio(frota::report::Report &relatorio, const std::function<void()> &abrirDados)
+bool TDMPrint::ImprimirRelatorio(frota::report::Report &relatorio, const std::function<void()> &abrirDados,
+                                 bool impressoraVenda)
 {
     DesligarAoFim desligar(ADOCRelatorio);
     ImpressaoTermica = 0;
     if (abrirDados)
         abrirDados();
-    if (!ImpressoraVenda.trimmed().isEmpty())
+    if (impressoraVenda && !ImpressoraVenda.trimmed().isEmpty())
         relatorio.setPrinterName(ImpressoraVenda);
     if (ImprimirDireto == 1)
         return imprimir(relatorio);

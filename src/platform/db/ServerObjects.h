@@ -25,6 +25,9 @@
 //
 //   - a function is registered into every SQLite connection opened afterwards (call it before
 //     the first use of the database; connections are set disconnected before each use anyway).
+//     A function that reads the database (a balance over the rows of a table) is registered
+//     with registerDatabaseFunction: it receives the SQLite connection that runs the statement
+//     calling it and may run read-only statements on it.
 //
 // Names are compared without regard to case; a leading "@", a "dbo." prefix and a ";1" suffix
 // are ignored. Registering a name again replaces the previous implementation.
@@ -78,6 +81,8 @@ using ProcedureBody = std::function<void(ProcedureContext &call)>;
 // Arguments arrive as fields (decimals as exact text, read them with asCurrency()); the result
 // may be a Currency, a number, a text, a date or a NULL QVariant.
 using FunctionBody = std::function<QVariant(const std::vector<Field> &arguments)>;
+// The same for a function that reads the database through the connection `db` (never deterministic).
+using DatabaseFunctionBody = std::function<QVariant(sqlite3 *db, const std::vector<Field> &arguments)>;
 
 namespace ServerObjects {
 
@@ -90,6 +95,7 @@ void registerReadOnlyProcedure(const QString &name, ProcedureBody body);
 // argumentCount -1 takes any number of arguments. A deterministic function gives the same
 // result for the same arguments (SQLite may then use it in indexes).
 void registerFunction(const QString &name, int argumentCount, FunctionBody body, bool deterministic = true);
+void registerDatabaseFunction(const QString &name, int argumentCount, DatabaseFunctionBody body);
 bool hasProcedure(const QString &name);
 bool hasFunction(const QString &name);
 void unregister(const QString &name);
@@ -128,6 +134,12 @@ public:
     void execProc();
     void open();
 
+    // On SQL Server: the procedure runs in one batch that declares its output parameters as
+    // variables, passes them as OUTPUT and selects them after the procedure's rows, so their
+    // values arrive as a last row instead of through the driver's output binding. No effect on
+    // the embedded database.
+    void setOutputsAfterRows(bool on) { m_outputsAfterRows = on; }
+
 private:
     struct Param {
         QString name;   // normalized
@@ -139,8 +151,11 @@ private:
     void runOnSqlServer(bool wantRows);
     Param *find(const QString &normalizedName);
 
+    void runBatchOnSqlServer(bool wantRows, const QString &name);
+
     QString m_name;
     std::vector<Param> m_params;
+    bool m_outputsAfterRows = false;
 };
 
 } // namespace frota::db
