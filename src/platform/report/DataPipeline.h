@@ -23,8 +23,6 @@ namespace frota::db {
 class DataSet;
 }
 
-Q_DECLARE_METATYPE(frota::Currency)
-
 namespace frota::report {
 
 class DataPipeline {
