@@ -111,6 +111,11 @@ public:
     void ImprimirFechamentoCaixaA4();       // ppRCaixa, A4, by payment form
     void ImprimirFechamentoCaixaA4Lanc();   // ppRCaixaR, A4, entries with their payment forms
     void ImprimirFechamentoCaixa();         // frxRCaixaTermica, 76 mm closing ticket
+    // The closing ticket's printer: the station printers of the INI file loaded
+    // (CarregarImpressorasDelivery), then ImpressoraRelCaixa, else ImpressoraCaixa, else the
+    // login company's PARAMPROG.NOMEIMP1 trimmed (kept in ImpressoraParametro as read); empty
+    // leaves the ticket's own printer.
+    QString ImpressoraFechamentoCaixa();
     void ImprimirCaixaFechamento();         // ppRCaixaFechamento, A4, one closing
     void ImprimirComprovanteCaixa();        // RComprovantecaixa, 76 mm voucher of one entry
     void ImprimirExtratoIndicador();        // ppRExtratoIndicador, A4, a referral commission

@@ -152,6 +152,23 @@ void TDMPrint::ImprimirFechamentoCaixaA4Lanc()
     }, false);
 }
 
+QString TDMPrint::ImpressoraFechamentoCaixa()
+{
+    CarregarImpressorasDelivery();
+    if (!ImpressoraRelCaixa.isEmpty())
+        return ImpressoraRelCaixa;
+    if (!ImpressoraCaixa.isEmpty())
+        return ImpressoraCaixa;
+    frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
+    frota::db::Query &q = DM1->ADOQExecut;
+    q.clear();
+    q.add(QStringLiteral("SELECT NOMEIMP1 FROM PARAMPROG WHERE EMPCODIGO=:EMP"));
+    q.bind(QStringLiteral("EMP"), CodEmpresa);
+    q.open();
+    ImpressoraParametro = q.asString(QStringLiteral("NOMEIMP1"));
+    return ImpressoraParametro.trimmed();
+}
+
 void TDMPrint::ImprimirFechamentoCaixa()
 {
     TipoRelCaixa = QStringLiteral("G");
@@ -159,23 +176,7 @@ void TDMPrint::ImprimirFechamentoCaixa()
     auto ticket = modelo(QStringLiteral("caixa_termica.json"));
     ImprimirTicket(*ticket, 1, [&] {
         AbrirtabelasCX();
-        CarregarImpressorasDelivery();
-        QString impressora;
-        if (!ImpressoraRelCaixa.isEmpty()) {
-            impressora = ImpressoraRelCaixa;
-        } else if (!ImpressoraCaixa.isEmpty()) {
-            impressora = ImpressoraCaixa;
-        } else {
-            frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
-            frota::db::Query &q = DM1->ADOQExecut;
-            q.clear();
-            q.add(QStringLiteral("SELECT NOMEIMP1 FROM PARAMPROG WHERE EMPCODIGO=:EMP"));
-            q.bind(QStringLiteral("EMP"), CodEmpresa);
-            q.open();
-            ImpressoraParametro = q.asString(QStringLiteral("NOMEIMP1"));
-            if (!ImpressoraParametro.trimmed().isEmpty())
-                impressora = ImpressoraParametro.trimmed();
-        }
+        const QString impressora = ImpressoraFechamentoCaixa();
         if (!impressora.isEmpty())
             ticket->setPrinterName(impressora);
         ticket->addPipeline(Caixa.frxDBDataset1);

@@ -1,7 +1,6 @@
 #include "reports/caixa/FiltroCaixa.h"
 
-#include <limits>
-
+#include "core/Integers.h"
 #include "platform/db/DbError.h"
 
 namespace frota::caixa {
@@ -20,23 +19,10 @@ QString FiltroCaixa::textoDataFinal() const
 
 int lerCodigo(const QString &texto, const QString &nome)
 {
-    const QString t = texto.trimmed();
-    bool ok = !t.isEmpty();
-    qint64 valor = 0;
-    for (const QChar c : t) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-            ok = false;
-            break;
-        }
-        valor = valor * 10 + (c.unicode() - '0');
-        if (valor > std::numeric_limits<int>::max()) {
-            ok = false;
-            break;
-        }
-    }
-    if (!ok)
+    const std::optional<int> valor = frota::ParseInt(texto, frota::Blanks::Around, frota::Sign::Refused);
+    if (!valor)
         throw DbError(QStringLiteral("%1 inválido: \"%2\". Informe um código numérico.").arg(nome, texto));
-    return static_cast<int>(valor);
+    return *valor;
 }
 
 std::optional<QDate> lerData(const QString &texto, const QString &nome)

@@ -14,6 +14,7 @@
 #include <QVariantList>
 #include <vector>
 
+#include "platform/print/PrinterSystem.h"
 #include "platform/report/ReportDocument.h"
 #include "reports/UDMPrint.h"
 #include "support/DataModuleFixture.h"
@@ -47,6 +48,7 @@ protected:
     QStringList relatoriosMostrados;
 
     DataModuleFixture f;
+    frota::print::FakePrinterSystem impressoras;
     std::unique_ptr<TDMPrint> dm;
 
 private:
