@@ -89,6 +89,7 @@ TDMPrint::TDMPrint(QObject *parent)
 
     // The server objects the module's reports call, on the embedded database.
     frota::caixa::RegistrarObjetosCaixa();
+    frota::diversos::RegistrarObjetosDiversos();
 
     DataModuleCreate();
 }
@@ -311,6 +312,18 @@ void TDMPrint::AbrirEmpresa(int empresa)
             linha << ADOQEmpresa.field(campo).value();
         ppDBPiEmpresa->addRow(linha);
     }
+}
+
+std::shared_ptr<frota::report::MemoryPipeline> TDMPrint::empresaDosTickets() const
+{
+    auto p = std::make_shared<frota::report::MemoryPipeline>(QStringLiteral("frxDBDEmpresa"), camposEmpresa());
+    if (ppDBPiEmpresa->rowCount() > 0) {
+        QVariantList linha;
+        for (int c = 0; c < camposEmpresa().size(); ++c)
+            linha << ppDBPiEmpresa->value(0, c);
+        p->addRow(linha);
+    }
+    return p;
 }
 
 bool TDMPrint::GravarErroSuporte(int clicod, int usucli, const QString &app, const QString &tela,

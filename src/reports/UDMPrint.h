@@ -29,6 +29,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/ImageList.h"
 #include "reports/caixa/DadosCaixa.h"
+#include "reports/diversos/DadosDiversos.h"
 
 namespace frota {
 class IniFile;
@@ -144,6 +145,27 @@ public:
     // The operator's name the last movement procedure answered (@NOM).
     QString NomeOperadorCaixa;
 
+    // --- serial-number list, purchased products, sales summary, paint formulas
+    // (UDMPrint_Diversos.cpp; data sets and openers in reports/diversos) -------------------------
+    // The serial-number list of the sale CodPedido of CodEmpresaRelatorio (A4).
+    void RelListNroSerie();
+    // The products of the purchase entries FiltroRelatorio takes, by quantity and value (A4);
+    // no entry, or any failure, is said in a message box and nothing is printed.
+    void RelProdutoCompQuantVal();
+    // The 76 mm summary of the business day's sales of CodEmpresaRelatorio (from 07:00 of the
+    // database server's clock), over the sale types the login user may see.
+    void ResumoVendas();
+    // One 76 mm production order per paint formula item of the sale CodPedido.
+    void TintometriaFormula();
+
+    // The data sets and pipelines of these reports.
+    frota::diversos::TDadosDiversos Diversos{ADOCRelatorio};
+
+    frota::diversos::FiltroCompras FiltroRelatorio;  // which purchase entries (typed, never SQL)
+    int NumeroRelCompras = 0;                         // printed in the purchased products' summary
+    QString TextoMemo;                                // the production order's formula texts
+    QString OcultarNomeCor;                           // "S": item names without the colour name
+
     // --- image lists of the fleet windows (pictures by index; built when the program has a
     // graphical application object, empty otherwise) ---------------------------------------
     frota::ui::ImageList cxImageList16;
@@ -192,6 +214,9 @@ public:
     QString ContaCarregadaRemessa;
 
 private:
+    // The company header (ADOQEmpresa as AbrirEmpresa read it) under the name the 76 mm tickets
+    // read, "frxDBDEmpresa".
+    std::shared_ptr<frota::report::MemoryPipeline> empresaDosTickets() const;
     void CarregarConfigDB();
     void abrirIniPrograma();
     bool imprimir(frota::report::Report &relatorio);

@@ -215,15 +215,7 @@ void TDMPrint::ImprimirComprovanteCaixa()
         ADOCRelatorio.setDisconnected();
         const int empresa = Caixa.AbrirComprovante(lancamento);
         AbrirEmpresa(empresa);
-        // The company header under the name the ticket reads.
-        auto empresaTicket = std::make_shared<frota::report::MemoryPipeline>(QStringLiteral("frxDBDEmpresa"),
-                                                                             ppDBPiEmpresa->fieldNames());
-        if (ppDBPiEmpresa->rowCount() > 0) {
-            QVariantList linha;
-            for (int c = 0; c < ppDBPiEmpresa->fieldNames().size(); ++c)
-                linha << ppDBPiEmpresa->value(0, c);
-            empresaTicket->addRow(linha);
-        }
+        const auto empresaTicket = empresaDosTickets();
         const QString endereco = empresaTicket->text(QStringLiteral("EMPENDERECO"));
         const QString numero = empresaTicket->text(QStringLiteral("NUMERO"));
         texto(*ticket, "Memo2", numero.isEmpty() ? endereco : endereco + QStringLiteral(", ") + numero);
