@@ -287,24 +287,38 @@ void TDadosCaixa::AbrirFechamento(const FiltroFechamento &f)
     const QString saldo = QStringLiteral("SUM(") + emDecimos(QStringLiteral("CF.VALCRED")) + QStringLiteral(")-SUM(")
                           + emDecimos(QStringLiteral("CF.VALDEBI")) + QStringLiteral(") AS SALDO");
 
-    // The balances that forms of TIPO 'A' bring from the earlier closings.
+    // The forms of TIPO 'A' carry their balance from one closing to the next: per form, what the
+    // earlier closings leave and what this one leaves, in one pass over the form's rows.
     struct Anterior {
         int forma;
         QString descricao;
         Currency valor;
     };
     std::vector<Anterior> anteriores;
+    std::vector<QVariantList> formas;
     {
-        Query q(m_relatorio);
-        q.add(QStringLiteral("SELECT CF.FORPAG,MAX(F.FORMPAGTIPO) AS FORMPAGTIPO,") + saldo + juncao);
-        q.add(QStringLiteral(" WHERE COALESCE(C.CODFECH,0)<:CODFEC AND F.TIPO='A'") + condicoes);
-        q.add(QStringLiteral(" GROUP BY CF.FORPAG"));
-        valores(q);
-        q.open();
-        for (; !q.eof(); q.next()) {
-            const Currency v = somaEmDecimos(q.field(QStringLiteral("SALDO")).value());
-            if (!v.isZero())
-                anteriores.push_back({q.asInteger(QStringLiteral("FORPAG")), q.asString(QStringLiteral("FORMPAGTIPO")), v});
+        std::vector<std::pair<int, QString>> acumulam;
+        Query tipos(m_relatorio);
+        tipos.add(QStringLiteral("SELECT FORMPAG,FORMPAGTIPO FROM FORMA_PAGTO WHERE TIPO='A' ORDER BY FORMPAG"));
+        tipos.open();
+        for (; !tipos.eof(); tipos.next())
+            acumulam.emplace_back(tipos.asInteger(QStringLiteral("FORMPAG")), tipos.asString(QStringLiteral("FORMPAGTIPO")));
+        const QString movimento = emDecimos(QStringLiteral("CF.VALCRED")) + QLatin1Char('-') + emDecimos(QStringLiteral("CF.VALDEBI"));
+        for (const auto &[forma, descricao] : acumulam) {
+            Query q(m_relatorio);
+            q.add(QStringLiteral("SELECT SUM(CASE WHEN COALESCE(C.CODFECH,0)<:CODFEC THEN ") + movimento
+                  + QStringLiteral(" ELSE 0 END) AS ANTES,SUM(") + movimento + QStringLiteral(") AS ATE"));
+            q.add(QStringLiteral(" FROM CAIXA_FRENTE_FORPAG CF JOIN CAIXA_FRENTE C ON C.CAICOD=CF.CAICOD AND C.EMPCODIGO=CF.EMPCODIGO"));
+            q.add(QStringLiteral(" WHERE CF.FORPAG=:FOR AND COALESCE(C.CODFECH,0)<=:CODFEC") + condicoes);
+            valores(q);
+            q.bind(QStringLiteral("FOR"), forma);
+            q.open();
+            const Currency antes = somaEmDecimos(q.field(QStringLiteral("ANTES")).value());
+            const Currency ate = somaEmDecimos(q.field(QStringLiteral("ATE")).value());
+            if (!antes.isZero())
+                anteriores.push_back({forma, descricao, antes});
+            if (!ate.isZero())
+                formas.push_back({forma, descricao, dinheiro(ate)});
         }
     }
 
@@ -357,14 +371,11 @@ void TDadosCaixa::AbrirFechamento(const FiltroFechamento &f)
                                        "TOTAL", "USUARIO", "SITUA"}),
                               std::move(linhas));
 
-    // The balance per form: TIPO 'A' up to and including this closing, the others this closing.
-    std::vector<QVariantList> formas;
-    for (const bool acumula : {true, false}) {
+    // The other forms count this closing only.
+    {
         Query q(m_relatorio);
         q.add(QStringLiteral("SELECT CF.FORPAG,MAX(F.FORMPAGTIPO) AS FORMPAGTIPO,") + saldo + juncao);
-        q.add(acumula ? QStringLiteral(" WHERE COALESCE(C.CODFECH,0)<=:CODFEC AND F.TIPO='A'")
-                      : QStringLiteral(" WHERE C.CODFECH=:CODFEC AND F.TIPO<>'A'"));
-        q.add(condicoes + QStringLiteral(" GROUP BY CF.FORPAG"));
+        q.add(QStringLiteral(" WHERE C.CODFECH=:CODFEC AND F.TIPO<>'A'") + condicoes + QStringLiteral(" GROUP BY CF.FORPAG"));
         valores(q);
         q.open();
         for (; !q.eof(); q.next()) {

@@ -77,15 +77,38 @@ public:
     }
     // A value kept as ten-thousandths (the statements write amounts so).
     Currency valor(int coluna) const { return Currency::fromRaw(inteiro(coluna)); }
-    // A date column: a date and time, NULL when empty.
+    // A date column: a date and time, NULL when empty. The shapes the tables hold
+    // ("YYYY-MM-DD", "YYYY-MM-DD hh:mm[:ss]") are read directly (a movement report reads tens of
+    // thousands); anything else goes through the data layer's reader.
     QVariant dataHora(int coluna) const
     {
         if (nulo(coluna))
             return QVariant();
-        const QString t = texto(coluna);
-        if (t.trimmed().isEmpty())
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, coluna));
+        const int n = sqlite3_column_bytes(m_stmt, coluna);
+        auto numero = [t](int de, int ate, int *v) {
+            int r = 0;
+            for (int i = de; i < ate; ++i) {
+                if (t[i] < '0' || t[i] > '9')
+                    return false;
+                r = r * 10 + (t[i] - '0');
+            }
+            *v = r;
+            return true;
+        };
+        int a = 0, m = 0, d = 0, h = 0, mi = 0, se = 0;
+        if (t && (n == 10 || n == 16 || n == 19) && t[4] == '-' && t[7] == '-' && numero(0, 4, &a) && numero(5, 7, &m)
+            && numero(8, 10, &d) && (n == 10 || (t[10] == ' ' && t[13] == ':' && numero(11, 13, &h) && numero(14, 16, &mi)))
+            && (n != 19 || (t[16] == ':' && numero(17, 19, &se)))) {
+            const QDate dia(a, m, d);
+            const QTime hora(h, mi, se);
+            if (dia.isValid() && hora.isValid())
+                return QDateTime(dia, hora);
+        }
+        const QString s = texto(coluna);
+        if (s.trimmed().isEmpty())
             return QVariant();
-        return Field(QString(), t).asDateTime();
+        return Field(QString(), s).asDateTime();
     }
 
 private:
@@ -314,9 +337,14 @@ QVariant saldoFormaPagamento(sqlite3 *db, const std::vector<Field> &argumentos)
         tipo.valor(":FOR", forma);
         acumula = tipo.linha() && tipo.texto(0).trimmed().compare(QLatin1String("A"), Qt::CaseInsensitive) == 0;
     }
+    // A form that carries its balance adds up every earlier row of the form: read from the form's
+    // rows (an index of its own) rather than from the company's entries by date.
+    const QString de = acumula ? QStringLiteral(" FROM CAIXA_FRENTE_FORPAG CF CROSS JOIN CAIXA_FRENTE C"
+                                                " WHERE CF.EMPCODIGO=:EMP AND CF.FORPAG=:FOR AND C.CAICOD=CF.CAICOD AND")
+                                 + condicoes(f, {false, true}).mid(6)
+                               : kDeMovimentos + condicoes(f) + QStringLiteral(" AND CF.FORPAG=:FOR");
     Comando saldo(db, QStringLiteral("SELECT SUM(") + emDecimos(QStringLiteral("CF.VALCRED")) + QLatin1Char('-')
-                          + emDecimos(QStringLiteral("CF.VALDEBI")) + QLatin1Char(')') + kDeMovimentos
-                          + condicoes(f, {!acumula, true}) + QStringLiteral(" AND CF.FORPAG=:FOR"));
+                          + emDecimos(QStringLiteral("CF.VALDEBI")) + QLatin1Char(')') + de);
     valores(saldo, f);
     saldo.valor(":FOR", forma);
     return QVariant::fromValue(saldo.linha() ? saldo.valor(0) : Currency());
