@@ -215,7 +215,7 @@ void TDMPrint::ImprimirComprovanteCaixa()
         ADOCRelatorio.setDisconnected();
         const int empresa = Caixa.AbrirComprovante(lancamento);
         AbrirEmpresa(empresa);
-        const auto empresaTicket = empresaDosTickets();
+        const auto empresaTicket = frxDBDEmpresa;
         const QString endereco = empresaTicket->text(QStringLiteral("EMPENDERECO"));
         const QString numero = empresaTicket->text(QStringLiteral("NUMERO"));
         texto(*ticket, "Memo2", numero.isEmpty() ? endereco : endereco + QStringLiteral(", ") + numero);

@@ -8,7 +8,6 @@
 #include "Padrao/ContextoLogin.h"
 #include "core/Formats.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Query.h"
 #include "platform/report/DataPipeline.h"
 #include "platform/report/Report.h"
 #include "platform/ui/UiServices.h"
@@ -40,48 +39,20 @@ int codigo(const QString &texto, const QString &nome)
     return frota::caixa::lerCodigo(texto, nome);
 }
 
-// The sale header the serial-number list prints ("DBPVenda"): the sale type in upper case, the
-// date, the number, the customer (the name typed at the sale, else code and name) and the seller.
-std::shared_ptr<MemoryPipeline> cabecalhoDaVenda(frota::db::Connection &c, int empresa, int pedido)
-{
-    auto p = std::make_shared<MemoryPipeline>(
-        QStringLiteral("DBPVenda"), QStringList{"PEDIDO", "SAIDATA", "TIPSAIDNOME", "CLIENTE", "VENDENOME"});
-    frota::db::Query q(c);
-    q.add(QStringLiteral("SELECT S.PEDIDO,S.SAIDATA,T.TIPSAIDNOME,S.CLIECODIGO,S.DESCCLIE,C.CLIENOME,V.VENDENOME"
-                         " FROM SAIDA S"
-                         " LEFT JOIN CLIENTE C ON C.CLIECODIGO=S.CLIECODIGO"
-                         " LEFT JOIN TIPO_SAIDA T ON T.TIPSAID=S.SAIDTIP"
-                         " LEFT JOIN VENDEDOR V ON V.VENDEDOR=S.VENDEDOR"
-                         " WHERE S.EMPCODIGO=:EMP AND S.PEDIDO=:PED"));
-    q.bind(QStringLiteral("EMP"), empresa);
-    q.bind(QStringLiteral("PED"), pedido);
-    q.open();
-    if (!q.eof()) {
-        const QString typed = q.asString(QStringLiteral("DESCCLIE"));
-        const QString cliente = typed.isEmpty()
-                                    ? q.asString(QStringLiteral("CLIECODIGO")) + QStringLiteral(" - ") + q.asString(QStringLiteral("CLIENOME"))
-                                    : typed;
-        p->addRow({q.field(QStringLiteral("PEDIDO")).value(),
-                   q.isNull(QStringLiteral("SAIDATA")) ? QVariant() : QVariant(q.asDateTime(QStringLiteral("SAIDATA"))),
-                   q.asString(QStringLiteral("TIPSAIDNOME")).toUpper(), cliente, q.asString(QStringLiteral("VENDENOME"))});
-    }
-    return p;
-}
-
 } // namespace
 
 void TDMPrint::RelListNroSerie()
 {
-    const int empresa = codigo(CodEmpresaRelatorio, QStringLiteral("Código da empresa do relatório"));
-    const int pedido = codigo(CodPedido, QStringLiteral("Número da venda"));
-    auto rel = modelo(QStringLiteral("lista_nro_serie.json"));
-    ImprimirRelatorio(*rel, [&] {
-        rel->addPipeline(cabecalhoDaVenda(ADOCRelatorio, empresa, pedido));
-        AbrirEmpresa(empresa);
+    executarVenda([this] {
+        // The sale header (DBPVenda) and the company (DBPiEmpresa) of the sale documents.
+        AbrirtabelasVenda();
+        Diversos.AbrirListaNroSerie(empresaVenda(), pedidoVenda());
+        auto rel = modelo(QStringLiteral("lista_nro_serie.json"));
+        rel->addPipeline(ADOQVendas.pipeline(QStringLiteral("DBPVenda")));
         rel->addPipeline(ppDBPiEmpresa);
-        Diversos.AbrirListaNroSerie(empresa, pedido);
         rel->addPipeline(Diversos.ppDBPProduto_ListV);
-    }, false);
+        ImprimirRelatorio(*rel, {}, false);
+    });
 }
 
 void TDMPrint::RelProdutoCompQuantVal()
@@ -134,7 +105,7 @@ void TDMPrint::TintometriaFormula()
     ADOCRelatorio.setDisconnected();
     OcultarNomeCor = QStringLiteral("S");
     AbrirEmpresa(empresa);
-    const auto empresaTicket = empresaDosTickets();
+    const auto empresaTicket = frxDBDEmpresa;
     Diversos.AbrirFormulas(empresa, pedido);
 
     // The formula rows, read before the first order is printed (each print sets the report

@@ -13,6 +13,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ServerObjects.h"
+#include "platform/db/SqlText.h"
 #include "platform/db/SqliteSupport.h"
 #include "reports/caixa/FiltroCaixa.h"
 
@@ -321,7 +322,7 @@ void movimentacaoGeralTotal(ProcedureContext &call)
                        std::move(linhas));
 }
 
-QVariant saldoFormaPagamento(sqlite3 *db, const std::vector<Field> &argumentos)
+QVariant saldoFormaPagamento(const frota::db::FunctionDatabase &db, const std::vector<Field> &argumentos)
 {
     FiltroCaixa f;
     f.empresa = lerCodigo(argumentos.at(0).asString(), QStringLiteral("Código da empresa"));
@@ -331,36 +332,48 @@ QVariant saldoFormaPagamento(sqlite3 *db, const std::vector<Field> &argumentos)
     f.dataInicial = lerData(argumentos.at(4).asString(), QStringLiteral("Data inicial"));
     f.dataFinal = lerData(argumentos.at(5).asString(), QStringLiteral("Data final"));
 
-    bool acumula = false;
-    {
-        Comando tipo(db, QStringLiteral("SELECT TIPO FROM FORMA_PAGTO WHERE FORMPAG=:FOR"));
-        tipo.valor(":FOR", forma);
-        acumula = tipo.linha() && tipo.texto(0).trimmed().compare(QLatin1String("A"), Qt::CaseInsensitive) == 0;
-    }
+    const auto tipo = db.rows(QStringLiteral("SELECT TIPO FROM FORMA_PAGTO WHERE FORMPAG=?"), {forma});
+    const bool acumula = !tipo.empty() && tipo.front().value(0).toString().trimmed().compare(QLatin1String("A"), Qt::CaseInsensitive) == 0;
+
     // A form that carries its balance adds up every earlier row of the form: read from the form's
     // rows (an index of its own) rather than from the company's entries by date.
     const QString de = acumula ? QStringLiteral(" FROM CAIXA_FRENTE_FORPAG CF CROSS JOIN CAIXA_FRENTE C"
                                                 " WHERE CF.EMPCODIGO=:EMP AND CF.FORPAG=:FOR AND C.CAICOD=CF.CAICOD AND")
-                                 + condicoes(f, {false, true}).mid(6)
+                                     + condicoes(f, {false, true}).mid(6)
                                : kDeMovimentos + condicoes(f) + QStringLiteral(" AND CF.FORPAG=:FOR");
-    Comando saldo(db, QStringLiteral("SELECT SUM(") + emDecimos(QStringLiteral("CF.VALCRED")) + QLatin1Char('-')
-                          + emDecimos(QStringLiteral("CF.VALDEBI")) + QLatin1Char(')') + de);
-    valores(saldo, f);
-    saldo.valor(":FOR", forma);
-    return QVariant::fromValue(saldo.linha() ? saldo.valor(0) : Currency());
+    const auto comandos = frota::db::parseBatch(QStringLiteral("SELECT SUM(") + emDecimos(QStringLiteral("CF.VALCRED"))
+                                                + QLatin1Char('-') + emDecimos(QStringLiteral("CF.VALDEBI")) + QLatin1Char(')') + de);
+    QVariantList valores;
+    for (const QString &nome : comandos.front().placeholders) {
+        if (nome == QLatin1String("EMP"))
+            valores << f.empresa;
+        else if (nome == QLatin1String("USU"))
+            valores << f.usuario;
+        else if (nome == QLatin1String("SIT"))
+            valores << f.situacao;
+        else if (nome == QLatin1String("DT1"))
+            valores << f.textoDataInicial();
+        else if (nome == QLatin1String("DT2"))
+            valores << f.limiteFinal()->toString(QStringLiteral("yyyy-MM-dd"));
+        else
+            valores << forma;
+    }
+    const auto linhas = db.rows(comandos.front().text, valores);
+    const QVariant soma = linhas.empty() ? QVariant() : linhas.front().value(0);
+    return QVariant::fromValue(soma.isNull() ? Currency() : Currency::fromRaw(soma.toLongLong()));
 }
 
 } // namespace
 
 void RegistrarObjetosCaixa()
 {
-    using frota::db::ServerObjects::registerDatabaseFunction;
+    using frota::db::ServerObjects::registerReadingFunction;
     using frota::db::ServerObjects::registerReadOnlyProcedure;
     registerReadOnlyProcedure(QLatin1String(SpMovimentacao), movimentacao);
     registerReadOnlyProcedure(QLatin1String(SpMovimentacaoGeral), movimentacaoGeral);
     registerReadOnlyProcedure(QLatin1String(SpMovimentacaoGeralForPag), movimentacaoGeralForPag);
     registerReadOnlyProcedure(QLatin1String(SpMovimentacaoGeralTotal), movimentacaoGeralTotal);
-    registerDatabaseFunction(QLatin1String(FnSaldoFormaPagamento), 6, saldoFormaPagamento);
+    registerReadingFunction(QLatin1String(FnSaldoFormaPagamento), 6, saldoFormaPagamento);
 }
 
 } // namespace frota::caixa

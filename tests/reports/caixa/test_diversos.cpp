@@ -316,6 +316,8 @@ TEST_F(Vendas, SerialNumberListHasAWholeUnitPerLine)
     EXPECT_EQ(linhas(dm->Diversos.ADOSPProduto_ListV, {"ITEM", "PRODCODBARRA"}),
               QStringList({"1|789100", "1|789100", "1|789100", "2|CB-2", "2|CB-2", "3|789300", "5|789400"}));
 
+    // The header is the sale documents' one: the seller's name by parameter 266.
+    exec("INSERT INTO PARAM_SISTEM (EMP, CODIGO, ABILIT) VALUES (1, 266, 'S')");
     dm->CodPedido = "60";
     dm->ImprimirDireto = 0;
     dm->RelListNroSerie();

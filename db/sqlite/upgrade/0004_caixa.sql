@@ -1,4 +1,4 @@
--- Step 2: the cash desk as its reports read it, referral commissions, the day's sales summary,
+-- Step 4: the cash desk as its reports read it, referral commissions, the day's sales summary,
 -- paint formulas and purchases.
 --
 -- Cash-desk entries with their installment count per payment form and the payment forms' kind
@@ -93,10 +93,9 @@ ALTER TABLE SAIDA_PROD_ENT ADD COLUMN COMISSINDPAGO NUMERIC(12,2) NOT NULL DEFAU
 -- Sales summary
 -- ---------------------------------------------------------------------------------------------
 
--- CANCELADO 'S' a cancelled sale; ACRESCI an addition to the sale's total; SAIDTRASFDAT the day
--- the sale was handed over (printed on the paint production order).
+-- CANCELADO 'S' a cancelled sale; SAIDTRASFDAT the day the sale was handed over (printed on the
+-- paint production order).
 ALTER TABLE SAIDA ADD COLUMN CANCELADO CHAR(1) COLLATE CI_AS NOT NULL DEFAULT 'N';
-ALTER TABLE SAIDA ADD COLUMN ACRESCI NUMERIC(12,2) NOT NULL DEFAULT 0;
 ALTER TABLE SAIDA ADD COLUMN SAIDTRASFDAT DATETIME CHECK (SAIDTRASFDAT GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*');
 -- The day's sales of a company.
 CREATE INDEX SAIDA_EMPRESA_DATA ON SAIDA (EMPCODIGO, SAIDATA);
