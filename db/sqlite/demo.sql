@@ -374,6 +374,47 @@ VALUES (1, '65', '1', 1, 'P', 1, 'Aditivo para radiador 1 L', '7890000000017', '
         1, 25.90, 25.90, '000', 0, 3, 25.90, 18, 4.66, '01', 25.90, 1.65, 0.43, '01', 25.90, 7.60, 1.97);
 INSERT INTO NOTA_FISCAL_PARCEL (EMPCODIGO, MODELO, SERIE, NF, PARCEL, FROMPAG, NFVAL, NFVENC)
 VALUES (1, '65', '1', 1, 1, 5, 25.90, date('now', 'localtime'));
+-- Bank slips -------------------------------------------------------------------------------
+-- A Banco do Brasil collection account (agreement of 7 digits, portfolio 17) and three open
+-- installments of two customers due in the coming weeks. Title 1 covers cash receipt 1 (one
+-- sale), so its slips carry detail lines. Interest R$ 0,50 a day and a 2 % fine.
+
+UPDATE PARAMPROG SET MORADIA = 0.50, MULTA = 2 WHERE EMPCODIGO = 1;
+
+INSERT OR IGNORE INTO BANCO (BANCO, BANCNOME) VALUES (1, 'Banco do Brasil S.A.');
+INSERT INTO CONT_BANC (EMPCODIGO, BANCO, CONTBAN, CONTAGENCIA, CARTEIRA, VARIACAO, Convenio,
+                       CONTBANCTITULAR, DOCUMENT)
+VALUES (1, 1, '12345-6', '1234-5', '17', '019', '1234567', 'Transportadora Exemplo Ltda',
+        '12.345.678/0001-95');
+
+INSERT OR IGNORE INTO MUNICIPIOS (CODIGO, MUNICIPIO) VALUES (3509502, 'Campinas'), (3525904, 'Jundiaí');
+INSERT INTO CLIENTE (CLIECODIGO, CLIENOME, TIPCAD, CLIESITUACAO, CLIEFISIJUR, CLIECNPJ, CLIECPF) VALUES
+    (30, 'Mercado Bom Preço Ltda', 1, 'L', 'J', '22.333.444/0001-05', ''),
+    (31, 'José Carlos Pereira', 1, 'L', 'F', '', '987.654.321-00');
+-- Billing addresses are of type 4.
+INSERT INTO CLIENTE_ENDERECO (CLIECODIGO, SEGEND, ENDTIP, ENDERE, NUMERO, BAIRRO, CIDADE, ENDUF, CEP) VALUES
+    (30, 1, 1, 'Avenida Brasil', '2000', 'Jardim Guanabara', 3509502, 'SP', '13070-178'),
+    (30, 2, 4, 'Rua Coronel Quirino', '845', 'Cambuí', 3509502, 'SP', '13025-001'),
+    (31, 1, 1, 'Rua do Retiro', '77', 'Anhangabaú', 3525904, 'SP', '13208-010');
+
+INSERT OR IGNORE INTO TIPO_SAIDA (TIPSAID, TIPSAIDNOME, GERVEND) VALUES (1, 'Venda', 'S');
+INSERT INTO SAIDA (EMPCODIGO, PEDIDO, SAIDATA, CLIECODIGO, SAIDTIP, SAIDVALPROD, VALFRETCOB, TOTSERV,
+                   VALJURO, VALDESCADI, VALHAVER)
+VALUES (1, 3001, date('now', 'localtime', '-5 days'), 30, 1, 2450.00, 50.00, 0, 0, 0, 0);
+INSERT INTO CAIXA_RECEB_PEDIDO (EMPCOD, CODIGO, CODVEN, CANCELADO) VALUES (1, 1, 3001, 'N');
+
+INSERT INTO TIT_REC (EMPCODIGO, TITREC, CLIECODIGO, TITRECNUMDOC, TITRECDATA, BOLETOOBS, CAIREC) VALUES
+    (1, 1, 30, 'FT0001', date('now', 'localtime', '-5 days'), 'Pedido 3001', 1),
+    (1, 2, 31, 'FT0002', date('now', 'localtime', '-1 days'), '', NULL);
+INSERT INTO PARCEL_TITREC (EMPCODIGO, TITREC, PARCTITREC, PARTITRECVENC, PARTITRECVAL, NROBANCO,
+                           NROCONTA, NOSSONRO, VALBOLETO, VENBOLETO, BOLETOOBS) VALUES
+    (1, 1, '1', date('now', 'localtime', '+10 days'), 1250.00, 1, '12345-6', '1', 1250.00,
+     date('now', 'localtime', '+10 days'), 'Parcela 1 de 2'),
+    (1, 1, '2', date('now', 'localtime', '+40 days'), 1250.00, 1, '12345-6', '2', 1250.00,
+     date('now', 'localtime', '+40 days'), 'Parcela 2 de 2'),
+    (1, 2, '1', date('now', 'localtime', '+15 days'), 389.90, 1, '12345-6', '3', 389.90,
+     date('now', 'localtime', '+15 days'), '');
+
 
 -- Cash desk, referral commission, paint formula, purchases and the day's sales -------------
 -- A second operator on a register of her own; the kinds of the payment forms (cash carries its
@@ -400,9 +441,9 @@ INSERT OR IGNORE INTO VENDEDOR (VENDEDOR, VENDENOME) VALUES (1, 'Carlos Mendes')
 INSERT INTO USUARIO_CONTVEND (USUCOD, TIPSAID, USUACESSA, VISUTELVEND) VALUES (1, 1, 'S', 'S');
 
 INSERT INTO CLIENTE (CLIECODIGO, CLIENOME, TIPCAD, CLIESITUACAO) VALUES
-    (30, 'Ana Beatriz Indicações', 1, 'L'),
-    (31, 'Construtora Horizonte Ltda', 1, 'L'),
-    (32, 'Distribuidora Paulista de Peças', 2, 'L');
+    (40, 'Ana Beatriz Indicações', 1, 'L'),
+    (41, 'Construtora Horizonte Ltda', 1, 'L'),
+    (42, 'Distribuidora Paulista de Peças', 2, 'L');
 
 INSERT INTO PRODUTO (PRODUTO, PRODNOME, PRODCODBARRA, CODFINAME) VALUES
     (200, 'Bateria 60 Ah', '7891234600014', 'BT60'),
@@ -416,11 +457,11 @@ INSERT INTO CAIXA_FRENTE (CAICOD, EMPCODIGO, CAIXA, CAITIP, CAIDAT, CAIDOC, HIST
                           CLICOD, SITUA, CODFECH) VALUES
     (101, 1, 1, 'VENDA', datetime('now', 'localtime', 'start of day', '-40 days', '+9 hours'), '2101', 'Venda balcão', 1, 10, 'F', 1),
     (102, 1, 1, 'SANGRIA', datetime('now', 'localtime', 'start of day', '-40 days', '+17 hours'), 'S1', 'Retirada para depósito', 1, NULL, 'F', 1),
-    (103, 1, 2, 'VENDA', datetime('now', 'localtime', 'start of day', '-40 days', '+11 hours'), '2103', 'Venda parcelada', 2, 31, 'F', 1),
+    (103, 1, 2, 'VENDA', datetime('now', 'localtime', 'start of day', '-40 days', '+11 hours'), '2103', 'Venda parcelada', 2, 41, 'F', 1),
     (104, 1, 1, 'VENDA', datetime('now', 'localtime', 'start of day', '-1 days', '+10 hours'), '2104', 'Venda balcão', 1, 10, 'F', 2),
-    (105, 1, 1, 'RECEBIMENTO', datetime('now', 'localtime', 'start of day', '-1 days', '+14 hours'), 'R55', 'Recebimento de título', 1, 31, 'F', 2),
-    (106, 1, 2, 'VENDA', datetime('now', 'localtime', 'start of day', '-1 days', '+15 hours'), '2106', 'Venda de bateria', 2, 31, 'F', 2),
-    (107, 1, 1, 'COMISSÃO', datetime('now', 'localtime', 'start of day', '-1 days', '+16 hours'), 'C1', 'Pagamento de comissão de indicação', 1, 30, 'F', 2),
+    (105, 1, 1, 'RECEBIMENTO', datetime('now', 'localtime', 'start of day', '-1 days', '+14 hours'), 'R55', 'Recebimento de título', 1, 41, 'F', 2),
+    (106, 1, 2, 'VENDA', datetime('now', 'localtime', 'start of day', '-1 days', '+15 hours'), '2106', 'Venda de bateria', 2, 41, 'F', 2),
+    (107, 1, 1, 'COMISSÃO', datetime('now', 'localtime', 'start of day', '-1 days', '+16 hours'), 'C1', 'Pagamento de comissão de indicação', 1, 40, 'F', 2),
     (108, 1, 2, 'VENDA', datetime('now', 'localtime', 'start of day', '+8 hours'), '2108', 'Venda balcão', 2, 10, 'A', NULL);
 
 INSERT INTO CAIXA_FRENTE_FORPAG (CAICOD, EMPCODIGO, FORPAG, VALOR, VALCRED, VALDEBI, QPAR) VALUES
@@ -447,17 +488,17 @@ INSERT INTO SAIDA (EMPCODIGO, PEDIDO, SAIDATA, PEDDATA, CLIECODIGO, SAIDTIP, VEN
                    SAIDVALPROD, VALFRETCOB, TOTSERV, VALJURO, VALDESCADI, VALHAVER, SAIDVALDESC,
                    DESCCLIE, CANCELADO, SAIDTRASFDAT) VALUES
     (1, 2001, date('now', 'localtime', '-5 days'), datetime('now', 'localtime', 'start of day', '-5 days', '+10 hours'),
-     31, 1, 1, 30, 500.00, 0, 0, 0, 0, 0, 0, '', 'N', NULL),
+     41, 1, 1, 40, 500.00, 0, 0, 0, 0, 0, 0, '', 'N', NULL),
     (1, 2002, date('now', 'localtime', '-4 days'), datetime('now', 'localtime', 'start of day', '-4 days', '+11 hours'),
-     31, 1, 1, 30, 200.00, 0, 0, 0, 0, 0, 0, '', 'N', NULL),
+     41, 1, 1, 40, 200.00, 0, 0, 0, 0, 0, 0, '', 'N', NULL),
     (1, 2003, date('now', 'localtime', '-2 days'), datetime('now', 'localtime', 'start of day', '-2 days', '+9 hours'),
-     31, 1, 1, NULL, 189.90, 0, 0, 0, 0, 0, 0, '', 'N', date('now', 'localtime', '-2 days')),
+     41, 1, 1, NULL, 189.90, 0, 0, 0, 0, 0, 0, '', 'N', date('now', 'localtime', '-2 days')),
     (1, 2004, date('now', 'localtime'), datetime('now', 'localtime', 'start of day', '+9 hours'),
      10, 1, 1, NULL, 90.00, 0, 0, 0, 0, 0, 0, 'João da Silva', 'N', NULL),
     (1, 2005, date('now', 'localtime'), datetime('now', 'localtime', 'start of day', '+10 hours'),
-     31, 1, 1, NULL, 450.00, 20.00, 0, 0, 10.00, 0, 0, '', 'N', NULL),
+     41, 1, 1, NULL, 450.00, 20.00, 0, 0, 10.00, 0, 0, '', 'N', NULL),
     (1, 2006, date('now', 'localtime'), datetime('now', 'localtime', 'start of day', '+10 hours'),
-     31, 1, 1, NULL, 999.00, 0, 0, 0, 0, 0, 0, '', 'S', NULL);
+     41, 1, 1, NULL, 999.00, 0, 0, 0, 0, 0, 0, '', 'S', NULL);
 
 INSERT INTO SAIDA_PROD (EMPCODIGO, PEDIDO, ITEM, PRODUTO, SAIDPRODQUANT, SAIDPRODUNID,
                         SAIDPRODVALUN, ITEM_PAI, ID_FORM_AUTO, FORM_MARCA, TIP_FORMULA,
@@ -486,7 +527,7 @@ INSERT INTO PARCELSAIDA (EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG) 
     (1, 2006, 0, 999.00, date('now', 'localtime'), 1);
 
 INSERT INTO COMISSAO_INDICACAO (CODCOM, EMPCOD, CODVEN, DATLAN, USUCOD, CAICOD) VALUES
-    (1, 1, 30, datetime('now', 'localtime', 'start of day', '-1 days', '+16 hours'), 1, 107);
+    (1, 1, 40, datetime('now', 'localtime', 'start of day', '-1 days', '+16 hours'), 1, 107);
 INSERT INTO COMISSAO_INDICACAO_VENDAS (CODCOM, SEQCOM, TIPMOV, EMPSAI, CODSAI, PRODDV, ITEMDV,
                                        COMISSIND, COMISSPG, COMISSINDVAL, COMDATBAI) VALUES
     (1, 1, 'V', 1, 2001, NULL, NULL, 25.00, 25.00, 0, datetime('now', 'localtime', '-1 days')),
@@ -508,8 +549,8 @@ INSERT INTO tintometria_cad_base (id_base, des_base, id_produto) VALUES
 -- Two purchases of the battery from the distributor.
 INSERT INTO TIPO_ENTRADA (TIPENT, TIPENTNOME) VALUES (1, 'Compra para revenda');
 INSERT INTO ENTRADA (EMPCODIGO, ORDCOMP, ENTDATA, ENTNRODOC, FORNCODIGO, TIPENT) VALUES
-    (1, 501, date('now', 'localtime', '-20 days'), 'NF 1187', 32, 1),
-    (1, 502, date('now', 'localtime', '-6 days'), 'NF 1240', 32, 1);
+    (1, 501, date('now', 'localtime', '-20 days'), 'NF 1187', 42, 1),
+    (1, 502, date('now', 'localtime', '-6 days'), 'NF 1240', 42, 1);
 INSERT INTO ENTRA_PROD (EMPCODIGO, ORDCOMP, PRODUTO, ENTPRODQUANT, ENTPRODVALUN, ENTPRODVALTOT,
                         ENTPRODDESC, VALFRET, VALCUSTO, CUSTOMED, ENTPRODATEFET) VALUES
     (1, 501, 200, 2, 300.00, 600.00, 0, 12.00, 306.00, 306.00, date('now', 'localtime', '-20 days')),

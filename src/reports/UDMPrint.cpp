@@ -20,6 +20,7 @@
 #include "platform/print/PrinterSystem.h"
 #include "platform/report/DataPipeline.h"
 #include "reports/caixa/ObjetosCaixa.h"
+#include "reports/boletos/SpTituloRecBoletoAtualizarTit.h"
 #include "reports/vendas/ServidorVendas.h"
 
 TDMPrint *DMPrint = nullptr;
@@ -94,6 +95,8 @@ TDMPrint::TDMPrint(QObject *parent)
     // The server objects the module's reports call, on the embedded database.
     frota::caixa::RegistrarObjetosCaixa();
     frota::diversos::RegistrarObjetosDiversos();
+    // The slip run's procedure on the embedded database (the company's server has its own).
+    RegistrarSpTituloRecBoletoAtualizarTit();
 
     DataModuleCreate();
 }

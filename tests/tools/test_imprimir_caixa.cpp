@@ -98,7 +98,7 @@ TEST_F(ImprimirCaixa, EachReportAndTicketReadBackFromItsPdf)
          {"*****COMPROVANTE DE CAIXA*****", "Transportadora Exemplo", "DOCUMENTO 2104", "Cartão de Débito", "80,00", "150,00",
           "assinatura"}},
         {"ImprimirExtratoIndicador", {"CodRegistro=1"}, "01_ppRExtratoIndicador.pdf",
-         {"EXTRATO DE PAGTO DE COMISSÃO", "30 Ana Beatriz Indicações", "DEVOLUÇÃO - Venda", "675,00", "33,75",
+         {"EXTRATO DE PAGTO DE COMISSÃO", "40 Ana Beatriz Indicações", "DEVOLUÇÃO - Venda", "675,00", "33,75",
           "LANÇAMENTO DE CAIXA", "Pagamento de comissão de indicação", "35,00", "Assinatuara do caixa"}},
         {"RelListNroSerie", {"CodEmpresaRelatorio=1", "CodPedido=2001"}, "01_ppRProduto_ListV.pdf",
          {"VENDA", "Bateria 60 Ah", "Lâmpada H4", "Número de serie"}},

@@ -1,4 +1,4 @@
--- Step 4: the cash desk as its reports read it, referral commissions, the day's sales summary,
+-- Step 5: the cash desk as its reports read it, referral commissions, the day's sales summary,
 -- paint formulas and purchases.
 --
 -- Cash-desk entries with their installment count per payment form and the payment forms' kind
@@ -93,8 +93,10 @@ ALTER TABLE SAIDA_PROD_ENT ADD COLUMN COMISSINDPAGO NUMERIC(12,2) NOT NULL DEFAU
 -- Sales summary
 -- ---------------------------------------------------------------------------------------------
 
--- CANCELADO 'S' a cancelled sale; SAIDTRASFDAT the day the sale was handed over (printed on the
--- paint production order).
+-- CANCELADO 'S' a cancelled sale (the sales summary and the settlement receipt read it without a
+-- prefix over SAIDA; the slip statement that joins SAIDA with CAIXA_RECEB_PEDIDO names the
+-- receipt's CANCELADO with its prefix); SAIDTRASFDAT the day the sale was handed over (printed on
+-- the paint production order).
 ALTER TABLE SAIDA ADD COLUMN CANCELADO CHAR(1) COLLATE CI_AS NOT NULL DEFAULT 'N';
 ALTER TABLE SAIDA ADD COLUMN SAIDTRASFDAT DATETIME CHECK (SAIDTRASFDAT GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*');
 -- The day's sales of a company.
