@@ -6,19 +6,12 @@
 
 #include "CaixaFixture.h"
 #include "Padrao/ContextoLogin.h"
-#include "core/Currency.h"
 #include "platform/db/DbError.h"
 #include "platform/report/DataPipeline.h"
 
-using frota::Currency;
 using frota::test::CaixaTest;
 
 namespace {
-
-Currency C(const char *s)
-{
-    return *Currency::parse(QString::fromLatin1(s));
-}
 
 // The rows of a data set as "col1|col2|..." texts of the given columns (amounts as plain text).
 QStringList linhas(frota::db::DataSet &set, const QStringList &colunas)
