@@ -340,13 +340,15 @@ CREATE TABLE CONSUMO_VEICULOS (
     CODCAI      INTEGER,                            -- CAIXA_FRENTE.CAICOD
     TITPAG      INTEGER                             -- TIT_PAG.TITPAG
 );
--- The supply list selects a company's supplies (TIPLAN 'A'), optionally within a period, in code
--- order. A short period is found through the date index; a long one (or none) is read through
--- the list index in code order, checking the date in the index itself. The list index also holds
--- the figures of the list's footer, so the totals are read without touching the table.
+-- The supply list selects a company's supplies (TIPLAN 'A'), optionally within a period and a
+-- search, in code order. A short period is found through the date index; a long one (or none) is
+-- read through the list index in code order, checking the date in the index itself. The search
+-- filters by the keys of the registers (vehicle, fuel type, payment form, supplier), which the
+-- list index holds too, as it holds the figures of the list's footer: the entries that do not
+-- match and the totals are read without touching the table.
 CREATE INDEX CONSUMO_VEICULOS_EMPRESA_DATA ON CONSUMO_VEICULOS (EMPCOD, CONDAT);
 CREATE INDEX CONSUMO_VEICULOS_LISTA
-    ON CONSUMO_VEICULOS (EMPCOD, TIPLAN, CODIGO, CONDAT, QUALTR, VALTOT, ENTREV, MEDKMR);
+    ON CONSUMO_VEICULOS (EMPCOD, TIPLAN, CODIGO, CONDAT, CODVEI, CODTIP, TIPPAG, CODCON, QUALTR, VALTOT, ENTREV, MEDKMR);
 CREATE INDEX CONSUMO_VEICULOS_VEICULO ON CONSUMO_VEICULOS (CODVEI, CODIGO);
 CREATE INDEX CONSUMO_VEICULOS_TIPO ON CONSUMO_VEICULOS (CODTIP);
 
