@@ -271,6 +271,7 @@ struct SectionRun {
     DataPipeline *pipeline;
     int depth;
     std::vector<CalcRef> calcs;
+    bool calcsMayGrow = false;  // a total is shown in a component that can make its band taller
 };
 
 struct Prepared {
@@ -554,6 +555,7 @@ private:
                         warn(QStringLiteral("%1: grupo \"%2\" não existe; total do relatório.").arg(c.name, c.resetGroup));
                 }
                 run.calcs.push_back(CalcRef{&c, level, pipelineFor(c, &run)});
+                run.calcsMayGrow = run.calcsMayGrow || mayGrow(c);
             }
         };
         scan(s.title, -1);
@@ -661,6 +663,9 @@ private:
 
     void accumulate(SectionRun &run)
     {
+        // The counting pass draws no totals; it needs them only where one can change a height.
+        if (!m_emit && !run.calcsMayGrow)
+            return;
         for (const CalcRef &r : run.calcs) {
             Accumulator &a = m_acc[r.component];
             ++a.count;
