@@ -9,10 +9,11 @@ PKGS=(
   unixodbc-dev tdsodbc sqlite3 libsqlite3-dev
   libcups2-dev cups cups-client cups-bsd
   libzint-dev libqrencode-dev
-  libxml2-dev libxmlsec1-dev libxmlsec1-openssl libssl-dev libcurl4-openssl-dev
+  libxml2-dev libxmlsec1-dev libxmlsec1-openssl libssl-dev libcurl4-openssl-dev zlib1g-dev
+  xmlsec1 libxml2-utils zbar-tools tinyproxy openssl openjdk-17-jdk-headless
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils python3-xlrd unrtf
-  fonts-dejavu-core adwaita-icon-theme xdg-utils qt6-translations-l10n
+  fonts-dejavu-core fonts-liberation2 adwaita-icon-theme xdg-utils qt6-translations-l10n
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -1,4 +1,11 @@
--- Frota: schema of the embedded main database (frota.db).
+-- Frota: schema of the embedded main database (frota.db), version 0.
+--
+-- This file stays as the first version of the program shipped it: databases of that version
+-- were made from it. Every later change is a numbered step in upgrade/ ("0001_vendas.sql" brings
+-- version 0 to 1, and so on); the version of a file is its PRAGMA user_version. A new file runs
+-- this schema and every step in one transaction; an older file gets the steps it lacks when the
+-- program opens it. To change the schema, add the next step; never edit this file or a step that
+-- has shipped.
 --
 -- The program runs this file once, through its own database layer, on a new empty file. The
 -- layer registers the collation CI_AS on every connection (case-insensitive, accent-sensitive:
@@ -340,15 +347,13 @@ CREATE TABLE CONSUMO_VEICULOS (
     CODCAI      INTEGER,                            -- CAIXA_FRENTE.CAICOD
     TITPAG      INTEGER                             -- TIT_PAG.TITPAG
 );
--- The supply list selects a company's supplies (TIPLAN 'A'), optionally within a period and a
--- search, in code order. A short period is found through the date index; a long one (or none) is
--- read through the list index in code order, checking the date in the index itself. The search
--- filters by the keys of the registers (vehicle, fuel type, payment form, supplier), which the
--- list index holds too, as it holds the figures of the list's footer: the entries that do not
--- match and the totals are read without touching the table.
+-- The supply list selects a company's supplies (TIPLAN 'A'), optionally within a period, in code
+-- order. A short period is found through the date index; a long one (or none) is read through
+-- the list index in code order, checking the date in the index itself. The list index also holds
+-- the figures of the list's footer, so the totals are read without touching the table.
 CREATE INDEX CONSUMO_VEICULOS_EMPRESA_DATA ON CONSUMO_VEICULOS (EMPCOD, CONDAT);
 CREATE INDEX CONSUMO_VEICULOS_LISTA
-    ON CONSUMO_VEICULOS (EMPCOD, TIPLAN, CODIGO, CONDAT, CODVEI, CODTIP, TIPPAG, CODCON, QUALTR, VALTOT, ENTREV, MEDKMR);
+    ON CONSUMO_VEICULOS (EMPCOD, TIPLAN, CODIGO, CONDAT, QUALTR, VALTOT, ENTREV, MEDKMR);
 CREATE INDEX CONSUMO_VEICULOS_VEICULO ON CONSUMO_VEICULOS (CODVEI, CODIGO);
 CREATE INDEX CONSUMO_VEICULOS_TIPO ON CONSUMO_VEICULOS (CODTIP);
 

@@ -1,7 +1,11 @@
 #include "Padrao/UDM1.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "Padrao/UFunctions.h"
 #include "core/AppFolder.h"
+#include "platform/db/SqliteSupport.h"
 #include "platform/ini/IniFile.h"
 
 TDM1 *DM1 = nullptr;
@@ -50,6 +54,30 @@ void TDM1::LerConfigDB()
         StringConexao = QStringLiteral("Provider=SQLOLEDB.1;Password=") + SenhaBD + comum;
 }
 
+QString TDM1::MensagemBancoAusente() const
+{
+    if (!m_conexao || m_conexao->engine != frota::db::Engine::Sqlite || QFileInfo::exists(m_conexao->sqliteFile))
+        return QString();
+    return QStringLiteral("O banco de dados \"%1\" não foi encontrado.\n\n"
+                          "Para criar um banco de dados vazio com um administrador, execute o programa "
+                          "frota-demodb da pasta do programa:\n"
+                          "    frota-demodb --empty --user NOME --password SENHA\n"
+                          "Para um banco de demonstração, execute frota-demodb sem opções.\n"
+                          "Para usar o SQL Server da empresa, configure o servidor em \"ConfigDB.ini\" "
+                          "com frota-configdb.")
+        .arg(QDir::toNativeSeparators(m_conexao->sqliteFile));
+}
+
+QString TDM1::MensagemSomenteLeitura() const
+{
+    if (!m_conexao || m_conexao->engine != frota::db::Engine::Sqlite || !QFileInfo::exists(m_conexao->sqliteFile)
+        || frota::db::sqlite::isWritable(m_conexao->sqliteFile))
+        return QString();
+    return QStringLiteral("O banco de dados \"%1\" está somente para leitura: não há permissão de gravação no "
+                          "arquivo ou na sua pasta.\nOs dados podem ser consultados, mas nada poderá ser gravado.")
+        .arg(QDir::toNativeSeparators(m_conexao->sqliteFile));
+}
+
 void TDM1::DataModuleCreate()
 {
     LerConfigDB();
@@ -57,8 +85,9 @@ void TDM1::DataModuleCreate()
 
     frota::db::ConnectionDescription conexao;
     if (ServidorBD.trimmed().isEmpty()) {
-        // No server configured: the embedded database beside the program.
-        conexao = frota::db::ConnectionDescription::sqlite(frota::applicationFile(QStringLiteral("frota.db")));
+        // No server configured: the embedded database beside the program. It is never created
+        // here: a missing file is said at start-up (MensagemBancoAusente).
+        conexao = frota::db::ConnectionDescription::existingSqlite(frota::applicationFile(QStringLiteral("frota.db")));
         StringConexao = QStringLiteral("Data Source=") + conexao.sqliteFile;
     } else {
         // Both providers of the configuration reach the server through ODBC (FreeTDS).

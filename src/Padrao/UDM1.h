@@ -50,6 +50,12 @@ public:
     // What the six connections follow.
     const frota::db::SharedDescription &Conexao() const { return m_conexao; }
 
+    // With the embedded database: the message for a "frota.db" that does not exist (the path
+    // expected and how a database is made), or for one this program may only read; empty
+    // otherwise (and always with a server).
+    QString MensagemBancoAusente() const;
+    QString MensagemSomenteLeitura() const;
+
 private:
     void LerConfigDB();
 

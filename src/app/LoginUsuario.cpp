@@ -8,7 +8,10 @@ std::optional<UsuarioLogin> VerificarLogin(const QString &usuario, const QString
     frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
     frota::db::Query &q = DM1->ADOQExecut;
     q.clear();
-    q.add(QStringLiteral("Update USUARIO set USUCHEC='B' Where ATIVO='S' AND USUARIO=:USU AND USUSENHA=:SEN;"));
+    // A database this program may only read is still read: the user is not marked.
+    DM1->ADOCExecut.open();
+    if (!DM1->ADOCExecut.readOnly())
+        q.add(QStringLiteral("Update USUARIO set USUCHEC='B' Where ATIVO='S' AND USUARIO=:USU AND USUSENHA=:SEN;"));
     q.add(QStringLiteral("Select USUCOD,USUARIO,USUSENHA,USUCHEC,SENLEB,USUNIV,VENDEDOR,PESQT From USUARIO "
                          "Where ATIVO='S' AND USUARIO=:USU AND USUSENHA=:SEN"));
     q.bind(QStringLiteral("USU"), usuario);

@@ -11,5 +11,6 @@ struct UsuarioLogin {
 
 // Marks the matching active user as checked (USUCHEC "B") and reads it back, both in one
 // transaction. nullopt when no active user has that name and password (nothing changes then).
-// Database failures reach the caller.
+// On a database the program may only read, the user is read without being marked. Database
+// failures reach the caller.
 std::optional<UsuarioLogin> VerificarLogin(const QString &usuario, const QString &senha);

@@ -14,6 +14,7 @@
 #include "fleet/PesquisasCadastros.h"
 #include "fleet/SpAbastecimentoFim.h"
 #include "platform/ui/ReportPreview.h"
+#include "platform/ui/UiServices.h"
 #include "reports/UDMPrint.h"
 
 ObjetosPrograma::ObjetosPrograma() = default;
@@ -52,6 +53,19 @@ std::unique_ptr<ObjetosPrograma> IniciarPrograma(const QStringList &argumentos)
     return objetos;
 }
 
+bool VerificarBancoDeDados()
+{
+    const QString ausente = DM1->MensagemBancoAusente();
+    if (!ausente.isEmpty()) {
+        frota::ui::services().message(nullptr, ausente, frota::ui::MsgIcon::Error);
+        return false;
+    }
+    const QString somenteLeitura = DM1->MensagemSomenteLeitura();
+    if (!somenteLeitura.isEmpty())
+        frota::ui::services().message(nullptr, somenteLeitura, frota::ui::MsgIcon::Information);
+    return true;
+}
+
 int PTrevanos(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -67,6 +81,8 @@ int PTrevanos(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         argumentos << QString::fromLocal8Bit(argv[i]);
     const std::unique_ptr<ObjetosPrograma> objetos = IniciarPrograma(argumentos);
+    if (!VerificarBancoDeDados())
+        return 1;
 
     // The main window is shown once the event loop runs: its show takes the hand-off or asks
     // for the login, and a login that ends the program then ends this loop too.

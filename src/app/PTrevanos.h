@@ -29,4 +29,9 @@ struct ObjetosPrograma {
 // NomeUsuario, then the modules and windows. Connects to nothing and shows nothing.
 std::unique_ptr<ObjetosPrograma> IniciarPrograma(const QStringList &argumentos);
 
+// Before the main window is shown, with the embedded database: a "frota.db" that does not exist
+// is said (the path expected and how a database is made) and the run ends (false); one this
+// program may only read is said and the run goes on. Nothing is created.
+bool VerificarBancoDeDados();
+
 int PTrevanos(int argc, char *argv[]);

@@ -2,11 +2,9 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
@@ -20,24 +18,12 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/SqlRowModel.h"
+#include "platform/ui/WindowLayout.h"
 
 using frota::ui::CurrencyEdit;
 using frota::ui::DateBox;
 
 namespace {
-
-QToolButton *botaoBarra(QToolBar *barra, const QString &nome, const QIcon &icone)
-{
-    auto *b = new QToolButton(barra);
-    b->setObjectName(nome);
-    b->setText(QStringLiteral("New Button"));
-    b->setToolTip(QStringLiteral("New Button"));
-    b->setIcon(icone);
-    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    b->setAutoRaise(true);
-    barra->addWidget(b);
-    return b;
-}
 
 QComboBox *caixaLista(QWidget *pai, const QString &nome)
 {
@@ -94,25 +80,25 @@ TPaginaAbastecimento::TPaginaAbastecimento(QWidget *parent) : QWidget(parent)
     dxBarManager1Bar2 = new QToolBar(this);
     dxBarManager1Bar2->setObjectName(QStringLiteral("dxBarManager1Bar2"));
     dxBarManager1Bar2->setIconSize(QSize(16, 16));
-    dxBarButton1 = botaoBarra(dxBarManager1Bar2, QStringLiteral("dxBarButton1"),
-                              ImageList16().icon(0));
-    dxBarButton2 = botaoBarra(dxBarManager1Bar2, QStringLiteral("dxBarButton2"),
-                              ImageList16().icon(1));
-    dxBarButton3 = botaoBarra(dxBarManager1Bar2, QStringLiteral("dxBarButton3"),
-                              ImageList16().icon(2));
-    dxBarButton4 = botaoBarra(dxBarManager1Bar2, QStringLiteral("dxBarButton4"),
-                              ImageList16().icon(3));
-    dxBarButton5 = botaoBarra(dxBarManager1Bar2, QStringLiteral("dxBarButton5"),
-                              ImageList16().icon(32));
-    dxBarButton6 = botaoBarra(dxBarManager1Bar2, QStringLiteral("dxBarButton6"),
-                              ImageList16().icon(33));
+    // The bar's buttons show their picture only; each is still called by its design-time name.
+    const auto botaoBarra = [this](const QString &nome, int figura) {
+        QToolButton *b = frota::ui::pictureButton(dxBarManager1Bar2, nome, ImageList16().icon(figura),
+                                                  QStringLiteral("New Button"));
+        dxBarManager1Bar2->addWidget(b);
+        return b;
+    };
+    dxBarButton1 = botaoBarra(QStringLiteral("dxBarButton1"), 0);
+    dxBarButton2 = botaoBarra(QStringLiteral("dxBarButton2"), 1);
+    dxBarButton3 = botaoBarra(QStringLiteral("dxBarButton3"), 2);
+    dxBarButton4 = botaoBarra(QStringLiteral("dxBarButton4"), 3);
+    dxBarButton5 = botaoBarra(QStringLiteral("dxBarButton5"), 32);
+    dxBarButton6 = botaoBarra(QStringLiteral("dxBarButton6"), 33);
     raiz->addWidget(dxBarManager1Bar2);
 
     // Entry panel.
     dxLayoutControl1 = new QGroupBox(QStringLiteral("Controle de Abastecimento"), this);
     dxLayoutControl1->setObjectName(QStringLiteral("dxLayoutControl1"));
     auto *painel = new QGridLayout(dxLayoutControl1);
-    auto rotulo = [this](const QString &t) { return new QLabel(t, dxLayoutControl1); };
 
     cxDateEdit3 = new DateBox(dxLayoutControl1);
     cxDateEdit3->setObjectName(QStringLiteral("cxDateEdit3"));
@@ -132,34 +118,24 @@ TPaginaAbastecimento::TPaginaAbastecimento(QWidget *parent) : QWidget(parent)
     cxTextEdit1->setReadOnly(true);
     cxTextEdit1->setFocusPolicy(Qt::NoFocus);
     cxComboBox4 = caixaLista(dxLayoutControl1, QStringLiteral("cxComboBox4"));
-    cxButton1 = new QPushButton(QStringLiteral("Confirmar"), dxLayoutControl1);
-    cxButton1->setObjectName(QStringLiteral("cxButton1"));
-    cxButton2 = new QPushButton(QStringLiteral("Cancelar"), dxLayoutControl1);
-    cxButton2->setObjectName(QStringLiteral("cxButton2"));
+    const frota::ui::CommandButtonLook simples{.bold = false};
+    cxButton1 = frota::ui::commandButton(dxLayoutControl1, QStringLiteral("cxButton1"), QStringLiteral("Confirmar"), simples);
+    cxButton2 = frota::ui::commandButton(dxLayoutControl1, QStringLiteral("cxButton2"), QStringLiteral("Cancelar"), simples);
 
+    using frota::ui::addCaptionedBox;
+    using frota::ui::CaptionAt;
     int linha = 0;
-    painel->addWidget(rotulo(QStringLiteral("Data do Abastecimento")), linha, 0);
-    painel->addWidget(cxDateEdit3, linha++, 1);
-    painel->addWidget(rotulo(QStringLiteral("Veiculo")), linha, 0);
-    painel->addWidget(cxComboBox1, linha++, 1, 1, 5);
-    painel->addWidget(rotulo(QStringLiteral("Fornecedor")), linha, 0);
-    painel->addWidget(cxComboBox2, linha++, 1, 1, 5);
-    painel->addWidget(rotulo(QStringLiteral("Combustivel")), linha, 0);
-    painel->addWidget(cxComboBox3, linha++, 1, 1, 5);
-    painel->addWidget(rotulo(QStringLiteral("Quant.")), linha, 0);
-    painel->addWidget(cxCurrencyEdit1, linha, 1);
-    painel->addWidget(rotulo(QStringLiteral("Vlr. Unit.")), linha, 2);
-    painel->addWidget(cxCurrencyEdit2, linha, 3);
-    painel->addWidget(rotulo(QStringLiteral("Vlr. Total")), linha, 4);
-    painel->addWidget(cxCurrencyEdit3, linha++, 5);
-    painel->addWidget(rotulo(QStringLiteral("Odometro")), linha, 0);
-    painel->addWidget(cxCurrencyEdit4, linha, 1);
-    painel->addWidget(rotulo(QStringLiteral("Ultima leitura")), linha, 2);
-    painel->addWidget(cxCurrencyEdit5, linha, 3);
-    painel->addWidget(rotulo(QStringLiteral("Média")), linha, 4);
-    painel->addWidget(cxTextEdit1, linha++, 5);
-    painel->addWidget(rotulo(QStringLiteral("Forma de Pagto")), linha, 0);
-    painel->addWidget(cxComboBox4, linha++, 1, 1, 5);
+    addCaptionedBox(painel, linha++, 0, QStringLiteral("Data do Abastecimento"), cxDateEdit3);
+    addCaptionedBox(painel, linha++, 0, QStringLiteral("Veiculo"), cxComboBox1, CaptionAt::Beside, 5);
+    addCaptionedBox(painel, linha++, 0, QStringLiteral("Fornecedor"), cxComboBox2, CaptionAt::Beside, 5);
+    addCaptionedBox(painel, linha++, 0, QStringLiteral("Combustivel"), cxComboBox3, CaptionAt::Beside, 5);
+    addCaptionedBox(painel, linha, 0, QStringLiteral("Quant."), cxCurrencyEdit1);
+    addCaptionedBox(painel, linha, 2, QStringLiteral("Vlr. Unit."), cxCurrencyEdit2);
+    addCaptionedBox(painel, linha++, 4, QStringLiteral("Vlr. Total"), cxCurrencyEdit3);
+    addCaptionedBox(painel, linha, 0, QStringLiteral("Odometro"), cxCurrencyEdit4);
+    addCaptionedBox(painel, linha, 2, QStringLiteral("Ultima leitura"), cxCurrencyEdit5);
+    addCaptionedBox(painel, linha++, 4, QStringLiteral("Média"), cxTextEdit1);
+    addCaptionedBox(painel, linha++, 0, QStringLiteral("Forma de Pagto"), cxComboBox4, CaptionAt::Beside, 5);
     auto *botoes = new QHBoxLayout;
     botoes->addStretch(1);
     botoes->addWidget(cxButton1);
@@ -195,12 +171,9 @@ TPaginaAbastecimento::TPaginaAbastecimento(QWidget *parent) : QWidget(parent)
         ImageList16().icon(4),
         QLineEdit::TrailingPosition);
     cxButtonEdit1Botao->setObjectName(QStringLiteral("cxButtonEdit1Botao"));
-    filtro->addWidget(new QLabel(QStringLiteral("De"), dxLayoutControl2));
-    filtro->addWidget(cxDateEdit1);
-    filtro->addWidget(new QLabel(QStringLiteral("ate"), dxLayoutControl2));
-    filtro->addWidget(cxDateEdit2);
-    filtro->addWidget(new QLabel(QStringLiteral("Veiculo - Combustivel"), dxLayoutControl2));
-    filtro->addWidget(cxButtonEdit1, 1);
+    addCaptionedBox(filtro, QStringLiteral("De"), cxDateEdit1);
+    addCaptionedBox(filtro, QStringLiteral("ate"), cxDateEdit2);
+    addCaptionedBox(filtro, QStringLiteral("Veiculo - Combustivel"), cxButtonEdit1, 1);
     raiz->addWidget(dxLayoutControl2);
 
     // List.

@@ -12,6 +12,7 @@
 #include "app/Principal.h"
 #include "core/Formats.h"
 #include "fleet/CalculoAbastecimento.h"
+#include "fleet/LeituraAnterior.h"
 #include "platform/db/ServerObjects.h"
 #include "platform/ui/CurrencyEdit.h"
 #include "platform/ui/DataGrid.h"
@@ -51,37 +52,17 @@ QVariant codigo(const QString &texto)
     return ok ? QVariant(v) : QVariant();
 }
 
-// The vehicle's entry before entry `codigo` (before every entry when 0): the one with the
-// highest code, of any company and kind. A reading of 0 and the zero date when there is none.
-struct Anterior {
-    Currency leitura;
-    QDate data = frota::ZeroDate();
-};
-
-Anterior lancamentoAnterior(const QVariant &veiculo, int codigo)
+// The vehicle's entry before entry `codigo` (before every entry when 0); a reading of 0 and the
+// zero date when there is none or the vehicle is unknown.
+LeituraVeiculo lancamentoAnterior(const QVariant &veiculo, int codigo)
 {
-    Anterior a;
-    if (veiculo.isNull())
-        return a;
+    if (veiculo.isNull()) {
+        LeituraVeiculo nenhuma;
+        nenhuma.data = frota::ZeroDate();
+        return nenhuma;
+    }
     frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
-    frota::db::Query &q = DM1->ADOQExecut;
-    const frota::db::Dialect d = DM1->ADOCExecut.dialect();
-    q.clear();
-    if (codigo != 0) {
-        q.add(QStringLiteral("Select ") + d.top(1) + QStringLiteral("KMRODA,CONDAT From CONSUMO_VEICULOS Where CODVEI=:CVE and CODIGO<:COD"));
-        q.add(QStringLiteral("order by CODIGO desc") + d.limit(1));
-        q.bind(QStringLiteral("COD"), codigo);
-    } else {
-        q.add(QStringLiteral("Select ") + d.top(1) + QStringLiteral("KMRODA,CONDAT From CONSUMO_VEICULOS Where CODVEI=:CVE order by CODIGO desc")
-              + d.limit(1));
-    }
-    q.bind(QStringLiteral("CVE"), veiculo);
-    q.open();
-    if (!q.eof()) {
-        a.leitura = q.asCurrency(QStringLiteral("KMRODA"));
-        a.data = q.asDate(QStringLiteral("CONDAT"));
-    }
-    return a;
+    return LeituraAnterior(DM1->ADOCExecut, veiculo.toInt(), codigo);
 }
 
 } // namespace
@@ -171,13 +152,19 @@ void TPaginaAbastecimento::cxButton2Click()
 
 void TPaginaAbastecimento::cxCurrencyEdit1Exit()
 {
-    cxCurrencyEdit3->setValue(CalcularTotal(cxCurrencyEdit1->valueOrZero(), cxCurrencyEdit2->valueOrZero()));
+    cxCurrencyEdit2Exit();
     cxCurrencyEdit4Exit();
 }
 
 void TPaginaAbastecimento::cxCurrencyEdit2Exit()
 {
-    cxCurrencyEdit3->setValue(CalcularTotal(cxCurrencyEdit1->valueOrZero(), cxCurrencyEdit2->valueOrZero()));
+    try {
+        cxCurrencyEdit3->setValue(CalcularTotal(cxCurrencyEdit1->valueOrZero(), cxCurrencyEdit2->valueOrZero()));
+    } catch (const frota::CurrencyError &e) {
+        // Figures beyond the program's range: no total rather than a wrong one.
+        cxCurrencyEdit3->clear();
+        mostrarErro(e);
+    }
 }
 
 void TPaginaAbastecimento::cxComboBox1Exit()
@@ -193,8 +180,16 @@ void TPaginaAbastecimento::cxCurrencyEdit4Exit()
 {
     const std::optional<Currency> odometro =
         cxCurrencyEdit4->isEmpty() ? std::nullopt : std::optional<Currency>(cxCurrencyEdit4->valueOrZero());
-    const CalculoOdometro r =
-        CalcularOdometro(odometro, cxCurrencyEdit5->valueOrZero(), cxCurrencyEdit1->valueOrZero());
+    CalculoOdometro r;
+    try {
+        r = CalcularOdometro(odometro, cxCurrencyEdit5->valueOrZero(), cxCurrencyEdit1->valueOrZero());
+    } catch (const frota::CurrencyError &e) {
+        KmRodado = Currency();
+        MediaConsumo = Currency();
+        cxTextEdit1->clear();
+        mostrarErro(e);
+        return;
+    }
     KmRodado = r.kmRodado;
     MediaConsumo = r.mediaConsumo;
     cxTextEdit1->setText(r.texto);
@@ -262,7 +257,7 @@ void TPaginaAbastecimento::BuscarUltimaLeitura()
         DataUltimoAbastecimento = QDate(2000, 1, 1);
     } else {
         BuscarVeiculo();
-        const Anterior a = lancamentoAnterior(codigo(CodVeiculo), CodAbastecimento);
+        const LeituraVeiculo a = lancamentoAnterior(codigo(CodVeiculo), CodAbastecimento);
         cxCurrencyEdit5->setValue(a.leitura);
         DataUltimoAbastecimento = a.data;
     }

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -26,6 +25,8 @@
 #include "platform/ui/DateBox.h"
 #include "platform/ui/SqlRowModel.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/WindowLayout.h"
+#include "reports/Modelos.h"
 
 using frota::ui::GridColumn;
 using frota::ui::MsgIcon;
@@ -36,13 +37,13 @@ using frota::ui::services;
 namespace {
 
 // The report templates, by report.
-QString arquivoRelatorio(RelatorioAbastecimento r)
+QString modeloRelatorio(RelatorioAbastecimento r)
 {
     switch (r) {
-    case RelatorioAbastecimento::Combustivel: return QStringLiteral(":/src/reports/templates/abast_combustivel.json");
-    case RelatorioAbastecimento::FormaPagto: return QStringLiteral(":/src/reports/templates/abast_formapag.json");
-    case RelatorioAbastecimento::Fornecedor: return QStringLiteral(":/src/reports/templates/abast_fornecedor.json");
-    case RelatorioAbastecimento::Veiculo: return QStringLiteral(":/src/reports/templates/abast_veiculo.json");
+    case RelatorioAbastecimento::Combustivel: return QStringLiteral("abast_combustivel.json");
+    case RelatorioAbastecimento::FormaPagto: return QStringLiteral("abast_formapag.json");
+    case RelatorioAbastecimento::Fornecedor: return QStringLiteral("abast_fornecedor.json");
+    case RelatorioAbastecimento::Veiculo: return QStringLiteral("abast_veiculo.json");
     }
     return QString();
 }
@@ -161,36 +162,20 @@ void TPaginaAbastecimento::ligarEventos()
     connect(RelatrioporVeiculo1, &QAction::triggered, this, &TPaginaAbastecimento::RelatrioporVeiculo1Click);
     connect(cxButton1, &QPushButton::clicked, this, &TPaginaAbastecimento::cxButton1Click);
     connect(cxButton2, &QPushButton::clicked, this, &TPaginaAbastecimento::cxButton2Click);
-    // Key presses and the boxes being left.
-    for (QObject *o : std::initializer_list<QObject *>{cxDateEdit1, cxDateEdit2, cxButtonEdit1, cxComboBox4, cxComboBox1,
-                                                       cxCurrencyEdit1, cxCurrencyEdit2, cxCurrencyEdit4})
+    // Enter in the filter boxes and the payment box.
+    const QChar enter(13);
+    frota::ui::onEnter(cxDateEdit1, [this, enter] { cxDateEdit1KeyPress(enter); });
+    frota::ui::onEnter(cxDateEdit2, [this, enter] { cxDateEdit2KeyPress(enter); });
+    frota::ui::onEnter(cxButtonEdit1, [this, enter] { cxButtonEdit1KeyPress(enter); });
+    frota::ui::onEnter(cxComboBox4, [this, enter] { cxComboBox4KeyPress(enter); });
+    // The boxes being left.
+    for (QObject *o : std::initializer_list<QObject *>{cxComboBox1, cxCurrencyEdit1, cxCurrencyEdit2, cxCurrencyEdit4})
         o->installEventFilter(this);
 }
 
 bool TPaginaAbastecimento::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            const QChar c(13);
-            if (watched == cxDateEdit1) {
-                cxDateEdit1KeyPress(c);
-                return true;
-            }
-            if (watched == cxDateEdit2) {
-                cxDateEdit2KeyPress(c);
-                return true;
-            }
-            if (watched == cxButtonEdit1) {
-                cxButtonEdit1KeyPress(c);
-                return true;
-            }
-            if (watched == cxComboBox4) {
-                cxComboBox4KeyPress(c);
-                return true;
-            }
-        }
-    } else if (event->type() == QEvent::FocusOut) {
+    if (event->type() == QEvent::FocusOut) {
         // A box is left when the focus goes to another control of the window; a message box or
         // a drop-down list taking the focus for a moment does not count.
         const Qt::FocusReason motivo = static_cast<QFocusEvent *>(event)->reason();
@@ -314,7 +299,7 @@ std::unique_ptr<frota::report::Report> TPaginaAbastecimento::PrepararRelatorio(R
     q.open();
 
     QString motivo;
-    std::unique_ptr<frota::report::Report> rep = frota::report::Report::load(arquivoRelatorio(relatorio), &motivo);
+    std::unique_ptr<frota::report::Report> rep = CarregarModelo(modeloRelatorio(relatorio), &motivo);
     if (!rep) {
         if (erro)
             *erro = motivo;

@@ -33,6 +33,7 @@
 #include "platform/ui/DateBox.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/WindowLayout.h"
 
 using frota::ui::MsgIcon;
 using frota::ui::services;
@@ -180,15 +181,13 @@ void TFPrincipal::montarBarraSuperior()
     dxBarManager1Bar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     addToolBar(Qt::TopToolBarArea, dxBarManager1Bar1);
 
+    // Large buttons: the picture with its caption under it.
     auto botaoGrande = [this](const QString &nome, const QString &texto, const QIcon &icone) {
-        auto *b = new QToolButton(dxBarManager1Bar1);
-        b->setObjectName(nome);
-        b->setText(texto);
-        b->setIcon(icone);
-        b->setIconSize(QSize(32, 32));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setAutoRaise(true);
-        b->setMinimumWidth(64);
+        frota::ui::PictureButtonLook grande;
+        grande.pictureSize = QSize(32, 32);
+        grande.style = Qt::ToolButtonTextUnderIcon;
+        grande.minimumWidth = 64;
+        QToolButton *b = frota::ui::pictureButton(dxBarManager1Bar1, nome, icone, texto, grande);
         dxBarManager1Bar1->addWidget(b);
         return b;
     };
@@ -269,9 +268,7 @@ void TFPrincipal::montarPaginas()
         return p;
     };
     auto botao = [](QWidget *pai, const QString &nome, const QString &texto) {
-        auto *b = new QPushButton(texto, pai);
-        b->setObjectName(nome);
-        return b;
+        return frota::ui::commandButton(pai, nome, texto, {.bold = false});
     };
 
     cxTabSheet1 = pagina(QStringLiteral("cxTabSheet1"), QStringLiteral("Agenda"));

@@ -1,7 +1,6 @@
 #include "app/ULogin.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QLineEdit>
@@ -19,6 +18,7 @@
 #include "app/LoginUsuario.h"
 #include "app/Principal.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/WindowLayout.h"
 
 TFLogin *FLogin = nullptr;
 
@@ -207,24 +207,20 @@ TFLogin::TFLogin(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     EditSenha->setEchoMode(QLineEdit::Password);
     caixaAlta(EditSenha);
 
-    BBLogin = new QPushButton(QStringLiteral("Entrar"), this);
-    BBLogin->setObjectName(QStringLiteral("BBLogin"));
+    BBLogin = frota::ui::commandButton(this, QStringLiteral("BBLogin"), QStringLiteral("Entrar"));
     BBLogin->setFont(fonteArial(true));
     BBLogin->setGeometry(110, 388, 200, 46);
-    BBLogin->setAutoDefault(false);
 
-    BBCancelar = new QPushButton(QStringLiteral("Sair"), this);
-    BBCancelar->setObjectName(QStringLiteral("BBCancelar"));
+    BBCancelar = frota::ui::commandButton(this, QStringLiteral("BBCancelar"), QStringLiteral("Sair"));
     BBCancelar->setFont(fonteArial(true));
     BBCancelar->setGeometry(330, 388, 200, 46);
-    BBCancelar->setAutoDefault(false);
 
     setTabOrder(EditUsuario, EditSenha);
     setTabOrder(EditSenha, BBLogin);
     setTabOrder(BBLogin, BBCancelar);
 
-    EditUsuario->installEventFilter(this);
-    EditSenha->installEventFilter(this);
+    frota::ui::onEnter(EditUsuario, [this] { EditUsuarioKeyPress(QChar(13)); });
+    frota::ui::onEnter(EditSenha, [this] { EditSenhaKeyPress(QChar(13)); });
     connect(BBLogin, &QPushButton::clicked, this, &TFLogin::BBLoginClick);
     connect(BBCancelar, &QPushButton::clicked, this, &TFLogin::BBCancelarClick);
 }
@@ -255,20 +251,6 @@ void TFLogin::FormShow()
     EditUsuario->setFocus();
     EditUsuario->clear();
     EditSenha->clear();
-}
-
-bool TFLogin::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            if (watched == EditUsuario)
-                return EditUsuarioKeyPress(QChar(13));
-            if (watched == EditSenha)
-                return EditSenhaKeyPress(QChar(13));
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 bool TFLogin::EditUsuarioKeyPress(QChar key)

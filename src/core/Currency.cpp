@@ -1,6 +1,7 @@
 #include "core/Currency.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <QLocale>
@@ -14,13 +15,70 @@ using Int128 = __int128;
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 
-std::int64_t saturate(Int128 v)
+std::int64_t checked(Int128 v)
 {
-    if (v > kMax)
-        return kMax;
-    if (v < kMin)
-        return kMin;
+    if (v > kMax || v < kMin)
+        Currency::overflow();
     return static_cast<std::int64_t>(v);
+}
+
+// Doubles at least this large are beyond the range whatever their digits (and would make a
+// long text).
+constexpr double kBeyondRange = 1e16;
+
+[[noreturn]] void notANumber(const QString &shown)
+{
+    throw CurrencyError(QStringLiteral("O valor \"%1\" não é um número válido.").arg(shown).toStdString());
+}
+
+[[noreturn]] void outOfRange(const QString &shown)
+{
+    throw CurrencyError(QStringLiteral("O valor \"%1\" excede o limite dos valores do programa "
+                                       "(922.337.203.685.477,5807).").arg(shown).toStdString());
+}
+
+// A finite double in the range, through its shortest decimal text: 0.1 becomes 0.1000, not
+// 0.1000000000000000055...
+Currency fromDouble(double d, const QString &shown)
+{
+    if (!std::isfinite(d))
+        notANumber(shown);
+    if (std::fabs(d) >= kBeyondRange)
+        outOfRange(shown);
+    const auto c = Currency::parse(QString::number(d, 'f', QLocale::FloatingPointShortest));
+    if (!c)
+        outOfRange(shown);
+    return *c;
+}
+
+// A text read from outside: a plain decimal, or a floating value in any notation ("1.5e-05",
+// "Inf", "NaN"), read without regard to the locale. nullopt for text that is no number at all.
+std::optional<Currency> fromText(const QString &text)
+{
+    if (auto c = Currency::parse(text))
+        return c;
+    const QString t = text.trimmed();
+    const QByteArray latin = t.toLatin1();
+    const char *begin = latin.constData();
+    const char *end = begin + latin.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    if (begin == end)
+        return std::nullopt;
+    double d = 0;
+    const auto [stop, error] = std::from_chars(begin, end, d);
+    if (stop != end)
+        return std::nullopt;
+    if (error == std::errc::result_out_of_range) {
+        // Too small to tell from zero, or too large for any type.
+        const qsizetype e = t.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+        if (e >= 0 && e + 1 < t.size() && t.at(e + 1) == QLatin1Char('-'))
+            return Currency();
+        outOfRange(t);
+    }
+    if (error != std::errc())
+        return std::nullopt;
+    return fromDouble(d, t);
 }
 
 // numerator / denominator rounded to an integer by the given mode.
@@ -158,7 +216,7 @@ Currency Currency::fromVariant(const QVariant &value)
     case QMetaType::LongLong: {
         const qlonglong v = value.toLongLong();
         if (v > kMax / Scale || v < kMin / Scale)
-            return Currency();
+            outOfRange(QString::number(v));
         return fromInt(v);
     }
     case QMetaType::UInt:
@@ -168,23 +226,40 @@ Currency Currency::fromVariant(const QVariant &value)
     case QMetaType::ULongLong: {
         const qulonglong v = value.toULongLong();
         if (v > static_cast<qulonglong>(kMax / Scale))
-            return Currency();
+            outOfRange(QString::number(v));
         return fromInt(static_cast<std::int64_t>(v));
     }
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = value.toDouble();
-        if (!std::isfinite(d))
-            return Currency();
-        // The shortest text that reads back as the same double, then exact decimal parsing:
-        // 0.1 becomes 0.1000, not 0.1000000000000000055...
-        return parse(QString::number(d, 'f', QLocale::FloatingPointShortest)).value_or(Currency());
+        return fromDouble(d, QString::number(d));
     }
     case QMetaType::QByteArray:
-        return parse(QString::fromLatin1(value.toByteArray())).value_or(Currency());
+        return fromText(QString::fromLatin1(value.toByteArray())).value_or(Currency());
     default:
-        return parse(value.toString()).value_or(Currency());
+        if (value.metaType() == QMetaType::fromType<Currency>())
+            return value.value<Currency>();
+        return fromText(value.toString()).value_or(Currency());
     }
+}
+
+std::optional<Currency> Currency::fromNumberText(const QString &text)
+{
+    return fromText(text);
+}
+
+std::optional<Currency> Currency::tryFromVariant(const QVariant &value)
+{
+    try {
+        return fromVariant(value);
+    } catch (const CurrencyError &) {
+        return std::nullopt;
+    }
+}
+
+void Currency::overflow()
+{
+    throw CurrencyError("O resultado da conta excede o limite dos valores do programa (922.337.203.685.477,5807).");
 }
 
 QString Currency::toPlainString() const
@@ -213,7 +288,8 @@ QString Currency::toPlainString() const
 
 std::int64_t Currency::toInt(Rounding mode) const
 {
-    return saturate(divideRounded(m_raw, Scale, mode));
+    // Whole units of an int64 scaled by 10 000 always fit.
+    return static_cast<std::int64_t>(divideRounded(m_raw, Scale, mode));
 }
 
 Currency Currency::rounded(int decimals, Rounding mode) const
@@ -222,12 +298,12 @@ Currency Currency::rounded(int decimals, Rounding mode) const
     std::int64_t unit = 1;
     for (int k = decimals; k < 4; ++k)
         unit *= 10;
-    return fromRaw(saturate(divideRounded(m_raw, unit, mode) * unit));
+    return fromRaw(checked(divideRounded(m_raw, unit, mode) * unit));
 }
 
 Currency Currency::multiply(Currency other, Rounding mode) const
 {
-    return fromRaw(saturate(divideRounded(Int128(m_raw) * other.m_raw, Scale, mode)));
+    return fromRaw(checked(divideRounded(Int128(m_raw) * other.m_raw, Scale, mode)));
 }
 
 std::optional<Currency> Currency::divide(Currency other, Rounding mode) const

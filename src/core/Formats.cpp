@@ -328,7 +328,13 @@ QString FormatFloat(const QString &maskText, Currency value)
         ? Currency::fromRaw(std::numeric_limits<std::int64_t>::max())
         : Currency::fromRaw(value.raw() < 0 ? -value.raw() : value.raw());
     MaskSection mask = readSection(*section);
-    Currency shown = magnitude.rounded(std::min(mask.maxDecimals, 4), Rounding::HalfAwayFromZero);
+    // At the top of the range rounding up would leave it: the shown figure is then cut instead.
+    Currency shown;
+    try {
+        shown = magnitude.rounded(std::min(mask.maxDecimals, 4), Rounding::HalfAwayFromZero);
+    } catch (const CurrencyError &) {
+        shown = magnitude.rounded(std::min(mask.maxDecimals, 4), Rounding::TowardZero);
+    }
 
     // A value that the mask rounds to zero is written as zero: no "-0,00".
     if (shown.isZero() && !value.isZero()) {

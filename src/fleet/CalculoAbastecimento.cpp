@@ -49,8 +49,8 @@ Currency CalcularTotal(Currency quantidade, Currency valorUnitario)
         centavos = -centavos;
     const __int128 bruto = centavos * 100;
     constexpr __int128 maximo = std::numeric_limits<std::int64_t>::max();
-    if (bruto > maximo || bruto < -maximo)   // beyond the type: clamped, as a product is
-        return Currency::fromRaw(bruto > 0 ? std::numeric_limits<std::int64_t>::max() : -std::numeric_limits<std::int64_t>::max());
+    if (bruto > maximo || bruto < -maximo)
+        Currency::overflow();
     return Currency::fromRaw(static_cast<std::int64_t>(bruto));
 }
 

@@ -37,7 +37,7 @@ CalculoOdometro CalcularOdometro(std::optional<frota::Currency> odometro, frota:
 frota::Currency CalcularMediaConsumo(frota::Currency kmRodado, frota::Currency quantidade,
                                      frota::Currency ultimaLeitura);
 
-// Quantity times unit price, to the total's two decimals.
+// Quantity times unit price, to the total's two decimals. Throws CurrencyError beyond the range.
 frota::Currency CalcularTotal(frota::Currency quantidade, frota::Currency valorUnitario);
 
 // The messages of the odometer computation.

@@ -1,8 +1,6 @@
 #include "fleet/ControlesFrota.h"
 
-#include <QToolButton>
-
-#include "Padrao/Imagens.h"
+#include "platform/ui/WindowLayout.h"
 
 namespace frota::fleet {
 
@@ -18,16 +16,12 @@ frota::ui::GridColumn coluna(const QString &campo, const QString &legenda, int l
     return c;
 }
 
-QToolButton *botaoFigura(QWidget *parent, const QString &nome, int figura, const QString &dica)
+frota::ui::PictureButtonLook botaoCabecalho()
 {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(nome);
-    b->setIcon(ImageList24().icon(figura));
-    b->setIconSize(QSize(24, 24));
-    b->setFixedSize(37, 37);
-    b->setToolTip(dica);
-    b->setAutoRaise(true);
-    return b;
+    frota::ui::PictureButtonLook look;
+    look.pictureSize = QSize(24, 24);
+    look.size = QSize(37, 37);
+    return look;
 }
 
 std::optional<int> inteiroDigitado(const QString &texto)

@@ -2,11 +2,14 @@
 
 #include <mutex>
 #include <sqlite3.h>
-#include <QByteArray>
+#include <utility>
 
 #include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ServerObjects.h"
+#include "platform/db/SqlText.h"
+#include "platform/db/SqliteSupport.h"
 
 namespace frota::fleet {
 
@@ -49,6 +52,7 @@ QString primeiraPalavra(const QString &sql)
 struct Comando {
     sqlite3_stmt *stmt = nullptr;
     ~Comando() { sqlite3_finalize(stmt); }
+    sqlite3_stmt *soltar() { return std::exchange(stmt, nullptr); }
 };
 
 // The procedure: checks the text and answers its rows.
@@ -57,17 +61,19 @@ void pesquisasCadastros(frota::db::ProcedureContext &call)
     const QString sql = call.input(QStringLiteral("SQL")).asString();
     frota::db::Connection &conexao = call.connection();
     conexao.database();   // opens the connection when needed
-    ValidarComandoPesquisa(conexao.sqliteHandle(), sql);
+    std::unique_ptr<frota::db::RowSource> linhas = PrepararPesquisa(conexao.sqliteHandle(), sql);
     call.setOutput(QStringLiteral("RETURN_VALUE"), 0);
-    call.setResultStatement(sql);
+    call.setResultSource(std::move(linhas));
 }
 
 } // namespace
 
-void ValidarComandoPesquisa(sqlite3 *db, const QString &sql)
+std::unique_ptr<frota::db::RowSource> PrepararPesquisa(sqlite3 *db, const QString &sql)
 {
     if (!db)
         throw DbError(QStringLiteral("A pesquisa precisa de uma conexão aberta com o banco de dados."));
+    if (!frota::db::wellFormed(sql))
+        throw DbError(QStringLiteral("O comando de pesquisa contém caracteres inválidos (caractere nulo ou Unicode incompleto)."));
     if (sql.trimmed().isEmpty())
         throw DbError(QStringLiteral("O comando de pesquisa está vazio."));
     if (sql.size() > TamanhoMaximoPesquisa)
@@ -80,30 +86,40 @@ void ValidarComandoPesquisa(sqlite3 *db, const QString &sql)
     if (palavra != QLatin1String("SELECT") && palavra != QLatin1String("WITH"))
         throw DbError(SomenteSelect, sql);
 
-    const QByteArray texto = sql.toUtf8();
-    const char *resto = nullptr;
-    Comando primeiro;
-    if (sqlite3_prepare_v2(db, texto.constData(), int(texto.size()), &primeiro.stmt, &resto) != SQLITE_OK)
-        throw DbError(QStringLiteral("O comando de pesquisa é inválido: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))),
-                      sql);
-    if (!primeiro.stmt)
+    // The very characters checked above go to SQLite, as UTF-16 with their exact length.
+    const auto *inicio = reinterpret_cast<const char16_t *>(sql.utf16());
+    const char16_t *fim = inicio + sql.size();
+    const void *resto = nullptr;
+    Comando comando;
+    const int rc = sqlite3_prepare16_v3(db, inicio, int(sql.size() * 2), 0, &comando.stmt, &resto);
+    if (rc != SQLITE_OK) {
+        // Refused by the read-only guard (a write, ATTACH, PRAGMA): not a search.
+        if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_AUTH)
+            throw DbError(SomenteSelect, sql);
+        throw DbError(QStringLiteral("O comando de pesquisa é inválido."), sql);
+    }
+    if (!comando.stmt)
         throw DbError(QStringLiteral("O comando de pesquisa está vazio."), sql);
-    if (!sqlite3_stmt_readonly(primeiro.stmt))
+    if (!sqlite3_stmt_readonly(comando.stmt) || sqlite3_stmt_isexplain(comando.stmt)
+        || sqlite3_column_count(comando.stmt) == 0)
         throw DbError(SomenteSelect, sql);
-    if (sqlite3_bind_parameter_count(primeiro.stmt) > 0)
+    if (sqlite3_bind_parameter_count(comando.stmt) > 0)
         throw DbError(QStringLiteral("O comando de pesquisa não pode ter parâmetros."), sql);
 
-    // Behind the statement only blanks, comments and semicolons may follow.
-    const char *fim = texto.constData() + texto.size();
-    while (resto && resto < fim) {
+    // Behind the statement only blanks and comments (SQLite's own reading of them) may follow.
+    const auto *atual = static_cast<const char16_t *>(resto);
+    while (atual && atual < fim) {
         Comando seguinte;
-        const char *depois = nullptr;
-        if (sqlite3_prepare_v2(db, resto, int(fim - resto), &seguinte.stmt, &depois) != SQLITE_OK || seguinte.stmt)
+        const void *depois = nullptr;
+        if (sqlite3_prepare16_v3(db, atual, int((fim - atual) * 2), 0, &seguinte.stmt, &depois) != SQLITE_OK
+            || seguinte.stmt)
             throw DbError(SomenteSelect, sql);
-        if (!depois || depois == resto)
+        const auto *proximo = static_cast<const char16_t *>(depois);
+        if (!proximo || proximo <= atual)
             break;
-        resto = depois;
+        atual = proximo;
     }
+    return frota::db::sqlite::statementRows(comando.soltar());
 }
 
 void RegistrarPesquisasCadastros()

@@ -5,19 +5,27 @@
 // answers the statement's rows.
 //
 // On the company's SQL Server the procedure is the server's own. On the embedded database it is
-// ours: it refuses anything but one read-only SELECT (or WITH ... SELECT) of at most
-// TamanhoMaximoPesquisa characters without parameters, checked by SQLite's own parser, and
-// answers the statement's rows as a live cursor. It writes nothing and runs outside any
-// transaction.
+// ours: it refuses a text holding a NUL or an unpaired UTF-16 surrogate, and anything but one
+// read-only SELECT (or WITH ... SELECT) of at most TamanhoMaximoPesquisa characters without
+// parameters. The text is prepared once; the checks are made on that prepared statement
+// (SQLite's own parse) and the rows come from stepping that very statement, as a live cursor:
+// what runs is what was checked. It runs outside any transaction, and while it runs the
+// connection refuses every write (a read-only procedure, see ServerObjects). Refusals are
+// Portuguese messages without pieces of SQL.
 //
 //     RegistrarPesquisasCadastros();                      // once, before the first call
 //     StoredProc sp(conexao, SpPesquisasCadastros);
 //     sp.setParameter("@SQL", comando);
 //     sp.open();                                          // DbError when refused
 
+#include <memory>
 #include <QString>
 
 struct sqlite3;
+
+namespace frota::db {
+class RowSource;
+}
 
 namespace frota::fleet {
 
@@ -29,9 +37,10 @@ inline constexpr int TamanhoMaximoPesquisa = 7000;
 // Registers the embedded database's implementation. Safe to call any number of times.
 void RegistrarPesquisasCadastros();
 
-// The checks of the embedded implementation on an open SQLite connection: one statement, a
-// SELECT or WITH that reads only, no parameters, no further statement behind it. Throws
-// frota::db::DbError with a Portuguese message when the text is refused.
-void ValidarComandoPesquisa(sqlite3 *db, const QString &sql);
+// The embedded implementation's work on an open SQLite connection: checks the text, prepares
+// it and checks the prepared statement (one statement, a SELECT or WITH that reads only, no
+// parameters, only blanks and comments behind it), and answers the rows of that statement.
+// Throws frota::db::DbError with a Portuguese message when the text is refused.
+std::unique_ptr<frota::db::RowSource> PrepararPesquisa(sqlite3 *db, const QString &sql);
 
 } // namespace frota::fleet

@@ -5,6 +5,7 @@
 
 #include "core/Formats.h"
 #include "fleet/CalculoAbastecimento.h"
+#include "fleet/LeituraAnterior.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/ServerObjects.h"
@@ -202,6 +203,10 @@ QString validar(frota::db::Connection &conexao, const ProcedureContext &call, En
     e.data = QDate::fromString(textoData, QStringLiteral("yyyyMMdd"));
     if (textoData.size() != 8 || !e.data.isValid())
         return QStringLiteral("A data do abastecimento é inválida!");
+    const QDate limiteData = QDate::currentDate().addYears(1);
+    if (e.data < QDate(1900, 1, 1) || e.data > limiteData)
+        return QStringLiteral("A data do abastecimento deve estar entre 01/01/1900 e ") + frota::DateToStr(limiteData)
+               + QStringLiteral("!");
 
     const std::optional<int> emp = codigo(call, "EMP");
     if (!existe(conexao, QStringLiteral("Select EMPCODIGO From EMPRESA Where EMPCODIGO=:C"), emp))
@@ -241,10 +246,26 @@ QString validar(frota::db::Connection &conexao, const ProcedureContext &call, En
         return QStringLiteral("O Valor Total não pode ser negativo!");
     if (e.kmr <= Currency())
         return QStringLiteral("O Odometro deve ser maior que zero(0)!");
+    if (e.med < Currency())
+        return QStringLiteral("A Média não pode ser negativa!");
     for (const Currency v : {e.qua, e.vun, e.val, e.kmr, e.kmu, e.ent, e.med}) {
         if (v >= LimiteValor || v <= -LimiteValor)
             return QStringLiteral("Um dos valores do lançamento excede o limite permitido!");
     }
+    // The figures must agree with each other: the total with quantity times unit price (to the
+    // cent), the kilometres with the odometer minus the last reading.
+    Currency total;
+    try {
+        total = CalcularTotal(e.qua, e.vun);
+    } catch (const frota::CurrencyError &) {
+        return QStringLiteral("Um dos valores do lançamento excede o limite permitido!");
+    }
+    const Currency umCentavo = Currency::fromRaw(Currency::Scale / 100);
+    const Currency diferenca = e.val > total ? e.val - total : total - e.val;
+    if (diferenca > umCentavo)
+        return QStringLiteral("O Valor Total (") + frota::FormatFloat(QStringLiteral("#,##0.00"), e.val)
+               + QStringLiteral(") não confere com a quantidade vezes o valor unitário (")
+               + frota::FormatFloat(QStringLiteral("#,##0.00"), total) + QStringLiteral(")!");
 
     if (e.cod != 0) {
         Query q(conexao);
@@ -258,26 +279,37 @@ QString validar(frota::db::Connection &conexao, const ProcedureContext &call, En
             return QStringLiteral("Este lançamento não existe mais! Ele pode ter sido excluído por outro usuário.");
     }
 
-    // The vehicle's previous entry: the one with the highest code (below the entry's own code
-    // when it is being changed), of any company and any kind.
-    const frota::db::Dialect d = conexao.dialect();
-    Query q(conexao);
-    q.setSql(QStringLiteral("Select ") + d.top(1) + QStringLiteral("KMRODA,CONDAT From CONSUMO_VEICULOS Where CODVEI=:CVE")
-             + (e.cod != 0 ? QStringLiteral(" and CODIGO<:COD") : QString()) + QStringLiteral(" order by CODIGO desc")
-             + d.limit(1));
-    q.bind(QStringLiteral("CVE"), e.cve);
-    if (e.cod != 0)
-        q.bind(QStringLiteral("COD"), e.cod);
-    q.open();
-    if (!q.eof()) {
-        const Currency leitura = q.asCurrency(QStringLiteral("KMRODA"));
-        const QDate dataAnterior = q.asDate(QStringLiteral("CONDAT"));
-        q.close();
-        if (e.kmr <= leitura)
+    // The vehicle's previous entry, read as the entry panel reads it (another workstation may
+    // have saved one since the panel did).
+    const LeituraVeiculo anterior = LeituraAnterior(conexao, e.cve, e.cod);
+    if (anterior.existe) {
+        if (e.kmr <= anterior.leitura)
             return QStringLiteral("O Odometro deve ser maior que a ultima leitura deste veiculo (")
-                   + frota::FormatFloat(QStringLiteral("#,#0.0"), leitura) + QStringLiteral(")!");
-        if (e.data < dataAnterior)
-            return MensagemDataAnterior(dataAnterior);
+                   + frota::FormatFloat(QStringLiteral("#,#0.0"), anterior.leitura) + QStringLiteral(")!");
+        if (e.data < anterior.data)
+            return MensagemDataAnterior(anterior.data);
+    }
+    if (e.kmu != anterior.leitura.rounded(1, Rounding::HalfAwayFromZero))
+        return QStringLiteral("A ultima leitura informada (") + frota::FormatFloat(QStringLiteral("#,#0.0"), e.kmu)
+               + QStringLiteral(") não confere com a leitura anterior deste veiculo (")
+               + frota::FormatFloat(QStringLiteral("#,#0.0"), anterior.leitura)
+               + QStringLiteral(")! Informe o veiculo novamente para atualizar a leitura.");
+    if (e.ent != (e.kmr - e.kmu).rounded(1, Rounding::HalfAwayFromZero))
+        return QStringLiteral("Os km rodados informados (") + frota::FormatFloat(QStringLiteral("#,#0.0"), e.ent)
+               + QStringLiteral(") não conferem com o odometro menos a ultima leitura (")
+               + frota::FormatFloat(QStringLiteral("#,#0.0"), e.kmr - e.kmu) + QStringLiteral(")!");
+
+    // A changed entry stays before the vehicle's next one, or every later figure would be wrong.
+    if (e.cod != 0) {
+        const LeituraVeiculo seguinte = LeituraSeguinte(conexao, e.cve, e.cod);
+        if (seguinte.existe) {
+            if (e.kmr >= seguinte.leitura)
+                return QStringLiteral("O Odometro deve ser menor que a leitura do lançamento seguinte deste veiculo (")
+                       + frota::FormatFloat(QStringLiteral("#,#0.0"), seguinte.leitura) + QStringLiteral(")!");
+            if (e.data > seguinte.data)
+                return QStringLiteral("O lançamento seguinte deste veiculo tem a data ") + frota::DateToStr(seguinte.data)
+                       + QStringLiteral(", anterior a que você esta informando!");
+        }
     }
     return QString();
 }

@@ -19,11 +19,15 @@
 // in CODCAI and TITPAG. A change rewrites the entry and its two bookings (booking them anew when
 // one is missing). Everything happens in one transaction.
 //
-// Refused, with nothing written: a date that is no date; unknown company, vehicle, supplier,
-// fuel type or payment form; a quantity or odometer not above zero, a negative unit price or
-// total; an odometer not above the reading of the vehicle's previous entry, or a date before
-// that entry's date (another workstation may have saved an entry meanwhile); a change of an
-// entry that no longer exists.
+// Refused, with nothing written: a date that is no date, before 1900 or more than a year ahead;
+// unknown company, vehicle, supplier, fuel type or payment form; a quantity or odometer not above
+// zero, a negative unit price, total or average; figures that disagree (a total more than one
+// cent away from quantity x unit price, a last reading other than the vehicle's previous
+// reading, kilometres other than odometer minus last reading); an odometer not above the reading
+// of the vehicle's previous entry, or a date before that entry's date (another workstation may
+// have saved an entry meanwhile); a change of an entry that no longer exists, or that would move
+// it past the vehicle's next entry (its reading not below the next one's, or its date after it).
+// The previous and next entries are those of LeituraAnterior / LeituraSeguinte.
 
 // The procedure's name.
 inline constexpr const char *NomeSpAbastecimentoFim = "SP_ABASTECIMENTO_FIM";

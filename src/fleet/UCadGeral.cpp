@@ -3,11 +3,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
-#include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -24,6 +21,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/WindowLayout.h"
 
 QString TipoCadastro;
 int CodigoCadastro = 0;
@@ -50,37 +48,6 @@ using frota::ui::services;
 namespace {
 
 constexpr int kDias = 10;
-
-// A layout item: caption beside (or above) its control.
-QWidget *item(QWidget *parent, const QString &caption, QWidget *control, bool captionAbove = false)
-{
-    auto *w = new QWidget(parent);
-    QBoxLayout *l = captionAbove ? static_cast<QBoxLayout *>(new QVBoxLayout(w))
-                                 : static_cast<QBoxLayout *>(new QHBoxLayout(w));
-    l->setContentsMargins(0, 0, 0, 0);
-    auto *label = new QLabel(caption, w);
-    label->setBuddy(control);
-    if (!captionAbove)
-        label->setMinimumWidth(110);
-    l->addWidget(label);
-    l->addWidget(control);
-    if (!captionAbove)
-        l->addStretch(1);
-    return w;
-}
-
-QPushButton *botao(QWidget *parent, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    QFont f = b->font();
-    f.setBold(true);
-    b->setFont(f);
-    b->setFixedSize(94, 32);
-    // Enter in a box runs the box's own handler; no button is pressed by Enter behind it.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
 
 // A whole number written in a box, or nothing when it is not one.
 std::optional<qlonglong> inteiro(const QString &texto)
@@ -120,32 +87,32 @@ TFCadGeral::TFCadGeral(QWidget *owner)
 
     auto *root = new QVBoxLayout(this);
     root->setSizeConstraint(QLayout::SetFixedSize);
+    // Captions beside their boxes in one column; the days' captions above theirs.
+    const frota::ui::CaptionLayout aoLado{.captionWidth = 110};
+    const frota::ui::CaptionLayout acima{.at = frota::ui::CaptionAt::Above};
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setFixedWidth(113);
-    ItemCodigo = item(this, QStringLiteral("Código"), Edit1);
+    ItemCodigo = frota::ui::captionedBox(this, QStringLiteral("Código"), Edit1, aoLado);
     root->addWidget(ItemCodigo);
 
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setFixedWidth(229);
-    Edit2->installEventFilter(this);
-    ItemNome = item(this, QStringLiteral("Nome"), Edit2);
+    ItemNome = frota::ui::captionedBox(this, QStringLiteral("Nome"), Edit2, aoLado);
     root->addWidget(ItemNome);
 
     cxLookupComboBox1 = new QComboBox(this);
     cxLookupComboBox1->setObjectName(QStringLiteral("cxLookupComboBox1"));
     cxLookupComboBox1->setMinimumWidth(229);
-    cxLookupComboBox1->installEventFilter(this);
-    ItemDeposito = item(this, QStringLiteral("Deposito de Destino"), cxLookupComboBox1);
+    ItemDeposito = frota::ui::captionedBox(this, QStringLiteral("Deposito de Destino"), cxLookupComboBox1, aoLado);
     root->addWidget(ItemDeposito);
 
     cxDateEdit1 = new frota::ui::DateBox(this);
     cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
     cxDateEdit1->setFixedWidth(113);
-    cxDateEdit1->installEventFilter(this);
-    ItemData = item(this, QStringLiteral("Data"), cxDateEdit1);
+    ItemData = frota::ui::captionedBox(this, QStringLiteral("Data"), cxDateEdit1, aoLado);
     root->addWidget(ItemData);
 
     ItemDias = new QWidget(this);
@@ -157,7 +124,7 @@ TFCadGeral::TFCadGeral(QWidget *owner)
         e->setFixedWidth(40);
         e->setAlignment(Qt::AlignRight);
         cxCurrencyEdit.push_back(e);
-        dias->addWidget(item(ItemDias, QStringLiteral("%1º").arg(i), e, true));
+        dias->addWidget(frota::ui::captionedBox(ItemDias, QStringLiteral("%1º").arg(i), e, acima));
     }
     root->addWidget(ItemDias);
 
@@ -165,19 +132,23 @@ TFCadGeral::TFCadGeral(QWidget *owner)
     Edit13->setObjectName(QStringLiteral("Edit13"));
     Edit13->setFixedWidth(113);
     Edit13->setAlignment(Qt::AlignRight);
-    ItemJuros = item(this, QStringLiteral("Taxa de juros"), Edit13);
+    ItemJuros = frota::ui::captionedBox(this, QStringLiteral("Taxa de juros"), Edit13, aoLado);
     root->addWidget(ItemJuros);
 
     auto *botoes = new QHBoxLayout;
-    SBGravar = botao(this, QStringLiteral("Confirmar"));
-    SBGravar->setObjectName(QStringLiteral("SBGravar"));
-    SBCancelar = botao(this, QStringLiteral("Cancelar"));
-    SBCancelar->setObjectName(QStringLiteral("SBCancelar"));
+    // Enter in a box runs the box's own handler; no button is pressed by Enter behind it.
+    frota::ui::CommandButtonLook botao;
+    botao.size = QSize(94, 32);
+    SBGravar = frota::ui::commandButton(this, QStringLiteral("SBGravar"), QStringLiteral("Confirmar"), botao);
+    SBCancelar = frota::ui::commandButton(this, QStringLiteral("SBCancelar"), QStringLiteral("Cancelar"), botao);
     botoes->addStretch(1);
     botoes->addWidget(SBGravar);
     botoes->addWidget(SBCancelar);
     root->addLayout(botoes);
 
+    frota::ui::onEnter(Edit2, [this] { cxTextEdit2KeyPress(QChar(13)); });
+    frota::ui::onEnter(cxLookupComboBox1, [this] { cxLookupComboBox1KeyPress(QChar(13)); });
+    frota::ui::onEnter(cxDateEdit1, [this] { cxDateEdit1KeyPress(QChar(13)); });
     connect(SBGravar, &QPushButton::clicked, this, &TFCadGeral::SBGravarClick);
     connect(SBCancelar, &QPushButton::clicked, this, &TFCadGeral::SBCancelarClick);
 
@@ -620,24 +591,4 @@ void TFCadGeral::cxDateEdit1KeyPress(QChar key)
 {
     if (key.unicode() == 13)
         SBGravarClick();
-}
-
-bool TFCadGeral::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            const QChar enter(13);
-            if (watched == Edit2)
-                cxTextEdit2KeyPress(enter);
-            else if (watched == cxLookupComboBox1)
-                cxLookupComboBox1KeyPress(enter);
-            else if (watched == cxDateEdit1)
-                cxDateEdit1KeyPress(enter);
-            else
-                return QDialog::eventFilter(watched, event);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

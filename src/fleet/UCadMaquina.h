@@ -8,6 +8,12 @@
 //
 // The record and its look-up lists are read and written on DM1's main connection; the lists of
 // the aggregated and history pages read on a connection of their own that follows it.
+//
+// The window is written in three files: UCadMaquina.cpp (showing, the modes, confirm and cancel,
+// brands, models and colours registered on the spot), UCadMaquinaTela.cpp (the controls and
+// how the record is shown in them and read back) and UCadMaquinaHistorico.cpp (the aggregated
+// assets and the history pages). The record itself, its checks and its writing are
+// fleet/RegistroMaquina, which knows no window.
 
 #include <memory>
 #include <QDate>
@@ -16,6 +22,7 @@
 #include <QVariant>
 #include <vector>
 
+#include "fleet/RegistroMaquina.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
@@ -163,42 +170,47 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct Coluna;
-
+    // ---- the controls (UCadMaquinaTela.cpp) ----
+    void montarCabecalho();
     void montarPaginaRegistro();
     void montarPaginaAgregados();
     void montarHistorico();
-    std::vector<Coluna> colunas();
+    void montarRodape();
+    void ligarEventos();
+    // The record in the boxes, and what the boxes hold.
+    void mostrarRegistro();
+    frota::fleet::DigitacaoMaquina digitacao() const;
+    void sincronizarCentroCusto();
+    // The box a check refused.
+    QWidget *caixa(frota::fleet::CampoMaquina campo) const;
+    void statusInicial(const QString &operacao);
+    void paginaHistoricoVisivel(bool visivel);
+    void registroHabilitado(bool habilitado);
 
+    // ---- the handlers (UCadMaquina.cpp) ----
     bool abrirListas();
     void carregarLista(frota::db::Query &lista, QComboBox *caixa, const QString &sql, const QString &chave,
                        const QString &texto, bool reabrir);
     void preencherFiltroStatus();
     bool abrirRegistro();
-    void mostrarRegistro();
-    void limparRegistro();
-    void statusInicial(const QString &operacao);
-    void paginaHistoricoVisivel(bool visivel);
-    void registroHabilitado(bool habilitado);
-    void sincronizarCentroCusto();
     void cadastrarNaLista(const QString &tipo, frota::db::Query &lista, QComboBox *caixa);
-    bool conferirValores();
+    void recusar(const frota::fleet::RecusaMaquina &recusa);
     bool gravar();
     void proximoCodigo();
-    void abrirListaGrade(frota::ui::SqlRowModel *lista, const QString &select, const QVariantList &valores,
-                    const QString &chave, const QString &mensagem);
-    void aoMudarPagina(int indice);
-    void aoMudarSubPagina(int indice);
     void falha(const QString &texto, const QString &detalhe);
     void fechar();
 
+    // ---- the aggregated assets and history (UCadMaquinaHistorico.cpp) ----
+    void abrirListaGrade(frota::ui::SqlRowModel *lista, const QString &select, const QVariantList &valores,
+                         const QString &chave, const QString &mensagem);
+    void aoMudarPagina(int indice);
+    void aoMudarSubPagina(int indice);
+
     Estado m_estado = Estado::Fechado;
-    // The record as read (or preset), column name -> value; what is written is compared with it.
-    QVariantMap m_original;
-    QVariantMap m_atual;
+    // The record as read (or preset) and as it is now.
+    frota::fleet::RegistroMaquina m_registro;
     bool m_preparado = false;
 };
 

@@ -1,7 +1,6 @@
 #include "fleet/UCombustivel.h"
 
 #include <QAction>
-#include <QFont>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -20,6 +19,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MemoryRowModel.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/WindowLayout.h"
 
 TFCombustivel *FCombustivel = nullptr;
 
@@ -33,17 +33,6 @@ namespace {
 
 const QString CampoCodigo = QStringLiteral("TIPLAN");
 const QString CampoNome = QStringLiteral("DESLAN");
-
-QPushButton *botao(QWidget *parent, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    QFont f = b->font();
-    f.setBold(true);
-    b->setFont(f);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -76,28 +65,20 @@ TFCombustivel::TFCombustivel(QWidget *owner)
     auto *layout = new QVBoxLayout(corpo);
     root->addWidget(corpo, 1);
 
-    ItemCombustivel = new QWidget(corpo);
-    auto *linha = new QHBoxLayout(ItemCombustivel);
-    linha->setContentsMargins(0, 0, 0, 0);
-    auto *rotulo = new QLabel(QStringLiteral("Combustivel"), ItemCombustivel);
-    cxTextEdit1 = new QLineEdit(ItemCombustivel);
+    cxTextEdit1 = new QLineEdit(corpo);
     cxTextEdit1->setObjectName(QStringLiteral("cxTextEdit1"));
-    rotulo->setBuddy(cxTextEdit1);
-    linha->addWidget(rotulo);
-    linha->addWidget(cxTextEdit1, 1);
+    frota::ui::CaptionLayout caixaLarga;
+    caixaLarga.boxFills = true;
+    ItemCombustivel = frota::ui::captionedBox(corpo, QStringLiteral("Combustivel"), cxTextEdit1, caixaLarga);
     layout->addWidget(ItemCombustivel);
 
     GrupoBotoes = new QWidget(corpo);
     auto *botoes = new QHBoxLayout(GrupoBotoes);
     botoes->setContentsMargins(0, 15, 0, 15);
-    cxButton3 = botao(GrupoBotoes, QStringLiteral("Confirmar"));
-    cxButton3->setObjectName(QStringLiteral("cxButton3"));
-    cxButton4 = botao(GrupoBotoes, QStringLiteral("Cancelar"));
-    cxButton4->setObjectName(QStringLiteral("cxButton4"));
-    cxButton3->setIcon(ImageList24().icon(5));
-    cxButton4->setIcon(ImageList24().icon(31));
-    cxButton3->setIconSize(QSize(24, 24));
-    cxButton4->setIconSize(QSize(24, 24));
+    cxButton3 = frota::ui::commandButton(GrupoBotoes, QStringLiteral("cxButton3"), QStringLiteral("Confirmar"),
+                                         {ImageList24().icon(5), QSize(24, 24)});
+    cxButton4 = frota::ui::commandButton(GrupoBotoes, QStringLiteral("cxButton4"), QStringLiteral("Cancelar"),
+                                         {ImageList24().icon(31), QSize(24, 24)});
     botoes->addWidget(cxButton3);
     botoes->addWidget(cxButton4);
     botoes->addStretch(1);

@@ -1,11 +1,10 @@
 #include "fleet/UPesqMaq.h"
 
+#include <algorithm>
 #include <QComboBox>
-#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,16 +19,18 @@
 #include "Padrao/Imagens.h"
 #include "Padrao/UDM1.h"
 #include "fleet/ControlesFrota.h"
+#include "fleet/CriteriosVeiculos.h"
 #include "fleet/ListaPesquisa.h"
 #include "fleet/PesquisasCadastros.h"
 #include "fleet/UCadMaquina.h"
 #include "platform/db/DbError.h"
-#include "platform/db/SqlText.h"
 #include "platform/report/DataPipeline.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/WindowLayout.h"
+#include "reports/Modelos.h"
 #include "reports/UDMPrint.h"
 #include "reports/Unit_Imp_Padrao_Geral.h"
 
@@ -40,37 +41,15 @@ bool VeiculoEscolhido = false;
 TFPesqMaq *FPesqMaq = nullptr;
 
 using frota::db::DbError;
-using frota::fleet::botaoFigura;
 using frota::fleet::coluna;
 using frota::ui::MsgIcon;
 using frota::ui::services;
 
 namespace {
 
-// The ownership text, as the statement computes it from SITUAC.
-const QString ExpressaoSituacao = QStringLiteral(
-    "case SITUAC when 'P' then 'Proprio' when 'T' then 'Terceiro' when 'C' then 'Cliente' "
-    "when 'V' then 'Comercialização' end");
-const QString CampoSituacao = QStringLiteral("IMOBILIZADO");
-const QString TemplateRelatorio = QStringLiteral(":/src/reports/templates/relatorio_frota.json");
-
-bool vazio(const QLineEdit *caixa)
-{
-    return caixa->text().trimmed().isEmpty();
-}
+const QString TemplateRelatorio = QStringLiteral("relatorio_frota.json");
 
 } // namespace
-
-const QStringList &TFPesqMaq::ColunasOrdem()
-{
-    static const QStringList colunas = {
-        QStringLiteral("MAQCOD"),   QStringLiteral("PLACA"),   QStringLiteral("CHASSI"),   QStringLiteral("MAQANO"),
-        QStringLiteral("ODOMETRO"), QStringLiteral("ODOMARC"), QStringLiteral("MAQDES"),   QStringLiteral("MARDES"),
-        QStringLiteral("MODDES"),   QStringLiteral("MAQTIPDE"), QStringLiteral("MAQSTADE"), QStringLiteral("CORDES"),
-        QStringLiteral("DATCOM"),   QStringLiteral("DATVEN"),  QStringLiteral("VALVEN"),   ExpressaoSituacao,
-    };
-    return colunas;
-}
 
 TFPesqMaq::TFPesqMaq(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
@@ -94,13 +73,17 @@ TFPesqMaq::TFPesqMaq(QWidget *owner)
     auto *botoes = new QHBoxLayout(cabecalho);
     botoes->setContentsMargins(4, 2, 4, 2);
     botoes->setSpacing(2);
-    SBIncluir = botaoFigura(cabecalho, QStringLiteral("SBIncluir"), 0, QStringLiteral("Novo veículo (F1)"));
-    SBAlterar = botaoFigura(cabecalho, QStringLiteral("SBAlterar"), 1, QStringLiteral("Alterar o veículo (F2)"));
-    cxButton1 = botaoFigura(cabecalho, QStringLiteral("cxButton1"), 3, QStringLiteral("Imprimir"));
-    SBTransp = botaoFigura(cabecalho, QStringLiteral("SBTransp"), 54, QStringLiteral("Escolher o veículo"));
-    SpeedButton7 = botaoFigura(cabecalho, QStringLiteral("SpeedButton7"), 32, QStringLiteral("Anterior"));
-    SpeedButton8 = botaoFigura(cabecalho, QStringLiteral("SpeedButton8"), 33, QStringLiteral("Próximo"));
-    SpeedButton10 = botaoFigura(cabecalho, QStringLiteral("SpeedButton10"), 55, QStringLiteral("Fechar"));
+    const auto botao = [cabecalho](const QString &nome, int figura, const QString &dica) {
+        return frota::ui::pictureButton(cabecalho, nome, ImageList24().icon(figura), dica,
+                                        frota::fleet::botaoCabecalho());
+    };
+    SBIncluir = botao(QStringLiteral("SBIncluir"), 0, QStringLiteral("Novo veículo (F1)"));
+    SBAlterar = botao(QStringLiteral("SBAlterar"), 1, QStringLiteral("Alterar o veículo (F2)"));
+    cxButton1 = botao(QStringLiteral("cxButton1"), 3, QStringLiteral("Imprimir"));
+    SBTransp = botao(QStringLiteral("SBTransp"), 54, QStringLiteral("Escolher o veículo"));
+    SpeedButton7 = botao(QStringLiteral("SpeedButton7"), 32, QStringLiteral("Anterior"));
+    SpeedButton8 = botao(QStringLiteral("SpeedButton8"), 33, QStringLiteral("Próximo"));
+    SpeedButton10 = botao(QStringLiteral("SpeedButton10"), 55, QStringLiteral("Fechar"));
     for (QToolButton *b : {SBIncluir, SBAlterar, cxButton1, SBTransp, SpeedButton7, SpeedButton8, SpeedButton10})
         botoes->addWidget(b);
     botoes->addStretch(1);
@@ -150,10 +133,7 @@ TFPesqMaq::TFPesqMaq(QWidget *owner)
     for (int l = 0; l < int(linhas.size()); ++l) {
         for (int c = 0; c < int(linhas[size_t(l)].size()); ++c) {
             const auto &[legenda, caixa] = linhas[size_t(l)][size_t(c)];
-            auto *rotulo = new QLabel(legenda, superior);
-            rotulo->setBuddy(caixa);
-            grade->addWidget(rotulo, l * 2, c);
-            grade->addWidget(caixa, l * 2 + 1, c);
+            frota::ui::addCaptionedBox(grade, l * 2, c, legenda, caixa, frota::ui::CaptionAt::Above);
         }
     }
     criterios->addLayout(grade, 1);
@@ -170,14 +150,8 @@ TFPesqMaq::TFPesqMaq(QWidget *owner)
     }
     criterios->addWidget(cxRadioGroup1);
 
-    BBPesquisar = new QPushButton(QStringLiteral("Pesquisar"), superior);
-    BBPesquisar->setObjectName(QStringLiteral("BBPesquisar"));
-    QFont negrito = BBPesquisar->font();
-    negrito.setBold(true);
-    BBPesquisar->setFont(negrito);
-    BBPesquisar->setIcon(ImageList24().icon(4));
-    BBPesquisar->setAutoDefault(false);
-    BBPesquisar->setDefault(false);
+    BBPesquisar = frota::ui::commandButton(superior, QStringLiteral("BBPesquisar"), QStringLiteral("Pesquisar"),
+                                           {.picture = ImageList24().icon(4)});
     criterios->addWidget(BBPesquisar, 0, Qt::AlignBottom);
 
     Memo1 = new QPlainTextEdit(superior);
@@ -206,7 +180,7 @@ TFPesqMaq::TFPesqMaq(QWidget *owner)
         coluna(QStringLiteral("DATCOM"), QStringLiteral("Compra"), 75, Qt::AlignCenter, QStringLiteral("DD/MM/YYYY")),
         coluna(QStringLiteral("DATVEN"), QStringLiteral("Venda"), 75, Qt::AlignCenter, QStringLiteral("DD/MM/YYYY")),
         coluna(QStringLiteral("VALVEN"), QStringLiteral("Vlr. Venda"), 85, Qt::Alignment(), QStringLiteral("#,##0.00")),
-        coluna(CampoSituacao, QStringLiteral("Imobilizado"), 100),
+        coluna(frota::fleet::CampoSituacaoVeiculo, QStringLiteral("Imobilizado"), 100),
     });
     cxGrid1->setEmptyText(QStringLiteral("Nenhum veiculo encontrado"));
     cxGrid1->setIncrementalSearch(true);
@@ -231,8 +205,11 @@ TFPesqMaq::TFPesqMaq(QWidget *owner)
     Panels[0]->setText(QStringLiteral("Quantidade"));
     raiz->addWidget(StatusBar1);
 
-    for (QWidget *caixa : caixasCriterio())
-        caixa->installEventFilter(this);
+    // Every criteria box: Enter searches, F1 and F2 open the register.
+    for (QWidget *caixa : caixasCriterio()) {
+        frota::ui::onEnter(caixa, [this] { Edit1KeyPress(QChar(13)); });
+        frota::ui::onKeys(caixa, QEvent::KeyRelease, {Qt::Key_F1, Qt::Key_F2}, [this](int tecla) { Edit1KeyUp(tecla); });
+    }
 
     connect(SBIncluir, &QToolButton::clicked, this, &TFPesqMaq::SBIncluirClick);
     connect(SBAlterar, &QToolButton::clicked, this, &TFPesqMaq::SBAlterarClick);
@@ -280,17 +257,7 @@ void TFPesqMaq::FormShow()
 {
     VeiculoEscolhido = false;
     VeiculoGravado = false;
-    ComandoBase = QStringList{
-        QStringLiteral("Select MAQCOD,MAQDES,PLACA,CHASSI,MAQANO,CORDES,MARDES,MODDES,MAQTIPDE,MAQSTADE,DATCOM,VALCOM,"
-                       "ODOMETRO,ODOMARC,DATVEN,VALVEN,")
-            + ExpressaoSituacao + QLatin1Char(' ') + CampoSituacao + QStringLiteral(" From MAQUINAS"),
-        QStringLiteral("left join MAQCOR on MAQUINAS.MAQCOR = MAQCOR.MAQCOR"),
-        QStringLiteral("left join MAQMARCA on MAQUINAS.MARCAS = MAQMARCA.MARCAS"),
-        QStringLiteral("left join MODELOS on MAQUINAS.MAQMOD = MODELOS.MAQMOD"),
-        QStringLiteral("left join MAQUINAS_TIPO on MAQTIP = MAQTIPID"),
-        QStringLiteral("left join MAQUINAS_STATUS on STATUS = MAQSTAID"),
-        QStringLiteral("WHERE MAQCOD>=0"),
-    }.join(QChar(13));
+    ComandoBase = frota::fleet::ComandoBaseVeiculos();
     CriteriosPesquisa.clear();
     OrdemImpressao = QStringLiteral("MAQCOD");
     for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10})
@@ -302,77 +269,73 @@ void TFPesqMaq::FormShow()
     Panels[1]->clear();
 }
 
+frota::fleet::CriteriosVeiculos TFPesqMaq::Criterios() const
+{
+    using frota::fleet::ComparacaoOdometro;
+    using frota::fleet::SituacaoVeiculo;
+    const auto data = [](const frota::ui::DateBox *caixa) {
+        return frota::fleet::Digitado<QDate>{caixa->isEmpty(), caixa->date()};
+    };
+    frota::fleet::CriteriosVeiculos c;
+    c.codigo = Edit1->text();
+    c.ano = Edit6->text();
+    c.odometro = Edit10->text();
+    static const ComparacaoOdometro comparacoes[] = {ComparacaoOdometro::Maior, ComparacaoOdometro::Menor,
+                                                     ComparacaoOdometro::Igual};
+    c.comparacao = comparacoes[std::clamp(ComboBox1->currentIndex(), 0, 2)];
+    c.compraDe = data(MaskEdit1);
+    c.compraAte = data(MaskEdit3);
+    c.vendaDe = data(MaskEdit2);
+    c.vendaAte = data(MaskEdit4);
+    c.placa = Edit2->text();
+    c.chassi = Edit3->text();
+    c.marca = Edit4->text();
+    c.modelo = Edit5->text();
+    c.tipo = Edit7->text();
+    c.status = Edit8->text();
+    c.descricao = Edit9->text();
+    static const SituacaoVeiculo situacoes[] = {SituacaoVeiculo::Proprio, SituacaoVeiculo::Terceiro,
+                                                SituacaoVeiculo::Cliente, SituacaoVeiculo::Comercializacao};
+    for (size_t i = 0; i < std::size(situacoes); ++i)
+        if (cxRadioGroup1Itens[i]->isChecked())
+            c.situacao = situacoes[i];
+    return c;
+}
+
 bool TFPesqMaq::montarCriterios(QString &sufixo)
 {
-    const auto recusar = [this](QWidget *caixa, const QString &mensagem) {
-        services().message(this, mensagem, MsgIcon::Error);
+    const frota::fleet::CondicoesVeiculos condicoes = frota::fleet::MontarCondicoesVeiculos(Criterios());
+    if (!condicoes.aceitas()) {
+        using frota::fleet::CriterioRecusado;
+        QWidget *caixa = Edit1;
+        switch (*condicoes.recusado) {
+        case CriterioRecusado::Codigo: caixa = Edit1; break;
+        case CriterioRecusado::Ano: caixa = Edit6; break;
+        case CriterioRecusado::Odometro: caixa = Edit10; break;
+        case CriterioRecusado::CompraDe: caixa = MaskEdit1; break;
+        case CriterioRecusado::CompraAte: caixa = MaskEdit3; break;
+        case CriterioRecusado::VendaDe: caixa = MaskEdit2; break;
+        case CriterioRecusado::VendaAte: caixa = MaskEdit4; break;
+        }
+        services().message(this, condicoes.mensagem, MsgIcon::Error);
         caixa->setFocus();
         return false;
-    };
-
-    // The three numbers, checked and written in their plain decimal form.
-    struct Numero {
-        QLineEdit *caixa;
-        QString condicao;
-        QString mensagem;
-    };
-    const QString operadores[] = {QStringLiteral(">"), QStringLiteral("<"), QStringLiteral("=")};
-    const QString operador = operadores[std::clamp(ComboBox1->currentIndex(), 0, 2)];
-    for (const Numero &n : {Numero{Edit1, QStringLiteral(" and MAQCOD = "),
-                                   QStringLiteral("O Código deve ser um número inteiro valido!")},
-                            Numero{Edit6, QStringLiteral(" and MAQANO = "),
-                                   QStringLiteral("O Ano deve ser um número inteiro valido!")},
-                            Numero{Edit10, QStringLiteral(" and ODOMETRO ") + operador + QLatin1Char(' '),
-                                   QStringLiteral("O Odometro deve ser um número valido!")}}) {
-        if (vazio(n.caixa))
-            continue;
-        const auto valor = frota::fleet::inteiroDigitado(n.caixa->text());
-        if (!valor)
-            return recusar(n.caixa, n.mensagem);
-        sufixo += n.condicao + QString::number(*valor);
     }
-
-    struct Data {
-        frota::ui::DateBox *caixa;
-        QString condicao;
-    };
-    for (const Data &d : {Data{MaskEdit1, QStringLiteral(" and DATCOM >= ")}, Data{MaskEdit3, QStringLiteral(" and DATCOM <= ")},
-                          Data{MaskEdit2, QStringLiteral(" and DATVEN >= ")}, Data{MaskEdit4, QStringLiteral(" and DATVEN <= ")}}) {
-        if (d.caixa->isEmpty())
-            continue;
-        const auto data = d.caixa->date();
-        if (!data)
-            return recusar(d.caixa, QStringLiteral("A Data invalida!"));
-        sufixo += d.condicao + frota::db::quoted(data->toString(QStringLiteral("yyyy-MM-dd")));
-    }
-
-    // Texts: contained anywhere; "%" and "_" keep their LIKE meaning.
-    struct Padrao {
-        QLineEdit *caixa;
-        QString coluna;
-    };
-    for (const Padrao &p : {Padrao{Edit2, QStringLiteral("PLACA")}, Padrao{Edit3, QStringLiteral("CHASSI")},
-                            Padrao{Edit4, QStringLiteral("MARDES")}, Padrao{Edit5, QStringLiteral("MODDES")},
-                            Padrao{Edit7, QStringLiteral("MAQTIPDE")}, Padrao{Edit8, QStringLiteral("MAQSTADE")},
-                            Padrao{Edit9, QStringLiteral("MAQDES")}}) {
-        if (vazio(p.caixa))
-            continue;
-        sufixo += QStringLiteral(" and ") + p.coluna + QStringLiteral(" LIKE ")
-                  + frota::db::quoted(QLatin1Char('%') + p.caixa->text() + QLatin1Char('%'));
-    }
-
-    static const QString situacoes[] = {QStringLiteral("P"), QStringLiteral("T"), QStringLiteral("C"), QStringLiteral("V")};
-    for (int i = 0; i < 4; ++i)
-        if (cxRadioGroup1Itens[size_t(i)]->isChecked())
-            sufixo += QStringLiteral(" and SITUAC = ") + frota::db::quoted(situacoes[i]);
+    sufixo = condicoes.sufixo;
     return true;
 }
 
 void TFPesqMaq::BBPesquisarClick()
 {
     QString sufixo;
-    if (!montarCriterios(sufixo))
+    try {
+        if (!montarCriterios(sufixo))
+            return;
+    } catch (const DbError &e) {
+        // A typed text that cannot be quoted (a NUL or a broken character, pasted in).
+        services().message(this, e.message(), MsgIcon::Error);
         return;
+    }
     const QString select = ComandoBase + sufixo;
     try {
         cxGrid1DBTableView1->abrir(select, QStringLiteral("MAQCOD"));
@@ -399,26 +362,6 @@ void TFPesqMaq::Edit1KeyUp(int key)
         SBIncluirClick();
     else if (key == Qt::Key_F2)
         SBAlterarClick();
-}
-
-bool TFPesqMaq::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-        auto *w = qobject_cast<QWidget *>(watched);
-        if (w && caixasCriterio().contains(w)) {
-            auto *k = static_cast<QKeyEvent *>(event);
-            const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-            if (event->type() == QEvent::KeyPress && enter) {
-                Edit1KeyPress(QChar(13));
-                return true;
-            }
-            if (event->type() == QEvent::KeyRelease && (k->key() == Qt::Key_F1 || k->key() == Qt::Key_F2)) {
-                Edit1KeyUp(k->key());
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFPesqMaq::abrirCadastro(const QString &operacao)
@@ -475,16 +418,10 @@ void TFPesqMaq::SpeedButton10Click()
 
 QString TFPesqMaq::OrdemDoGrid() const
 {
-    // The sorted column with the highest fixed position decides.
-    QString ordem = QStringLiteral("MAQCOD");
-    const QStringList &colunas = ColunasOrdem();
-    for (int i = 0; i < colunas.size(); ++i) {
-        const auto sentido = cxGrid1->columnSortOrder(i);
-        if (!sentido)
-            continue;
-        ordem = colunas.at(i) + (*sentido == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
-    }
-    return ordem;
+    std::vector<std::optional<Qt::SortOrder>> sentidos;
+    for (int i = 0; i < int(frota::fleet::ColunasOrdemVeiculos().size()); ++i)
+        sentidos.push_back(cxGrid1->columnSortOrder(i));
+    return frota::fleet::OrdemImpressaoVeiculos(sentidos);
 }
 
 bool TFPesqMaq::PrepararRelatorio()
@@ -503,7 +440,7 @@ bool TFPesqMaq::PrepararRelatorio()
 
     if (!ppReport1) {
         QString erro;
-        ppReport1 = frota::report::Report::load(TemplateRelatorio, &erro);
+        ppReport1 = CarregarModelo(TemplateRelatorio, &erro);
         if (!ppReport1) {
             services().message(this, QStringLiteral("Não foi possível carregar o relatório.\n%1").arg(erro),
                                MsgIcon::Error);

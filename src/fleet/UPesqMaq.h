@@ -5,8 +5,9 @@
 // and frees it.
 //
 // The search is one SELECT built as text and run by SP_PESQUISAS_CADASTROS: the base statement,
-// then one condition per filled box. Numbers and dates are checked before they go in (a failed
-// check changes nothing); typed texts go in as LIKE patterns quoted by frota::db::quoted.
+// then one condition per filled box, built from the boxes' contents by fleet/CriteriosVeiculos
+// (no window there). Numbers and dates are checked before they go in (a failed check changes
+// nothing); typed texts go in as LIKE patterns quoted by frota::db::quoted.
 //
 // The grid reads its rows on a connection of its own (following DM1's main connection), so
 // that the register windows writing on the main connection never make it read all its rows at
@@ -17,6 +18,7 @@
 #include <QString>
 #include <vector>
 
+#include "fleet/CriteriosVeiculos.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ServerObjects.h"
 
@@ -104,9 +106,6 @@ public:
     QString CriteriosPesquisa;
     QString OrdemImpressao;
 
-    // Position (1 to 16) of each grid column, and the column or expression it orders by.
-    static const QStringList &ColunasOrdem();
-
     // Handlers.
     void FormShow();
     void BBPesquisarClick();
@@ -127,9 +126,11 @@ public:
     // The print order the grid's sorting gives (MAQCOD when nothing is sorted).
     QString OrdemDoGrid() const;
 
+    // What the criteria boxes hold.
+    frota::fleet::CriteriosVeiculos Criterios() const;
+
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool montarCriterios(QString &sufixo);

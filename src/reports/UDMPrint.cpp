@@ -1,7 +1,11 @@
+// The report module's core: creation, configuration and connections, printers and print-menu
+// settings, the print switches of the INI file, the company header data and the support
+// database's error record. No window is shown from here (the print sequences are in
+// UDMPrint_Sequencias.cpp).
+
 #include "reports/UDMPrint.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 
 #include "Padrao/ContextoLogin.h"
@@ -11,11 +15,9 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
+#include "platform/print/PrinterNames.h"
 #include "platform/print/PrinterSystem.h"
 #include "platform/report/DataPipeline.h"
-#include "platform/report/Report.h"
-#include "platform/ui/UiServices.h"
-#include "reports/Unit_Imp_Padrao_Geral.h"
 
 TDMPrint *DMPrint = nullptr;
 
@@ -110,7 +112,7 @@ void TDMPrint::DataModuleCreate()
         principal = frota::db::ConnectionDescription::sqlServer(ServidorBD, CatalogoBD, UsuarioBD, SenhaBD);
         principal.displayText = StringConexao;
     } else {
-        principal = frota::db::ConnectionDescription::sqlite(frota::applicationFile(QStringLiteral("frota.db")));
+        principal = frota::db::ConnectionDescription::existingSqlite(frota::applicationFile(QStringLiteral("frota.db")));
         principal.displayText = QStringLiteral("Data Source=") + principal.sqliteFile;
     }
     const auto descricao = std::make_shared<const frota::db::ConnectionDescription>(principal);
@@ -195,8 +197,10 @@ void TDMPrint::CarregarImpressoraPadrao()
 
     // A name that is not a print queue (never taken as a file or device path) falls back to
     // the current printer.
-    if (!ImpressoraPadrao.isEmpty() && sistema.printerExists(ImpressoraPadrao)) {
-        HandleImpressora = ImpressoraPadrao;
+    const QString fila = frota::print::mapPrinterName(ImpressoraPadrao);
+    if (!fila.trimmed().isEmpty() && sistema.printerExists(fila)) {
+        ImpressoraPadrao = fila;
+        HandleImpressora = fila;
         return;
     }
     // The open failed: no queue is open, not even one an earlier call opened.
@@ -302,67 +306,6 @@ void TDMPrint::AbrirEmpresa(int empresa)
             linha << ADOQEmpresa.field(campo).value();
         ppDBPiEmpresa->addRow(linha);
     }
-}
-
-namespace {
-
-// Sets the report connection disconnected when the print sequence ends, however it ends.
-class DesligarAoFim {
-public:
-    explicit DesligarAoFim(frota::db::Connection &c) : m_c(c) {}
-    ~DesligarAoFim() { m_c.setDisconnected(); }
-    DesligarAoFim(const DesligarAoFim &) = delete;
-    DesligarAoFim &operator=(const DesligarAoFim &) = delete;
-
-private:
-    frota::db::Connection &m_c;
-};
-
-} // namespace
-
-bool TDMPrint::imprimir(frota::report::Report &relatorio)
-{
-    relatorio.setDeviceType(frota::report::DeviceType::Printer);
-    relatorio.setShowPrintDialog(false);
-    if (relatorio.print())
-        return true;
-    if (!relatorio.errorString().isEmpty())
-        frota::ui::services().message(nullptr, relatorio.errorString(), frota::ui::MsgIcon::Error);
-    return false;
-}
-
-bool TDMPrint::ImprimirRelatorio(frota::report::Report &relatorio, const std::function<void()> &abrirDados)
-{
-    DesligarAoFim desligar(ADOCRelatorio);
-    ImpressaoTermica = 0;
-    if (abrirDados)
-        abrirDados();
-    if (!ImpressoraVenda.trimmed().isEmpty())
-        relatorio.setPrinterName(ImpressoraVenda);
-    if (ImprimirDireto == 1)
-        return imprimir(relatorio);
-    relatorio.setDeviceType(frota::report::DeviceType::Screen);
-    TFrm_Imp_Padrao_Geral::Executar(nullptr, &relatorio);
-    return true;
-}
-
-bool TDMPrint::ImprimirTicket(frota::report::Report &ticket, quint8 impressaoTermica,
-                              const std::function<void()> &abrirDados)
-{
-    DesligarAoFim desligar(ADOCRelatorio);
-    ImpressaoTermica = impressaoTermica;
-    if (abrirDados)
-        abrirDados();
-    if (frota::report::Component *logo = ticket.component(QStringLiteral("Picture1"))) {
-        if (QFileInfo(ArquivoLogo).isFile())
-            logo->setPicture(ArquivoLogo);
-    }
-    if (ImprimirDireto != 0)
-        return imprimir(ticket);
-    if (ticket.preview())
-        return true;
-    frota::ui::services().message(nullptr, ticket.errorString(), frota::ui::MsgIcon::Error);
-    return false;
 }
 
 bool TDMPrint::GravarErroSuporte(int clicod, int usucli, const QString &app, const QString &tela,

@@ -3,6 +3,21 @@
 // database, the printers they go to, the company header data, the image lists of the fleet
 // windows and the module variables through which callers drive the parameterless print
 // procedures. Created once at start-up, after DM1; reachable through the global DMPrint.
+//
+// One class, one file per family of procedures:
+//   UDMPrint.cpp             creation, configuration, connections, printers, print-menu
+//                            settings, print switches, company header, error record
+//   UDMPrint_Sequencias.cpp  the two print sequences every procedure follows (the only part of
+//                            the core that shows windows: the output dialog and the preview)
+//   UDMPrint_<Familia>.cpp   the procedures of one family: Vendas (sale documents), Tickets,
+//                            Boletos (bank slips), Carnes (booklets), Recibos (receipts),
+//                            Etiquetas (labels), Gerenciais (management reports), Caixa (cash
+//                            reports); declared in a section of this class of their own
+//   <familia>/               the family's data sets and their openers, in a window-free unit
+//                            that tests call directly (no windows, no print sequence)
+//   templates/<familia>/     the family's report templates, loaded by file name through
+//                            CarregarModelo (reports/Modelos.h)
+// The module variables stay members of this class, whichever family reads them.
 
 #include <functional>
 #include <memory>
@@ -31,10 +46,11 @@ public:
 
     // --- printers and print-menu settings -------------------------------------------------
     // ImpressoraPadrao from PARAMPROG.NOMEIMP1 of the login company; "opening" it checks that
-    // a print queue of that name exists (HandleImpressora). A name that is no queue (never
-    // taken as a file or device path) falls back to the current printer: the default
-    // destination, or the first queue when none is the default. Database errors are raised
-    // (DbError).
+    // a print queue of that name exists (HandleImpressora). A name of the "Impressoras" map of
+    // frota.ini stands for the queue it maps to, and ImpressoraPadrao becomes that queue. A
+    // name that is no queue (never taken as a file or device path) falls back to the current
+    // printer: the default destination, or the first queue when none is the default. Database
+    // errors are raised (DbError).
     void CarregarImpressoraPadrao();
     // The three station printers of the INI section "Delivery", with their fill rules.
     void CarregarImpressorasDelivery();
@@ -49,7 +65,7 @@ public:
     void AbrirEmpresa();
     void AbrirEmpresa(int empresa);
 
-    // --- the two print sequences of every report procedure -------------------------------------
+    // --- the two print sequences of every report procedure (UDMPrint_Sequencias.cpp) ---------
     // A4 report: ImpressaoTermica := 0; `abrirDados` opens the data and fills the report;
     // a non-blank ImpressoraVenda becomes the report's printer; ImprimirDireto exactly 1 prints
     // straight to the printer (no dialog), any other value shows the report output dialog

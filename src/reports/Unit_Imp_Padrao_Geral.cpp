@@ -8,13 +8,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-#include <QStyleOptionToolButton>
-#include <QStylePainter>
 #include <QToolButton>
 
 #include "core/AppFolder.h"
 #include "core/Formats.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/WindowLayout.h"
 
 using frota::report::DeviceType;
 
@@ -98,48 +97,16 @@ QIcon buttonIcon(Picture kind, std::initializer_list<const char *> themeNames)
     return drawnIcon(kind);
 }
 
-// A button of the dialog: its picture above its caption, and a caption wider than the button
-// broken into lines at its blanks (a plain tool button would cut it short in the middle).
-class OutputButton : public QToolButton {
-public:
-    using QToolButton::QToolButton;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QStylePainter p(this);
-        QStyleOptionToolButton opt;
-        initStyleOption(&opt);
-        opt.text.clear();
-        opt.icon = QIcon();
-        p.drawComplexControl(QStyle::CC_ToolButton, opt);
-
-        const QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
-        const QSize picture = iconSize();
-        const QRect pictureRect(area.left() + (area.width() - picture.width()) / 2, area.top(), picture.width(),
-                                picture.height());
-        icon().paint(&p, pictureRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
-        const QRect captionRect(area.left(), pictureRect.bottom() + 3, area.width(),
-                                area.bottom() - pictureRect.bottom() - 2);
-        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-        p.drawText(captionRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text());
-    }
-
-private:
-    static constexpr int kMargin = 3;
-};
-
 QToolButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QIcon &icon)
 {
-    auto *b = new OutputButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setIcon(icon);
-    b->setIconSize(QSize(32, 32));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setFixedSize(124, 70);
-    b->setAutoRaise(false);
-    return b;
+    // The picture above the caption; a caption wider than the button is broken into lines.
+    frota::ui::PictureButtonLook look;
+    look.pictureSize = QSize(32, 32);
+    look.size = QSize(124, 70);
+    look.style = Qt::ToolButtonTextUnderIcon;
+    look.autoRaise = false;
+    look.wrapCaption = true;
+    return frota::ui::pictureButton(parent, QLatin1String(name), icon, caption, look);
 }
 
 } // namespace

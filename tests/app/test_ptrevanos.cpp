@@ -3,24 +3,34 @@
 // shown yet, and what the program gives the layers below (report windows, embedded procedures).
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "Padrao/ContextoLogin.h"
 #include "Padrao/UDM1.h"
+#include "app/LoginUsuario.h"
 #include "app/PTrevanos.h"
 #include "app/Principal.h"
 #include "app/ULogin.h"
 #include "fleet/PesquisasCadastros.h"
 #include "fleet/SpAbastecimentoFim.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/db/ServerObjects.h"
+#include "platform/db/SqliteSupport.h"
 #include "platform/print/PrinterSystem.h"
 #include "platform/report/Report.h"
 #include "platform/ui/UiServices.h"
 #include "reports/UDMPrint.h"
 #include "support/QtApp.h"
 #include "support/ReportReaders.h"
+#include "support/SemGravacao.h"
 #include "support/TempHome.h"
+#include "support/TestDb.h"
 
 namespace {
 
@@ -91,6 +101,100 @@ TEST_F(StartUp, HandOffIsTheFirstParameterOnly)
         const auto objetos = IniciarPrograma(c.argumentos);
         EXPECT_EQ(NomeUsuario.toStdString(), c.nomeUsuario) << c.argumentos.join(' ').toStdString();
     }
+}
+
+// A missing main database is said, with the path expected and how a database is made, and the
+// run ends; nothing is created (the login would otherwise answer as if the user had mistyped).
+// A database that can only be read is said too, and the run goes on.
+TEST_F(StartUp, MissingDatabaseIsSaidAndNothingIsCreated)
+{
+    frota::ui::FakeUiServices ui;
+    const auto objetos = IniciarPrograma({QStringLiteral("frota")});
+    EXPECT_FALSE(VerificarBancoDeDados());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const QString texto = ui.messages.front().text;
+    EXPECT_EQ(ui.messages.front().icon, frota::ui::MsgIcon::Error);
+    EXPECT_TRUE(texto.contains(home.file(QStringLiteral("frota.db")))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("frota-demodb --empty --user"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("não foi encontrado"))) << texto.toStdString();
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("frota.db"))));
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("suporte.db"))));
+
+    // Whatever reaches for the database meanwhile gets the same refusal, and creates nothing.
+    EXPECT_THROW(DM1->ADOCExecut.open(), frota::db::DbError);
+    EXPECT_THROW(DMPrint->ADOCRelatorio.open(), frota::db::DbError);
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("frota.db"))));
+}
+
+TEST_F(StartUp, ExistingDatabaseStartsWithoutAWord)
+{
+    frota::ui::FakeUiServices ui;
+    frota::test::TestDb db;   // frota.db of this very folder
+    const auto objetos = IniciarPrograma({QStringLiteral("frota")});
+    EXPECT_TRUE(VerificarBancoDeDados());
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+// A database the program may not write: the start-up says so and goes on, the login works
+// (without marking the user), and a save is refused with a message; the file stays as it was.
+// The checks run as a user without write rights (support/SemGravacao.h).
+TEST(DISABLED_StartUpReadOnlyChild, LogsInAndRefusesSaves)
+{
+    frota::test::qtApp();
+    frota::ui::FakeUiServices ui;
+    const auto objetos = IniciarPrograma({QStringLiteral("frota")});
+    EXPECT_TRUE(VerificarBancoDeDados());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages.front().icon, frota::ui::MsgIcon::Information);
+    EXPECT_TRUE(ui.messages.front().text.contains(QStringLiteral("somente para leitura"))) << ui.messages.front().text.toStdString();
+
+    const std::optional<UsuarioLogin> usuario = VerificarLogin(QStringLiteral("ADMIN"), QStringLiteral("123"));
+    ASSERT_TRUE(usuario.has_value());
+    EXPECT_EQ(usuario->codigo, 1);
+    EXPECT_FALSE(VerificarLogin(QStringLiteral("ADMIN"), QStringLiteral("errada")).has_value());
+
+    frota::db::StoredProc sp(DM1->ADOCExecut, QStringLiteral("SP_ABASTECIMENTO_FIM;1"));
+    sp.setParameter(QStringLiteral("@COD"), 0, frota::db::ParamDirection::InputOutput);
+    try {
+        sp.execProc();
+        ADD_FAILURE() << "saved";
+    } catch (const frota::db::DbError &e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8(frota::db::sqlite::ReadOnlyMessage));
+    }
+}
+
+TEST(StartUpReadOnly, DatabaseThatCannotBeWrittenIsReadAndNeverWritten)
+{
+    QTemporaryDir raiz;
+    const QFile::Permissions leitura = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions pastaLeitura = leitura | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(raiz.path(), pastaLeitura | QFile::WriteOwner));
+    const QString pasta = raiz.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const QString banco = pasta + QStringLiteral("/frota.db");
+    ASSERT_TRUE(frota::db::sqlite::createDatabaseFile(banco, QStringLiteral(":/db/sqlite/schema.sql")));
+    {
+        frota::db::Connection c(QStringLiteral("criar"), std::make_shared<const frota::db::ConnectionDescription>(
+                                                             frota::db::ConnectionDescription::existingSqlite(banco)));
+        frota::db::Query q(c);
+        q.setSql(QStringLiteral("INSERT INTO USUARIO (USUCOD, USUARIO, USUSENHA, USUCHEC, ATIVO) VALUES (1, 'ADMIN', '123', 'N', 'S')"));
+        q.execSQL();
+    }
+    ASSERT_TRUE(QFile::setPermissions(banco, leitura));
+    ASSERT_TRUE(QFile::setPermissions(pasta, pastaLeitura));
+    QFile arquivo(banco);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QByteArray antes = arquivo.readAll();
+    arquivo.close();
+
+    const frota::test::ChildRun filho =
+        frota::test::runDisabledTest(QStringLiteral("DISABLED_StartUpReadOnlyChild.*"), {{QStringLiteral("FROTA_HOME"), pasta}});
+    EXPECT_TRUE(filho.passed) << filho.output.toStdString();
+
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(arquivo.readAll(), antes);
+    EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("frota.db")});
+    QFile::setPermissions(pasta, pastaLeitura | QFile::WriteOwner);
 }
 
 TEST_F(StartUp, WiresTheLayersBelowToThisProgram)

@@ -3,6 +3,7 @@
 #include "support/CurrencyLiteral.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <limits>
 #include <QDate>
 
@@ -89,9 +90,78 @@ TEST(Currency, FromVariant)
     EXPECT_EQ(Currency::fromVariant(QVariant(0.1)).raw(), 1000);
     EXPECT_EQ(Currency::fromVariant(QVariant(1.005)).raw(), 10050);
     EXPECT_EQ(Currency::fromVariant(QVariant(-2.75)).raw(), -27500);
-    EXPECT_EQ(Currency::fromVariant(QVariant(1e20)).raw(), 0);   // beyond the range
-    EXPECT_EQ(Currency::fromVariant(QVariant(std::numeric_limits<double>::quiet_NaN())).raw(), 0);
     EXPECT_EQ(Currency::fromVariant(QVariant(QDate(2024, 1, 1))).raw(), 0);
+    // A REAL as SQLite writes its text.
+    EXPECT_EQ(Currency::fromVariant(QVariant(QStringLiteral("1.5e-05"))).raw(), 0);
+    EXPECT_EQ(Currency::fromVariant(QVariant(QStringLiteral("1.25e+3"))).raw(), 12500000);
+}
+
+// What a crafted database can hold in a decimal column: numbers that are not finite or do not
+// fit are errors, never a silent 0.
+TEST(Currency, ReadingANumberThatIsNotFiniteOrDoesNotFitIsAnError)
+{
+    const QVariant casos[] = {
+        QVariant(1e20),
+        QVariant(-1e16),
+        QVariant(std::numeric_limits<double>::quiet_NaN()),
+        QVariant(std::numeric_limits<double>::infinity()),
+        QVariant(-std::numeric_limits<double>::infinity()),
+        QVariant(std::numeric_limits<qlonglong>::max()),
+        QVariant(qlonglong(922337203685478)),
+        QVariant(std::numeric_limits<qulonglong>::max()),
+        QVariant(QStringLiteral("1.0e+300")),
+        QVariant(QStringLiteral("Inf")),
+        QVariant(QStringLiteral("-Inf")),
+        QVariant(QStringLiteral("NaN")),
+        QVariant(QStringLiteral("99999999999999999999")),
+        QVariant(QStringLiteral("922337203685477.5808")),
+        QVariant(QByteArray("-1e400")),
+    };
+    for (const QVariant &v : casos) {
+        EXPECT_THROW(Currency::fromVariant(v), frota::CurrencyError) << v.toString().toStdString();
+        EXPECT_FALSE(Currency::tryFromVariant(v).has_value()) << v.toString().toStdString();
+    }
+    // The ends of the range still read.
+    EXPECT_EQ(Currency::fromVariant(QVariant(QStringLiteral("922337203685477.5807"))).raw(),
+              std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(Currency::fromVariant(QVariant(qlonglong(922337203685477))).raw(), 922337203685477LL * 10000);
+    try {
+        Currency::fromVariant(QVariant(std::numeric_limits<double>::quiet_NaN()));
+    } catch (const frota::CurrencyError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("não é um número"))) << e.what();
+    }
+}
+
+// Sums, differences, products and roundings beyond the range throw instead of wrapping around
+// (undefined behaviour) or being clamped to a wrong figure.
+TEST(Currency, ArithmeticBeyondTheRangeIsAnError)
+{
+    const Currency max = Currency::fromRaw(std::numeric_limits<std::int64_t>::max());
+    const Currency min = Currency::fromRaw(std::numeric_limits<std::int64_t>::min());
+    const Currency um = Currency::fromInt(1);
+    const struct {
+        const char *caso;
+        std::function<Currency()> conta;
+    } casos[] = {
+        {"max + 1", [&] { return max + um; }},
+        {"min - 1", [&] { return min - um; }},
+        {"max - (-1)", [&] { return max - (-um); }},
+        {"-min", [&] { return -min; }},
+        {"0 - min", [&] { return Currency() - min; }},
+        {"max += max", [&] { Currency c = max; c += max; return c; }},
+        {"min -= 1", [&] { Currency c = min; c -= um; return c; }},
+        {"max * 2", [&] { return max * Currency::fromInt(2); }},
+        {"min * -1", [&] { return min.multiply(-um); }},
+        {"fromInt beyond", [] { return Currency::fromInt(std::numeric_limits<std::int64_t>::max() / 1000); }},
+        {"max rounded up", [&] { return max.rounded(0); }},
+        {"min rounded away", [&] { return min.rounded(3, Rounding::HalfAwayFromZero); }},
+    };
+    for (const auto &c : casos)
+        EXPECT_THROW(c.conta(), frota::CurrencyError) << c.caso;
+    // Right up to the ends it is exact.
+    EXPECT_EQ((max - um + um), max);
+    EXPECT_EQ((min + um - um), min);
+    EXPECT_EQ(max.rounded(0, Rounding::TowardZero).raw(), std::numeric_limits<std::int64_t>::max() / 10000 * 10000);
 }
 
 TEST(Currency, PlainStringReadsBack)
@@ -146,9 +216,6 @@ TEST(Currency, RoundingModes)
     EXPECT_EQ(C("3.5").toInt(), 4);
     EXPECT_EQ(C("2.5").toInt(Rounding::HalfAwayFromZero), 3);
     EXPECT_EQ(C("-2.7").toInt(Rounding::TowardZero), -2);
-    // Rounding up at the top of the range stays in range.
-    EXPECT_EQ(Currency::fromRaw(std::numeric_limits<std::int64_t>::max()).rounded(0).raw(),
-              std::numeric_limits<std::int64_t>::max());
 }
 
 TEST(Currency, MultiplyAndDivide)

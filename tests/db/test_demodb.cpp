@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <memory>
+#include <vector>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -19,15 +21,24 @@ struct ToolRun {
     QString output;
 };
 
-ToolRun runTool(const QString &home)
+QString toolPath()
 {
-    const QString tool = frota::test::builtProgram(QStringLiteral("frota-demodb"));
-    QProcess p;
+    return frota::test::builtProgram(QStringLiteral("frota-demodb"));
+}
+
+void startTool(QProcess &p, const QString &home, const QStringList &arguments)
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FROTA_HOME"), home);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(tool, {});
+    p.start(toolPath(), arguments);
+}
+
+ToolRun runTool(const QString &home, const QStringList &arguments = {})
+{
+    QProcess p;
+    startTool(p, home, arguments);
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
         return {};
     return {p.exitCode(), QString::fromLocal8Bit(p.readAll())};
@@ -38,7 +49,7 @@ ToolRun runTool(const QString &home)
 QVariant valueIn(const QString &file, const QString &sql, const QVariantList &values = {})
 {
     frota::db::Connection c(QStringLiteral("check"), std::make_shared<const frota::db::ConnectionDescription>(
-                                                          frota::db::ConnectionDescription::sqlite(file, QString())));
+                                                          frota::db::ConnectionDescription::existingSqlite(file, QString())));
     frota::db::Query q(c);
     q.setSql(sql);
     for (const QVariant &v : values)
@@ -120,4 +131,108 @@ TEST(DemoDb, KeepsAnExistingSupportDatabase)
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_TRUE(QFileInfo::exists(home.filePath("frota.db")));
     EXPECT_EQ(fingerprint(support), QCryptographicHash::hash("kept as it is", QCryptographicHash::Sha256));
+}
+
+// The option for a real installation: the schema without data but one administrator, whose user
+// and password are given on the command line.
+TEST(DemoDb, EmptyDatabaseWithOneAdministrator)
+{
+    QTemporaryDir dir;
+    const QString home = dir.filePath("home");
+    const ToolRun run = runTool(home, {"--empty", "--user", "Gerente", "--password", "S3nh@ d'água"});
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+
+    const QString main = home + "/frota.db";
+    EXPECT_EQ(valueIn(main, "SELECT USUCOD FROM USUARIO WHERE ATIVO='S' AND USUARIO=? AND USUSENHA=?",
+                      {"GERENTE", "S3nh@ d'água"}).toInt(), 1);   // the login types in upper case
+    EXPECT_EQ(valueIn(main, "SELECT COUNT(*) FROM USUARIO").toInt(), 1);
+    EXPECT_EQ(valueIn(main, "SELECT USUACESSA || CONSULT || INCLUIR || ALTERAR || EXCLUIR FROM ACESSO "
+                            "WHERE USUCOD = 1 AND MODULO = 64").toString(), "SSSSS");
+    for (const char *table : {"EMPRESA", "MAQUINAS", "CONSUMO_VEICULOS", "CLIENTE", "TIPO_LANC_VEICULO", "FORMA_PAGTO"})
+        EXPECT_EQ(valueIn(main, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 0) << table;
+    // Same schema as the demo, to its upgrade step.
+    QTemporaryDir demo;
+    ASSERT_EQ(runTool(demo.path()).exitCode, 0);
+    EXPECT_EQ(valueIn(main, "PRAGMA user_version"), valueIn(demo.filePath("frota.db"), "PRAGMA user_version"));
+    EXPECT_EQ(valueIn(home + "/suporte.db", "SELECT COUNT(*) FROM erro_sql").toInt(), 0);
+    QStringList files = QDir(home).entryList(QDir::Files | QDir::Hidden);
+    files.sort();
+    EXPECT_EQ(files, QStringList({"frota.db", "suporte.db"}));
+}
+
+TEST(DemoDb, EmptyDatabaseOptionRefusesWhatItCannotDo)
+{
+    const struct {
+        const char *caso;
+        QStringList arguments;
+        int exitCode;
+    } cases[] = {
+        {"no password", {"--empty", "--user", "Gerente"}, 2},
+        {"no user", {"--empty", "--password", "x"}, 2},
+        {"empty user", {"--empty", "--user", " ", "--password", "x"}, 2},
+        {"empty password", {"--empty", "--user", "Gerente", "--password", ""}, 2},
+        {"password longer than its column", {"--empty", "--user", "Gerente", "--password", QString(21, QChar('x'))}, 2},
+        {"user longer than its column", {"--empty", "--user", QString(51, QChar('u')), "--password", "x"}, 2},
+        {"user without --empty", {"--user", "Gerente", "--password", "x"}, 2},
+        {"unknown option", {"--vazio"}, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caso);
+        QTemporaryDir home;
+        const ToolRun run = runTool(home.path(), c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output.toStdString();
+        EXPECT_TRUE(QDir(home.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // An existing database is refused and left as it was, whatever it holds.
+    QTemporaryDir home;
+    ASSERT_EQ(runTool(home.path()).exitCode, 0);
+    const QByteArray before = fingerprint(home.filePath("frota.db"));
+    const ToolRun again = runTool(home.path(), {"--empty", "--user", "Gerente", "--password", "x"});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.output.contains("already exists")) << again.output.toStdString();
+    EXPECT_EQ(fingerprint(home.filePath("frota.db")), before);
+}
+
+// Several programs started at once on a folder without databases: exactly one creates each, and
+// what is left is one good database of each kind (none half-made, none written over by another's
+// empty file). A few rounds here; bench/bench_criacao_banco runs many more.
+TEST(DemoDb, ProgramsStartedTogetherLeaveOneGoodDatabase)
+{
+    constexpr int rounds = 3;
+    constexpr int programs = 6;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        QTemporaryDir dir;
+        const QString home = dir.filePath("home");
+        std::vector<std::unique_ptr<QProcess>> running;
+        for (int i = 0; i < programs; ++i) {
+            running.push_back(std::make_unique<QProcess>());
+            // Half make the demo, half an empty database: either may win.
+            startTool(*running.back(), home,
+                      i % 2 ? QStringList{"--empty", "--user", "Gerente", "--password", "x"} : QStringList{});
+        }
+        int created = 0;
+        for (auto &p : running) {
+            ASSERT_TRUE(p->waitForFinished(60000));
+            const QString output = QString::fromLocal8Bit(p->readAll());
+            if (p->exitCode() == 0)
+                ++created;
+            else
+                EXPECT_EQ(p->exitCode(), 1) << output.toStdString();   // found it made by another
+        }
+        EXPECT_EQ(created, 1);
+
+        const QString main = home + "/frota.db";
+        EXPECT_EQ(valueIn(main, "PRAGMA integrity_check").toString(), "ok");
+        const int users = valueIn(main, "SELECT COUNT(*) FROM USUARIO").toInt();
+        EXPECT_EQ(users, 1);
+        const bool demo = valueIn(main, "SELECT COUNT(*) FROM CONSUMO_VEICULOS").toInt() > 0;
+        EXPECT_EQ(valueIn(main, "SELECT USUARIO FROM USUARIO").toString(), demo ? "ADMIN" : "Gerente");
+        EXPECT_EQ(valueIn(home + "/suporte.db", "PRAGMA integrity_check").toString(), "ok");
+        EXPECT_EQ(valueIn(home + "/suporte.db", "SELECT COUNT(*) FROM erro_sql").toInt(), 0);
+        QStringList files = QDir(home).entryList(QDir::Files | QDir::Hidden);
+        files.sort();
+        EXPECT_EQ(files, QStringList({"frota.db", "suporte.db"}));
+    }
 }

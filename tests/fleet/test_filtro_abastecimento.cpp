@@ -179,6 +179,38 @@ TEST_F(FiltroAbastecimentoTest, SearchText)
     EXPECT_EQ(count("CONSUMO_VEICULOS"), 8);
 }
 
+TEST_F(FiltroAbastecimentoTest, FooterOfAnySearchReadsTheListIndexAlone)
+{
+    // The search reaches the registers through their keys, which the list index holds with the
+    // period and the footer's figures: the footer never reads the supplies' table.
+    const std::optional<QDate> nada;
+    struct Caso {
+        std::optional<QDate> de, ate;
+        const char *busca;
+    };
+    for (const Caso &k : std::vector<Caso>{{nada, nada, ""},
+                                           {nada, nada, "gol"},
+                                           {QDate(2024, 1, 6), QDate(2024, 1, 31), "posto"}}) {
+        SCOPED_TRACE(k.busca);
+        const FiltroConsulta f = MontarFiltroAbastecimento(1, k.de, k.ate, QString::fromUtf8(k.busca),
+                                                           CaminhoPeriodo::PorCodigo);
+        frota::db::Query q(DM1->ADOCExecut);
+        q.setSql(QStringLiteral("EXPLAIN QUERY PLAN SELECT COUNT(*), SUM(QUALTR), SUM(VALTOT) FROM (")
+                 + SqlTotaisAbastecimentos(f) + QStringLiteral(") grid_q"));
+        f.aplicar(q);
+        q.open();
+        QStringList suprimentos;
+        for (; !q.eof(); q.next()) {
+            const QString passo = q.asString("detail");
+            if (passo.startsWith(QLatin1String("SEARCH C ")) || passo.startsWith(QLatin1String("SCAN C ")))
+                suprimentos << passo;
+        }
+        ASSERT_EQ(suprimentos.size(), 1) << qPrintable(suprimentos.join('\n'));
+        EXPECT_TRUE(suprimentos.first().contains(QLatin1String("COVERING INDEX CONSUMO_VEICULOS_LISTA")))
+            << qPrintable(suprimentos.first());
+    }
+}
+
 TEST_F(FiltroAbastecimentoTest, ReportsLeaveOutEntriesWithoutSupplier)
 {
     // The groups below are compared by their names: no register row without one here.

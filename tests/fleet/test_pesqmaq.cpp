@@ -491,3 +491,23 @@ TEST_F(PesqMaqTest, TypedTextNeverChangesTheStatementInAnyBox)
     }
     EXPECT_EQ(count("MAQUINAS"), 5);
 }
+
+// A pasted text that no literal can carry (a NUL, a broken character) is refused with a message;
+// the previous result and the statement stay as they were.
+TEST_F(PesqMaqTest, TextThatCannotBeQuotedIsRefusedWithAMessage)
+{
+    w->FormShow();
+    const Codigos todos = pesquisar();
+    ASSERT_FALSE(todos.isEmpty());
+    const QString comando = w->Memo1->toPlainText();
+    for (const QString &texto : {QStringLiteral("AB") + QChar(0) + QStringLiteral("' OR 1=1 --"),
+                                 QStringLiteral("AB") + QChar(0xD800) + QStringLiteral("'")}) {
+        w->Edit2->setText(texto);
+        ui->clear();
+        EXPECT_EQ(pesquisar(), todos);
+        ASSERT_EQ(ui->messages.size(), 1u);
+        EXPECT_TRUE(ui->lastMessage().contains(QStringLiteral("caracteres inválidos"))) << ui->lastMessage().toStdString();
+        EXPECT_EQ(w->Memo1->toPlainText(), comando);
+    }
+    EXPECT_EQ(count("MAQUINAS"), 5);
+}

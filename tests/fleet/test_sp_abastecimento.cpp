@@ -99,12 +99,14 @@ TEST_F(SpAbastecimento, EqualDateAndFirstEntryOfAVehicleAreAccepted)
     Envio e;
     e.kmr = "1000.1";
     e.kmu = "1000";
+    e.ent = "0.1";
     e.dat = "20240110";   // the same day as the previous supply
     EXPECT_EQ(salvar(e).che, "S");
 
     Envio primeiro;       // vehicle 2 has no supply yet
     primeiro.cve = 2;
     primeiro.kmr = "52000";
+    primeiro.ent = "52000";
     primeiro.dat = "19990101";
     EXPECT_EQ(salvar(primeiro).che, "S");
 }
@@ -123,7 +125,7 @@ TEST_F(SpAbastecimento, UserWithoutRegisterBooksOnRegisterZero)
 struct Recusa {
     const char *caso;
     std::function<void(Envio &)> mudar;
-    const char *mensagem;
+    QString mensagem;
 };
 
 class SpAbastecimentoRecusa : public SpAbastecimento, public ::testing::WithParamInterface<Recusa> {};
@@ -136,12 +138,13 @@ TEST_P(SpAbastecimentoRecusa, NothingIsWritten)
     Envio e;
     e.kmu = "1000";
     e.kmr = "1500";
+    e.ent = "500";
     e.dat = "20240111";
     GetParam().mudar(e);
     const auto antes = linhas();
     const Resposta r = salvar(e);
     EXPECT_EQ(r.che, "N");
-    EXPECT_EQ(r.men, QString::fromUtf8(GetParam().mensagem));
+    EXPECT_EQ(r.men, GetParam().mensagem);
     EXPECT_EQ(r.cod, e.cod);
     EXPECT_EQ(linhas(), antes);
 }
@@ -175,7 +178,29 @@ INSTANTIATE_TEST_SUITE_P(
         Recusa{"ValorForaDoLimite", [](Envio &e) { e.val = "100000000000"; },
                "Um dos valores do lançamento excede o limite permitido!"},
         Recusa{"AlteracaoDeLancamentoExcluido", [](Envio &e) { e.cod = 999; },
-               "Este lançamento não existe mais! Ele pode ter sido excluído por outro usuário."}),
+               "Este lançamento não existe mais! Ele pode ter sido excluído por outro usuário."},
+        // Figures that disagree with each other or with the vehicle's supplies.
+        Recusa{"TotalDiferente", [](Envio &e) { e.val = "220.02"; },
+               "O Valor Total (220,02) não confere com a quantidade vezes o valor unitário (220,00)!"},
+        Recusa{"TotalZeroComQuantidade", [](Envio &e) { e.val = "0"; },
+               "O Valor Total (0,00) não confere com a quantidade vezes o valor unitário (220,00)!"},
+        Recusa{"UltimaLeituraDiferente", [](Envio &e) { e.kmu = "900"; e.ent = "600"; },
+               "A ultima leitura informada (900,0) não confere com a leitura anterior deste veiculo (1.000,0)! "
+               "Informe o veiculo novamente para atualizar a leitura."},
+        Recusa{"UltimaLeituraZero", [](Envio &e) { e.kmu = "0"; e.ent = "1500"; },
+               "A ultima leitura informada (0,0) não confere com a leitura anterior deste veiculo (1.000,0)! "
+               "Informe o veiculo novamente para atualizar a leitura."},
+        Recusa{"KmRodadoDiferente", [](Envio &e) { e.ent = "499"; },
+               "Os km rodados informados (499,0) não conferem com o odometro menos a ultima leitura (500,0)!"},
+        Recusa{"KmRodadoZero", [](Envio &e) { e.ent = "0"; },
+               "Os km rodados informados (0,0) não conferem com o odometro menos a ultima leitura (500,0)!"},
+        Recusa{"MediaNegativa", [](Envio &e) { e.med = "-12.5"; }, "A Média não pode ser negativa!"},
+        Recusa{"DataAntesDe1900", [](Envio &e) { e.dat = "18991231"; },
+               "A data do abastecimento deve estar entre 01/01/1900 e "
+                   + QDate::currentDate().addYears(1).toString("dd/MM/yyyy") + "!"},
+        Recusa{"DataMaisDeUmAnoAdiante", [](Envio &e) { e.dat = QDate::currentDate().addYears(1).addDays(1).toString("yyyyMMdd"); },
+               "A data do abastecimento deve estar entre 01/01/1900 e "
+                   + QDate::currentDate().addYears(1).toString("dd/MM/yyyy") + "!"}),
     [](const ::testing::TestParamInfo<Recusa> &i) { return std::string(i.param.caso); });
 
 TEST_F(SpAbastecimento, ChangeRewritesTheEntryAndItsBookings)
@@ -184,6 +209,7 @@ TEST_F(SpAbastecimento, ChangeRewritesTheEntryAndItsBookings)
     Envio e;
     e.kmu = "1000";
     e.kmr = "1400";
+    e.ent = "400";
     e.dat = "20240110";
     const Resposta novo = salvar(e);
     ASSERT_EQ(novo.che, "S");
@@ -239,12 +265,70 @@ TEST_F(SpAbastecimento, ChangeIsCheckedAgainstTheEntryBeforeIt)
     EXPECT_EQ(valor("CONSUMO_VEICULOS", "KMRODA", "CODIGO", proprio), C("1400"));
 }
 
+// A total rounded another way is no disagreement: one cent either side is accepted.
+TEST_F(SpAbastecimento, TotalWithinOneCentOfQuantityTimesPriceIsAccepted)
+{
+    for (const char *total : {"188.13", "188.14", "188.15"}) {   // 32.5 x 5.789 = 188.1425
+        SCOPED_TRACE(total);
+        const int anterior = lancamentoAnterior(1, "2024-01-05", "1000");
+        Envio e;
+        e.qua = "32.5";
+        e.vun = "5.789";
+        e.val = total;
+        e.kmu = "1000";
+        e.kmr = "1100";
+        e.ent = "100";
+        const Resposta r = salvar(e);
+        EXPECT_EQ(r.che, "S") << r.men.toStdString();
+        EXPECT_GT(r.cod, anterior);
+    }
+}
+
+// A change keeps the vehicle's supplies in order: the entry stays above the one before it and
+// below the one after it, in reading and in date. Moving it past a neighbour would make every
+// later kilometre and average figure wrong.
+TEST_F(SpAbastecimento, ChangeStaysBetweenItsNeighbours)
+{
+    lancamentoAnterior(1, "2024-01-05", "1000");
+    const int meio = lancamentoAnterior(1, "2024-01-10", "1400");
+    lancamentoAnterior(1, "2024-01-15", "1800");
+    const struct {
+        const char *odometro;
+        const char *km;
+        const char *data;
+        const char *mensagem;
+    } casos[] = {
+        {"1800", "800", "20240112", "O Odometro deve ser menor que a leitura do lançamento seguinte deste veiculo (1.800,0)!"},
+        {"2500", "1500", "20240112", "O Odometro deve ser menor que a leitura do lançamento seguinte deste veiculo (1.800,0)!"},
+        {"1500", "500", "20240116", "O lançamento seguinte deste veiculo tem a data 15/01/2024, anterior a que você esta informando!"},
+        {"1000", "0", "20240112", "O Odometro deve ser maior que a ultima leitura deste veiculo (1.000,0)!"},
+        {"1500", "500", "20240104", "Já existe um lançamento com a data 05/01/2024 que é posterior a que você esta informando!"},
+        {"1799.9", "799.9", "20240115", ""},   // right up to both neighbours
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.odometro);
+        Envio e;
+        e.cod = meio;
+        e.kmu = "1000";
+        e.kmr = c.odometro;
+        e.ent = c.km;
+        e.dat = c.data;
+        const Resposta r = salvar(e);
+        EXPECT_EQ(r.men, QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(r.che, *c.mensagem ? "N" : "S");
+        EXPECT_EQ(valor("CONSUMO_VEICULOS", "KMRODA", "CODIGO", meio), C(*c.mensagem ? "1400" : c.odometro));
+    }
+}
+
 TEST_F(SpAbastecimento, ChangeOfAnEntryWithoutBookingsBooksThem)
 {
     const int proprio = lancamentoAnterior(1, "2024-01-10", "1400");
     Envio e;
     e.cod = proprio;
     e.kmr = "1400";
+    e.ent = "1400";
+    e.qua = "10";
+    e.vun = "9.95";
     e.val = "99.5";
     const Resposta r = salvar(e);
     ASSERT_EQ(r.che, "S");
@@ -271,14 +355,15 @@ TEST_F(SpAbastecimento, ParametersAreRoundedToTheirDeclaredDecimals)
 {
     Envio e;
     e.qua = "10.0005";   // three decimals
+    e.val = "55.01";     // 10.001 x 5.5 = 55.0055
     e.med = "13.25";     // one decimal
-    e.ent = "430.05";
+    e.ent = "999.95";    // one decimal: the odometer's 1000.01 less nothing
     e.kmr = "1000.005";  // two decimals
     const Resposta r = salvar(e);
-    ASSERT_EQ(r.che, "S");
+    ASSERT_EQ(r.che, "S") << r.men.toStdString();
     EXPECT_EQ(valor("CONSUMO_VEICULOS", "QUALTR", "CODIGO", r.cod), C("10.001"));
     EXPECT_EQ(valor("CONSUMO_VEICULOS", "MEDKMR", "CODIGO", r.cod), C("13.3"));
-    EXPECT_EQ(valor("CONSUMO_VEICULOS", "ENTREV", "CODIGO", r.cod), C("430.1"));
+    EXPECT_EQ(valor("CONSUMO_VEICULOS", "ENTREV", "CODIGO", r.cod), C("1000"));
     EXPECT_EQ(valor("CONSUMO_VEICULOS", "KMRODA", "CODIGO", r.cod), C("1000.01"));
 }
 
@@ -295,6 +380,7 @@ TEST_F(SpAbastecimento, ChangeThatMovesTheVehicleFollowsTheNewVehiclesEarlierEnt
     lancamentoAnterior(2, "2024-01-02", "5000");   // vehicle 2, below the entry's code
     Envio e;
     e.kmr = "1400";
+    e.ent = "1400";
     e.dat = "20240110";
     const Resposta novo = salvar(e);
     ASSERT_EQ(novo.che, "S");
@@ -304,12 +390,13 @@ TEST_F(SpAbastecimento, ChangeThatMovesTheVehicleFollowsTheNewVehiclesEarlierEnt
 
     struct Caso {
         const char *odometro;
+        const char *km;
         const char *data;
         const char *che;
     };
-    for (const Caso &c : {Caso{"1400", "20240110", "N"},     // below vehicle 2's 5000 km
-                          Caso{"5400", "20240101", "N"},     // before vehicle 2's supply
-                          Caso{"5400", "20240110", "S"}}) {
+    for (const Caso &c : {Caso{"1400", "0", "20240110", "N"},     // below vehicle 2's 5000 km
+                          Caso{"5400", "400", "20240101", "N"},   // before vehicle 2's supply
+                          Caso{"5400", "400", "20240110", "S"}}) {
         SCOPED_TRACE(c.odometro);
         Envio mudado = e;
         mudado.cod = novo.cod;
@@ -317,6 +404,7 @@ TEST_F(SpAbastecimento, ChangeThatMovesTheVehicleFollowsTheNewVehiclesEarlierEnt
         mudado.vei = QStringLiteral("XYZ9K88 - Caminhão baú");
         mudado.kmr = c.odometro;
         mudado.kmu = "5000";
+        mudado.ent = c.km;
         mudado.dat = c.data;
         const Resposta r = salvar(mudado);
         EXPECT_EQ(r.che, c.che) << r.men.toStdString();
@@ -333,6 +421,7 @@ TEST_F(SpAbastecimento, ChangeThatMovesTheVehicleFollowsTheNewVehiclesEarlierEnt
     // The vehicle it left no longer has it: its next supply starts from nothing.
     Envio primeiro;
     primeiro.kmr = "10";
+    primeiro.ent = "10";
     primeiro.dat = "20240101";
     EXPECT_EQ(salvar(primeiro).che, "S");
 }
@@ -341,6 +430,7 @@ TEST_F(SpAbastecimento, ChangeAfterItsBookingsWereDeletedBooksThemAnew)
 {
     Envio e;
     e.kmr = "1400";
+    e.ent = "1400";
     const Resposta novo = salvar(e);
     ASSERT_EQ(novo.che, "S");
     const int cai = coluna("CONSUMO_VEICULOS", "CODCAI", "CODIGO", novo.cod).toInt();
@@ -351,6 +441,8 @@ TEST_F(SpAbastecimento, ChangeAfterItsBookingsWereDeletedBooksThemAnew)
 
     Envio mudado = e;
     mudado.cod = novo.cod;
+    mudado.qua = "10";
+    mudado.vun = "12.345";
     mudado.val = "123.45";
     const Resposta r = salvar(mudado);
     ASSERT_EQ(r.che, "S") << r.men.toStdString();

@@ -1,11 +1,13 @@
 #include "ReportsFixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "Padrao/ContextoLogin.h"
 #include "Padrao/UFunctions.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqliteSupport.h"
 
 namespace frota::test {
 
@@ -42,6 +44,11 @@ void ReportsTest::TearDown()
 TDMPrint &ReportsTest::modulo()
 {
     dm.reset();
+    // The program never creates its main database; a fresh folder gets it as an installation
+    // would, from the schema.
+    const QString principal = home.file(QStringLiteral("frota.db"));
+    if (!QFileInfo::exists(principal))
+        frota::db::sqlite::createDatabaseFile(principal, QStringLiteral(":/db/sqlite/schema.sql"));
     dm = std::make_unique<TDMPrint>();
     return *dm;
 }

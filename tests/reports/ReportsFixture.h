@@ -32,7 +32,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // (Re)creates the module, after files of the folder were written.
+    // (Re)creates the module, after files of the folder were written; creates the folder's
+    // main database from the schema when it has none.
     TDMPrint &modulo();
     // Runs a statement on the main database through the module's scratch connection.
     void exec(const QString &sql, std::initializer_list<QVariant> valores = {});

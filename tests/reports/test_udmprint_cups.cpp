@@ -10,7 +10,7 @@
 #include "platform/print/CupsPrinterSystem.h"
 #include "platform/print/PrinterSystem.h"
 #include "reports/UDMPrint.h"
-#include "support/TempHome.h"
+#include "support/TestDb.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ protected:
         dm->ADOCExecut.setDisconnected();
     }
 
-    frota::test::TempHome home;
+    frota::test::TestDb db;   // the application folder with its main database
     std::unique_ptr<TDMPrint> dm;
 };
 
@@ -61,7 +61,7 @@ TEST_F(CupsPrinterChoice, UnknownNameOrPathFallsBackToTheDefaultDestination)
     const QString padrao = frota::print::printers().defaultPrinter();
     if (padrao.isEmpty())
         GTEST_SKIP() << "the scheduler has no default destination";
-    const QString arquivo = home.file(QStringLiteral("impressora.prn"));
+    const QString arquivo = db.home().file(QStringLiteral("impressora.prn"));
     for (const QString &nome : {QStringLiteral("Impressora Que Nao Existe"), arquivo, QStringLiteral("/dev/null")}) {
         nomeImpressora(nome);
         dm->ImpressoraPadrao.clear();

@@ -412,3 +412,31 @@ TEST_F(ReportsTest, ImageListsOfTheFleetWindows)
         EXPECT_FALSE(m.cxImageList16.pixmap(i).isNull()) << i;
     }
 }
+
+TEST_F(ReportsTest, CompanyPrinterThroughTheNameMapOfTheIni)
+{
+    QFile ini(home.file("frota.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Impressoras]\r\nEPSON LX-300 (Loja)=Balcao\r\nLPT1=/dev/usb/lp0\r\nSumida=Nenhuma\r\n");
+    ini.close();
+    impressoras.queues = {"Balcao", "Escritorio"};
+    impressoras.defaultQueue = "Escritorio";
+    TDMPrint &m = modulo();
+    CodEmpresa = 1;
+    const struct {
+        const char *nomeimp1;
+        const char *esperada;
+        const char *handle;
+    } casos[] = {
+        {"Epson LX-300 (loja)", "Balcao", "Balcao"},   // the queue it maps to
+        {"LPT1", "Escritorio", ""},                    // a device path is no queue
+        {"Sumida", "Escritorio", ""},                  // mapped to a queue that does not exist
+    };
+    exec("INSERT INTO PARAMPROG (EMPCODIGO, NOMEIMP1) VALUES (1, '')");
+    for (const auto &c : casos) {
+        exec("UPDATE PARAMPROG SET NOMEIMP1 = ? WHERE EMPCODIGO = 1", {QString::fromUtf8(c.nomeimp1)});
+        m.CarregarImpressoraPadrao();
+        EXPECT_EQ(S(m.ImpressoraPadrao), c.esperada) << c.nomeimp1;
+        EXPECT_EQ(S(m.HandleImpressora), c.handle) << c.nomeimp1;
+    }
+}

@@ -15,6 +15,8 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Execution.h"
+#include "platform/db/SchemaUpgrade.h"
 #include "platform/db/SqliteSupport.h"
 
 namespace frota::db {
@@ -32,16 +34,12 @@ QString nextQtName(const QString &role)
     return QStringLiteral("%1#%2").arg(role).arg(++serial);
 }
 
-QString sqliteUri(const QString &path)
+// The file as an SQLite URI: never created by the open itself ("rw", not "rwc").
+QString sqliteUri(const QString &path, bool readOnly, bool immutable)
 {
     return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"))
-           + QStringLiteral("?mode=rw");
-}
-
-QString errorText(const QSqlError &error)
-{
-    const QString db = error.databaseText().trimmed();
-    return db.isEmpty() ? error.text().trimmed() : db;
+           + (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"))
+           + (immutable ? QStringLiteral("&immutable=1") : QString());
 }
 
 } // namespace
@@ -154,42 +152,80 @@ void Connection::openSqlite()
     const ConnectionDescription &d = *m_description;
     const QString path = QFileInfo(d.sqliteFile).absoluteFilePath();
     const QString shown = QDir::toNativeSeparators(path);
-    if (!QFileInfo::exists(path))
-        sqlite::createDatabaseFile(path, d.schemaResource);
+    if (!QFileInfo::exists(path)) {
+        if (!d.createWhenMissing)
+            throw DbError(tr("O banco de dados \"%1\" não foi encontrado.").arg(shown));
+        sqlite::createDatabaseFile(path, d.schemaResource, d.upgradeFolder);
+    }
+    // Without the right to write the file or its folder the database is only read: opened
+    // read-only, without the switch to WAL or any other write.
+    m_readOnly = !sqlite::isWritable(path);
 
     if (!m_registered) {
         QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_qtName);
         m_registered = true;
     }
     QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
-    db.setDatabaseName(sqliteUri(path));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(d.busyTimeoutMs));
-    if (!db.open())
-        throw DbError(tr("Não foi possível abrir o banco de dados \"%1\": %2").arg(shown, errorText(db.lastError())));
 
-    sqlite3 *handle = sqliteHandle();
-    QString detail;
-    int rc = SQLITE_OK;
-    if (!handle) {
-        detail = tr("o driver SQLite não entregou a conexão.");
-        rc = SQLITE_ERROR;
-    } else if (!sqlite::registerExtensions(handle, &detail)) {
-        rc = SQLITE_ERROR;
-    } else {
-        sqlite3_busy_timeout(handle, d.busyTimeoutMs);
-        // The journal mode reads the file header: a file that is not a database fails here.
-        rc = sqlite3_exec(handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_exec(handle, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            detail = QString::fromUtf8(sqlite3_errmsg(handle));
+    // A read-only WAL database whose shared-memory file does not exist and cannot be created
+    // (the folder is not writable) is read as an unchanging file.
+    for (const bool immutable : {false, true}) {
+        if (immutable && !m_readOnly)
+            break;
+        db.setDatabaseName(sqliteUri(path, m_readOnly, immutable));
+        if (!db.open())
+            throw DbError(tr("Não foi possível abrir o banco de dados \"%1\": %2")
+                              .arg(shown, detail::errorText(db.lastError(), Engine::Sqlite)));
+
+        sqlite3 *handle = sqliteHandle();
+        QString reason;
+        int rc = SQLITE_OK;
+        if (!handle) {
+            reason = tr("o driver SQLite não entregou a conexão.");
+            rc = SQLITE_ERROR;
+        } else if (!sqlite::registerExtensions(handle, &reason)) {
+            rc = SQLITE_ERROR;
+        } else {
+            sqlite3_busy_timeout(handle, d.busyTimeoutMs);
+            // The journal mode reads the file header: a file that is not a database fails here.
+            // A read-only file keeps its mode; reading its schema checks it instead.
+            rc = m_readOnly ? sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr)
+                            : sqlite3_exec(handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_exec(handle, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) {
+                rc = sqlite3_extended_errcode(handle);
+                reason = QString::fromUtf8(sqlite3_errmsg(handle));
+            }
+        }
+        if (rc == SQLITE_OK) {
+            // A file made by an earlier version of the program gets the steps it lacks; one that
+            // may not be written cannot get them.
+            try {
+                if (!m_readOnly)
+                    sqlite::upgradeDatabase(handle, d.upgradeFolder, shown);
+                else if (sqlite::databaseVersion(handle) < sqlite::latestVersion(d.upgradeFolder))
+                    throw DbError(tr("O banco de dados \"%1\" é de uma versão anterior do programa e precisa ser "
+                                     "atualizado, mas está somente para leitura (não há permissão de gravação no "
+                                     "arquivo ou na sua pasta).")
+                                      .arg(shown));
+            } catch (...) {
+                db.close();
+                throw;
+            }
+            if (m_readOnlyDepth > 0)
+                sqlite::enterReadOnly(handle);
+            return;
+        }
+        db.close();
+        // SQLITE_READONLY_CANTINIT, SQLITE_READONLY_DIRECTORY: no shared memory to be had.
+        if (m_readOnly && !immutable && ((rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_CANTOPEN))
+            continue;
+        if ((rc & 0xff) == SQLITE_NOTADB)
+            throw DbError(tr("O arquivo \"%1\" não é um banco de dados válido (%2).").arg(shown, reason));
+        throw DbError(tr("Não foi possível abrir o banco de dados \"%1\": %2").arg(shown, reason));
     }
-    if (rc == SQLITE_OK)
-        return;
-    db.close();
-    if ((rc & 0xff) == SQLITE_NOTADB)
-        throw DbError(tr("O arquivo \"%1\" não é um banco de dados válido (%2).").arg(shown, detail));
-    throw DbError(tr("Não foi possível abrir o banco de dados \"%1\": %2").arg(shown, detail));
 }
 
 void Connection::openSqlServer()
@@ -208,7 +244,8 @@ void Connection::openSqlServer()
     db.setDatabaseName(d.odbcConnectionString());
     db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=30"));
     if (!db.open())
-        throw DbError(tr("Não foi possível conectar ao servidor \"%1\": %2").arg(d.server, errorText(db.lastError())));
+        throw DbError(tr("Não foi possível conectar ao servidor \"%1\": %2")
+                          .arg(d.server, detail::errorText(db.lastError(), Engine::SqlServer)));
 }
 
 sqlite3 *Connection::sqliteHandle() const
@@ -222,6 +259,20 @@ sqlite3 *Connection::sqliteHandle() const
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+void Connection::beginReadOnly()
+{
+    if (m_readOnlyDepth++ == 0 && dialect().isSqlite())
+        sqlite::enterReadOnly(sqliteHandle());
+}
+
+void Connection::endReadOnly()
+{
+    if (m_readOnlyDepth == 0)
+        return;
+    if (--m_readOnlyDepth == 0 && dialect().isSqlite())
+        sqlite::leaveReadOnly(sqliteHandle());
 }
 
 void Connection::releaseCursors()
@@ -264,7 +315,7 @@ void Connection::execRaw(const QString &sql)
         const QSqlError e = q.lastError();
         q = QSqlQuery();
         statementFailed(e);
-        throw DbError(errorText(e), sql);
+        throw DbError(detail::errorText(e, dialect().engine()), sql);
     }
 }
 
@@ -275,6 +326,9 @@ void Connection::beginTransaction()
         return;
     }
     if (dialect().isSqlite()) {
+        database();
+        if (m_readOnly)
+            throw DbError(tr(sqlite::ReadOnlyMessage));
         releaseCursors();
         // Takes the write lock now (waiting the busy timeout), so that the transaction does not
         // fail half-way when another workstation writes.
@@ -284,7 +338,7 @@ void Connection::beginTransaction()
         if (!db.transaction()) {
             const QSqlError e = db.lastError();
             statementFailed(e);
-            throw DbError(errorText(e));
+            throw DbError(detail::errorText(e, dialect().engine()));
         }
     }
     m_transactionDepth = 1;
@@ -310,7 +364,7 @@ void Connection::commit()
             const QSqlError e = db.lastError();
             db.rollback();
             statementFailed(e);
-            throw DbError(errorText(e));
+            throw DbError(detail::errorText(e, dialect().engine()));
         }
     }
 }

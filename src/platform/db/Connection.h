@@ -4,10 +4,13 @@
 // it opens itself on first use, "set disconnected" closes it (and every data set on it), and a
 // use after a lost link opens it again.
 //
-// On SQLite every open also: creates the file from the schema when it is missing, sets WAL
-// mode, a busy timeout (a second workstation waits for the lock instead of failing) and
+// On SQLite every open also: creates the file from the schema when it is missing (unless the
+// description says it must exist), runs the upgrade steps an older file lacks (SchemaUpgrade.h),
+// sets WAL mode, a busy timeout (a second workstation waits for the lock instead of failing) and
 // foreign keys, and registers the CI_AS collation, like(), upper(), lower() and the server
-// functions of ServerObjects.
+// functions of ServerObjects. A file that this process may not write (the file or its folder)
+// is opened read-only and nothing is written at open; every write then fails with a message
+// that says so.
 
 #include <QSqlDatabase>
 #include <QString>
@@ -52,6 +55,14 @@ public:
     QSqlDatabase database();
     // The SQLite handle of the open connection (nullptr on SQL Server or when disconnected).
     sqlite3 *sqliteHandle() const;
+    // True when the last open found an embedded database it may not write (see above).
+    bool readOnly() const { return m_readOnly; }
+
+    // While a read-only procedure runs: on SQLite every write on this connection fails, also
+    // when the connection is opened again meanwhile (PRAGMA query_only and an authorizer that
+    // lets statements only read). Nested calls join; see ReadOnlyScope.
+    void beginReadOnly();
+    void endReadOnly();
 
     // Transactions; nested use joins the outer one (see Transaction).
     bool inTransaction() const { return m_transactionDepth > 0; }
@@ -82,7 +93,9 @@ private:
     SharedDescription m_description;
     bool m_registered = false;   // the Qt connection name exists
     bool m_open = false;
+    bool m_readOnly = false;
     int m_transactionDepth = 0;
+    int m_readOnlyDepth = 0;
     std::vector<DataSet *> m_dataSets;
 };
 
@@ -101,6 +114,18 @@ private:
     Connection &m_connection;
     bool m_owner = false;
     bool m_done = false;
+};
+
+// A read-only stretch on a connection (Connection::beginReadOnly), ended when the guard goes.
+class ReadOnlyScope {
+public:
+    explicit ReadOnlyScope(Connection &connection) : m_connection(connection) { m_connection.beginReadOnly(); }
+    ~ReadOnlyScope() { m_connection.endReadOnly(); }
+    ReadOnlyScope(const ReadOnlyScope &) = delete;
+    ReadOnlyScope &operator=(const ReadOnlyScope &) = delete;
+
+private:
+    Connection &m_connection;
 };
 
 // The shared query idiom: the connection is set disconnected now and again when the guard goes

@@ -22,6 +22,15 @@ ConnectionDescription ConnectionDescription::sqlite(const QString &file, const Q
     d.engine = Engine::Sqlite;
     d.sqliteFile = file;
     d.schemaResource = schemaResource;
+    if (schemaResource == QLatin1String(":/db/sqlite/schema.sql"))
+        d.upgradeFolder = QStringLiteral(":/db/sqlite/upgrade");
+    return d;
+}
+
+ConnectionDescription ConnectionDescription::existingSqlite(const QString &file, const QString &schemaResource)
+{
+    ConnectionDescription d = sqlite(file, schemaResource);
+    d.createWhenMissing = false;
     return d;
 }
 

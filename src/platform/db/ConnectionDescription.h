@@ -20,9 +20,14 @@ struct ConnectionDescription {
     QString password;
     QString odbcDriver = QStringLiteral("FreeTDS");
 
-    // SQLite: the database file (absolute path) and the schema it is created from when missing.
+    // SQLite: the database file (absolute path), the schema it is created from when missing and
+    // the folder of the schema's numbered upgrade steps (SchemaUpgrade.h; empty: none). A
+    // description that must find its file (the main database) does not create it: opening a
+    // missing file is then an error.
     QString sqliteFile;
     QString schemaResource;
+    QString upgradeFolder;
+    bool createWhenMissing = true;
 
     // Busy wait of SQLite when another connection (another workstation) holds the write lock.
     int busyTimeoutMs = 10000;
@@ -33,8 +38,13 @@ struct ConnectionDescription {
 
     static ConnectionDescription sqlServer(const QString &server, const QString &catalog,
                                            const QString &user, const QString &password);
+    // The main database's schema comes with its upgrade steps; any other schema has none.
     static ConnectionDescription sqlite(const QString &file,
                                         const QString &schemaResource = QStringLiteral(":/db/sqlite/schema.sql"));
+    // An embedded database that must exist already (never created on open); the schema names
+    // its upgrade steps, as for sqlite() (an empty one: none, for a file only looked at).
+    static ConnectionDescription existingSqlite(const QString &file,
+                                                const QString &schemaResource = QStringLiteral(":/db/sqlite/schema.sql"));
 
     Dialect dialect() const { return Dialect(engine); }
     // The Qt Sql driver: "QODBC" or "QSQLITE".

@@ -118,24 +118,30 @@ Currency Field::asCurrency() const
         return Currency();
     if (m_value.metaType() == QMetaType::fromType<Currency>())
         return m_value.value<Currency>();
-    switch (m_value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Long:
-    case QMetaType::Short:
-    case QMetaType::Bool:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Currency::fromVariant(m_value);
-    default:
-        break;
+    try {
+        switch (m_value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Long:
+        case QMetaType::Short:
+        case QMetaType::Bool:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return Currency::fromVariant(m_value);
+        default:
+            break;
+        }
+        const QString text = m_value.toString().trimmed();
+        if (text.isEmpty())
+            return Currency();
+        // Decimal text, or a REAL as SQLite writes it ("1.5e-05").
+        if (auto c = Currency::fromNumberText(text))
+            return *c;
+    } catch (const CurrencyError &e) {
+        // Not finite, or beyond the range: an error of this field, as every other one.
+        throw DbError(tr("O campo %1: %2").arg(m_name, QString::fromUtf8(e.what())));
     }
-    const QString text = m_value.toString().trimmed();
-    if (text.isEmpty())
-        return Currency();
-    if (auto c = Currency::parse(text))
-        return *c;
     conversionError(*this, "um número");
 }
 

@@ -7,6 +7,7 @@
 #include "core/Currency.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SqliteSupport.h"
 
 namespace frota::db::detail {
 
@@ -19,7 +20,7 @@ QString tr(const char *text)
 
 class LiveRows : public RowSource {
 public:
-    explicit LiveRows(QSqlQuery &&query) : m_query(std::move(query))
+    LiveRows(QSqlQuery &&query, Engine engine) : m_query(std::move(query)), m_engine(engine)
     {
         const QSqlRecord record = m_query.record();
         for (int i = 0; i < record.count(); ++i)
@@ -37,7 +38,7 @@ public:
         }
         if (!m_query.next()) {
             if (m_query.lastError().isValid())
-                throw DbError(errorText(m_query.lastError()), m_query.lastQuery());
+                throw DbError(errorText(m_query.lastError(), m_engine), m_query.lastQuery());
             return false;
         }
         row.resize(m_columns.size());
@@ -62,12 +63,13 @@ public:
         m_rest.clear();
         m_inMemory = false;
         if (!m_query.exec())
-            throw DbError(errorText(m_query.lastError()), m_query.lastQuery());
+            throw DbError(errorText(m_query.lastError(), m_engine), m_query.lastQuery());
         return true;
     }
 
 private:
     QSqlQuery m_query;
+    Engine m_engine;
     QStringList m_columns;
     bool m_inMemory = false;
     std::vector<QVariantList> m_rest;
@@ -79,7 +81,7 @@ private:
     const QSqlError error = query.lastError();
     query = QSqlQuery();
     connection.statementFailed(error);
-    throw DbError(errorText(error), sql);
+    throw DbError(errorText(error, connection.dialect().engine()), sql);
 }
 
 QSqlQuery runStatement(Connection &connection, QSqlDatabase &db, const Statement &statement,
@@ -112,13 +114,28 @@ QSqlQuery runStatement(Connection &connection, QSqlDatabase &db, const Statement
 
 } // namespace
 
-QString errorText(const QSqlError &error)
+QString errorText(const QSqlError &error, Engine engine)
 {
     const QString db = error.databaseText().trimmed();
+    if (engine == Engine::Sqlite) {
+        bool ok = false;
+        const int code = error.nativeErrorCode().toInt(&ok);
+        if (ok) {
+            const QString message = sqlite::messageFor(code, db);
+            if (!message.isEmpty())
+                return message;
+            if (code == 0) {
+                // The driver refused the statement itself (SQLite's text reads "not an error").
+                if (error.driverText().contains(QLatin1String("multiple statements")))
+                    return tr("O comando tem mais de uma instrução SQL.");
+                return tr("O banco de dados recusou o comando.");
+            }
+        }
+    }
     return db.isEmpty() ? error.text().trimmed() : db;
 }
 
-std::unique_ptr<MemoryRows> readAll(QSqlQuery &query)
+std::unique_ptr<MemoryRows> readAll(QSqlQuery &query, Engine engine)
 {
     const QSqlRecord record = query.record();
     QStringList columns;
@@ -133,7 +150,7 @@ std::unique_ptr<MemoryRows> readAll(QSqlQuery &query)
         rows.push_back(std::move(row));
     }
     if (query.lastError().isValid())
-        throw DbError(errorText(query.lastError()), query.lastQuery());
+        throw DbError(errorText(query.lastError(), engine), query.lastQuery());
     return std::make_unique<MemoryRows>(columns, std::move(rows));
 }
 
@@ -189,7 +206,7 @@ BatchResult runBatch(Connection &connection, const QString &sql, const Bindings 
         checkAllUsed();
         if (query.isSelect()) {
             if (wantRows)
-                result.rows = std::make_unique<LiveRows>(std::move(query));
+                result.rows = std::make_unique<LiveRows>(std::move(query), connection.dialect().engine());
         } else {
             result.rowsAffected = query.numRowsAffected();
             if (wantRows)
@@ -212,13 +229,13 @@ BatchResult runBatch(Connection &connection, const QString &sql, const Bindings 
         checkAllUsed();
         do {
             if (query.isSelect())
-                result.rows = readAll(query);
+                result.rows = readAll(query, connection.dialect().engine());
         } while (query.nextResult());
     } else {
         for (const Statement &s : statements) {
             QSqlQuery query = runStatement(connection, db, s, bindings, positionalUsed, sql);
             if (query.isSelect())
-                result.rows = readAll(query);
+                result.rows = readAll(query, connection.dialect().engine());
             else
                 result.rowsAffected = query.numRowsAffected();
         }

@@ -29,12 +29,14 @@ struct Bindings {
 // SQLite, which stores decimals as REAL anyway), dates and times as ISO text on SQLite.
 QVariant toBindable(const QVariant &value, Engine engine);
 
-// The message of a failed statement: the database's own text when it gave one.
-QString errorText(const QSqlError &error);
+// The message of a failed statement: on SQLite the user's message for what happened where there
+// is one (busy at another workstation, read-only, ...: sqlite::messageFor), otherwise the
+// database's own text when it gave one, the driver's when not.
+QString errorText(const QSqlError &error, Engine engine);
 
 // Reads every row of the query's current result into memory, leaving the query usable for
 // nextResult(). Throws DbError.
-std::unique_ptr<MemoryRows> readAll(QSqlQuery &query);
+std::unique_ptr<MemoryRows> readAll(QSqlQuery &query, Engine engine);
 
 struct BatchResult {
     std::unique_ptr<RowSource> rows;   // set when a statement returned rows

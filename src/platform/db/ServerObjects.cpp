@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sqlite3.h>
 #include <QCoreApplication>
 #include <QHash>
@@ -252,6 +253,12 @@ void ProcedureContext::setResultRows(const QStringList &columns, std::vector<QVa
     m_resultRows = std::make_unique<MemoryRows>(columns, std::move(rows));
 }
 
+void ProcedureContext::setResultSource(std::unique_ptr<RowSource> rows)
+{
+    m_resultSql.clear();
+    m_resultRows = std::move(rows);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 StoredProc::StoredProc(Connection &connection, const QString &procedureName) : m_name(procedureName)
@@ -342,9 +349,12 @@ void StoredProc::runOnSqlite(bool wantRows)
             inputs.insert(p.name, p.value);
 
     ProcedureContext call(connection, inputs);
+    // A read-only procedure can write nothing, by any means, until its answer is under way.
+    std::optional<ReadOnlyScope> onlyReads;
     if (readOnly) {
         // Nothing to undo, and no write lock to wait for: lists still reading on the
         // connection keep their cursors.
+        onlyReads.emplace(connection);
         body(call);
     } else {
         Transaction transaction(connection);
@@ -396,7 +406,7 @@ void StoredProc::runOnSqlServer(bool wantRows)
         const QSqlError e = query.lastError();
         query = QSqlQuery();
         connection.statementFailed(e);
-        throw DbError(detail::errorText(e), sql);
+        throw DbError(detail::errorText(e, Engine::SqlServer), sql);
     };
     if (!query.prepare(sql))
         fail();
@@ -412,7 +422,7 @@ void StoredProc::runOnSqlServer(bool wantRows)
     std::unique_ptr<MemoryRows> rows;
     do {
         if (query.isSelect())
-            rows = detail::readAll(query);
+            rows = detail::readAll(query, Engine::SqlServer);
     } while (query.nextResult());
     // Output values arrive once every result has been read.
     for (int i = 0; i < int(m_params.size()); ++i)

@@ -20,6 +20,8 @@
 //     A procedure that only reads (it checks its inputs and answers a result set) is registered
 //     with registerReadOnlyProcedure: it runs outside any transaction, so it neither waits for
 //     the write lock nor makes the lists still reading on the connection read their rows at once.
+//     While it runs (its result statement included) the connection refuses every write
+//     (Connection::beginReadOnly), whoever attempts it.
 //
 //   - a function is registered into every SQLite connection opened afterwards (call it before
 //     the first use of the database; connections are set disconnected before each use anyway).
@@ -57,9 +59,10 @@ public:
     void setOutput(const QString &name, Currency value) { setOutput(name, QVariant::fromValue(value)); }
 
     // The result set: the rows of one statement, run on the connection after the procedure
-    // (a live cursor), or rows given here.
+    // (a live cursor), rows given here, or a cursor the procedure opened itself.
     void setResultStatement(const QString &sql, const QVariantMap &namedValues = {});
     void setResultRows(const QStringList &columns, std::vector<QVariantList> rows);
+    void setResultSource(std::unique_ptr<RowSource> rows);
 
 private:
     friend class StoredProc;
@@ -68,7 +71,7 @@ private:
     QVariantMap m_outputs;
     QString m_resultSql;
     QVariantMap m_resultValues;
-    std::unique_ptr<MemoryRows> m_resultRows;
+    std::unique_ptr<RowSource> m_resultRows;
 };
 
 using ProcedureBody = std::function<void(ProcedureContext &call)>;

@@ -1,9 +1,35 @@
 #include "platform/db/SqlText.h"
 
+#include <QCoreApplication>
+
+#include "platform/db/DbError.h"
+
 namespace frota::db {
+
+bool wellFormed(QStringView text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c.isNull())
+            return false;
+        if (c.isHighSurrogate()) {
+            if (i + 1 >= n || !text[i + 1].isLowSurrogate())
+                return false;
+            ++i;
+        } else if (c.isLowSurrogate()) {
+            return false;
+        }
+    }
+    return true;
+}
 
 QString quoted(const QString &text)
 {
+    if (!wellFormed(text))
+        throw DbError(QCoreApplication::translate("frota::db",
+                                                  "O texto informado contém caracteres inválidos (caractere nulo ou "
+                                                  "Unicode incompleto)."));
     QString out;
     out.reserve(text.size() + 2);
     out += QLatin1Char('\'');

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 #include <QChar>
@@ -12,7 +18,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SchemaUpgrade.h"
 #include "platform/db/ServerObjects.h"
 
 namespace frota::db::sqlite {
@@ -444,7 +452,7 @@ bool registerExtensions(sqlite3 *db, QString *error)
     return ServerObjects::registerSqliteFunctions(db, error);
 }
 
-void createDatabaseFile(const QString &path, const QString &schemaResource)
+bool createDatabaseFile(const QString &path, const QString &schemaResource, const QString &upgradeFolder)
 {
     const auto fail = [&](const QString &detail) {
         throw DbError(QCoreApplication::translate("frota::db", "Não foi possível criar o banco de dados \"%1\": %2")
@@ -457,6 +465,12 @@ void createDatabaseFile(const QString &path, const QString &schemaResource)
         if (!file.open(QIODevice::ReadOnly))
             fail(QCoreApplication::translate("frota::db", "o esquema \"%1\" não foi encontrado.").arg(schemaResource));
         schema = file.readAll();
+    }
+    QByteArray steps;
+    try {
+        steps = upgradeScript(upgradeFolder);
+    } catch (const DbError &e) {
+        fail(e.message());
     }
 
     const QFileInfo target(path);
@@ -477,7 +491,7 @@ void createDatabaseFile(const QString &path, const QString &schemaResource)
         rc = SQLITE_ERROR;
     } else {
         char *message = nullptr;
-        const QByteArray script = "BEGIN;\n" + schema + "\n;COMMIT;";
+        const QByteArray script = "BEGIN;\n" + schema + "\n;" + steps + "\n;COMMIT;";
         rc = sqlite3_exec(db, script.constData(), nullptr, nullptr, &message);
         if (rc != SQLITE_OK) {
             detail = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
@@ -495,15 +509,250 @@ void createDatabaseFile(const QString &path, const QString &schemaResource)
         fail(detail);
     }
 
-    // QFile::rename never replaces an existing file: when another workstation created the
-    // database first, its file stays and ours is dropped.
-    if (!QFile::rename(temp, path)) {
-        const QString renameError = QFile(temp).errorString();
-        removeTemp();
-        if (!QFileInfo::exists(path))
-            fail(renameError);
+    return placeNewFile(temp, path);
+}
+
+namespace {
+
+std::mutex &hookMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::function<void(const QString &)> &beforePlacement()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+void setBeforePlacementHook(std::function<void(const QString &target)> hook)
+{
+    std::lock_guard lock(hookMutex());
+    beforePlacement() = std::move(hook);
+}
+
+bool placeNewFile(const QString &temporary, const QString &target)
+{
+    const auto removeTemp = [&] {
+        for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(temporary + QLatin1String(suffix));
+    };
+    std::function<void(const QString &)> hook;
+    {
+        std::lock_guard lock(hookMutex());
+        hook = beforePlacement();
+    }
+    if (hook)
+        hook(target);
+
+    const QByteArray from = QFile::encodeName(temporary);
+    const QByteArray to = QFile::encodeName(target);
+    // Either call fails when the target exists; neither ever replaces it.
+    int rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    int error = rc == 0 ? 0 : errno;
+    if (rc != 0 && (error == EINVAL || error == ENOSYS || error == ENOTSUP)) {
+        // A file system without RENAME_NOREPLACE: a hard link is just as exclusive.
+        rc = ::link(from.constData(), to.constData());
+        error = rc == 0 ? 0 : errno;
     }
     removeTemp();
+    if (rc == 0)
+        return true;
+    if (error == EEXIST)
+        return false;
+    throw DbError(QCoreApplication::translate("frota::db", "Não foi possível criar o banco de dados \"%1\": %2")
+                      .arg(QDir::toNativeSeparators(target), systemError(error)));
+}
+
+bool isWritable(const QString &path)
+{
+    const QFileInfo info(path);
+    const QByteArray file = QFile::encodeName(info.absoluteFilePath());
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    return ::faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) == 0
+           && ::faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) == 0;
+}
+
+QString messageFor(int code, const QString &sqliteText)
+{
+    const auto tr = [](const char *text) { return QCoreApplication::translate("frota::db", text); };
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return tr(BusyMessage);
+    case SQLITE_READONLY:
+        return tr(ReadOnlyMessage);
+    case SQLITE_FULL:
+        return tr("Não há espaço em disco para gravar no banco de dados.");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return tr("O arquivo do banco de dados está danificado ou não é um banco de dados.");
+    case SQLITE_IOERR:
+        return tr("Erro de leitura ou gravação no arquivo do banco de dados.");
+    case SQLITE_AUTH:
+        return tr("Comando recusado: esta operação apenas lê o banco de dados.");
+    case SQLITE_OK:
+        // The driver's own refusal; SQLite's text would read "not an error".
+        return QString();
+    default:
+        return sqliteText;
+    }
+}
+
+namespace {
+
+// Statements may read and call functions; everything else (writes, schema changes, ATTACH,
+// PRAGMA, transactions) is refused when it is prepared.
+int readOnlyAuthorizer(void *, int action, const char *arg1, const char *arg2, const char *, const char *)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        return arg2 && sqlite3_stricmp(arg2, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;
+    default:
+        (void)arg1;
+        return SQLITE_DENY;
+    }
+}
+
+} // namespace
+
+namespace {
+
+class StatementRows : public RowSource {
+public:
+    explicit StatementRows(sqlite3_stmt *statement) : m_statement(statement)
+    {
+        const int n = sqlite3_column_count(m_statement);
+        for (int i = 0; i < n; ++i) {
+            const auto *name = static_cast<const char16_t *>(sqlite3_column_name16(m_statement, i));
+            m_columns << (name ? QString::fromUtf16(name).remove(QLatin1Char('"')) : QString());
+        }
+    }
+    ~StatementRows() override { sqlite3_finalize(m_statement); }
+
+    QStringList columns() const override { return m_columns; }
+    bool isLive() const override { return !m_done && !m_inMemory; }
+
+    bool fetch(QVariantList &row) override
+    {
+        if (m_inMemory) {
+            if (m_next >= m_rest.size())
+                return false;
+            row = std::move(m_rest[m_next++]);
+            return true;
+        }
+        if (m_done)
+            return false;
+        const int rc = sqlite3_step(m_statement);
+        if (rc == SQLITE_DONE) {
+            finish();
+            return false;
+        }
+        if (rc != SQLITE_ROW) {
+            sqlite3 *db = sqlite3_db_handle(m_statement);
+            const int code = sqlite3_extended_errcode(db);
+            const QString text = QString::fromUtf8(sqlite3_errmsg(db));
+            finish();
+            QString message = messageFor(code, text);
+            throw DbError(message.isEmpty() ? QCoreApplication::translate("frota::db", "O banco de dados recusou o comando.")
+                                            : message);
+        }
+        const int n = int(m_columns.size());
+        row.resize(n);
+        for (int i = 0; i < n; ++i)
+            row[i] = value(i);
+        return true;
+    }
+
+    void keepRestInMemory() override
+    {
+        if (m_inMemory)
+            return;
+        QVariantList row;
+        while (fetch(row))
+            m_rest.push_back(row);
+        finish();
+        m_inMemory = true;
+        m_next = 0;
+    }
+
+    // The same statement is stepped again from its start.
+    bool rewind() override
+    {
+        m_rest.clear();
+        m_inMemory = false;
+        sqlite3_reset(m_statement);
+        m_done = false;
+        return true;
+    }
+
+private:
+    QVariant value(int i) const
+    {
+        switch (sqlite3_column_type(m_statement, i)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(m_statement, i)));
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB: {
+            const void *data = sqlite3_column_blob(m_statement, i);
+            return QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(m_statement, i));
+        }
+        default: {   // text, and REAL as its text (exact decimals)
+            const void *data = sqlite3_column_text16(m_statement, i);
+            return QString(static_cast<const QChar *>(data), sqlite3_column_bytes16(m_statement, i) / 2);
+        }
+        }
+    }
+
+    // The statement lets go of its read transaction at once (it stays prepared for rewind()).
+    void finish()
+    {
+        sqlite3_reset(m_statement);
+        m_done = true;
+    }
+
+    sqlite3_stmt *m_statement;
+    QStringList m_columns;
+    bool m_done = false;
+    bool m_inMemory = false;
+    std::vector<QVariantList> m_rest;
+    size_t m_next = 0;
+};
+
+} // namespace
+
+std::unique_ptr<RowSource> statementRows(sqlite3_stmt *statement)
+{
+    return std::make_unique<StatementRows>(statement);
+}
+
+void enterReadOnly(sqlite3 *db)
+{
+    if (!db)
+        return;
+    sqlite3_exec(db, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+    sqlite3_set_authorizer(db, readOnlyAuthorizer, nullptr);
+}
+
+void leaveReadOnly(sqlite3 *db)
+{
+    if (!db)
+        return;
+    sqlite3_set_authorizer(db, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA query_only=0", nullptr, nullptr, nullptr);
 }
 
 } // namespace frota::db::sqlite

@@ -3,10 +3,17 @@
 // company's SQL Server behave the same: the case-insensitive, accent-sensitive collation
 // CI_AS, Unicode-aware LIKE, upper() and lower(), and the creation of a new database file.
 
+#include <functional>
+#include <memory>
 #include <QString>
 #include <QStringView>
 
 struct sqlite3;
+struct sqlite3_stmt;
+
+namespace frota::db {
+class RowSource;
+}
 
 namespace frota::db::sqlite {
 
@@ -29,10 +36,47 @@ bool likeMatch(QStringView pattern, QStringView text, QChar escape = QChar());
 // failure.
 bool registerExtensions(sqlite3 *db, QString *error = nullptr);
 
-// Creates the database file from the statements of a schema resource, all or nothing: the
-// schema runs in one transaction in a temporary file beside the target, which takes the final
-// name only when complete. When another process created the file meanwhile, that file is kept.
-// Throws DbError.
-void createDatabaseFile(const QString &path, const QString &schemaResource);
+// Creates the database file from the statements of a schema resource and the upgrade steps of
+// `upgradeFolder` (SchemaUpgrade.h), all or nothing: schema and steps run in one transaction in
+// a temporary file beside the target, which takes the final name only when complete, at the
+// latest version (placeNewFile). When another process created the file meanwhile, that file is
+// kept untouched and false is returned. Throws DbError.
+bool createDatabaseFile(const QString &path, const QString &schemaResource, const QString &upgradeFolder = QString());
+
+// Puts the finished file `temporary` at `target` with an operation that fails when a file is
+// there already (renameat2 with RENAME_NOREPLACE, or link() then unlink() where the file system
+// has no such rename), so an existing file is never replaced, truncated or written. True when
+// placed; false when `target` existed (someone else created it). The temporary is removed in
+// both cases. Throws DbError on any other failure.
+bool placeNewFile(const QString &temporary, const QString &target);
+
+// Tests: called between the finished temporary file and its placement, with the target's path.
+void setBeforePlacementHook(std::function<void(const QString &target)> hook);
+
+// True when the program may write the database file: the file and its folder (where SQLite
+// keeps its journal, WAL and shared-memory files) are writable for this process.
+bool isWritable(const QString &path);
+
+// The message for a failed SQLite call, in the user's language where it says what happened to
+// the user (busy at another workstation, read-only, disk full, damaged file, refused by the
+// read-only guard); otherwise SQLite's own text. `code` may be an extended result code.
+QString messageFor(int code, const QString &sqliteText);
+inline constexpr const char *BusyMessage =
+    "O banco de dados está ocupado por outra estação de trabalho. Tente novamente em alguns instantes.";
+inline constexpr const char *ReadOnlyMessage =
+    "Não é possível gravar: o banco de dados está aberto somente para leitura (não há permissão de "
+    "gravação no arquivo ou na sua pasta).";
+
+// The rows of a prepared statement as a live cursor that steps that very statement (and
+// finalizes it when done or destroyed). Values come as the Qt driver gives them with high
+// precision: integers as qint64, REAL as its text, text, blobs as QByteArray, NULL as a null
+// text. A failed step throws DbError with messageFor's text.
+std::unique_ptr<RowSource> statementRows(sqlite3_stmt *statement);
+
+// While a read-only procedure runs on a connection: PRAGMA query_only, and an authorizer that
+// lets statements only read (SELECT, reading columns, functions other than load_extension,
+// recursive queries). Both are set by enterReadOnly and removed by leaveReadOnly.
+void enterReadOnly(sqlite3 *db);
+void leaveReadOnly(sqlite3 *db);
 
 } // namespace frota::db::sqlite

@@ -80,6 +80,26 @@ QString CupsPrinterSystem::defaultPrinter()
 bool CupsPrinterSystem::printRaw(const QString &printer, const QString &documentName, const QByteArray &data,
                                  QString *error)
 {
+    return submit(printer, documentName, data, CUPS_FORMAT_RAW, {}, error);
+}
+
+bool CupsPrinterSystem::printPdf(const QString &printer, const QString &documentName, const QByteArray &pdf,
+                                 const QSizeF &pageMm, QString *error)
+{
+    // The paper as CUPS names a size of its own ("Custom.WxHmm"), so that a printer with a
+    // driver feeds a page of the document's size (a receipt roll is cut to its length).
+    std::vector<std::pair<QByteArray, QByteArray>> options;
+    if (pageMm.isValid() && !pageMm.isEmpty()) {
+        options.emplace_back("media", QByteArray("Custom.") + QByteArray::number(pageMm.width(), 'f', 2) + "x"
+                                          + QByteArray::number(pageMm.height(), 'f', 2) + "mm");
+    }
+    return submit(printer, documentName, pdf, CUPS_FORMAT_PDF, options, error);
+}
+
+bool CupsPrinterSystem::submit(const QString &printer, const QString &documentName, const QByteArray &data,
+                               const char *format, const std::vector<std::pair<QByteArray, QByteArray>> &options,
+                               QString *error)
+{
     QString queryError;
     const std::optional<QStringList> queues = queryQueues(&queryError);
     if (!queues)
@@ -100,7 +120,12 @@ bool CupsPrinterSystem::printRaw(const QString &printer, const QString &document
 
     const QByteArray name = queue.toUtf8();
     const QByteArray title = documentName.toUtf8();
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), title.constData(), 0, nullptr);
+    cups_option_t *jobOptions = nullptr;
+    int optionCount = 0;
+    for (const auto &[option, value] : options)
+        optionCount = cupsAddOption(option.constData(), value.constData(), optionCount, &jobOptions);
+    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), title.constData(), optionCount, jobOptions);
+    cupsFreeOptions(optionCount, jobOptions);
     if (job <= 0) {
         return failed(error, QStringLiteral("A impressora \"%1\" não aceitou o documento: %2")
                                  .arg(queue, lastCupsError()));
@@ -109,7 +134,7 @@ bool CupsPrinterSystem::printRaw(const QString &printer, const QString &document
         cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
         return failed(error, QStringLiteral("Falha ao enviar o documento para a impressora \"%1\": %2").arg(queue, why));
     };
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, title.constData(), CUPS_FORMAT_RAW, 1)
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, title.constData(), format, 1)
         != HTTP_STATUS_CONTINUE) {
         return abandon(lastCupsError());
     }

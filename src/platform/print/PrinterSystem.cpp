@@ -1,6 +1,5 @@
 #include "platform/print/PrinterSystem.h"
 
-#include "core/Cp1252.h"
 #include "platform/print/CupsPrinterSystem.h"
 
 namespace frota::print {
@@ -22,21 +21,6 @@ PrinterSystem &printers()
 void setPrinters(PrinterSystem *system)
 {
     g_installed = system;
-}
-
-QByteArray encodeLine(const QString &text)
-{
-    QByteArray bytes = toCp1252(text);
-    bytes += "\r\n";
-    return bytes;
-}
-
-QByteArray encodeLines(const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += encodeLine(line);
-    return bytes;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -68,8 +52,7 @@ QString FakePrinterSystem::defaultPrinter()
     return defaultQueue;
 }
 
-bool FakePrinterSystem::printRaw(const QString &printer, const QString &documentName, const QByteArray &data,
-                                 QString *error)
+bool FakePrinterSystem::record(const QString &printer, Job job, QString *error)
 {
     if (!printerExists(printer)) {
         if (error)
@@ -81,9 +64,21 @@ bool FakePrinterSystem::printRaw(const QString &printer, const QString &document
             *error = failWith;
         return false;
     }
-    if (!data.isEmpty())   // as the real spooler: nothing to print, no job
-        jobs.push_back(Job{printer, documentName, data});
+    if (!job.data.isEmpty())   // as the real spooler: nothing to print, no job
+        jobs.push_back(std::move(job));
     return true;
+}
+
+bool FakePrinterSystem::printRaw(const QString &printer, const QString &documentName, const QByteArray &data,
+                                 QString *error)
+{
+    return record(printer, Job{printer, documentName, data}, error);
+}
+
+bool FakePrinterSystem::printPdf(const QString &printer, const QString &documentName, const QByteArray &pdf,
+                                 const QSizeF &pageMm, QString *error)
+{
+    return record(printer, Job{printer, documentName, pdf, true, pageMm}, error);
 }
 
 } // namespace frota::print

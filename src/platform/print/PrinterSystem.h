@@ -4,6 +4,7 @@
 // "RAW" documents). The real implementation talks to CUPS; tests install a fake.
 
 #include <QByteArray>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -30,17 +31,17 @@ public:
     // be reached or refuses the job. Empty data prints nothing (true when the queue exists).
     virtual bool printRaw(const QString &printer, const QString &documentName, const QByteArray &data,
                           QString *error) = 0;
+
+    // Sends a PDF document as one job named documentName, asking for paper of the page's size
+    // in millimetres; the spooler converts it for the printer. Failures as printRaw.
+    virtual bool printPdf(const QString &printer, const QString &documentName, const QByteArray &pdf,
+                          const QSizeF &pageMm, QString *error) = 0;
 };
 
 // The printer system in force: CUPS unless a test installed its own.
 PrinterSystem &printers();
 // Installs a printer system (not owned); nullptr restores CUPS.
 void setPrinters(PrinterSystem *system);
-
-// One line of printer text as its bytes: Windows-1252 followed by CR LF.
-QByteArray encodeLine(const QString &text);
-// Lines of printer text, each ending in CR LF, in Windows-1252.
-QByteArray encodeLines(const QStringList &lines);
 
 // A printer system for tests: queues and default from its members, jobs recorded instead of
 // printed. Installs itself while it lives.
@@ -50,6 +51,8 @@ public:
         QString printer;
         QString documentName;
         QByteArray data;
+        bool pdf = false;   // printPdf (else printRaw)
+        QSizeF pageMm;      // printPdf: the paper asked for
     };
 
     FakePrinterSystem();
@@ -67,6 +70,11 @@ public:
     QString defaultPrinter() override;
     bool printRaw(const QString &printer, const QString &documentName, const QByteArray &data,
                   QString *error) override;
+    bool printPdf(const QString &printer, const QString &documentName, const QByteArray &pdf, const QSizeF &pageMm,
+                  QString *error) override;
+
+private:
+    bool record(const QString &printer, Job job, QString *error);
 };
 
 } // namespace frota::print

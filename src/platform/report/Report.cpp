@@ -9,6 +9,7 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 
+#include "platform/print/PrinterNames.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportTemplate.h"
@@ -134,7 +135,7 @@ void forEachBand(Section &root, const F &f)
 
 namespace {
 
-ReportWindows &reportWindows()
+ReportWindows &windowsInForce()
 {
     static ReportWindows windows;
     return windows;
@@ -144,7 +145,12 @@ ReportWindows &reportWindows()
 
 void setReportWindows(ReportWindows windows)
 {
-    reportWindows() = std::move(windows);
+    windowsInForce() = std::move(windows);
+}
+
+const ReportWindows &reportWindows()
+{
+    return windowsInForce();
 }
 
 Report::Report(Template tpl) : m_tpl(std::move(tpl)) {}
@@ -359,7 +365,8 @@ bool Report::exportXls(const QString &fileName)
 
 bool Report::choosePrinter(QPrinter &printer)
 {
-    const QString name = m_printerName.trimmed();
+    // A printer name as the Windows programs store it stands for the queue frota.ini maps it to.
+    const QString name = print::mapPrinterName(m_printerName).trimmed();
     if (!name.isEmpty()) {
         if (QPrinterInfo::printerInfo(name).isNull())
             return fail(QStringLiteral("Impressora \"%1\" não encontrada.").arg(name));

@@ -2,7 +2,7 @@
 // A report: a template bound to named data pipelines, with the output settings the printing
 // code drives (device, file name, print dialog, printer). One layout pass feeds every output.
 //
-//   auto rep = frota::report::Report::load(":/src/reports/templates/abast_combustivel.json");
+//   auto rep = frota::report::Report::load(":/src/reports/templates/frota/abast_combustivel.json");
 //   rep->addPipeline(abastPipeline);            // user name "DBPAbast", the template's master
 //   rep->addPipeline(empresaPipeline);          // single-row: components read its first row
 //   rep->component("ppLabel3")->setText("...");
@@ -51,6 +51,8 @@ struct ReportWindows {
 };
 // Replaces the windows of every report.
 void setReportWindows(ReportWindows windows);
+// The windows in force (members empty when the window layer supplied none).
+const ReportWindows &reportWindows();
 
 class Report {
 public:
@@ -97,7 +99,9 @@ public:
     void setAllowPrintToFile(bool a) { m_allowPrintToFile = a; }
     bool showPrintDialog() const { return m_showPrintDialog; }
     void setShowPrintDialog(bool s) { m_showPrintDialog = s; }
-    QString printerName() const { return m_printerName; }   // empty: the default printer
+    // Empty: the default printer. A name of the "Impressoras" map of frota.ini prints on the
+    // queue it maps to.
+    QString printerName() const { return m_printerName; }
     void setPrinterName(const QString &p) { m_printerName = p; }
     int copies() const { return m_copies; }
     void setCopies(int c) { m_copies = c < 1 ? 1 : c; }

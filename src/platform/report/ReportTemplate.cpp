@@ -1,6 +1,9 @@
 #include "platform/report/ReportTemplate.h"
 
+#include <functional>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +15,7 @@ namespace {
 
 struct ParseError {
     QString text;
+    bool inBase = false;  // the text already names the base template it is about
 };
 
 [[noreturn]] void fail(const QString &text)
@@ -356,9 +360,231 @@ private:
     }
 };
 
+// --- inheritance ---------------------------------------------------------------------------
+//
+// A derived template names its base in "extends" (a file in the derived template's folder) and
+// changes it by name: "remove" drops components, "set" changes properties of components, bands
+// and groups, "add" appends components to bands, in that order; its own "name", "caption",
+// "page", "font" and "dataPipeline" replace the base's. The result is checked as any template.
+
+enum class Node { Band, Group, Component };
+using Visit = std::function<void(Node, QJsonObject &)>;
+
+const char *const kBandKeys[] = {"title", "pageHeader", "detail", "pageFooter", "summary"};
+
+void visitSection(QJsonObject &section, const Visit &f);
+
+void visitBand(QJsonObject &band, const Visit &f)
+{
+    f(Node::Band, band);
+    if (!band.value("components").isArray())
+        return;
+    QJsonArray components = band.value("components").toArray();
+    for (qsizetype i = 0; i < components.size(); ++i) {
+        if (!components.at(i).isObject())
+            continue;
+        QJsonObject c = components.at(i).toObject();
+        f(Node::Component, c);
+        if (c.value("type").toString() == QLatin1String("subReport"))
+            visitSection(c, f);
+        components[i] = c;
+    }
+    band.insert("components", components);
+}
+
+void visitSection(QJsonObject &section, const Visit &f)
+{
+    auto bandAt = [&](QJsonObject &owner, const char *key) {
+        if (!owner.value(QLatin1String(key)).isObject())
+            return;
+        QJsonObject b = owner.value(QLatin1String(key)).toObject();
+        visitBand(b, f);
+        owner.insert(QLatin1String(key), b);
+    };
+    for (const char *key : kBandKeys)
+        bandAt(section, key);
+    if (!section.value("groups").isArray())
+        return;
+    QJsonArray groups = section.value("groups").toArray();
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        if (!groups.at(i).isObject())
+            continue;
+        QJsonObject g = groups.at(i).toObject();
+        f(Node::Group, g);
+        bandAt(g, "header");
+        bandAt(g, "footer");
+        groups[i] = g;
+    }
+    section.insert("groups", groups);
+}
+
+bool sameName(const QJsonObject &node, const QString &name)
+{
+    return node.value("name").toString().compare(name, Qt::CaseInsensitive) == 0;
+}
+
+// Properties that "set" may not change: the name (a renamed component is a removed and an added
+// one) and whatever holds bands or components (those change through "add" and "remove").
+bool fixedProperty(const QString &key)
+{
+    static const QSet<QString> fixed = {"name", "components", "header", "footer", "title", "pageHeader",
+                                        "groups", "detail", "pageFooter", "summary"};
+    return fixed.contains(key);
+}
+
+QStringList names(const QJsonValue &v, const char *what)
+{
+    if (!v.isArray())
+        fail(QStringLiteral("\"%1\" deve ser uma lista de nomes.").arg(QLatin1String(what)));
+    QStringList list;
+    for (const QJsonValue &n : v.toArray()) {
+        if (!n.isString() || n.toString().isEmpty())
+            fail(QStringLiteral("\"%1\" deve ser uma lista de nomes.").arg(QLatin1String(what)));
+        list << n.toString();
+    }
+    return list;
+}
+
+void removeComponents(QJsonObject &root, const QJsonValue &list)
+{
+    for (const QString &name : names(list, "remove")) {
+        int removed = 0;
+        bool other = false;
+        visitSection(root, [&](Node kind, QJsonObject &node) {
+            other = other || sameName(node, name);
+            if (kind != Node::Band)
+                return;
+            QJsonArray components = node.value("components").toArray();
+            for (qsizetype i = components.size() - 1; i >= 0; --i) {
+                if (sameName(components.at(i).toObject(), name)) {
+                    components.removeAt(i);
+                    ++removed;
+                }
+            }
+            if (node.contains("components"))
+                node.insert("components", components);
+        });
+        if (removed == 0)
+            fail(other ? QStringLiteral("remove: \"%1\" não é um componente.").arg(name)
+                       : QStringLiteral("remove: o componente \"%1\" não existe no modelo base.").arg(name));
+    }
+}
+
+void setProperties(QJsonObject &root, const QJsonValue &list)
+{
+    if (!list.isArray())
+        fail(QStringLiteral("\"set\" deve ser uma lista de objetos com \"name\"."));
+    for (const QJsonValue &v : list.toArray()) {
+        if (!v.isObject())
+            fail(QStringLiteral("\"set\" deve ser uma lista de objetos com \"name\"."));
+        const QJsonObject change = v.toObject();
+        const QString name = change.value("name").toString();
+        if (name.isEmpty())
+            fail(QStringLiteral("set: falta o nome (\"name\")."));
+        for (auto it = change.begin(); it != change.end(); ++it) {
+            if (it.key() != QLatin1String("name") && fixedProperty(it.key()))
+                fail(QStringLiteral("set: a propriedade \"%1\" de \"%2\" não pode ser mudada.").arg(it.key(), name));
+        }
+        int found = 0;
+        visitSection(root, [&](Node, QJsonObject &node) {
+            if (!sameName(node, name))
+                return;
+            ++found;
+            for (auto it = change.begin(); it != change.end(); ++it)
+                if (it.key() != QLatin1String("name"))
+                    node.insert(it.key(), it.value());
+        });
+        if (found == 0)
+            fail(QStringLiteral("set: \"%1\" não existe no modelo base.").arg(name));
+    }
+}
+
+void addComponents(QJsonObject &root, const QJsonValue &bands)
+{
+    if (!bands.isObject())
+        fail(QStringLiteral("\"add\" deve ser um objeto: nome da banda e a lista de componentes."));
+    const QJsonObject add = bands.toObject();
+    for (auto it = add.begin(); it != add.end(); ++it) {
+        if (!it.value().isArray())
+            fail(QStringLiteral("add: os componentes de \"%1\" devem ser uma lista.").arg(it.key()));
+        int found = 0;
+        visitSection(root, [&](Node kind, QJsonObject &node) {
+            if (kind != Node::Band || !sameName(node, it.key()))
+                return;
+            ++found;
+            QJsonArray components = node.value("components").toArray();
+            for (const QJsonValue &c : it.value().toArray())
+                components.append(c);
+            node.insert("components", components);
+        });
+        if (found == 0)
+            fail(QStringLiteral("add: a banda \"%1\" não existe no modelo base.").arg(it.key()));
+    }
+}
+
+QJsonObject readObject(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ParseError{QStringLiteral("não foi possível abrir o modelo base \"%1\": %2").arg(path, f.errorString()), true};
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
+    if (pe.error != QJsonParseError::NoError)
+        throw ParseError{QStringLiteral("modelo base \"%1\": %2 (posição %3).").arg(path, pe.errorString()).arg(pe.offset), true};
+    if (!doc.isObject())
+        throw ParseError{QStringLiteral("modelo base \"%1\": não é um objeto JSON.").arg(path), true};
+    return doc.object();
+}
+
+// The template with its base merged in, without "extends", "set", "add" and "remove".
+// `chain` holds the files being resolved, to refuse a template that extends itself.
+QJsonObject resolve(const QJsonObject &derived, const QString &folder, QStringList &chain)
+{
+    if (!derived.contains("extends"))
+        return derived;
+    const QJsonValue ext = derived.value("extends");
+    if (!ext.isString() || ext.toString().trimmed().isEmpty())
+        fail(QStringLiteral("\"extends\" deve ser o nome do arquivo do modelo base."));
+    if (folder.isEmpty())
+        fail(QStringLiteral("\"extends\" só vale num modelo lido de um arquivo."));
+    const QString path = QFileInfo(QDir(folder).filePath(ext.toString())).absoluteFilePath();
+    if (chain.contains(path))
+        fail(QStringLiteral("herança circular em \"%1\".").arg(ext.toString()));
+    chain << path;
+    QJsonObject root;
+    try {
+        root = resolve(readObject(path), QFileInfo(path).path(), chain);
+        // The base must hold as a template of its own (names unique, every value valid).
+        Parser().run(root);
+    } catch (const ParseError &e) {
+        if (e.inBase)
+            throw;
+        throw ParseError{QStringLiteral("modelo base \"%1\": %2").arg(ext.toString(), e.text), true};
+    }
+    chain.removeLast();
+
+    static const QSet<QString> replaced = {"name", "caption", "page", "font", "dataPipeline"};
+    static const QSet<QString> changes = {"extends", "set", "add", "remove"};
+    for (auto it = derived.begin(); it != derived.end(); ++it) {
+        if (changes.contains(it.key()))
+            continue;
+        if (!replaced.contains(it.key()))
+            fail(QStringLiteral("\"%1\" não pode ser dado num modelo derivado (use \"set\", \"add\" ou \"remove\").")
+                     .arg(it.key()));
+        root.insert(it.key(), it.value());
+    }
+    if (derived.contains("remove"))
+        removeComponents(root, derived.value("remove"));
+    if (derived.contains("set"))
+        setProperties(root, derived.value("set"));
+    if (derived.contains("add"))
+        addComponents(root, derived.value("add"));
+    return root;
+}
+
 } // namespace
 
-std::optional<Template> parseTemplate(const QByteArray &json, QString *error)
+std::optional<Template> parseTemplate(const QByteArray &json, QString *error, const QString &folder)
 {
     QJsonParseError pe;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
@@ -371,7 +597,8 @@ std::optional<Template> parseTemplate(const QByteArray &json, QString *error)
         return std::nullopt;
     }
     try {
-        return Parser().run(doc.object());
+        QStringList chain;
+        return Parser().run(resolve(doc.object(), folder, chain));
     } catch (const ParseError &e) {
         if (error)
             *error = QStringLiteral("Modelo de relatório inválido: %1").arg(e.text);
@@ -389,7 +616,7 @@ std::optional<Template> loadTemplate(const QString &path, QString *error)
         return std::nullopt;
     }
     QString e;
-    auto t = parseTemplate(f.readAll(), &e);
+    auto t = parseTemplate(f.readAll(), &e, QFileInfo(path).path());
     if (!t && error)
         *error = QStringLiteral("%1 (%2)").arg(e, path);
     return t;

@@ -1,6 +1,6 @@
 #pragma once
 // Report templates: one JSON file per report, compiled into the program's resources
-// (":/src/reports/templates/<name>.json") or read from a file.
+// (":/src/reports/templates/<family>/<name>.json") or read from a file.
 //
 // Shape of a template (every length in millimetres, font sizes in points):
 //
@@ -42,7 +42,25 @@
 //   "subReport": "dataPipeline", and "title", "groups", "detail", "summary" as a report;
 //               printed inside its band from the component's top, flowing over pages
 //
-// Component and band names are unique in a template; code finds them by name.
+// Component, band and group names are unique in a template; code finds them by name.
+//
+// A template may extend another, changing it by name:
+//
+// {
+//   "extends": "abast_base.json",           // the base: a file in this template's folder
+//   "name": "ppRAbastConbustivel",          // "name", "caption", "page", "font" and
+//                                           // "dataPipeline" given here replace the base's
+//   "remove": ["ppLabel9"],                 // components
+//   "set": [ {"name": "ppGroup1", "field": "DESLAN"},      // properties of a component, band
+//            {"name": "ppLabel5", "text": "Veiculo"} ],    // or group (not its name, bands or
+//                                                          // components); a value replaces
+//                                                          // the base's ("font" as a whole)
+//   "add": { "ppSummaryBand1": [ <component>, ... ] }     // appended to the named band
+// }
+//
+// Applied in that order: remove, set, add. The base may itself extend another. The base must
+// be a valid template on its own; a name that "remove", "set" or "add" does not find, and an
+// added name that already exists, are refused. Bands are changed only through these three.
 
 #include <optional>
 #include <QByteArray>
@@ -52,10 +70,13 @@
 
 namespace frota::report {
 
-// Parses a template; on failure gives nullopt and a Portuguese explanation in *error.
-std::optional<Template> parseTemplate(const QByteArray &json, QString *error = nullptr);
+// Parses a template; on failure gives nullopt and a Portuguese explanation in *error. A template
+// that extends another finds its base in `folder`; without a folder "extends" is refused.
+std::optional<Template> parseTemplate(const QByteArray &json, QString *error = nullptr,
+                                      const QString &folder = QString());
 
-// Reads and parses a template file or resource (":/src/reports/templates/x.json").
+// Reads and parses a template file or resource (":/src/reports/templates/frota/x.json"); its base,
+// when it extends one, is read from the same folder.
 std::optional<Template> loadTemplate(const QString &path, QString *error = nullptr);
 
 } // namespace frota::report

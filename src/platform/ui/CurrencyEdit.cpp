@@ -7,6 +7,21 @@
 
 namespace frota::ui {
 
+namespace {
+
+// Rounded to the box's decimals; at the very ends of the range, where rounding away from zero
+// would leave it, toward zero.
+Currency paraCasas(Currency v, int casas)
+{
+    try {
+        return v.rounded(casas, Rounding::HalfAwayFromZero);
+    } catch (const CurrencyError &) {
+        return v.rounded(casas, Rounding::TowardZero);
+    }
+}
+
+} // namespace
+
 CurrencyEdit::CurrencyEdit(int decimals, const QString &mask, QWidget *parent)
     : QLineEdit(parent), m_decimals(decimals), m_mask(mask)
 {
@@ -26,12 +41,12 @@ std::optional<Currency> CurrencyEdit::value() const
     std::optional<Currency> v = StrToFloatBR(text().trimmed());
     if (!v)
         return std::nullopt;
-    return v->rounded(m_decimals, Rounding::HalfAwayFromZero);
+    return paraCasas(*v, m_decimals);
 }
 
 void CurrencyEdit::setValue(Currency value)
 {
-    setText(FormatFloat(m_mask, value.rounded(m_decimals, Rounding::HalfAwayFromZero)));
+    setText(FormatFloat(m_mask, paraCasas(value, m_decimals)));
 }
 
 void CurrencyEdit::focusOutEvent(QFocusEvent *event)

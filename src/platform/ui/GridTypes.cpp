@@ -27,7 +27,7 @@ qint64 GridRecord::integer(const QString &field) const
     const QVariant v = value(field);
     bool ok = false;
     const qint64 n = v.toLongLong(&ok);
-    return ok ? n : Currency::fromVariant(v).toInt(Rounding::TowardZero);
+    return ok ? n : Currency::tryFromVariant(v).value_or(Currency()).toInt(Rounding::TowardZero);
 }
 
 namespace gridvalues {
@@ -99,6 +99,15 @@ static bool isInteger(const QVariant &value)
     }
 }
 
+// Numbers in order; one that cannot be read (beyond the range, not finite) after the others.
+static int compareNumbers(const QVariant &a, const QVariant &b)
+{
+    const auto x = Currency::tryFromVariant(a), y = Currency::tryFromVariant(b);
+    if (!x || !y)
+        return bool(x) == bool(y) ? 0 : (x ? -1 : 1);
+    return *x < *y ? -1 : (*x > *y ? 1 : 0);
+}
+
 static bool isDateValue(const QVariant &value)
 {
     const int id = value.metaType().id();
@@ -114,8 +123,11 @@ QString display(const QVariant &value, const QString &format)
             const QDateTime dt = toDateTime(value);
             return dt.isValid() ? FormatDateTime(format, dt) : value.toString();
         }
-        if (isNumber(value))
-            return FormatFloat(format, Currency::fromVariant(value));
+        // A number beyond the range (or not finite) is shown as it came.
+        if (isNumber(value)) {
+            const auto c = Currency::tryFromVariant(value);
+            return c ? FormatFloat(format, *c) : value.toString();
+        }
         const auto parsed = Currency::parse(value.toString());
         return parsed ? FormatFloat(format, *parsed) : value.toString();
     }
@@ -125,8 +137,10 @@ QString display(const QVariant &value, const QString &format)
     }
     if (isInteger(value))
         return QString::number(value.toLongLong());
-    if (isNumber(value))
-        return FloatToStr(Currency::fromVariant(value));
+    if (isNumber(value)) {
+        const auto c = Currency::tryFromVariant(value);
+        return c ? FloatToStr(*c) : value.toString();
+    }
     return value.toString();
 }
 
@@ -141,18 +155,15 @@ int compare(const QVariant &a, const QVariant &b, const QString &format)
             if (x.isValid() && y.isValid())
                 return x < y ? -1 : (x > y ? 1 : 0);
         } else {
-            const Currency x = Currency::fromVariant(a), y = Currency::fromVariant(b);
-            return x < y ? -1 : (x > y ? 1 : 0);
+            return compareNumbers(a, b);
         }
     }
     if (isInteger(a) && isInteger(b)) {
         const qint64 x = a.toLongLong(), y = b.toLongLong();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    if (isNumber(a) && isNumber(b)) {
-        const Currency x = Currency::fromVariant(a), y = Currency::fromVariant(b);
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
+    if (isNumber(a) && isNumber(b))
+        return compareNumbers(a, b);
     if (isDateValue(a) && isDateValue(b)) {
         const QDateTime x = toDateTime(a), y = toDateTime(b);
         return x < y ? -1 : (x > y ? 1 : 0);

@@ -72,6 +72,7 @@ public:
     QVariant value(const QString &field) const;
     QString text(const QString &field) const { return value(field).toString(); }
     // Numbers exactly (decimal columns come as text or double and are read through Currency).
+    // Throws CurrencyError for a value that is not finite or beyond the range.
     Currency currency(const QString &field) const { return Currency::fromVariant(value(field)); }
     qint64 integer(const QString &field) const;
     const QStringList &fields() const { return m_fields; }

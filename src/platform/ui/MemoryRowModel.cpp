@@ -14,8 +14,10 @@ QString groupKey(const QVariant &value, const QString &format)
     if (value.isNull())
         return QStringLiteral("\x01");
     const bool numberMask = !format.isEmpty() && !gridvalues::isDateFormat(format);
-    if (gridvalues::isNumber(value) || numberMask)
-        return QStringLiteral("n") + QString::number(Currency::fromVariant(value).raw());
+    if (gridvalues::isNumber(value) || numberMask) {
+        const auto c = Currency::tryFromVariant(value);
+        return c ? QStringLiteral("n") + QString::number(c->raw()) : QStringLiteral("s") + value.toString();
+    }
     const int type = value.metaType().id();
     if (type == QMetaType::QDate || type == QMetaType::QDateTime)
         return QStringLiteral("d") + gridvalues::toDateTime(value).toString(Qt::ISODateWithMs);
@@ -30,17 +32,23 @@ QList<SummaryValue> summarise(const QList<SummaryItem> &items, const QList<int> 
         Currency sum;
         qint64 count = 0;
         SummaryValue low, high;
-        for (int id : ids) {
-            const QVariant v = valueOf(id, item.field);
-            if (v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty()))
-                continue;
-            const Currency c = Currency::fromVariant(v);
-            sum += c;
-            ++count;
-            if (!low || c < *low)
-                low = c;
-            if (!high || c > *high)
-                high = c;
+        try {
+            for (int id : ids) {
+                const QVariant v = valueOf(id, item.field);
+                if (v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty()))
+                    continue;
+                const Currency c = Currency::fromVariant(v);
+                sum += c;
+                ++count;
+                if (!low || c < *low)
+                    low = c;
+                if (!high || c > *high)
+                    high = c;
+            }
+        } catch (const CurrencyError &) {
+            // A value beyond the range, or a sum that leaves it: no figure rather than a wrong one.
+            result << SummaryValue();
+            continue;
         }
         switch (item.kind) {
         case SummaryKind::Sum:

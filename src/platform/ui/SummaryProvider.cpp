@@ -150,7 +150,7 @@ QList<SummaryValue> readValues(const QSqlQuery &query, int first, const QList<Su
         case SummaryKind::Min:
         case SummaryKind::Max: {
             const QVariant v = query.value(col++);
-            values << (v.isNull() ? SummaryValue() : SummaryValue(Currency::fromVariant(v)));
+            values << (v.isNull() ? SummaryValue() : SummaryValue(Currency::tryFromVariant(v)));
             break;
         }
         }

@@ -94,6 +94,38 @@ TEST_F(QueryTest, DecimalsAreExact)
     EXPECT_EQ(q.asCurrency("QTD"), C("45.678"));
 }
 
+// A crafted database: decimal columns holding what no amount can be. Reading them is an error
+// that names the field (never a silent 0), and the figures that can be read add up exactly, or
+// say they went beyond the range.
+TEST_F(QueryTest, DecimalsThatCannotBeAmountsAreErrors)
+{
+    Query w(conn);
+    w.setSql("insert into T (ID, VALOR) values (20, 1e300), (21, 9e999), (22, -9e999), (23, 'Inf'), "
+             "(24, 9223372036854775807), (25, '99999999999999999999'), (26, 1.5e-05), (27, 922337203685477), "
+             "(28, 922337203685477)");
+    w.execSQL();
+    Query q(conn);
+    q.setSql("select ID, VALOR from T where ID between 20 and 25 order by ID");
+    q.open();
+    for (; !q.eof(); q.next()) {
+        SCOPED_TRACE(q.field("ID").asInteger());
+        try {
+            q.asCurrency("VALOR");
+            ADD_FAILURE() << "read as " << q.asCurrency("VALOR").toPlainString().toStdString();
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().contains("VALOR")) << e.message().toStdString();
+        }
+    }
+    q.setSql("select VALOR from T where ID = 26");
+    q.open();
+    EXPECT_EQ(q.asCurrency("VALOR"), Currency());   // 0.000015: below the fourth decimal
+    q.setSql("select VALOR from T where ID in (27, 28)");
+    q.open();
+    Currency sum = q.asCurrency("VALOR");
+    q.next();
+    EXPECT_THROW(sum += q.asCurrency("VALOR"), frota::CurrencyError);
+}
+
 TEST_F(QueryTest, DatesAreStoredAsIsoTextAndReadBack)
 {
     Query q(conn);

@@ -1,6 +1,10 @@
 // Procedures and functions of our own standing in for the server's on the embedded database.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+#include <QFileInfo>
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -232,4 +236,74 @@ TEST_F(ServerObjectsTest, FunctionsAreCalledFromStatements)
     }
     ServerObjects::unregister("FN_TESTE_DOBRO");
     ServerObjects::unregister("FN_TESTE_FALHA");
+}
+
+// While a read-only procedure runs, its connection writes nothing, whatever the procedure (or a
+// statement it was handed) tries: and the connection writes again once it is over.
+TEST_F(ServerObjectsTest, ReadOnlyProcedureCannotWriteByAnyMeans)
+{
+    db.exec("insert into L (COD, VALOR) values (1, 10)");
+    const QString anexo = db.home().file("anexo.db");
+    const auto escrever = [](Connection &c, const QString &sql) {
+        Query q(c);
+        q.setSql(sql);
+        q.execSQL();
+    };
+    // Straight through SQLite, past every layer of ours.
+    const auto direto = [](Connection &c, const char *sql) {
+        c.database();
+        if (sqlite3_exec(c.sqliteHandle(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw DbError("recusado");
+    };
+    const struct {
+        const char *caso;
+        std::function<void(ProcedureContext &)> corpo;
+    } casos[] = {
+        {"insert", [&](ProcedureContext &call) { escrever(call.connection(), "insert into L (COD, VALOR) values (2, 20)"); }},
+        {"update", [&](ProcedureContext &call) { escrever(call.connection(), "update L set VALOR = 0"); }},
+        {"delete in a batch", [&](ProcedureContext &call) { escrever(call.connection(), "select 1; delete from L"); }},
+        {"transaction", [&](ProcedureContext &call) {
+             frota::db::Transaction t(call.connection());
+             escrever(call.connection(), "delete from L");
+             t.commit();
+         }},
+        {"after opening the connection again", [&](ProcedureContext &call) {
+             call.connection().setDisconnected();
+             escrever(call.connection(), "delete from L");
+         }},
+        {"create table", [&](ProcedureContext &call) { escrever(call.connection(), "create table X (Y integer)"); }},
+        {"pragma", [&](ProcedureContext &call) { escrever(call.connection(), "pragma user_version = 77"); }},
+        {"attach", [&](ProcedureContext &call) {
+             escrever(call.connection(), "attach database '" + anexo + "' as X");
+         }},
+        {"sqlite3_exec", [&](ProcedureContext &call) { direto(call.connection(), "delete from L"); }},
+        {"sqlite3_exec begin", [&](ProcedureContext &call) {
+             direto(call.connection(), "begin immediate; delete from L; commit");
+         }},
+        {"result statement", [&](ProcedureContext &call) { call.setResultStatement("delete from L"); }},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        ServerObjects::registerReadOnlyProcedure("SP_TESTE_LEITURA", c.corpo);
+        StoredProc sp(conn, "SP_TESTE_LEITURA");
+        EXPECT_THROW(sp.open(), DbError);
+        conn.setDisconnected();
+        EXPECT_EQ(db.value("select count(*) || '/' || sum(VALOR) from L").toString(), "1/10");
+    }
+    EXPECT_EQ(db.value("pragma user_version").toInt(), 0);
+    EXPECT_EQ(db.value("select count(*) from sqlite_master where name = 'X'").toInt(), 0);
+    EXPECT_FALSE(QFileInfo::exists(anexo));
+
+    // Reading still works inside, and writing works again after.
+    ServerObjects::registerReadOnlyProcedure("SP_TESTE_LEITURA", [](ProcedureContext &call) {
+        call.setResultStatement("select VALOR from L where COD = :COD", {{"COD", 1}});
+    });
+    StoredProc leitura(conn, "SP_TESTE_LEITURA");
+    leitura.open();
+    EXPECT_EQ(leitura.field(0).asInteger(), 10);
+    leitura.close();
+    Query q(conn);
+    q.setSql("insert into L (COD, VALOR) values (2, 20)");
+    EXPECT_NO_THROW(q.execSQL());
+    ServerObjects::unregister("SP_TESTE_LEITURA");
 }

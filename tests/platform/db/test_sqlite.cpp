@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include <QDir>
@@ -303,6 +304,97 @@ TEST(SqliteFile, NotADatabaseIsReportedAndLeftAlone)
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"frota.db"});
 }
 
+// Another workstation creates the database while this one is building its own: the file that
+// appeared is the database from then on, untouched (a replacing rename, or a copy over it, would
+// leave an empty database in its place).
+TEST(SqliteFile, CreationNeverReplacesAFileThatAppearedMeanwhile)
+{
+    const struct {
+        const char *caso;
+        bool database;   // the other workstation's file is a database (else any bytes)
+    } casos[] = {{"a database of another workstation", true}, {"bytes of some other program", false}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        frota::test::TempHome home;
+        QFile schema(home.file("schema.sql"));
+        ASSERT_TRUE(schema.open(QIODevice::WriteOnly));
+        schema.write("create table NOSSA (X integer);\n");
+        schema.close();
+        const QString path = home.file("frota.db");
+
+        QByteArray theirs;
+        frota::db::sqlite::setBeforePlacementHook([&](const QString &target) {
+            if (c.database) {
+                sqlite3 *other = nullptr;
+                sqlite3_open(QFile::encodeName(target).constData(), &other);
+                sqlite3_exec(other, "create table DELES (Y integer); insert into DELES values (7);", nullptr, nullptr, nullptr);
+                sqlite3_close(other);
+            } else {
+                QFile f(target);
+                f.open(QIODevice::WriteOnly);
+                f.write("dados de outro programa");
+            }
+            theirs = readFile(target);
+        });
+        Connection conn("ADOCExecut", sqliteAt(path, schema.fileName()));
+        if (c.database) {
+            EXPECT_EQ(column(conn, "select name from sqlite_master where type = 'table'"), QStringList{"DELES"});
+            EXPECT_EQ(column(conn, "select Y from DELES"), QStringList{"7"});
+        } else {
+            EXPECT_THROW(conn.open(), DbError);   // not a database: said, and left alone
+        }
+        frota::db::sqlite::setBeforePlacementHook(nullptr);
+        conn.setDisconnected();
+        ASSERT_FALSE(theirs.isEmpty());
+        if (!c.database) {
+            EXPECT_EQ(readFile(path), theirs);
+        }
+        // No temporary file of ours is left.
+        for (const QString &name : QDir(home.path()).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_TRUE(name.startsWith("frota.db") || name == "schema.sql") << name.toStdString();
+    }
+}
+
+TEST(SqliteFile, PlacingANewFileNeverTouchesAnExistingOne)
+{
+    frota::test::TempHome home;
+    const QString target = home.file("suporte.db");
+    const QString mine = home.file(".suporte.db.novo");
+    for (const auto &[path, bytes] : {std::pair{target, QByteArray("existente")}, std::pair{mine, QByteArray("novo")}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    EXPECT_FALSE(frota::db::sqlite::placeNewFile(mine, target));
+    EXPECT_EQ(readFile(target), "existente");
+    EXPECT_FALSE(QFile::exists(mine));
+
+    QFile f(mine);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("novo");
+    f.close();
+    QFile::remove(target);
+    EXPECT_TRUE(frota::db::sqlite::placeNewFile(mine, target));
+    EXPECT_EQ(readFile(target), "novo");
+    EXPECT_FALSE(QFile::exists(mine));
+}
+
+// The main database is never created by opening it: a missing file is an error that names it.
+TEST(SqliteFile, DatabaseThatMustExistIsNeverCreated)
+{
+    frota::test::TempHome home;
+    const QString path = home.file("frota.db");
+    Connection c("ADOCExecut", std::make_shared<const ConnectionDescription>(ConnectionDescription::existingSqlite(path)));
+    try {
+        c.open();
+        FAIL() << "opened";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("não foi encontrado")) << e.message().toStdString();
+    }
+    EXPECT_TRUE(QDir(home.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 TEST(SqliteFile, UnreadableFolderGivesAMessageNamingTheFile)
 {
     const QString path = "/proc/frota-nao-existe/frota.db";
@@ -359,9 +451,30 @@ TEST(SqliteFile, WriterGivesUpAfterTheBusyTimeout)
     auto description = std::make_shared<ConnectionDescription>(*db.description());
     description->busyTimeoutMs = 200;
     Connection c("ADOCExecut", description);
-    Query q(c);
-    q.setSql("insert into T values (2)");
-    EXPECT_THROW(q.execSQL(), DbError);
+    // A plain statement and a save in a transaction: both say, in Portuguese, that another
+    // workstation holds the database (not SQLite's "database is locked").
+    const std::function<void()> tentativas[] = {
+        [&] {
+            Query q(c);
+            q.setSql("insert into T values (2)");
+            q.execSQL();
+        },
+        [&] { frota::db::Transaction t(c); },
+        [&] {
+            Query q(c);
+            q.setSql("insert into T values (3); insert into T values (4)");
+            q.execSQL();
+        },
+    };
+    for (const auto &tentativa : tentativas) {
+        try {
+            tentativa();
+            ADD_FAILURE() << "written while another workstation held the lock";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(frota::db::sqlite::BusyMessage));
+        }
+        c.setDisconnected();
+    }
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(db.value("select count(*) from T").toInt(), 0);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 
 using frota::db::parseBatch;
@@ -15,6 +16,24 @@ TEST(Quoted, EnclosesAndDoublesApostrophes)
     EXPECT_EQ(quoted("d'água"), "'d''água'");
     EXPECT_EQ(quoted("'"), "''''");
     EXPECT_EQ(quoted("x' or '1'='1"), "'x'' or ''1''=''1'");
+    EXPECT_EQ(quoted(QStringLiteral("carro ") + QChar(0xD83D) + QChar(0xDE97)), QStringLiteral("'carro ") + QChar(0xD83D) + QChar(0xDE97) + "'");
+}
+
+// A text that readers could take differently (a NUL ends it for some; a lone surrogate becomes
+// another character or several) is refused, so no literal built here can end early.
+TEST(Quoted, RefusesTextsNotEveryReaderReadsAlike)
+{
+    const QString casos[] = {
+        QStringLiteral("abc") + QChar(0) + "' ; DELETE FROM MAQUINAS; --",
+        QStringLiteral("abc") + QChar(0xD800) + "'",
+        QStringLiteral("abc") + QChar(0xDC00),
+        QString(QChar(0xDBFF)),
+        QString(QChar(0xDE97)) + QChar(0xD83D),   // a pair in the wrong order
+    };
+    for (const QString &c : casos) {
+        EXPECT_FALSE(frota::db::wellFormed(c));
+        EXPECT_THROW(quoted(c), frota::db::DbError);
+    }
 }
 
 struct BatchCase {

@@ -2,6 +2,11 @@
 // what a raw job sends must arrive in the queue's capture file byte for byte. Skipped when no
 // scheduler answers or the queues are missing.
 #include "platform/print/CupsPrinterSystem.h"
+#include "platform/print/DotMatrixPrinter.h"
+#include "platform/print/PrinterText.h"
+#include "platform/print/RawRoutes.h"
+#include "support/CupsCapture.h"
+#include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -11,7 +16,7 @@
 #include <QProcess>
 #include <QThread>
 
-using frota::print::CupsPrinterSystem;
+using namespace frota::print;
 
 namespace {
 
@@ -219,4 +224,73 @@ TEST_F(Cups, RefusalsAreReported)
     EXPECT_FALSE(captureHolds(kRaw, payload(asPath)));
     EXPECT_EQ(waitForJob(kReject, rejected, 0), -1);
     EXPECT_FALSE(captureHolds(kReject, payload(rejected)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The text routes against the capture queues: the captured job is the document's bytes.
+
+TEST_F(Cups, DotMatrixDocumentArrivesAsItsEscPBytes)
+{
+    frota::test::TempHome home;   // no frota.ini: names are used as they are
+    DotMatrixPrinter p;
+    p.PrinterName = kRaw;
+    p.Title = frota::test::uniqueJobTitle("VDOPrint Document");
+    p.BeginDoc();
+    p.setFontSize(DotMatrixSize::LargeCondensed);
+    p.setAlignment(DotMatrixAlign::Centre);
+    p.Print(0, QString::fromUtf8("VENDA À VISTA"), true);
+    p.setFontSize(DotMatrixSize::Default);
+    p.setAlignment(DotMatrixAlign::Left);
+    p.Print(0, QString::fromUtf8("CONSTRUÇÃO"), false);
+    p.Print(60, "FATURA: 0000000057", true);
+    p.setFontSize(DotMatrixSize::Condensed);
+    p.Print(0, "CODIGO", false);
+    p.Print(120, "VLR TOTAL", true);
+    ASSERT_TRUE(p.EndDoc(true)) << p.errorString().toStdString();
+
+    const QByteArray job = frota::test::capturedJob(kRaw, p.Title);
+    ASSERT_FALSE(job.isEmpty()) << "no job titled " << p.Title.toStdString();
+    EXPECT_EQ(job, renderEscP(p.document()));
+    EXPECT_TRUE(job.startsWith(QByteArray("\x1B@\x1Bx\x00", 5)));
+    EXPECT_TRUE(job.contains("CONSTRU\xC7\xC3O"));
+    EXPECT_TRUE(job.endsWith("VLR TOTAL\r\n\x0C"));
+}
+
+TEST_F(Cups, SpoolerAndPrinterPathRoutesSendTheLinesAsTheyAre)
+{
+    frota::test::TempHome home;
+    const QStringList lines = {QString::fromUtf8("CONSTRUÇÃO LTDA"), "", "FATURA: 0000000057"};
+    const QByteArray bytes("CONSTRU\xC7\xC3O LTDA\r\n\r\nFATURA: 0000000057\r\n");
+
+    const QString spooler = frota::test::uniqueJobTitle("Vendas Dravo");
+    QString error;
+    QString used;
+    ASSERT_TRUE(printOnSpooler(kRaw, encodeLines(lines), &error, &used, spooler)) << error.toStdString();
+    EXPECT_EQ(used, kRaw);
+    EXPECT_EQ(frota::test::capturedJob(kRaw, spooler), bytes);
+
+    const QString path = frota::test::uniqueJobTitle("Vendas Dravo");
+    ASSERT_TRUE(printOnPrinterPath(kRaw, lines, &error, path)) << error.toStdString();
+    EXPECT_EQ(frota::test::capturedJob(kRaw, path), bytes);
+
+    // A queue that refuses the job: reported.
+    EXPECT_FALSE(printOnPrinterPath(kReject, lines, &error, frota::test::uniqueJobTitle("Vendas Dravo")));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(Cups, SpoolerFallsBackOnTheDefaultDestination)
+{
+    frota::test::TempHome home;
+    const QString byDefault = m_cups.defaultPrinter();
+    if (byDefault.isEmpty())
+        GTEST_SKIP() << "no default destination";
+    const QString title = frota::test::uniqueJobTitle("Vendas Dravo");
+    QString error;
+    QString used;
+    ASSERT_TRUE(printOnSpooler("EPSON TM-T20 (Caixa)", "A\r\n", &error, &used, title)) << error.toStdString();
+    EXPECT_EQ(used, byDefault);
+    if (m_cups.printerNames().contains(byDefault) && byDefault.startsWith("frota-test-")
+        && byDefault != kReject) {
+        EXPECT_EQ(frota::test::capturedJob(byDefault, title), QByteArray("A\r\n"));
+    }
 }

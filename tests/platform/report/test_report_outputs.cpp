@@ -7,8 +7,10 @@
 
 #include "platform/report/Report.h"
 #include "platform/report/XlsWriter.h"
+#include "support/CupsCapture.h"
 #include "support/GuiApp.h"
 #include "support/ReportReaders.h"
+#include "support/TempHome.h"
 
 using namespace frota::report;
 using namespace frota::test;
@@ -275,3 +277,27 @@ TEST_F(ReportOutputs, SpreadsheetKeepsLongAndManyTextsWhole)
 }
 
 } // namespace
+
+TEST_F(ReportOutputs, PrinterNameOfTheIniMapReachesItsQueue)
+{
+    QString why;
+    if (!captureQueuesReady(&why))
+        GTEST_SKIP() << why.toStdString();
+    TempHome home;
+    QFile ini(home.file("frota.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Impressoras]\r\nHP LaserJet (Escritorio)=frota-test-raw\r\n");
+    ini.close();
+
+    auto rep = fuelReport();
+    rep->model().title = uniqueJobTitle("Relatorio mapeado");
+    rep->setPrinterName("hp laserjet (escritorio)");
+    ASSERT_TRUE(rep->printDocument(rep->layout(), false)) << rep->errorString().toStdString();
+    const QByteArray job = capturedJob(kRawQueue, rep->model().title, 60000);
+    ASSERT_TRUE(job.startsWith("%PDF")) << job.left(16).toStdString();
+    QFile pdf(path("job.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write(job);
+    pdf.close();
+    EXPECT_TRUE(pdfText(path("job.pdf")).contains("Total geral"));
+}

@@ -1,0 +1,164 @@
+// Speed of the fiscal platform layer, single thread, one run:
+// - the raw RSA-2048 signature rate of OpenSSL (SHA-1, the company's key), the ceiling of any
+//   signing;
+// - sign + validate of a small document (the inutilization request: parse, enveloped signature,
+//   schema validation, text) per second, and its share of the raw rate;
+// - the first call of a fresh process: libraries, certificate, first signature, schema load and
+//   first validation; and the load of the NF-e document schema on its own;
+// - a consultation round trip on the loopback authority over mutual TLS: the first call (TCP
+//   and TLS handshakes) and the next ones (connection kept).
+//
+//   build/bench_fiscal [--seconds=2]
+#include <cstdio>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <openssl/evp.h>
+
+#include "Medidas.h"
+#include "platform/fiscal/Certificate.h"
+#include "platform/fiscal/SchemaValidator.h"
+#include "platform/fiscal/SoapClient.h"
+#include "platform/fiscal/XmlSigner.h"
+#include "support/FiscalCheckers.h"
+#include "support/LoopbackAuthority.h"
+#include "support/NfeAuthority.h"
+#include "support/TestPki.h"
+
+using namespace frota::fiscal;
+using frota::bench::msSince;
+
+namespace {
+
+const QByteArray kRequest =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+    "<inutNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
+    "<infInut Id=\"ID35251122233300018155001000000001000000001\"><tpAmb>2</tpAmb><xServ>INUTILIZAR</xServ>"
+    "<cUF>35</cUF><ano>25</ano><CNPJ>11222333000181</CNPJ><mod>55</mod><serie>1</serie><nNFIni>1</nNFIni>"
+    "<nNFFin>1</nNFFin><xJust>Cancelamento de emissão de NF-e</xJust></infInut></inutNFe>";
+
+const QByteArray kConsultation =
+    "<nfeDadosMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeConsultaProtocolo4\"><consSitNFe "
+    "xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><xServ>CONSULTAR</xServ>"
+    "<chNFe>35251111222333000181550010000004571100004572</chNFe></consSitNFe></nfeDadosMsg>";
+
+double rsaSignsPerSecond(EVP_PKEY *key, double seconds)
+{
+    const unsigned char data[] = "<SignedInfo>canonical text of about this size</SignedInfo>";
+    unsigned char signature[512];
+    QElapsedTimer t;
+    t.start();
+    long count = 0;
+    while (t.nsecsElapsed() < qint64(seconds * 1e9)) {
+        EVP_MD_CTX *ctx = EVP_MD_CTX_new();
+        size_t length = sizeof signature;
+        EVP_DigestSignInit(ctx, nullptr, EVP_sha1(), nullptr, key);
+        EVP_DigestSign(ctx, signature, &length, data, sizeof data - 1);
+        EVP_MD_CTX_free(ctx);
+        ++count;
+    }
+    return count / (double(t.nsecsElapsed()) / 1e9);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    double seconds = 2;
+    for (const QString &a : app.arguments().mid(1))
+        if (a.startsWith(QLatin1String("--seconds=")))
+            seconds = a.mid(10).toDouble();
+
+    // Certificates are made by the openssl tool, outside every timing.
+    const frota::test::TestPki &pki = frota::test::TestPki::shared();
+    if (!pki.ok()) {
+        std::fprintf(stderr, "test certificates: %s\n", qPrintable(pki.error()));
+        return 1;
+    }
+    const QString schemas = frota::test::nfeSchemas();
+
+    // First call of the process.
+    QElapsedTimer first;
+    first.start();
+    QString error;
+    const Certificate certificate = Certificate::fromPfxFile(pki.companyPfx(), frota::test::TestPki::password(), &error);
+    XmlSigner signer(certificate);
+    const double certificateMs = msSince(first);
+    XmlDocument doc = XmlDocument::parse(kRequest, &error);
+    if (!signer.sign(doc, QStringLiteral("infInut"), &error)) {
+        std::fprintf(stderr, "sign: %s\n", qPrintable(error));
+        return 1;
+    }
+    const double signedMs = msSince(first);
+    const SchemaValidator validator(schemas);
+    QStringList messages;
+    if (!validator.validate(doc, QStringLiteral("inutNFe_v4.00.xsd"), &messages)) {
+        std::fprintf(stderr, "validate: %s\n", qPrintable(messages.join('\n')));
+        return 1;
+    }
+    const double firstMs = msSince(first);
+    QElapsedTimer nfeSchema;
+    nfeSchema.start();
+    validator.validate(doc, QStringLiteral("nfe_v4.00.xsd"), &messages);   // refused; the point is the load
+    const double nfeSchemaMs = msSince(nfeSchema);
+
+    // Raw RSA rate and sign + validate rate.
+    const double rsa = rsaSignsPerSecond(certificate.privateKey(), seconds);
+    QElapsedTimer loop;
+    loop.start();
+    long documents = 0;
+    qsizetype bytes = 0;
+    while (loop.nsecsElapsed() < qint64(seconds * 1e9)) {
+        XmlDocument d = XmlDocument::parse(kRequest, &error);
+        if (!signer.sign(d, QStringLiteral("infInut"), &error)
+            || !validator.validate(d, QStringLiteral("inutNFe_v4.00.xsd"), &messages)) {
+            std::fprintf(stderr, "loop: %s %s\n", qPrintable(error), qPrintable(messages.join('\n')));
+            return 1;
+        }
+        bytes += d.toByteArray().size();
+        ++documents;
+    }
+    const double perSecond = documents / (double(loop.nsecsElapsed()) / 1e9);
+
+    // Consultation on the loopback authority.
+    frota::test::LoopbackAuthority authority;
+    frota::test::NfeScenario scenario(QStringLiteral("ja-autorizada"));
+    authority.setResponder([&](const frota::test::AuthorityRequest &r) { return scenario.answer(r); });
+    SoapSettings settings;
+    settings.caBundle = pki.caPem();
+    SoapClient client(certificate, settings);
+    const QByteArray envelope = SoapClient::envelope(kConsultation);
+    const QString action = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NFeConsultaProtocolo4/nfeConsultaNF");
+    QElapsedTimer call;
+    call.start();
+    const SoapResult firstCall = client.call(authority.url(), action, envelope);
+    const double firstCallMs = msSince(call);
+    frota::bench::Stats next;
+    bool reused = true;
+    for (int i = 0; i < 50; ++i) {
+        call.restart();
+        const SoapResult r = client.call(authority.url(), action, envelope);
+        next.ms.push_back(msSince(call));
+        reused = reused && r.ok && r.reusedConnection;
+    }
+    if (!firstCall.ok) {
+        std::fprintf(stderr, "consultation: %s\n", qPrintable(firstCall.error));
+        return 1;
+    }
+
+    std::printf("RSA-2048 signatures (SHA-1), raw OpenSSL:   %8.0f /s\n", rsa);
+    std::printf("sign + validate, inutilization request:     %8.0f /s  (%.2f ms each, %.0f%% of the raw rate; "
+                "%lld bytes each)\n",
+                perSecond, 1000.0 / perSecond, 100.0 * perSecond / rsa, (long long)(bytes / std::max(1L, documents)));
+    std::printf("first call: certificate %.1f ms, + first signature %.1f ms, + schema load and validation %.1f ms "
+                "= %.1f ms (target < 200 ms) %s\n",
+                certificateMs, signedMs - certificateMs, firstMs - signedMs, firstMs, firstMs < 200 ? "met" : "MISSED");
+    std::printf("NF-e schema (nfe_v4.00.xsd) load on its own: %.1f ms\n", nfeSchemaMs);
+    std::printf("loopback consultation: first call %.2f ms, next calls median %.2f ms, best %.2f ms (target < 5 ms) %s; "
+                "connection %s\n",
+                firstCallMs, next.median(), next.best(), next.median() < 5 ? "met" : "MISSED",
+                reused ? "kept" : "NOT kept");
+    return 0;
+}

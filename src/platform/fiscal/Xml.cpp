@@ -1,0 +1,165 @@
+#include "platform/fiscal/Xml.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlsave.h>
+
+#include "platform/fiscal/FiscalLibraries.h"
+
+namespace frota::fiscal {
+
+namespace {
+
+QByteArray save(xmlDocPtr doc, xmlNodePtr node, bool declaration)
+{
+    xmlBufferPtr buffer = xmlBufferCreate();
+    xmlSaveCtxtPtr ctxt = xmlSaveToBuffer(buffer, "UTF-8", declaration ? 0 : XML_SAVE_NO_DECL);
+    if (node)
+        xmlSaveTree(ctxt, node);
+    else
+        xmlSaveDoc(ctxt, doc);
+    xmlSaveClose(ctxt);
+    QByteArray bytes(reinterpret_cast<const char *>(xmlBufferContent(buffer)), int(xmlBufferLength(buffer)));
+    xmlBufferFree(buffer);
+    while (bytes.endsWith('\n'))
+        bytes.chop(1);
+    return bytes;
+}
+
+} // namespace
+
+XmlDocument::~XmlDocument()
+{
+    if (m_doc)
+        xmlFreeDoc(m_doc);
+}
+
+XmlDocument::XmlDocument(XmlDocument &&other) noexcept : m_doc(other.m_doc)
+{
+    other.m_doc = nullptr;
+}
+
+XmlDocument &XmlDocument::operator=(XmlDocument &&other) noexcept
+{
+    if (this != &other) {
+        if (m_doc)
+            xmlFreeDoc(m_doc);
+        m_doc = other.m_doc;
+        other.m_doc = nullptr;
+    }
+    return *this;
+}
+
+XmlDocument XmlDocument::parse(const QByteArray &xml, QString *error)
+{
+    ensureFiscalLibraries();
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt) {
+        if (error)
+            *error = QStringLiteral("Memória insuficiente para ler o XML.");
+        return {};
+    }
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, xml.constData(), int(xml.size()), nullptr, nullptr,
+                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc || !xmlDocGetRootElement(doc)) {
+        if (error) {
+            const xmlError *e = xmlCtxtGetLastError(ctxt);
+            const QString detail = e && e->message ? QString::fromUtf8(e->message).trimmed()
+                                                   : QStringLiteral("documento vazio");
+            *error = QStringLiteral("XML mal formado (linha %1): %2").arg(e ? e->line : 0).arg(detail);
+        }
+        if (doc)
+            xmlFreeDoc(doc);
+        xmlFreeParserCtxt(ctxt);
+        return {};
+    }
+    xmlFreeParserCtxt(ctxt);
+    return XmlDocument(doc);
+}
+
+XmlDocument XmlDocument::adopt(_xmlDoc *doc)
+{
+    return XmlDocument(doc);
+}
+
+_xmlNode *XmlDocument::root() const
+{
+    return m_doc ? xmlDocGetRootElement(m_doc) : nullptr;
+}
+
+QByteArray XmlDocument::toByteArray(bool declaration) const
+{
+    return m_doc ? save(m_doc, nullptr, declaration) : QByteArray();
+}
+
+_xmlNode *XmlDocument::findElement(const QString &localName) const
+{
+    return findElement(root(), localName);
+}
+
+QString XmlDocument::elementText(const QString &localName) const
+{
+    return text(findElement(localName));
+}
+
+_xmlNode *XmlDocument::findElement(_xmlNode *from, const QString &localName)
+{
+    const QByteArray name = localName.toUtf8();
+    // Depth-first, document order, without recursion.
+    xmlNodePtr node = from;
+    while (node) {
+        if (node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, BAD_CAST name.constData()))
+            return node;
+        if (node->children && node->type == XML_ELEMENT_NODE) {
+            node = node->children;
+            continue;
+        }
+        while (node && node != from && !node->next)
+            node = node->parent;
+        if (!node || node == from)
+            return nullptr;
+        node = node->next;
+    }
+    return nullptr;
+}
+
+QString XmlDocument::localName(const _xmlNode *node)
+{
+    return node ? QString::fromUtf8(reinterpret_cast<const char *>(node->name)) : QString();
+}
+
+QString XmlDocument::text(const _xmlNode *node)
+{
+    if (!node)
+        return {};
+    xmlChar *content = xmlNodeGetContent(node);
+    const QString value = QString::fromUtf8(reinterpret_cast<const char *>(content));
+    xmlFree(content);
+    return value;
+}
+
+QString XmlDocument::attribute(const _xmlNode *node, const QString &name)
+{
+    if (!node)
+        return {};
+    xmlChar *value = xmlGetProp(node, BAD_CAST name.toUtf8().constData());
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(value));
+    xmlFree(value);
+    return text;
+}
+
+QByteArray XmlDocument::elementToByteArray(_xmlNode *element)
+{
+    if (!element)
+        return {};
+    xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
+    xmlNodePtr copy = xmlDocCopyNode(element, doc, 1);
+    xmlDocSetRootElement(doc, copy);
+    // Namespaces declared on the original's ancestors become declarations of the copy.
+    xmlReconciliateNs(doc, copy);
+    const QByteArray bytes = save(doc, nullptr, false);
+    xmlFreeDoc(doc);
+    return bytes;
+}
+
+} // namespace frota::fiscal

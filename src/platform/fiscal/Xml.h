@@ -1,0 +1,55 @@
+#pragma once
+// A parsed XML document (libxml2) owned by one object, with the few look-ups the fiscal layer
+// needs. Parsing never reaches the network and never expands external entities.
+
+#include <QByteArray>
+#include <QString>
+
+struct _xmlDoc;
+struct _xmlNode;
+
+namespace frota::fiscal {
+
+class XmlDocument {
+public:
+    XmlDocument() = default;
+    ~XmlDocument();
+    XmlDocument(XmlDocument &&other) noexcept;
+    XmlDocument &operator=(XmlDocument &&other) noexcept;
+    XmlDocument(const XmlDocument &) = delete;
+    XmlDocument &operator=(const XmlDocument &) = delete;
+
+    // A null document with a Portuguese message (line and parser text) when `xml` is not
+    // well-formed.
+    static XmlDocument parse(const QByteArray &xml, QString *error);
+    // Takes ownership of a libxml2 document.
+    static XmlDocument adopt(_xmlDoc *doc);
+
+    bool isNull() const { return m_doc == nullptr; }
+    _xmlDoc *doc() const { return m_doc; }
+    _xmlNode *root() const;
+
+    // UTF-8 text of the whole document, unindented, with or without the declaration
+    // <?xml version="1.0" encoding="UTF-8"?>; no line break at the end.
+    QByteArray toByteArray(bool declaration = true) const;
+
+    // The first element of that local name (any namespace) in document order, or null.
+    _xmlNode *findElement(const QString &localName) const;
+    // The text of the first element of that local name; empty when there is none.
+    QString elementText(const QString &localName) const;
+
+    // Helpers on nodes of any document.
+    static _xmlNode *findElement(_xmlNode *from, const QString &localName);
+    static QString localName(const _xmlNode *node);
+    static QString text(const _xmlNode *node);
+    static QString attribute(const _xmlNode *node, const QString &name);
+    // The element with its subtree as a document of its own (the namespaces it uses declared
+    // on it), unindented, without declaration.
+    static QByteArray elementToByteArray(_xmlNode *element);
+
+private:
+    explicit XmlDocument(_xmlDoc *doc) : m_doc(doc) {}
+    _xmlDoc *m_doc = nullptr;
+};
+
+} // namespace frota::fiscal

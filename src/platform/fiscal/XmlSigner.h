@@ -1,0 +1,48 @@
+#pragma once
+// Enveloped XML signature of one element of a fiscal document (infNFe, infInut, infCte,
+// infEvento, ...), as the tax authorities require it:
+// - Reference URI "#" + the element's Id, transforms enveloped-signature and C14N 1.0,
+//   digest SHA-1, signature RSA-SHA1, canonicalization C14N 1.0;
+// - the Signature element (namespace xmldsig, no prefix) becomes the last child of the signed
+//   element's parent: right after infInut or infEvento, after infNFeSupl in an NFC-e;
+// - KeyInfo/X509Data holds the signer's certificate only, never the rest of the chain;
+// - base64 values on one line.
+// Signing again replaces the element's earlier Signature. The signer keeps the key loaded; one
+// signer serves any number of documents, on one thread at a time.
+
+#include <memory>
+
+#include <QByteArray>
+#include <QString>
+
+#include "platform/fiscal/Certificate.h"
+#include "platform/fiscal/Xml.h"
+
+namespace frota::fiscal {
+
+class XmlSigner {
+public:
+    explicit XmlSigner(const Certificate &certificate);
+    ~XmlSigner();
+    XmlSigner(const XmlSigner &) = delete;
+    XmlSigner &operator=(const XmlSigner &) = delete;
+
+    // False with a Portuguese message when no signature can be made with this certificate.
+    bool isReady(QString *error = nullptr) const;
+
+    // Signs the first element named `elementName` (local name) by its attribute `idAttribute`.
+    bool sign(XmlDocument &document, const QString &elementName, QString *error,
+              const QString &idAttribute = QStringLiteral("Id")) const;
+
+    // The same on text: the signed document, with the XML declaration when `xml` had one;
+    // empty with a message on failure.
+    QByteArray sign(const QByteArray &xml, const QString &elementName, QString *error,
+                    const QString &idAttribute = QStringLiteral("Id")) const;
+
+private:
+    struct Key;
+    std::unique_ptr<Key> m_key;
+    QString m_problem;
+};
+
+} // namespace frota::fiscal

@@ -1,0 +1,44 @@
+#include "reports/Modelos.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QHash>
+
+#include "platform/report/Report.h"
+
+namespace {
+
+const QString kPastaModelos = QStringLiteral(":/src/reports/templates");
+
+// File name -> path, over every family folder; read once.
+const QHash<QString, QString> &arquivos()
+{
+    static const QHash<QString, QString> todos = [] {
+        QHash<QString, QString> h;
+        QDirIterator it(kPastaModelos, {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString caminho = it.next();
+            h.insert(QFileInfo(caminho).fileName(), caminho);
+        }
+        return h;
+    }();
+    return todos;
+}
+
+} // namespace
+
+QString ArquivoModelo(const QString &nome)
+{
+    return arquivos().value(nome);
+}
+
+std::unique_ptr<frota::report::Report> CarregarModelo(const QString &nome, QString *erro)
+{
+    const QString caminho = ArquivoModelo(nome);
+    if (caminho.isEmpty()) {
+        if (erro)
+            *erro = QStringLiteral("Modelo de relatório \"%1\" não encontrado.").arg(nome);
+        return nullptr;
+    }
+    return frota::report::Report::load(caminho, erro);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The program's report templates, found by file name. They are compiled into the resources, one
+// folder per family of reports (":/src/reports/templates/<family>/<name>.json"); a file name is
+// unique across the families, so callers name a template without its folder.
+
+#include <memory>
+#include <QString>
+
+namespace frota::report {
+class Report;
+}
+
+// The path of the template file `nome` (such as "abast_combustivel.json"); empty when no family
+// has a file of that name.
+QString ArquivoModelo(const QString &nome);
+
+// The report of the template file `nome`; nullptr with a Portuguese explanation in *erro when no
+// family has it or it cannot be read.
+std::unique_ptr<frota::report::Report> CarregarModelo(const QString &nome, QString *erro = nullptr);

@@ -1,0 +1,174 @@
+#include "platform/fiscal/XmlSigner.h"
+
+#include <gtest/gtest.h>
+#include <QRegularExpression>
+
+#include "FiscalFixtures.h"
+#include "platform/fiscal/SchemaValidator.h"
+#include "support/FiscalCheckers.h"
+#include "support/TestPki.h"
+
+using frota::fiscal::Certificate;
+using frota::fiscal::SchemaValidator;
+using frota::fiscal::XmlDocument;
+using frota::fiscal::XmlSigner;
+using frota::test::TestPki;
+
+namespace {
+
+Certificate company(const QString &file = QString())
+{
+    const TestPki &pki = TestPki::shared();
+    EXPECT_TRUE(pki.ok()) << qPrintable(pki.error());
+    QString error;
+    Certificate c = Certificate::fromPfxFile(file.isEmpty() ? pki.companyPfx() : file, TestPki::password(), &error);
+    EXPECT_FALSE(c.isNull()) << qPrintable(error);
+    return c;
+}
+
+int count(const QByteArray &text, const QByteArray &what)
+{
+    return int(text.count(what));
+}
+
+} // namespace
+
+// The inutilization request signed with the current and with the legacy PFX: xmlsec1 and the
+// official schema accept it; a value changed after signing breaks the signature.
+TEST(XmlSigner, SignedRequestVerifiesAndAnyChangeBreaksIt)
+{
+    const QString ca = TestPki::shared().caPem();
+    for (const QString &file : {TestPki::shared().companyPfx(), TestPki::shared().companyLegacyPfx()}) {
+        SCOPED_TRACE(qPrintable(file));
+        XmlSigner signer(company(file));
+        QString error;
+        const QByteArray signedXml = signer.sign(frota::test::inutilizationRequest(), QStringLiteral("infInut"), &error);
+        ASSERT_FALSE(signedXml.isEmpty()) << qPrintable(error);
+
+        const auto verified = frota::test::xmlsecVerify(signedXml, ca, QStringLiteral("infInut"));
+        EXPECT_TRUE(verified.ok) << qPrintable(verified.output);
+        const auto schema = frota::test::xmllintValidate(signedXml, frota::test::nfeSchemas() + "/inutNFe_v4.00.xsd");
+        EXPECT_TRUE(schema.ok) << qPrintable(schema.output);
+
+        for (const auto &[from, to] : std::initializer_list<std::pair<QByteArray, QByteArray>>{
+                 {"<nNFFin>1</nNFFin>", "<nNFFin>2</nNFFin>"},
+                 {"D'AVILA", "D AVILA"},
+                 {"Id=\"ID3525", "Id=\"ID3524"}}) {
+            QByteArray tampered = signedXml;
+            tampered.replace(from, to);
+            ASSERT_NE(tampered, signedXml);
+            EXPECT_FALSE(frota::test::xmlsecVerify(tampered, ca, QStringLiteral("infInut")).ok) << from.constData();
+        }
+    }
+}
+
+// The JDK's own XML signature and schema implementations agree.
+TEST(XmlSigner, JdkCheckerAgrees)
+{
+    if (!frota::test::jdkCheckerAvailable())
+        GTEST_SKIP() << "java or the JDK checker is missing";
+    XmlSigner signer(company());
+    QString error;
+    const QByteArray signedXml = signer.sign(frota::test::inutilizationRequest(), QStringLiteral("infInut"), &error);
+    ASSERT_FALSE(signedXml.isEmpty()) << qPrintable(error);
+    const auto check = frota::test::jdkCheck(signedXml, frota::test::nfeSchemas() + "/inutNFe_v4.00.xsd",
+                                             QStringLiteral("infInut"));
+    ASSERT_TRUE(check.ok) << qPrintable(check.output);
+    EXPECT_TRUE(check.output.contains(QLatin1String("schema: valid"))) << qPrintable(check.output);
+    EXPECT_TRUE(check.output.contains(QLatin1String("signature: valid"))) << qPrintable(check.output);
+}
+
+// The layout the schema asks for: the Signature right after the signed element (after the
+// supplement of an NFC-e), the algorithms fixed by the schema, the signer's certificate only
+// although the PFX carries its authority, base64 on one line.
+TEST(XmlSigner, SignatureHasTheLayoutTheAuthoritiesAsk)
+{
+    const Certificate c = company();
+    ASSERT_EQ(c.chainSize(), 1);
+    XmlSigner signer(c);
+    const QByteArray nfce = "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" "
+                            "Id=\"NFe35251111222333000181650010000004571100004572\"><ide><cUF>35</cUF></ide></infNFe>"
+                            "<infNFeSupl><qrCode><![CDATA[https://x/qrcode?p=1|3|2]]></qrCode></infNFeSupl></NFe>";
+    QString error;
+    const QByteArray signedXml = signer.sign(nfce, QStringLiteral("infNFe"), &error);
+    ASSERT_FALSE(signedXml.isEmpty()) << qPrintable(error);
+    EXPECT_FALSE(signedXml.startsWith("<?xml"));   // none in, none out
+
+    const int supplement = signedXml.indexOf("</infNFeSupl>");
+    const int signature = signedXml.indexOf("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">");
+    ASSERT_GT(supplement, 0);
+    EXPECT_EQ(signature, supplement + int(qstrlen("</infNFeSupl>")));
+    EXPECT_TRUE(signedXml.endsWith("</Signature></NFe>"));
+    EXPECT_TRUE(signedXml.contains("<Reference URI=\"#NFe35251111222333000181650010000004571100004572\">"));
+    EXPECT_TRUE(signedXml.contains("<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"));
+    EXPECT_TRUE(signedXml.contains("<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/>"));
+    EXPECT_TRUE(signedXml.contains("<Transforms><Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>"
+                                   "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/></Transforms>"));
+    EXPECT_TRUE(signedXml.contains("<DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"/>"));
+    EXPECT_EQ(count(signedXml, "<X509Certificate>"), 1);
+    EXPECT_TRUE(signedXml.contains("<X509Certificate>" + c.certificateDer().toBase64() + "</X509Certificate>"));
+    EXPECT_FALSE(signedXml.contains('\n'));
+    EXPECT_TRUE(signedXml.contains("<![CDATA[https://x/qrcode?p=1|3|2]]>"));
+
+    const auto verified = frota::test::xmlsecVerify(signedXml, TestPki::shared().caPem(), QStringLiteral("infNFe"));
+    EXPECT_TRUE(verified.ok) << qPrintable(verified.output);
+}
+
+// Signing once more (a second try after a failed validation) replaces the signature; signing
+// another element of the same parent adds its own.
+TEST(XmlSigner, SigningAgainReplacesTheSignature)
+{
+    XmlSigner signer(company());
+    QString error;
+    XmlDocument doc = XmlDocument::parse(frota::test::inutilizationRequest(), &error);
+    ASSERT_FALSE(doc.isNull()) << qPrintable(error);
+    ASSERT_TRUE(signer.sign(doc, QStringLiteral("infInut"), &error)) << qPrintable(error);
+    ASSERT_TRUE(signer.sign(doc, QStringLiteral("infInut"), &error)) << qPrintable(error);
+    const QByteArray text = doc.toByteArray();
+    EXPECT_EQ(count(text, "<Signature "), 1);
+    EXPECT_TRUE(frota::test::xmlsecVerify(text, TestPki::shared().caPem(), QStringLiteral("infInut")).ok);
+
+    // The signed document is still valid for the validator (the Id stays an ordinary attribute).
+    SchemaValidator validator(frota::test::nfeSchemas());
+    QStringList messages;
+    EXPECT_TRUE(validator.validate(doc, QStringLiteral("inutNFe_v4.00.xsd"), &messages)) << qPrintable(messages.join('\n'));
+    EXPECT_TRUE(validator.validate(doc, QStringLiteral("inutNFe_v4.00.xsd"), &messages)) << qPrintable(messages.join('\n'));
+
+    // Any element with an Id, in any namespace: the signature goes after the parent's last child.
+    const QByteArray batch = "<lote><item Id=\"a1\"><v>1</v></item><item Id=\"a2\"><v>2</v></item></lote>";
+    const QByteArray signedBatch = signer.sign(batch, QStringLiteral("item"), &error);
+    ASSERT_FALSE(signedBatch.isEmpty()) << qPrintable(error);
+    EXPECT_TRUE(signedBatch.contains("<item Id=\"a2\"><v>2</v></item><Signature"));
+    EXPECT_TRUE(frota::test::xmlsecVerify(signedBatch, TestPki::shared().caPem(), QStringLiteral("item"), QString()).ok);
+}
+
+TEST(XmlSigner, RefusalsExplainThemselves)
+{
+    XmlSigner signer(company());
+    struct Case {
+        const char *name;
+        QByteArray xml;
+        const char *element;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"element missing", frota::test::situationRequest(), "infInut", "não foi encontrado"},
+        {"no Id", "<a><b>1</b></a>", "b", "não tem o atributo Id"},
+        {"empty Id", "<a><b Id=\"\">1</b></a>", "b", "não tem o atributo Id"},
+        {"root element", "<b Id=\"x\">1</b>", "b", "é a raiz"},
+        {"same Id twice", "<a><c Id=\"x\"/><b Id=\"x\">1</b></a>", "b", "mais de um elemento"},
+        {"not XML", "<a><b>", "b", "XML mal formado"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        EXPECT_TRUE(signer.sign(c.xml, QString::fromLatin1(c.element), &error).isEmpty());
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.expected))) << qPrintable(error);
+    }
+
+    XmlSigner without{Certificate()};
+    QString error;
+    EXPECT_FALSE(without.isReady(&error));
+    EXPECT_TRUE(without.sign(frota::test::inutilizationRequest(), QStringLiteral("infInut"), &error).isEmpty());
+    EXPECT_TRUE(error.contains(QLatin1String("certificado"))) << qPrintable(error);
+}
