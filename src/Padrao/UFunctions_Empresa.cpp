@@ -6,6 +6,7 @@
 #include "Padrao/Modulos.h"
 #include "Padrao/UDM1.h"
 #include "Padrao/UFunctions.h"
+#include "core/Integers.h"
 
 namespace {
 
@@ -38,10 +39,10 @@ bool CarregarEmpresa(const QString &codigo)
     if (const auto &trocando = ModuloRelatorios().EmpresaTrocando)
         trocando();
 
-    bool ok = false;
-    const int empresa = codigo.trimmed().toInt(&ok);
-    if (!ok)
+    const std::optional<int> lido = frota::ParseInt(codigo);
+    if (!lido)
         return false;   // no company has such a code
+    const int empresa = *lido;
 
     frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
     frota::db::Query &q = DM1->ADOQExecut;

@@ -11,6 +11,7 @@
 #include "app/PaginaAbastecimento.h"
 #include "app/Principal.h"
 #include "core/Formats.h"
+#include "core/Integers.h"
 #include "fleet/CalculoAbastecimento.h"
 #include "fleet/LeituraAnterior.h"
 #include "platform/db/ServerObjects.h"
@@ -47,9 +48,8 @@ bool vazio(const QComboBox *c)
 // A looked-up code as the procedure takes it: NULL when the look-up found nothing.
 QVariant codigo(const QString &texto)
 {
-    bool ok = false;
-    const int v = texto.trimmed().toInt(&ok);
-    return ok ? QVariant(v) : QVariant();
+    const std::optional<int> v = frota::ParseInt(texto);
+    return v ? QVariant(*v) : QVariant();
 }
 
 // The vehicle's entry before entry `codigo` (before every entry when 0); a reading of 0 and the

@@ -23,6 +23,7 @@
 #include "Padrao/Modulos.h"
 #include "Padrao/UDM1.h"
 #include "Padrao/UFunctions.h"
+#include "core/Integers.h"
 #include "app/ErroPadrao.h"
 #include "app/PaginaAbastecimento.h"
 #include "app/ULogin.h"
@@ -41,48 +42,18 @@ using frota::ui::services;
 TFPrincipal *FPrincipal = nullptr;
 bool EmEdicao = false;
 
-namespace {
-
-// Decimal integer as the hand-off writes it: leading blanks, an optional sign, digits and
-// nothing after them.
-std::optional<int> inteiroPassagem(const QString &texto)
-{
-    int i = 0;
-    while (i < texto.size() && texto.at(i) == QLatin1Char(' '))
-        ++i;
-    const QString resto = texto.mid(i);
-    if (resto.isEmpty())
-        return std::nullopt;
-    int inicio = 0;
-    if (resto.at(0) == QLatin1Char('+') || resto.at(0) == QLatin1Char('-'))
-        inicio = 1;
-    if (inicio >= resto.size())
-        return std::nullopt;
-    for (int k = inicio; k < resto.size(); ++k) {
-        if (resto.at(k) < QLatin1Char('0') || resto.at(k) > QLatin1Char('9'))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const int valor = resto.toInt(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return valor;
-}
-
-} // namespace
-
 std::optional<PassagemUsuario> LerPassagemUsuario(const QString &parametro, QString *erro)
 {
     PassagemUsuario p;
     const QString usuario = parametro.mid(0, 10);
     const QString empresa = parametro.mid(10, 10);
-    std::optional<int> u = inteiroPassagem(usuario);
+    std::optional<int> u = frota::ParseInt(usuario, frota::Blanks::Leading);
     if (!u) {
         if (erro)
             *erro = usuario;
         return std::nullopt;
     }
-    std::optional<int> e = inteiroPassagem(empresa);
+    std::optional<int> e = frota::ParseInt(empresa, frota::Blanks::Leading);
     if (!e) {
         if (erro)
             *erro = empresa;

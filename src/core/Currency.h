@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <QString>
 #include <QStringView>
+#include <QMetaType>
 #include <QVariant>
 
 namespace frota {
@@ -49,10 +50,10 @@ public:
     // (empty text, letters, exponent, overflow) gives nullopt.
     static std::optional<Currency> parse(QStringView text);
 
-    // Reads a database value: NULL or an invalid variant is 0; integers exactly; doubles through
-    // their shortest decimal text; texts through parse(), or as a floating value when they are
-    // one ("1.5e-05", as SQLite writes a REAL); other text is 0. A value that is not finite (NaN,
-    // infinity) or beyond the range throws CurrencyError.
+    // Reads a database value: NULL or an invalid variant is 0; a Currency as it is; integers
+    // exactly; doubles through their shortest decimal text; texts through parse(), or as a
+    // floating value when they are one ("1.5e-05", as SQLite writes a REAL); other text is 0. A
+    // value that is not finite (NaN, infinity) or beyond the range throws CurrencyError.
     static Currency fromVariant(const QVariant &value);
     // The same without throwing: nullopt where fromVariant throws.
     static std::optional<Currency> tryFromVariant(const QVariant &value);
@@ -112,3 +113,6 @@ private:
 };
 
 } // namespace frota
+
+// Held in QVariants (report pipelines, grid rows, bound parameters).
+Q_DECLARE_METATYPE(frota::Currency)

@@ -4,6 +4,8 @@
 #include <array>
 #include <limits>
 
+#include "core/Integers.h"
+
 namespace frota {
 
 namespace {
@@ -438,13 +440,10 @@ std::optional<QDate> StrToDate(const QString &text)
     for (int k = 0; k < 3; ++k) {
         const QStringView p = parts[k];
         const qsizetype maxLen = k == 2 ? 4 : 2;
-        if (p.isEmpty() || p.size() > maxLen)
+        const std::optional<int> n = ParseInt(p, Blanks::None, Sign::Refused);
+        if (!n || p.size() > maxLen)
             return std::nullopt;
-        for (QChar c : p) {
-            if (c < u'0' || c > u'9')
-                return std::nullopt;
-        }
-        numbers[k] = p.toInt();
+        numbers[k] = *n;
     }
     int year = numbers[2];
     const qsizetype yearLen = parts[2].size();

@@ -24,22 +24,4 @@ frota::ui::PictureButtonLook botaoCabecalho()
     return look;
 }
 
-std::optional<int> inteiroDigitado(const QString &texto)
-{
-    const QString t = texto.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const QChar c = t.at(i);
-        const bool sinal = i == 0 && t.size() > 1 && (c == QLatin1Char('-') || c == QLatin1Char('+'));
-        if (!sinal && (c < QLatin1Char('0') || c > QLatin1Char('9')))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const int v = t.toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return v;
-}
-
 } // namespace frota::fleet

@@ -2,7 +2,7 @@
 
 #include <QChar>
 
-#include "fleet/ControlesFrota.h"
+#include "core/Integers.h"
 #include "platform/db/SqlText.h"
 
 namespace frota::fleet {
@@ -51,7 +51,7 @@ CondicoesVeiculos MontarCondicoesVeiculos(const CriteriosVeiculos &criterios)
                                    QStringLiteral("O Odometro deve ser um número valido!")}}) {
         if (vazio(n.texto))
             continue;
-        const auto valor = inteiroDigitado(n.texto);
+        const auto valor = ParseInt(n.texto);
         if (!valor)
             return recusa(n.criterio, n.mensagem);
         sufixo += n.condicao + QString::number(*valor);

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "fleet/ControlesFrota.h"
+#include "core/Integers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -123,7 +123,7 @@ std::optional<RecusaMaquina> ConferirCentroCusto(bool obrigatorio, const QString
 
 std::optional<RecusaMaquina> ConferirValores(const DigitacaoMaquina &d)
 {
-    if (!d.ano.trimmed().isEmpty() && !inteiroDigitado(d.ano))
+    if (!d.ano.trimmed().isEmpty() && !ParseInt(d.ano))
         return RecusaMaquina{CampoMaquina::Ano, QStringLiteral("O Ano deve ser um número inteiro valido!")};
 
     const struct {
@@ -285,7 +285,7 @@ QVariantMap RegistroMaquina::comDigitacao(const DigitacaoMaquina &d) const
 {
     QVariantMap novo = m_atual;
     novo[QStringLiteral("PLACA")] = textoOuNulo(d.placa);
-    const auto ano = inteiroDigitado(d.ano);
+    const auto ano = ParseInt(d.ano);
     novo[QStringLiteral("MAQANO")] = ano ? QVariant(qlonglong(*ano)) : QVariant();
     novo[QStringLiteral("VENCGA")] = valorOuNulo(d.vencGarantia);
     novo[QStringLiteral("MOTOR")] = textoOuNulo(d.motor);

@@ -4,6 +4,7 @@
 #include <QDate>
 
 #include "core/Formats.h"
+#include "core/Integers.h"
 #include "fleet/CalculoAbastecimento.h"
 #include "fleet/LeituraAnterior.h"
 #include "platform/db/Connection.h"
@@ -33,11 +34,7 @@ std::optional<int> codigo(const ProcedureContext &call, const char *nome)
     const Field f = call.input(QLatin1String(nome));
     if (f.isNull())
         return std::nullopt;
-    bool ok = false;
-    const int v = f.value().toString().trimmed().toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return v;
+    return frota::ParseInt(f.value().toString());
 }
 
 // True when the statement (with its one value :C) finds a row.

@@ -16,6 +16,7 @@
 #include "Padrao/UFunctions.h"
 #include "core/Currency.h"
 #include "core/Formats.h"
+#include "core/Integers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -48,33 +49,6 @@ using frota::ui::services;
 namespace {
 
 constexpr int kDias = 10;
-
-// A whole number written in a box, or nothing when it is not one.
-std::optional<qlonglong> inteiro(const QString &texto)
-{
-    const QString t = texto.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    for (const QChar c : t)
-        if (!c.isDigit() || c.unicode() > '9')
-            return std::nullopt;
-    bool ok = false;
-    const qlonglong v = t.toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return v;
-}
-
-// Caller inputs that the statements take as numbers (group, company, order, product).
-std::optional<qlonglong> numeroInformado(const QString &texto)
-{
-    const QString t = texto.trimmed();
-    bool ok = false;
-    const qlonglong v = t.toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return v;
-}
 
 } // namespace
 
@@ -290,7 +264,7 @@ bool TFCadGeral::proporCodigo()
                             .arg(m_tipo->colunaProximo, m_tipo->tabelaProximo);
     QVariant filtro;
     if (m_tipo->filtroProximo == FiltroProximo::Grupo) {
-        const auto grupo = numeroInformado(GrupoCadastro);
+        const auto grupo = frota::ParseInt64(GrupoCadastro);
         if (!grupo) {
             services().message(this, QStringLiteral("O grupo do subgrupo não foi informado corretamente (\"%1\").")
                                          .arg(GrupoCadastro),
@@ -388,7 +362,7 @@ bool TFCadGeral::gravarCodigoNome()
         case ValorInsert::CodigoInformado: marcar(QStringLiteral("CODIGO"), CodigoCadastro); break;
         case ValorInsert::ContaCentro: marcar(QStringLiteral("CONTA"), Edit1->text()); break;
         case ValorInsert::Grupo: {
-            const auto grupo = numeroInformado(GrupoCadastro);
+            const auto grupo = frota::ParseInt64(GrupoCadastro);
             if (!grupo) {
                 services().message(this, QStringLiteral("O grupo do subgrupo não foi informado corretamente."),
                                    MsgIcon::Error);
@@ -434,7 +408,7 @@ bool TFCadGeral::gravarCondicao()
         QLineEdit *e = cxCurrencyEdit[i];
         if (e->text().trimmed().isEmpty())
             continue;
-        const auto dias = inteiro(e->text());
+        const auto dias = frota::ParseInt64(e->text(), frota::Blanks::Around, frota::Sign::Refused);
         if (!dias || *dias > 99999) {
             services().message(this,
                                QStringLiteral("O prazo da %1ª parcela deve ser um número inteiro de dias!").arg(i + 1),
@@ -496,9 +470,9 @@ bool TFCadGeral::gravarTransferencia()
         cxLookupComboBox1->setFocus();
         return false;
     }
-    const auto empresa = numeroInformado(EmpresaCadastro);
-    const auto pedido = numeroInformado(PedidoCadastro);
-    const auto produto = numeroInformado(ProdutoCadastro);
+    const auto empresa = frota::ParseInt64(EmpresaCadastro);
+    const auto pedido = frota::ParseInt64(PedidoCadastro);
+    const auto produto = frota::ParseInt64(ProdutoCadastro);
     if (!empresa || !pedido || !produto) {
         services().message(this, QStringLiteral("O item do pedido a transferir não foi informado corretamente."),
                            MsgIcon::Error);

@@ -11,6 +11,7 @@
 #include "Padrao/ContextoLogin.h"
 #include "Padrao/UDM1.h"
 #include "core/Formats.h"
+#include "core/Integers.h"
 #include "fleet/UCadGeral.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/UiServices.h"
@@ -156,7 +157,7 @@ void TFCadMaquina::SBIncluirClick()
     if (OrigemMaquina == QLatin1String("L"))
         Panels[4]->setText(QStringLiteral("Maquina da Loja"));
 
-    m_registro = RegistroMaquina::Novo(CodMaquina.toLongLong(), CodUsuario, QDate::currentDate(), ChassiMaquina,
+    m_registro = RegistroMaquina::Novo(frota::ParseInt64(CodMaquina).value_or(0), CodUsuario, QDate::currentDate(), ChassiMaquina,
                                        PlacaMaquina);
     m_estado = Estado::Incluindo;
     mostrarRegistro();
@@ -191,12 +192,12 @@ void TFCadMaquina::SBVisualClick()
 
 bool TFCadMaquina::abrirRegistro()
 {
-    bool ok = false;
-    const qlonglong codigo = CodMaquina.trimmed().toLongLong(&ok);
-    if (!ok) {
+    const std::optional<qint64> lido = frota::ParseInt64(CodMaquina);
+    if (!lido) {
         falha(QStringLiteral("O código do veículo \"%1\" não é válido.").arg(CodMaquina), QString());
         return false;
     }
+    const qlonglong codigo = *lido;
     try {
         if (!m_registro.ler(ADOQMaquina, codigo)) {
             falha(QStringLiteral("O veículo %1 não foi encontrado: ele pode ter sido excluído por outra estação.")
@@ -286,7 +287,7 @@ bool TFCadMaquina::gravar()
                 tomado = frota::fleet::CodigoMaquinaEmUso(conexao, codigo);
                 if (tomado) {
                     proximoCodigo();
-                    m_registro.definir(QStringLiteral("MAQCOD"), CodMaquina.toLongLong());
+                    m_registro.definir(QStringLiteral("MAQCOD"), frota::ParseInt64(CodMaquina).value_or(0));
                     DBECodigo->setText(CodMaquina);
                     Panels[1]->setText(QStringLiteral("Codigo : ") + CodMaquina);
                 }

@@ -8,6 +8,7 @@
 
 #include "Padrao/ContextoLogin.h"
 #include "core/Currency.h"
+#include "core/Integers.h"
 #include "fleet/UCadMaquina.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DateBox.h"
@@ -89,7 +90,7 @@ void TFCadMaquina::cxButton1Click()
         condicoes += QStringLiteral(" and DATMOV %1 ?").arg(QLatin1String(operador));
         valores << dataSql(*d, ADOCListagem);
     }
-    valores << CodMaquina.trimmed().toLongLong();
+    valores << frota::ParseInt64(CodMaquina).value_or(0);
 
     const QString select =
         QStringLiteral("Select MAQCOD,MAQDES,CHASSI,MAQANO,DATCOM,PLACA,VALCOM,MARDES,MODDES,DATMOV,MAQTIPDE,MAQSTADE,"

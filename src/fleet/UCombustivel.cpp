@@ -12,6 +12,7 @@
 
 #include "Padrao/Imagens.h"
 #include "Padrao/UDM1.h"
+#include "core/Integers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -219,7 +220,7 @@ void TFCombustivel::cxButton3Click()
             q.clear();
             q.add(QStringLiteral("UPDATE TIPO_LANC_VEICULO SET DESLAN=:NOME WHERE TIPLAN=:COD"));
             q.bind(QStringLiteral("NOME"), nome);
-            q.bind(QStringLiteral("COD"), CodigoEdicao.toLongLong());
+            q.bind(QStringLiteral("COD"), frota::ParseInt64(CodigoEdicao).value_or(0));
             if (q.execSQL() == 0) {
                 services().message(this,
                                    QStringLiteral("O Combustivel não foi encontrado: ele pode ter sido excluído "

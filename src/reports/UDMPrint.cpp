@@ -12,6 +12,7 @@
 #include "Padrao/Modulos.h"
 #include "Padrao/UFunctions.h"
 #include "core/AppFolder.h"
+#include "core/Integers.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
@@ -239,10 +240,10 @@ void TDMPrint::DescontoProduto()
 {
     if (ModeloImpressao.isEmpty())
         ModeloImpressao = QStringLiteral("1");
-    bool ok = false;
-    const int modelo = ModeloImpressao.trimmed().toInt(&ok);
-    if (!ok)
+    const std::optional<int> lido = frota::ParseInt(ModeloImpressao);
+    if (!lido)
         throw frota::db::DbError(QStringLiteral("Modelo de impressão inválido: \"%1\".").arg(ModeloImpressao));
+    const int modelo = *lido;
 
     // The login company's row of the model wins; without one, company 1's row applies.
     QString visualiza;

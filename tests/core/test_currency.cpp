@@ -86,6 +86,7 @@ TEST(Currency, FromVariant)
     EXPECT_EQ(Currency::fromVariant(QVariant(QStringLiteral("1234.5678"))).raw(), 12345678);
     EXPECT_EQ(Currency::fromVariant(QVariant(QStringLiteral("junk"))).raw(), 0);
     EXPECT_EQ(Currency::fromVariant(QVariant(QByteArray("2.5"))).raw(), 25000);
+    EXPECT_EQ(Currency::fromVariant(QVariant::fromValue(Currency::fromRaw(-12345))).raw(), -12345);   // held as itself
     // Doubles go through their shortest text, so 0.1 is exactly 0.1 and 1.005 is 1.005.
     EXPECT_EQ(Currency::fromVariant(QVariant(0.1)).raw(), 1000);
     EXPECT_EQ(Currency::fromVariant(QVariant(1.005)).raw(), 10050);

@@ -326,6 +326,19 @@ TEST_F(CadMaquinaTest, EditWritesOnlyWhatChanged)
     }
 }
 
+TEST_F(CadMaquinaTest, EditWritesChangedAmounts)
+{
+    db->exec("UPDATE MAQUINAS SET VALCOM = 30000, ODOMETRO = 1500.5 WHERE MAQCOD = 2");
+    TFCadMaquina &j = abrir("A", "2");
+    j.DBEValorCompra->setText("31.000,10");
+    j.DBEOdometro->setText("1.600");
+    j.SBGravarClick();
+    ASSERT_TRUE(MaquinaGravada);
+    const QVariantMap r = linha(2);
+    EXPECT_EQ(Currency::fromVariant(r["VALCOM"]), C("31000.10"));
+    EXPECT_EQ(Currency::fromVariant(r["ODOMETRO"]), C("1600"));
+}
+
 TEST_F(CadMaquinaTest, TypedValuesAreWrittenExactly)
 {
     TFCadMaquina &j = abrir("I");

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/Integers.h"
 #include "platform/boleto/Febraban.h"
 
 namespace frota::boleto {
@@ -780,14 +781,13 @@ const std::vector<CollectionTypeEntry> &collectionTypeTable()
 std::optional<QString> collectionType(int bank, QStringView portfolio, QString *error)
 {
     if (bank == 643) {
-        bool ok = false;
-        const int value = portfolio.trimmed().toInt(&ok);
-        if (!ok) {
+        const std::optional<int> value = ParseInt(portfolio);
+        if (!value) {
             setError(error, QStringLiteral("Carteira da conta do banco 643 não é um número: \"%1\"")
                                 .arg(portfolio.toString()));
             return std::nullopt;
         }
-        return value == 9 ? QStringLiteral("cobBancoPineBradesco") : QStringLiteral("cobBancoPine");
+        return *value == 9 ? QStringLiteral("cobBancoPineBradesco") : QStringLiteral("cobBancoPine");
     }
     for (const auto &entry : collectionTypeTable()) {
         if (entry.bank == bank)

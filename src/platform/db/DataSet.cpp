@@ -4,6 +4,7 @@
 #include <QTimeZone>
 
 #include "core/Formats.h"
+#include "core/Integers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 
@@ -95,11 +96,8 @@ qint64 Field::asInt64() const
     }
     if (m_value.metaType() == QMetaType::fromType<Currency>())
         return m_value.value<Currency>().toInt(Rounding::TowardZero);
-    bool ok = false;
-    const QString text = m_value.toString().trimmed();
-    const qint64 whole = text.toLongLong(&ok);
-    if (ok)
-        return whole;
+    if (const std::optional<qint64> whole = ParseInt64(m_value.toString()))
+        return *whole;
     // Decimals (also doubles, through their text) are truncated like the original did.
     return asCurrency().toInt(Rounding::TowardZero);
 }

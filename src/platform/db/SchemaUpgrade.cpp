@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "core/Integers.h"
 #include "platform/db/DbError.h"
 
 namespace frota::db::sqlite {
@@ -58,7 +59,7 @@ QList<UpgradeStep> upgradeSteps(const QString &folder)
         if (!m.hasMatch())
             throw DbError(tr("O passo de atualização \"%1\" não começa pelo seu número de quatro algarismos.")
                               .arg(dir.filePath(file)));
-        steps.append({m.captured(1).toInt(), dir.filePath(file)});
+        steps.append({ParseInt(m.captured(1), Blanks::None, Sign::Refused).value_or(0), dir.filePath(file)});
     }
     std::sort(steps.begin(), steps.end(), [](const UpgradeStep &a, const UpgradeStep &b) { return a.version < b.version; });
     for (int i = 0; i < steps.size(); ++i) {

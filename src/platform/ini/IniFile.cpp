@@ -1,11 +1,10 @@
 #include "platform/ini/IniFile.h"
 
-#include <limits>
-
 #include <QFile>
 #include <QSaveFile>
 
 #include "core/Cp1252.h"
+#include "core/Integers.h"
 
 namespace frota {
 
@@ -137,38 +136,12 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
     return e ? e->value : defaultValue;
 }
 
-std::optional<int> IniFile::parseInteger(const QString &text)
-{
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    if (i == text.size())
-        return std::nullopt;
-    qint64 v = 0;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        v = v * 10 + (c.unicode() - u'0');
-        if (v > qint64(std::numeric_limits<int>::max()) + 1)
-            return std::nullopt;
-    }
-    if (negative)
-        v = -v;
-    if (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min())
-        return std::nullopt;
-    return static_cast<int>(v);
-}
-
 int IniFile::readInteger(const QString &section, const QString &key, int defaultValue) const
 {
     const Entry *e = findEntry(section, key);
     if (!e)
         return defaultValue;
-    return parseInteger(e->value).value_or(defaultValue);
+    return ParseInt(e->value, Blanks::None).value_or(defaultValue);
 }
 
 bool IniFile::readBool(const QString &section, const QString &key, bool defaultValue) const

@@ -39,9 +39,6 @@ public:
     bool sectionExists(const QString &section) const;
     bool valueExists(const QString &section, const QString &key) const;
 
-    // Parses "[+|-]digits" within the 32-bit range.
-    static std::optional<int> parseInteger(const QString &text);
-
 private:
     struct Entry {
         QString key;

@@ -27,8 +27,6 @@ namespace frota::db {
 class DataSet;
 }
 
-Q_DECLARE_METATYPE(frota::Currency)
-
 namespace frota::report {
 
 class DataPipeline {

@@ -12,6 +12,7 @@
 
 #include "core/AppFolder.h"
 #include "core/Formats.h"
+#include "core/ValueFormat.h"
 #include "platform/report/Barcode.h"
 
 namespace frota::report {
@@ -20,67 +21,6 @@ namespace {
 
 constexpr double kMmPerPx = 25.4 / kMeasureDpi;
 constexpr double kEps = 0.01;
-
-bool isNumericMask(const QString &mask)
-{
-    return mask.contains(QLatin1Char('0')) || mask.contains(QLatin1Char('#'));
-}
-
-bool isDateMask(const QString &mask)
-{
-    if (mask.isEmpty() || isNumericMask(mask))
-        return false;
-    for (QChar c : mask) {
-        const QChar u = c.toUpper();
-        if (u == QLatin1Char('D') || u == QLatin1Char('Y') || u == QLatin1Char('M') || u == QLatin1Char('H')
-            || u == QLatin1Char('N') || u == QLatin1Char('S'))
-            return true;
-    }
-    return false;
-}
-
-Currency toCurrency(const QVariant &v)
-{
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return v.value<Currency>();
-    return Currency::fromVariant(v);
-}
-
-// A date or date and time from a value: QDate, QDateTime, ISO text ("2024-01-05",
-// "2024-01-05 10:20:00", "2024-01-05T10:20:00") or Brazilian text ("05/01/2024").
-std::optional<QDateTime> toDateTime(const QVariant &v)
-{
-    if (v.metaType().id() == QMetaType::QDateTime) {
-        const QDateTime dt = v.toDateTime();
-        return dt.isValid() ? std::optional<QDateTime>(dt) : std::nullopt;
-    }
-    if (v.metaType().id() == QMetaType::QDate) {
-        const QDate d = v.toDate();
-        return d.isValid() ? std::optional<QDateTime>(QDateTime(d, QTime(0, 0))) : std::nullopt;
-    }
-    if (v.metaType().id() != QMetaType::QString)
-        return std::nullopt;
-    const QString s = v.toString().trimmed();
-    if (s.size() >= 10 && s.at(4) == QLatin1Char('-')) {
-        const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
-        if (!d.isValid())
-            return std::nullopt;
-        QTime t(0, 0);
-        if (s.size() >= 16) {
-            t = QTime::fromString(s.mid(11, 8), QStringLiteral("HH:mm:ss"));
-            if (!t.isValid())
-                t = QTime::fromString(s.mid(11, 5), QStringLiteral("HH:mm"));
-            if (!t.isValid())
-                t = QTime(0, 0);
-        }
-        return QDateTime(d, t);
-    }
-    if (s.contains(QLatin1Char('/'))) {
-        if (auto d = StrToDate(s.left(10)))
-            return QDateTime(*d, QTime(0, 0));
-    }
-    return std::nullopt;
-}
 
 // FormatFloat masks in spreadsheet notation: the digit and separator characters are the same;
 // literal text is quoted.
@@ -150,40 +90,6 @@ double fontLineSpacingMm(const FontSpec &spec)
     return QFontMetricsF(toQFont(spec), &device).lineSpacing() * kMmPerPx;
 }
 
-QString formatValue(const QVariant &value, const QString &format)
-{
-    if (!value.isValid() || value.isNull())
-        return QString();
-    if (!format.isEmpty() && isNumericMask(format)) {
-        if (value.metaType().id() == QMetaType::QString && !Currency::parse(value.toString()))
-            return value.toString();
-        return FormatFloat(format, toCurrency(value));
-    }
-    if (!format.isEmpty() && isDateMask(format)) {
-        if (auto dt = toDateTime(value))
-            return FormatDateTime(format, *dt);
-        return value.toString();
-    }
-    switch (value.metaType().id()) {
-    case QMetaType::QDate:
-        return DateToStr(value.toDate());
-    case QMetaType::QDateTime: {
-        const QDateTime dt = value.toDateTime();
-        return dt.time() == QTime(0, 0) ? DateToStr(dt.date()) : DateTimeToStr(dt);
-    }
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FloatToStr(Currency::fromVariant(value));
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-        break;
-    }
-    if (value.metaType() == QMetaType::fromType<Currency>())
-        return FloatToStr(value.value<Currency>());
-    return value.toString();
-}
-
 void spreadsheetValue(const QVariant &value, const QString &format, QVariant *cell, QString *cellFormat)
 {
     cellFormat->clear();
@@ -191,17 +97,29 @@ void spreadsheetValue(const QVariant &value, const QString &format, QVariant *ce
         *cell = QString();
         return;
     }
-    if (!format.isEmpty() && isNumericMask(format)) {
+    if (value.metaType().id() == QMetaType::Bool) {
+        *cell = FormatValue(value, format);
+        return;
+    }
+    const MaskKind kind = KindOfMask(format);
+    const bool isDate = value.metaType().id() == QMetaType::QDate || value.metaType().id() == QMetaType::QDateTime;
+    if (kind == MaskKind::Number && !isDate) {   // a date under a number mask stays a date
         if (value.metaType().id() == QMetaType::QString && !Currency::parse(value.toString())) {
             *cell = value.toString();
             return;
         }
-        *cell = QVariant::fromValue(toCurrency(value));
+        // A number beyond the range (or not finite) goes as the text it prints.
+        const auto amount = Currency::tryFromVariant(value);
+        if (!amount) {
+            *cell = FormatValue(value, format);
+            return;
+        }
+        *cell = QVariant::fromValue(*amount);
         *cellFormat = excelNumberFormat(format);
         return;
     }
-    if (!format.isEmpty() && isDateMask(format)) {
-        if (auto dt = toDateTime(value)) {
+    if (kind == MaskKind::DateTime) {
+        if (auto dt = ValueAsDateTime(value)) {
             *cell = dt->time() == QTime(0, 0) && !format.contains(QLatin1Char('h'), Qt::CaseInsensitive)
                         ? QVariant(dt->date())
                         : QVariant(*dt);
@@ -231,7 +149,10 @@ void spreadsheetValue(const QVariant &value, const QString &format, QVariant *ce
         return;
     case QMetaType::Double:
     case QMetaType::Float:
-        *cell = QVariant::fromValue(Currency::fromVariant(value));
+        if (const auto amount = Currency::tryFromVariant(value))
+            *cell = QVariant::fromValue(*amount);
+        else
+            *cell = FormatValue(value, format);
         return;
     default:
         break;
@@ -240,7 +161,7 @@ void spreadsheetValue(const QVariant &value, const QString &format, QVariant *ce
         *cell = value;
         return;
     }
-    *cell = formatValue(value, format);
+    *cell = FormatValue(value, format);
 }
 
 namespace {
@@ -576,7 +497,7 @@ private:
         const QVariant v = p->value(g.field);
         if (!v.isValid() || v.isNull())
             return QString();
-        return formatValue(v, QString());
+        return FormatValue(v, QString());
     }
 
     void runSection(Section &s, int depth)
@@ -743,7 +664,7 @@ private:
                 const QVariant v = pipe ? pipe->value(c.field) : QVariant();
                 if (pipe && !pipe->hasField(c.field))
                     warn(QStringLiteral("%1: campo \"%2\" não existe em \"%3\".").arg(c.name, c.field, pipe->userName()));
-                p.text = formatValue(v, c.format);
+                p.text = FormatValue(v, c.format);
                 if (c.kind == ComponentKind::DataField)
                     spreadsheetValue(v, c.format, &p.cell, &p.cellFormat);
                 else
@@ -755,7 +676,7 @@ private:
             break;
         case ComponentKind::Calc: {
             const QVariant v = calcValue(c);
-            p.text = formatValue(v, c.format);
+            p.text = FormatValue(v, c.format);
             spreadsheetValue(v, c.format, &p.cell, &p.cellFormat);
             break;
         }
@@ -968,7 +889,7 @@ private:
                 QString data = c.text;
                 if (!c.field.isEmpty()) {
                     DataPipeline *pipe = pipelineFor(c, currentRun());
-                    data = pipe ? formatValue(pipe->value(c.field), QString()) : QString();
+                    data = pipe ? FormatValue(pipe->value(c.field), QString()) : QString();
                 }
                 if (data.isEmpty())
                     continue;

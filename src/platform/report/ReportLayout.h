@@ -53,12 +53,8 @@ bool showsPageCount(const Template &tpl);
 // The QFont of a font spec (point sizes; the device's resolution gives the physical size).
 QFont toQFont(const FontSpec &spec);
 
-// Text of a value under a display format: FormatFloat masks for numbers, date masks
-// ("DD/MM/YYYY") for dates and date texts; no format gives the value's plain text, with the
-// Brazilian decimal comma for amounts. NULL gives an empty text.
-QString formatValue(const QVariant &value, const QString &format);
-
-// Spreadsheet form of the same: the typed value and its number format.
+// Spreadsheet form of a field's value under its display format (whose text FormatValue of
+// core/ValueFormat.h gives): the typed value and its number format.
 void spreadsheetValue(const QVariant &value, const QString &format, QVariant *cell, QString *cellFormat);
 
 // Line spacing of a font in millimetres, as the layout measures it.

@@ -2,6 +2,8 @@
 
 #include <QFont>
 
+#include "core/ValueFormat.h"
+
 namespace frota::ui {
 
 GridModel::GridModel(QObject *parent) : QAbstractItemModel(parent) {}
@@ -199,7 +201,7 @@ QString GridModel::displayText(const QModelIndex &index, int column) const
     if (column < 0 || column >= m_columns.size())
         return {};
     const GridColumn &c = m_columns.at(column);
-    return gridvalues::display(value(index, c.field), c.format);
+    return FormatValue(value(index, c.field), c.format);
 }
 
 QModelIndex GridModel::locate(const QString &field, const QVariant &value)
@@ -288,7 +290,7 @@ QString GridModel::groupLabel(const Group &group) const
     const QString caption = column >= 0 && !m_columns.at(column).caption.isEmpty() ? m_columns.at(column).caption
                                                                                   : m_groupField;
     const QString format = column >= 0 ? m_columns.at(column).format : QString();
-    QString label = caption + QStringLiteral(": ") + gridvalues::display(group.summary.value, format);
+    QString label = caption + QStringLiteral(": ") + FormatValue(group.summary.value, format);
     const bool countShown = std::any_of(m_groupItems.cbegin(), m_groupItems.cend(),
                                         [](const SummaryItem &i) { return i.kind == SummaryKind::Count; });
     if (!countShown)

@@ -4,6 +4,7 @@
 #include <QTime>
 
 #include "core/Formats.h"
+#include "core/ValueFormat.h"
 
 namespace frota::ui {
 
@@ -34,8 +35,7 @@ namespace gridvalues {
 
 bool isDateFormat(const QString &format)
 {
-    const QString f = format.toUpper();
-    return f.contains(QLatin1String("DD")) || f.contains(QLatin1String("MM")) || f.contains(QLatin1String("YY"));
+    return KindOfMask(format) == MaskKind::DateTime;
 }
 
 QDateTime toDateTime(const QVariant &value)
@@ -112,36 +112,6 @@ static bool isDateValue(const QVariant &value)
 {
     const int id = value.metaType().id();
     return id == QMetaType::QDate || id == QMetaType::QDateTime;
-}
-
-QString display(const QVariant &value, const QString &format)
-{
-    if (value.isNull())
-        return {};
-    if (!format.isEmpty()) {
-        if (isDateFormat(format)) {
-            const QDateTime dt = toDateTime(value);
-            return dt.isValid() ? FormatDateTime(format, dt) : value.toString();
-        }
-        // A number beyond the range (or not finite) is shown as it came.
-        if (isNumber(value)) {
-            const auto c = Currency::tryFromVariant(value);
-            return c ? FormatFloat(format, *c) : value.toString();
-        }
-        const auto parsed = Currency::parse(value.toString());
-        return parsed ? FormatFloat(format, *parsed) : value.toString();
-    }
-    if (isDateValue(value)) {
-        const QDateTime dt = toDateTime(value);
-        return dt.time() == QTime(0, 0) ? DateToStr(dt.date()) : DateTimeToStr(dt);
-    }
-    if (isInteger(value))
-        return QString::number(value.toLongLong());
-    if (isNumber(value)) {
-        const auto c = Currency::tryFromVariant(value);
-        return c ? FloatToStr(*c) : value.toString();
-    }
-    return value.toString();
 }
 
 int compare(const QVariant &a, const QVariant &b, const QString &format)

@@ -18,9 +18,10 @@ struct GridColumn {
     QString caption;             // header text
     int width = 80;              // pixels
     Qt::Alignment alignment = {}; // horizontal alignment; empty: numbers right, everything else left
-    // Display format: a FormatFloat mask ("#,##0.00", "#,#0.0 km") for numbers, or a date
-    // format such as "DD/MM/YYYY" (any format containing "DD", "MM" or "YY"). Empty: the value
-    // as it comes (numbers in the general format, dates as "DD/MM/YYYY").
+    // Display mask, read by FormatValue (core/ValueFormat.h) as the reports read theirs: a
+    // FormatFloat mask ("#,##0.00", "#,#0.0 km") for numbers, or a date or time format such as
+    // "DD/MM/YYYY" or "hh:nn". Empty: the value as it comes (numbers in the general format,
+    // dates as "DD/MM/YYYY").
     QString format;
     bool visible = true;
 };
@@ -87,15 +88,13 @@ private:
 // Helpers shared by the grid's models and providers.
 namespace gridvalues {
 
-// True when `format` is a date format rather than a number mask.
+// True when `format` is a date or time format rather than a number mask (see KindOfMask).
 bool isDateFormat(const QString &format);
 // Reads a date or date-time: QDate, QDateTime or ISO text ("YYYY-MM-DD", "YYYY-MM-DD hh:mm:ss",
 // with "T" or a blank). Invalid QDateTime when it is none of these.
 QDateTime toDateTime(const QVariant &value);
 // True for integer, floating and decimal values (not texts of numbers).
 bool isNumber(const QVariant &value);
-// The text a grid cell shows for `value` under `format`.
-QString display(const QVariant &value, const QString &format);
 // Ordering of two cell values as the grid sorts them: empty values first, numbers by value,
 // dates by date, texts without regard to case. Under a number mask or a date format (the
 // column's `format`) texts are read as numbers or dates. Negative, zero or positive.

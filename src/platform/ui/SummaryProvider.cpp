@@ -5,6 +5,7 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 
+#include "core/Integers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 
@@ -122,7 +123,7 @@ std::int64_t scaledRaw(const QVariant &value)
     case QMetaType::QByteArray: {
         const QString text = value.toString().trimmed();
         const qsizetype point = text.indexOf(QLatin1Char('.'));
-        return (point < 0 ? text : text.left(point)).toLongLong();
+        return ParseInt64(point < 0 ? text : text.left(point)).value_or(0);
     }
     default:
         return value.toLongLong();
