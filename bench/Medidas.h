@@ -2,6 +2,7 @@
 // Timing and memory figures shared by the benchmarks.
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +15,15 @@ namespace frota::bench {
 inline double msSince(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// CPU time of the process (all its threads) in milliseconds: on a busy machine it varies less
+// than the wall-clock time.
+inline double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 // The process's peak resident memory so far.

@@ -222,8 +222,8 @@ int main(int argc, char **argv)
     std::printf("read: rows the grid had read from the procedure's answer when the first screen was shown\n");
 
     if (imprimir) {
-        std::printf("\n%-32s %9s %9s %9s %9s %9s %9s\n", "fleet list to PDF", "rows", "pages", "MB", "ms",
-                    "peak MB", "(start)");
+        std::printf("\n%-32s %9s %9s %9s %9s %9s %9s %9s\n", "fleet list to PDF", "rows", "pages", "MB", "ms",
+                    "cpu ms", "peak MB", "(start)");
         const std::vector<Cenario> impressos = {
             {"plate contains \"12\"", [](TFPesqMaq &j) { j.Edit2->setText("12"); }},
             {"brand \"fiat\" and own", [](TFPesqMaq &j) {
@@ -242,6 +242,7 @@ int main(int argc, char **argv)
             frota::bench::PeakWindow memoria;
             QElapsedTimer t;
             t.start();
+            const double cpu = frota::bench::cpuMs();
             bool feito = w->PrepararRelatorio();
             if (feito) {
                 w->ppReport1->setTextFileName(pdf);
@@ -249,6 +250,7 @@ int main(int argc, char **argv)
                 feito = w->ppReport1->print();
             }
             const double ms = msSince(t);
+            const double cpuUsado = frota::bench::cpuMs() - cpu;
             const double pico = memoria.peakMb();
             if (!feito) {
                 std::printf("%-32s failed: %s %s\n", c.nome, qPrintable(w->ppReport1 ? w->ppReport1->errorString() : QString()),
@@ -256,12 +258,14 @@ int main(int argc, char **argv)
                 ok = false;
                 continue;
             }
-            std::printf("%-32s %9s %9d %9.1f %9.1f %9.1f %9.1f\n", c.nome, w->Panels[1]->text().toUtf8().constData(),
-                        pdfPages(pdf), QFile(pdf).size() / 1048576.0, ms, pico, memoria.startMb());
+            std::printf("%-32s %9s %9d %9.1f %9.1f %9.1f %9.1f %9.1f\n", c.nome,
+                        w->Panels[1]->text().toUtf8().constData(), pdfPages(pdf), QFile(pdf).size() / 1048576.0, ms,
+                        cpuUsado, pico, memoria.startMb());
             w->ppDBPipeline1->setDataSet(nullptr);
             w->ADOSPImobilizadoR.close();
         }
-        std::printf("ms: rows read through the procedure, laid out and written as PDF (one run)\n");
+        std::printf("ms: rows read through the procedure, laid out and written as PDF (one run); cpu ms: the "
+                    "process's CPU time meanwhile\n");
         std::printf("peak MB: the process's peak resident memory during that run; (start) its size when it began\n");
         std::printf("Target: every box empty to PDF under 120 MB peak\n");
     }
