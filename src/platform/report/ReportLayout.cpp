@@ -219,6 +219,7 @@ public:
         m_device.setDotsPerMeterY(dpm);
         m_doc.title = tpl.title;
         m_doc.page = tpl.page;
+        m_doc.previewZoom = tpl.previewZoom;
     }
 
     Document run()
@@ -275,6 +276,15 @@ private:
     double m_y = 0;
     double m_contentBottom = 0;
     bool m_fresh = true;
+    // The last detail band printed on this page and the group footers printed after it: a group
+    // footer or summary that has to go to the next page takes them along, so that no total stands
+    // alone at the top of a page.
+    struct Tail {
+        bool valid = false;
+        bool startsPage = false;  // the detail was the first band of its page: nothing to gain
+        size_t firstItem = 0;
+        double top = 0;
+    } m_tail;
     int m_openGroups = 0;  // open groups of the main section, for reprinted headers
     bool m_reprinting = false;
 
@@ -286,6 +296,9 @@ private:
     QSet<QString> m_warned;
 
     Page &page() { return m_page; }
+    // The place the page being laid out takes among the document's pages (a whole layout keeps
+    // them all; the others hand each page on when it is finished).
+    size_t pageIndex() const { return m_doc.pages.size(); }
     int pageNumber() const { return m_pageNumber; }
 
     void warn(const QString &text)
@@ -403,6 +416,7 @@ private:
         m_page = Page();
         ++m_pageNumber;
         m_breaks.push_back(m_masterRows);
+        m_tail.valid = false;
         m_y = m_t.page.marginTop;
         m_contentBottom = m_t.page.roll ? std::numeric_limits<double>::infinity()
                                         : m_t.page.height - m_t.page.marginBottom - footerHeight();
@@ -448,6 +462,45 @@ private:
         finishPage();
         deliverPage();
         startPage(true);
+    }
+
+    // Moves the tail of this page (the last detail and the group footers after it) to the top of
+    // a new page.
+    void carryTailToNewPage()
+    {
+        const size_t current = pageIndex();
+        std::vector<LaidItem> moved(std::make_move_iterator(page().items.begin() + m_tail.firstItem),
+                                    std::make_move_iterator(page().items.end()));
+        page().items.erase(page().items.begin() + m_tail.firstItem, page().items.end());
+        std::vector<size_t> counted;   // page-count texts among them, by their place in the tail
+        for (auto it = m_pageCountItems.begin(); it != m_pageCountItems.end();) {
+            if (it->first == current && it->second >= m_tail.firstItem) {
+                counted.push_back(it->second - m_tail.firstItem);
+                it = m_pageCountItems.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        const double tailTop = m_tail.top;
+        const double height = m_y - tailTop;
+        newPage();
+        const double shift = m_y - tailTop;
+        const size_t first = page().items.size();
+        for (LaidItem &item : moved) {
+            item.rect.translate(0, shift);
+            if (item.bars) {
+                auto bars = std::make_shared<std::vector<QRectF>>(*item.bars);
+                for (QRectF &r : *bars)
+                    r.translate(0, shift);
+                item.bars = std::move(bars);
+            }
+            page().items.push_back(std::move(item));
+        }
+        for (size_t k : counted)
+            m_pageCountItems.emplace_back(pageIndex(), first + k);
+        m_tail = Tail{true, true, first, m_y};
+        m_y += height;
+        m_fresh = false;
     }
 
     // --- sections ----------------------------------------------------------------------------
@@ -543,6 +596,16 @@ private:
                     p->setLookBack(false);
             }
             if (rows == 0 || brk < groups) {
+                // A group header never stays alone at the foot of a page: it goes to the next
+                // one unless the headers that open here and the first detail fit below it.
+                if (!m_fresh) {
+                    double together = s.detail ? measureBand(*s.detail) : 0;
+                    for (int g = brk; g < groups; ++g)
+                        if (s.groups[static_cast<size_t>(g)].header)
+                            together += measureBand(*s.groups[static_cast<size_t>(g)].header);
+                    if (m_y + together > m_contentBottom + kEps)
+                        newPage();
+                }
                 for (int g = brk; g < groups; ++g) {
                     for (const CalcRef &r : run.calcs)
                         if (r.resetLevel == g)
@@ -721,15 +784,20 @@ private:
         return img;
     }
 
-    void printBand(Band &band, int level, bool fixedPlace)
+    // The height a band would take printed now, as it stands (its before-print callback does
+    // not run); 0 when it is hidden.
+    double measureBand(Band &band)
     {
-        if (band.beforePrint)
-            band.beforePrint();
         if (!band.visible)
-            return;
-
-        // Prepare the text components: content, wrapped lines, grown heights.
+            return 0;
         std::vector<Prepared> prepared;
+        return prepareBand(band, prepared);
+    }
+
+    // The visible components of a band with their content, wrapped lines and grown heights; the
+    // band's height with them: a band grows to its tallest component.
+    double prepareBand(Band &band, std::vector<Prepared> &prepared)
+    {
         prepared.reserve(band.components.size());
         for (Component &c : band.components) {
             if (!c.visible)
@@ -780,9 +848,26 @@ private:
         for (const Prepared &p : prepared)
             if (p.c->kind != ComponentKind::SubReport)
                 bandHeight = std::max(bandHeight, p.c->top + p.shift + p.height);
+        return bandHeight;
+    }
 
-        if (!fixedPlace && !m_fresh && m_y + bandHeight > m_contentBottom + kEps)
-            newPage();
+    void printBand(Band &band, int level, bool fixedPlace)
+    {
+        if (band.beforePrint)
+            band.beforePrint();
+        if (!band.visible)
+            return;
+
+        std::vector<Prepared> prepared;
+        const double bandHeight = prepareBand(band, prepared);
+
+        if (!fixedPlace && !m_fresh && m_y + bandHeight > m_contentBottom + kEps) {
+            const bool keepsWithPrevious = band.kind == BandKind::GroupFooter || band.kind == BandKind::Summary;
+            if (keepsWithPrevious && m_tail.valid && !m_tail.startsPage)
+                carryTailToNewPage();
+            if (m_y + bandHeight > m_contentBottom + kEps)
+                newPage();
+        }
         // A band taller than a whole page is printed from the top of its page, once; what
         // does not fit runs past the page's end (no band is split across pages).
         if (!fixedPlace && m_y + bandHeight > m_contentBottom + kEps)
@@ -790,6 +875,8 @@ private:
                      .arg(band.name.isEmpty() ? QStringLiteral("banda") : band.name));
 
         const double top = m_y;
+        const size_t firstItem = page().items.size();
+        const bool startsPage = m_fresh;
         std::vector<std::pair<Component *, double>> subReports;
         for (const Prepared &p : prepared)
             if (p.c->kind == ComponentKind::SubReport && p.c->subReport)
@@ -798,8 +885,13 @@ private:
             emitItems(prepared, level, band.kind, top);
 
         m_y = top + bandHeight;
-        if (!fixedPlace)
+        if (!fixedPlace) {
             m_fresh = false;
+            if (band.kind == BandKind::Detail && subReports.empty())
+                m_tail = Tail{true, startsPage, firstItem, top};
+            else if (band.kind != BandKind::GroupFooter)
+                m_tail.valid = false;
+        }
 
         for (const auto &[c, y] : subReports) {
             const double after = m_y;
@@ -807,6 +899,8 @@ private:
             runSection(*c->subReport, static_cast<int>(m_runs.size()));
             m_y = std::max(m_y, after);
         }
+        if (!subReports.empty())
+            m_tail.valid = false;   // a band with its sub-reports is not carried over
     }
 
     // Whether a text component can make its band taller than the band's own height.
@@ -840,7 +934,7 @@ private:
                 item.cellFormat = std::move(p.cellFormat);
                 item.textWidth = static_cast<float>(p.textWidth);
                 if (p.pageCount)
-                    m_pageCountItems.emplace_back(m_doc.pages.size(), page().items.size());
+                    m_pageCountItems.emplace_back(pageIndex(), page().items.size());
                 page().items.push_back(std::move(item));
                 continue;
             }
