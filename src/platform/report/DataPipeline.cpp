@@ -13,9 +13,11 @@ namespace {
 // what the database held for decimal columns.
 void exactAmounts(QVariantList &row)
 {
-    for (QVariant &v : row)
-        if (v.metaType().id() == QMetaType::Double)
-            v = QVariant::fromValue(Currency::fromVariant(v));
+    // Read through a const view first: a row without doubles is left shared, not copied.
+    const QVariantList &view = row;
+    for (qsizetype i = 0; i < view.size(); ++i)
+        if (view.at(i).metaType().id() == QMetaType::Double)
+            row[i] = QVariant::fromValue(Currency::fromVariant(view.at(i)));
 }
 
 } // namespace

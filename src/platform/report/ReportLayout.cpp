@@ -370,6 +370,10 @@ private:
 
     QStringList wrap(int font, QString text, double width)
     {
+        // The usual case, one line that fits, is not split.
+        if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))
+            && (width <= 0 || text.size() * m_metrics[font].widest <= width || textWidth(font, text) <= width + kEps))
+            return {text};
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         QStringList out;
@@ -728,9 +732,10 @@ private:
                 if (pipe && !pipe->hasField(c.field))
                     warn(QStringLiteral("%1: campo \"%2\" não existe em \"%3\".").arg(c.name, c.field, pipe->userName()));
                 p.text = FormatValue(v, c.format);
-                if (c.kind == ComponentKind::DataField)
+                // The spreadsheet's typed value only where items are made.
+                if (c.kind == ComponentKind::DataField && m_emit)
                     spreadsheetValue(v, c.format, &p.cell, &p.cellFormat);
-                else
+                else if (m_emit)
                     p.cell = p.text;
             } else {
                 p.text = c.text;
@@ -740,7 +745,8 @@ private:
         case ComponentKind::Calc: {
             const QVariant v = calcValue(c);
             p.text = FormatValue(v, c.format);
-            spreadsheetValue(v, c.format, &p.cell, &p.cellFormat);
+            if (m_emit)
+                spreadsheetValue(v, c.format, &p.cell, &p.cellFormat);
             break;
         }
         case ComponentKind::System:
