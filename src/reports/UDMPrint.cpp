@@ -19,6 +19,8 @@
 #include "platform/print/PrinterNames.h"
 #include "platform/print/PrinterSystem.h"
 #include "platform/report/DataPipeline.h"
+#include "reports/boletos/SpTituloRecBoletoAtualizarTit.h"
+#include "reports/vendas/ServidorVendas.h"
 
 TDMPrint *DMPrint = nullptr;
 
@@ -65,7 +67,10 @@ TDMPrint::TDMPrint(QObject *parent)
 {
     setObjectName(QStringLiteral("DMPrint"));
     DMPrint = this;
+    // The server objects the sale documents call, for the embedded database.
+    vendas::RegistrarObjetosVenda();
     ppDBPiEmpresa = std::make_shared<frota::report::MemoryPipeline>(QStringLiteral("DBPiEmpresa"), camposEmpresa());
+    frxDBDEmpresa = std::make_shared<frota::report::MemoryPipeline>(QStringLiteral("frxDBDEmpresa"), camposEmpresa());
 
     // What the shared routines and windows take from this module.
     TModuloRelatorios &modulo = ModuloRelatorios();
@@ -85,6 +90,9 @@ TDMPrint::TDMPrint(QObject *parent)
     };
     modulo.ImageList16 = &cxImageList16;
     modulo.ImageList24 = &cxImageList24;
+
+    // The slip run's procedure on the embedded database (the company's server has its own).
+    RegistrarSpTituloRecBoletoAtualizarTit();
 
     DataModuleCreate();
 }
@@ -294,6 +302,7 @@ void TDMPrint::AbrirEmpresa()
 void TDMPrint::AbrirEmpresa(int empresa)
 {
     ppDBPiEmpresa->clear();
+    frxDBDEmpresa->clear();
     ADOQEmpresa.close();
     ADOQEmpresa.clear();
     ADOQEmpresa.add(QStringLiteral("SELECT ") + camposEmpresa().join(QLatin1Char(',')));
@@ -306,6 +315,7 @@ void TDMPrint::AbrirEmpresa(int empresa)
         for (const QString &campo : camposEmpresa())
             linha << ADOQEmpresa.field(campo).value();
         ppDBPiEmpresa->addRow(linha);
+        frxDBDEmpresa->addRow(linha);
     }
 }
 

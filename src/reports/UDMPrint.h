@@ -19,15 +19,27 @@
 //                            CarregarModelo (reports/Modelos.h)
 // The module variables stay members of this class, whichever family reads them.
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <QDate>
 #include <QObject>
 #include <QString>
+#include <vector>
 
+#include "core/Currency.h"
+#include "platform/boleto/SlipBatch.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionDescription.h"
 #include "platform/db/Query.h"
+#include "platform/db/ServerObjects.h"
 #include "platform/ui/ImageList.h"
+#include "reports/boletos/FiltroBoleto.h"
+
+struct DetalheBoleto;
+struct ParcelaBoleto;
+struct ContaDaParcela;
+#include "reports/vendas/ConjuntoDados.h"
 
 namespace frota {
 class IniFile;
@@ -71,7 +83,9 @@ public:
     // straight to the printer (no dialog), any other value shows the report output dialog
     // (preview, print from there, exports). ADOCRelatorio is set disconnected at the end, also
     // when something failed. A print that fails shows its error and gives false.
-    bool ImprimirRelatorio(frota::report::Report &relatorio, const std::function<void()> &abrirDados = {});
+    // `comImpressoraVenda` false: the documents whose procedures leave the report's own printer.
+    bool ImprimirRelatorio(frota::report::Report &relatorio, const std::function<void()> &abrirDados = {},
+                           bool comImpressoraVenda = true);
     // Ticket: ImpressaoTermica := `impressaoTermica` (1 for the 76 mm tickets); `abrirDados`
     // opens the data, sets the printer the ticket's procedure chooses and fills the objects;
     // the picture "Picture1", when the ticket has one and the file ArquivoLogo exists, shows
@@ -79,6 +93,137 @@ public:
     // preview. ADOCRelatorio is set disconnected at the end.
     bool ImprimirTicket(frota::report::Report &ticket, quint8 impressaoTermica,
                         const std::function<void()> &abrirDados = {});
+    // Where both sequences send a report in place of the printer, the output dialog or the
+    // preview, when set (the PDF switch of frota-imprimir): it gets the report with its data
+    // open, filled and its printer set, and its answer is the sequence's. Unset: as above.
+    std::function<bool(frota::report::Report &)> DesvioSaida;
+
+    // --- sale document data (UDMPrint_VendasDados.cpp) ----------------------------------------
+    // Every opener reads the sale CodPedido of the company CodEmpresaRelatorio. Both are checked
+    // as whole numbers first, and a sale that does not exist or is not confirmed is refused:
+    // RecusaImpressao ("Pedido inválido: ...", "Pedido não encontrado"), nothing opened.
+    // Database errors are raised (DbError).
+    // The sale header ADOQVendas (seller and referrer columns by parameters 266, 267 and 217 of
+    // the login company, the address in its order of choice, the text columns) and the company
+    // ADOQEmpresa. ClienteConsumidor is read for the sale's company at each call.
+    void AbrirtabelasVenda();
+    // Everything an A4 sale document needs: CasasDecimais and MascaraValor (parameter 119),
+    // the header, the print menu (DescontoProduto), the INI print switches, FatorAVista, the
+    // items ADOQProdVend and the detail sets (returns, installments, services, vehicle,
+    // addresses, phones, total lines).
+    void Abrirtabelas();
+    // ADOQProdVenDev as the sold lines followed by the returned ones (negative totals).
+    void AbrirTabelaProdVedDev();
+    // The header, then ADOQProdVenDev as kitchen lines (name, line break, note; only the item
+    // ItemCozinha when it is set) and the services.
+    void AbrirtabelaCozinha();
+    // MensagemRodape: the footer message of the sale (SP_VENDA_IMPRIMIR_RODAPE).
+    void MensagensRodape();
+    // ImprimirFormula: "A" when an item of the sale has a paint formula of kind 2, else "S" for
+    // one of kind 1, else "N".
+    void TintometriaVerificar();
+
+    vendas::ConjuntoDados ADOQVendas{"ADOQVendas"};           // DBPVenda / DBDVendas
+    vendas::ConjuntoDados ADOQProdVend{"ADOQProdVend"};       // DBPProdVend
+    vendas::ConjuntoDados ADOQProdDev{"ADOQProdDev"};         // DBPProdDev / DBDProdDev
+    vendas::ConjuntoDados ADOQVParcel{"ADOQVParcel"};         // DBPVParcel / DBDParcel
+    vendas::ConjuntoDados ADOQVServico{"ADOQVServico"};       // DBPVServico / frxDBDServico
+    vendas::ConjuntoDados ADOQVendVeic{"ADOQVendVeic"};       // DBPVendVeic
+    vendas::ConjuntoDados ADOQEndereco{"ADOQEndereco"};       // ppDBPEndereco / DBDEndereco
+    vendas::ConjuntoDados ADOQTelefone{"ADOQTelefone"};       // ppDBPTelefone
+    vendas::ConjuntoDados ADOSPTotalVenda{"ADOSPTotalVenda"}; // ppDBPTotalVenda / DBDTotalVenda
+    vendas::ConjuntoDados ADOQProdVenDev{"ADOQProdVenDev"};   // DBDProdVend
+    vendas::ConjuntoDados ADOSPVendaMensagem{"ADOSPVendaMensagem"};   // ppDBPVendaMensagem
+    vendas::ConjuntoDados ADOQPesagemVenda{"ADOQPesagemVenda"};       // the weighing list
+
+    // --- A4 sale documents (UDMPrint_Vendas.cpp) -------------------------------------------------
+    // Each prints the sale CodPedido of CodEmpresaRelatorio through the report sequence
+    // (ImprimirDireto exactly 1 prints, anything else shows the output dialog), with the
+    // template loaded anew for each print. A refused sale ("Pedido não encontrado", "Pedido
+    // inválido: ...") is shown as an error and nothing is printed. ADOCRelatorio is left
+    // disconnected.
+    void ImpressaoLogoVeiculo();      // ppRVendaVeiculoSD / ppRVendaVeiculoDesc / ppROrcamentoDesc
+    void ImpressaoLogoVeiculoavpz();  // ppROrcamentoDesc
+    void ImpressaoLogo();             // RVenda / RVendaDesc, print model 9
+    void ImpressaoCentralizado();     // RVendaCentro
+    void ImpressaoLogoAssinat();      // RVenda1
+    void ImpressaoLogoEndEntrega();   // RVendaEnder
+    void ImpressaoLogoEntrega();      // REnterga
+    void ImpressaoLogoServico();      // RServico
+    void ImpressaoOSSemProduto();     // ppRServicoSProd
+    void ImpressaoJoias();            // ppRVendaJoias
+    void ImpressaoCheckList();        // ppRCheckList
+    void ImprimiPesagemVenda();       // ppRPesagemVenda: each weighing row four times
+    void ImpressaoMFMV();             // ppRVendasMFolha / ppRVendasMFolhaDesc, print model 8
+    void ImpressaoMFA4();             // RVendasMFolha (ticket sequence), print model 7
+    // Band handlers, on the report being printed.
+    void ppTitleBand1BeforePrint(frota::report::Report &relatorio);
+    void ppDetailBand1BeforePrint(frota::report::Report &relatorio);
+    void ppDetailBand19BeforePrint();
+    void ppDetailBand59BeforePrint(frota::report::Report &relatorio);
+    void ppDetailBand85BeforePrint(frota::report::Report &relatorio);
+
+    // --- hand-over to the order print form (UDMPrint_Pedido.cpp) ------------------------------
+    // ImpressaoTermica := 0; order CodPedido (an integer) of company CodEmpresaRelatorio (the
+    // login company when blank) printed by the order print form in its 80-column mode, its
+    // 40-column route following ImprimirDireto. A CodPedido or CodEmpresaRelatorio that is not an
+    // integer prints nothing. Every failure is shown and gives false.
+    bool ImpressaoMFMatricial();
+
+    // --- bank slips (UDMPrint_Boletos.cpp) -------------------------------------------------------
+    // Builds one slip per installment of FiltroBoleto into ACBrBoleto1 (the list is cleared
+    // first and keeps the slips afterwards) and writes each slip's barcode, digitable line and
+    // "nosso número" back onto its installment, all in one transaction after every slip was
+    // built. Refused, with nothing written (ErroBoleto, or DbError from the database): an empty
+    // selection, an installment the selection names that does not exist, installments of
+    // different accounts, an account that is not registered, a bank without a slip rule, a
+    // refusal of SP_TITULO_REC_BOLETO_ATUALIZAR_TIT, a title the bank's rule refuses.
+    void CarregarBoleto();
+    // CarregarBoleto, then every slip of the list on A4 through the report sequence (straight
+    // to the printer when ImprimirDireto is 1, otherwise the report output dialog). Failures of
+    // the run are raised as by CarregarBoleto; a failed print shows its error and gives false.
+    bool ImpressaoBoleto();
+    // Builds the slips as CarregarBoleto (payee as the account's holder, acceptance "S", daily
+    // interest 0,50), writes their codes back, then mails them as one PDF to EmailDestino through
+    // the login company's SMTP settings (three attempts). MensagemEmail is cleared once the
+    // slips are built. Missing settings give "Servidor de e-mail não configurado" before anything
+    // is read or written; a failed send is raised (ErroBoleto) with the codes already written.
+    void BoletoEmail();
+    // Configures ACBrBoleto1 for the account (EmpresaBanco, NroBanco, NroConta) in ModoBoleto,
+    // unless that account is already loaded for that mode. The key is stored only after a
+    // successful load; a failed load clears it.
+    void CarregarContaACBR();
+    // The slips of ACBrBoleto1 as a report (one A4 page per slip); nullptr with *erro when a
+    // slip cannot be laid out.
+    std::unique_ptr<frota::report::Report> RelatorioBoletos(QString *erro = nullptr);
+
+    // The arguments of IncluirTituloBoleto, in their order.
+    struct TTituloBoleto {
+        QString NumeroDocumento;            // 1
+        QString EspecieDoc;                 // 2
+        QString Aceite;                     // 3: "S" accepts
+        QDate Vencimento;                   // 4
+        QDate DataDocumento;                // 5
+        QString Carteira;                   // 6
+        QString NossoNumero;                // 7
+        frota::Currency ValorDocumento;     // 8
+        QString NomeSacado;                 // 9
+        QString CNPJCPF;                    // 10
+        QString Logradouro, Numero, Bairro, Cidade, UF;   // 11-15
+        QString CEP;                        // 16
+        frota::Currency ValorAbatimento;    // 17
+        QString LocalPagamento;             // 18
+        frota::Currency ValorDesconto;      // 19
+        frota::Currency ValorMoraJuros;     // 20
+        QDate DataMoraJuros, DataDesconto, DataAbatimento, DataProtesto;   // 21-24
+        frota::Currency PercentualMulta;    // 25
+        QString Ocorrencia;                 // 26: "01" ... "18"
+        QString Instrucao1, Instrucao2;     // 27, 28
+        bool Verso = false;                 // 29
+        QString Mensagem1, Mensagem2;       // 30, 31
+    };
+    // Adds one title to ACBrBoleto1 with its detail lines (and TOTAL line) and returns true.
+    bool IncluirTituloBoleto(const TTituloBoleto &t, const std::vector<DetalheBoleto> &detalhes);
 
     // Inserts one error record into erro_sql of the support database (bound values).
     // False when the record could not be written; never raises.
@@ -92,9 +237,15 @@ public:
     frota::db::Query ADOQExecut{ADOCExecut};       // scratch query
     frota::db::Query ADOQExcSuporte{ADOCSuporte};  // support query
     frota::db::Query ADOQEmpresa{ADOCRelatorio};   // company header of the reports
+    frota::db::Query ADOQBolDetal{ADOCRelatorio};  // detail lines of a bank slip
+    frota::db::StoredProc ADOSPAtuBoletoTit{ADOCExecut, QStringLiteral("SP_TITULO_REC_BOLETO_ATUALIZAR_TIT")};
+    // The bank slips of the last run and the account they are built for.
+    frota::boleto::SlipBatch ACBrBoleto1;
     // The company header pipeline of the A4 reports (user name "DBPiEmpresa"): the row of
     // ADOQEmpresa as AbrirEmpresa read it.
     std::shared_ptr<frota::report::MemoryPipeline> ppDBPiEmpresa;
+    // The same row for the tickets and the FastReport sheet (user name "frxDBDEmpresa").
+    std::shared_ptr<frota::report::MemoryPipeline> frxDBDEmpresa;
 
     // --- image lists of the fleet windows (pictures by index; built when the program has a
     // graphical application object, empty otherwise) ---------------------------------------
@@ -139,12 +290,102 @@ public:
     quint8 ImprimeVendedor = 0;
     int QtdLinhasPular = 0;
     quint8 ImpressaoTermica = 0;
+    // Bank-slip account last loaded, for the slip modes and for mode "R" (mode, company, bank
+    // and account; cleared when another company is loaded).
+    // Sale documents. The SQL pieces chosen by AbrirtabelasVenda for the seller and referrer
+    // columns and their joins; the product-name and kitchen-description expressions.
+    QString IndicadorCliente;
+    QString ColunaVendedor;
+    QString JoinVendedor;
+    QString ColunaIndicador;
+    QString JoinIndicador;
+    QString ClienteConsumidor;     // walk-in customer of the sale's company (empty: none)
+    QString OrcamentoSN;           // "S": the sale is a quote
+    int CasasDecimais = 2;
+    QString MascaraValor;
+    QString FatorAVista;           // "0.92" or "0.95"
+    QString OcultarNomeCor;        // "S": product names without the paint colour's name
+    QString ExprNomeProduto;
+    QString ExprDescricaoCozinha;
+    QString ItemCozinha;           // input: the one item of the kitchen lines; empty: all
+    QString MensagemRodape;
+    quint8 ExibirMarca = 0;        // 1: the brand column shows (parameter 315)
+    QString InformaDescontoAVista; // "S": the vehicle quote with cash prices
+    QString ObservacaoVenda;       // the note of the sale sheet
+    QString ImprimirFormula;       // "A", "S" or "N" (TintometriaVerificar)
     // Bank-slip account last loaded (cleared when another company is loaded).
     QString ContaCarregada;
     QString ContaCarregadaRemessa;
 
+    // Bank slips: inputs.
+    TFiltroBoleto FiltroBoleto;
+    QString EmailDestino;       // recipients, separated by ";" or ","
+    QString AssuntoEmail;
+    QString MensagemEmail;
+    QString ArquivoRemessa;
+    bool BolHomologacao = false;
+    bool BolImprimirMensagemPadrao = false;
+    bool BolLeCedenteRetorno = false;
+    bool BolLerNossoNumeroCompleto = false;
+    bool BolRemoveAcentosArqRemessa = false;
+    // Bank slips: the account and the run.
+    QString ModoBoleto;         // "I" slips, "E" e-mail, "R" remittance
+    QString LayoutCNAB;         // "240", anything else CNAB 400
+    QString EmpresaBanco;
+    QString NroBanco;
+    QString NroConta;
+    int NumeroBanco = 0;
+    QString DigitoAgencia;
+    QString DigitoConta;
+    QString NomeCedente;
+    QString ClienteBoleto;
+    QString TituloBoleto;
+    QString EmpresaTituloBoleto;
+    int QtdBoletos = 0;
+    QString CodigoBarras;
+    QString LinhaDigitavel;
+    QString NossoNumero;
+    std::array<QString, 6> EnderecoSacado;        // street, number, district, city, UF, postal code
+    std::array<QString, 6> EnderecoSacadoEmail;
+    QString SacadoEmail;
+    QString SmtpHost;
+    QString SmtpPorta;
+    QString SmtpUsuario;
+    QString SmtpSenha;
+    bool SmtpSSL = false;
+    frota::Currency TotalDetalheBoleto;
+
 private:
+    // The sale's order and company as whole numbers (RecusaImpressao otherwise).
+    int pedidoVenda() const;
+    int empresaVenda() const;
+    // The sale's rows: its returns, installments, services, vehicle, addresses, phones, totals.
+    void abrirDetalhesVenda();
+    void abrirServicos();
+    void abrirEnderecos(qlonglong cliente);
+    // The frame of every sale document procedure: a refusal becomes an error message; the report
+    // connection is disconnected at the end.
+    void executarVenda(const std::function<void()> &corpo);
+    // A sale template with every sale pipeline bound, the unit-price mask set and the lists
+    // without rows hidden (RecusaImpressao when the template cannot be loaded).
+    std::unique_ptr<frota::report::Report> modeloVenda(const QString &arquivo);
+    // "S"/"N" of a system parameter of the login company.
+    QString parametroLogin(int numero);
+    // The common pieces: company address and town lines, logo, vehicle block, brand column.
+    void preencherEmpresa(frota::report::Report &r, const QString &sufixoCidade = QString());
+    void preencherLogo(frota::report::Report &r);
+    void mostrarVeiculo(frota::report::Report &r, bool visivel);
+    void colunaMarca(frota::report::Report &r, double nomeVendido, double nomeDevolvido);
+    // ADOSPVendaMensagem or MensagemRodape of the sale, by InformaDescontoAVista.
+    void abrirRodape();
     void CarregarConfigDB();
+    // Bank slips: the account query of the selection on the shared query, the refresh of a
+    // title through the stored procedure, the one-account check, and the slips of the
+    // installments (with the e-mail's body lines when `corpo` is given).
+    std::vector<ContaDaParcela> lerContasBoleto();
+    void atualizarTituloBoleto();
+    void verificarContaUnica(const std::vector<ContaDaParcela> &contas);
+    void montarBoletos(const std::vector<ParcelaBoleto> &parcelas, bool email, QStringList *corpo);
     void abrirIniPrograma();
     bool imprimir(frota::report::Report &relatorio);
 

@@ -90,6 +90,15 @@ bool DataPipeline::isEmpty()
     return !m_hasRow;
 }
 
+int DataPipeline::rowCount()
+{
+    int rows = 0;
+    for (bool more = first(); more; more = next())
+        ++rows;
+    restart();
+    return rows;
+}
+
 void DataPipeline::restart()
 {
     m_started = false;

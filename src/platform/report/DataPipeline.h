@@ -53,6 +53,9 @@ public:
     bool eof() const { return m_atEnd; }
     // True when the source has no row.
     virtual bool isEmpty();
+    // The number of rows. The data is read through to count them (a query runs again); the
+    // next read starts at the first row again.
+    virtual int rowCount();
     // Forgets the position; the next read starts at the first row again. A pipeline that nobody
     // moves (a company or document header) is read at its first row.
     void restart();
@@ -114,7 +117,7 @@ public:
     // One value per field, in field order; missing values are NULL.
     void addRow(const QVariantList &values);
     void clear();
-    int rowCount() const { return static_cast<int>(m_rows.size()); }
+    int rowCount() override { return static_cast<int>(m_rows.size()); }
     bool isEmpty() override { return m_rows.empty(); }
 
 protected:

@@ -55,7 +55,8 @@ struct Component {
     Align align = Align::Left;
     QColor color = Qt::black;
 
-    QString text;        // label and memo text; barcode and QR data when no field is given
+    QString text;        // label and memo text (may hold [FIELD] placeholders); barcode and QR
+                         // data when no field is given
     QString pipeline;    // pipeline user name; empty = the section's pipeline
     QString field;       // data field, memo, barcode, QR code and calculation source
     QString format;      // FormatFloat mask, date mask ("DD/MM/YYYY") or page pattern
@@ -127,6 +128,7 @@ struct Section {
 
 struct PageSetup {
     bool roll = false;      // endless roll: width fixed, length follows the content
+    bool custom = false;    // paper of the template's own width and height (not A4)
     double width = 210;     // paper width in mm
     double height = 297;    // paper height in mm (A4); unused for a roll
     bool landscape = false;

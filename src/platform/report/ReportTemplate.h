@@ -9,6 +9,7 @@
 //   "caption": "Relatório de Abastecimento", // PDF title and spreadsheet sheet name (optional)
 //   "page": { "size": "A4", "orientation": "portrait", "margins": [6.35, 6.35, 6.35, 6.35] },
 //        or { "roll": 76, "margins": [3, 2, 2, 2] }      // margins: left, top, right, bottom
+//        or { "width": 216, "height": 209.5, "margins": 5 } // paper of any size, in mm
 //   "preview": "pageWidth" or "100%",       // how the preview opens (default: at page width)
 //   "font": { "family": "DejaVu Sans", "size": 8 },         // default font of the components
 //   "dataPipeline": "DBPAbast",             // the master pipeline (user name)
@@ -25,6 +26,11 @@
 //   "font": { "family": "...", "size": 8, "bold": true, "italic": false, "underline": false },
 //   "color": "#000000", ... }  with, by type:
 //   "label":    "text", "autoSize" (default true; false cuts the text at the width)
+//               Label and memo texts may hold placeholders, replaced when the band prints:
+//               [FIELD] a field of the component's pipeline (or the section's),
+//               [PIPELINE.FIELD] a field of a named pipeline, either with a display format
+//               after a colon ([VLRTOTAL:#,##0.00], [SAIDATA:DD/MM/YYYY]), [DATE] and [TIME]
+//               the print moment (short date, long time). Brackets that name no field stay.
 //   "dbText":   "pipeline" (default: the section's), "field", "format" (a FormatFloat mask such
 //               as "#,##0.00" or a date mask such as "DD/MM/YYYY"), "wordWrap", "stretch"
 //   "memo":     "text" (a text or an array of lines) or "pipeline"/"field"; wraps at the width;

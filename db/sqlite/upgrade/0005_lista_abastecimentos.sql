@@ -1,4 +1,4 @@
--- Step 2: the fuel supply list's index holds the keys of the registers its search reads.
+-- Step 5: the fuel supply list's index holds the keys of the registers its search reads.
 --
 -- The list selects a company's supplies (TIPLAN 'A'), optionally within a period and a search,
 -- in code order. The search filters the supplies by the keys of the vehicles, fuel types,
