@@ -711,8 +711,9 @@ private:
             return QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(m_statement, i));
         }
         default: {   // text, and REAL as its text (exact decimals)
-            const void *data = sqlite3_column_text16(m_statement, i);
-            return QString(static_cast<const QChar *>(data), sqlite3_column_bytes16(m_statement, i) / 2);
+            // Read as SQLite stores it (UTF-8): no converted copy inside SQLite for each value.
+            const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, i));
+            return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, i));
         }
         }
     }

@@ -212,7 +212,7 @@ public:
     Layout(Template &tpl, const PipelineLookup &pipelines, const QDateTime &now, LayoutPass pass = LayoutPass::Whole,
            const PageSink *sink = nullptr, const PageBreaks *counted = nullptr)
         : m_t(tpl), m_lookup(pipelines), m_now(now), m_device(1, 1, QImage::Format_Mono), m_pass(pass),
-          m_emit(pass != LayoutPass::Count), m_sink(sink), m_counted(counted),
+          m_emit(pass != LayoutPass::Count), m_cells(pass == LayoutPass::Whole), m_sink(sink), m_counted(counted),
           m_pageTotal(pass == LayoutPass::Output && counted ? static_cast<int>(counted->size()) : 0)
     {
         const int dpm = static_cast<int>(std::lround(kMeasureDpi / 0.0254));
@@ -265,6 +265,8 @@ private:
     // The pass: a counting pass lays out band heights and page breaks only, creating no items.
     LayoutPass m_pass;
     bool m_emit;
+    // Spreadsheet values of the text items: only a whole document goes to the spreadsheet.
+    bool m_cells;
     const PageSink *m_sink;
     const PageBreaks *m_counted;   // the counting pass's breaks, for the output pass
     int m_pageTotal;               // known in the output pass; 0 otherwise
@@ -328,8 +330,13 @@ private:
 
     int fontIndex(const FontSpec &f)
     {
+        // Size and style first: the family name is compared only between fonts that match in them.
+        const auto same = [&f](const FontSpec &g) {
+            return g.size == f.size && g.bold == f.bold && g.italic == f.italic && g.underline == f.underline
+                   && g.family == f.family;
+        };
         for (size_t i = 0; i < m_doc.fonts.size(); ++i)
-            if (m_doc.fonts[i] == f)
+            if (same(m_doc.fonts[i]))
                 return static_cast<int>(i);
         m_doc.fonts.push_back(f);
         QFontMetricsF fm(toQFont(f), &m_device);
@@ -783,14 +790,15 @@ private:
         case ComponentKind::Memo:
             if (c.kind == ComponentKind::DataField || !c.field.isEmpty()) {
                 DataPipeline *pipe = pipelineFor(c, currentRun());
-                const QVariant v = pipe ? pipe->value(c.field) : QVariant();
-                if (pipe && !pipe->hasField(c.field))
+                const int column = pipe ? pipe->column(c.field) : -1;
+                const QVariant v = column >= 0 ? pipe->valueAt(column) : QVariant();
+                if (pipe && column < 0)
                     warn(QStringLiteral("%1: campo \"%2\" não existe em \"%3\".").arg(c.name, c.field, pipe->userName()));
                 p.text = FormatValue(v, c.format);
-                // The spreadsheet's typed value only where items are made.
-                if (c.kind == ComponentKind::DataField && m_emit)
+                // The spreadsheet's typed value only where the whole document is kept.
+                if (c.kind == ComponentKind::DataField && m_cells)
                     spreadsheetValue(v, c.format, &p.cell, &p.cellFormat);
-                else if (m_emit)
+                else if (m_cells)
                     p.cell = p.text;
             } else {
                 p.text = expandPlaceholders(c, c.text);
@@ -800,7 +808,7 @@ private:
         case ComponentKind::Calc: {
             const QVariant v = calcValue(c);
             p.text = FormatValue(v, c.format);
-            if (m_emit)
+            if (m_cells)
                 spreadsheetValue(v, c.format, &p.cell, &p.cellFormat);
             break;
         }
