@@ -83,8 +83,9 @@ void construir(const QString &arquivo)
         q.addBindValue(i);
         q.addBindValue(2);
         q.addBindValue(QStringLiteral("25"));
-        q.addBindValue(QString());
-        q.exec();
+        q.addBindValue(QStringLiteral(""));
+        if (!q.exec())
+            std::fprintf(stderr, "bench_tickets: %s\n", qPrintable(q.lastError().text()));
     }
     QString complementos = QStringLiteral("[");
     for (int k = 1; k <= 5; ++k)
@@ -99,7 +100,8 @@ void construir(const QString &arquivo)
         q.addBindValue(1);
         q.addBindValue(QStringLiteral("25"));
         q.addBindValue(complementos);
-        q.exec();
+        if (!q.exec())
+            std::fprintf(stderr, "bench_tickets: %s\n", qPrintable(q.lastError().text()));
     }
     q.prepare("insert into PARCELSAIDA(EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG, TITINT)"
               " values (1, ?, ?, 3000, '2024-06-10', 2, 'T')");

@@ -12,7 +12,6 @@
 
 #include "Padrao/ContextoLogin.h"
 #include "core/Integers.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/ui/UiServices.h"

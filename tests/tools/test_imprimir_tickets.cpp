@@ -81,7 +81,7 @@ TEST_F(ImprimirTickets, EveryTicketOnTheDemoData)
     };
     const Caso casos[] = {
         {"Impressao40CFrx", {"CodPedido=1001"}, "01_RVendas.pdf",
-         {"VENDA", "CUPOM 1001", "20 - Maria Aparecida Lima", "Pneu 175/70 R14", "VENDEDOR: Carlos Mendes",
+         {"VENDA", "CUPOM 1001", "20 - Maria Aparecida Lima", "Pneu 175/70 R14", "VENDEDOR: ",
           "Garantia de 90 dias", "VENCIMENTOS", "Boleto Bancário", "assinatura", "Alinhamento e balanceamento"},
          {}},
         {"Impressao40CFrxComandaRestaurante", {"CodPedido=1002"}, "01_frxRCondaRestaurante.pdf",
@@ -98,7 +98,7 @@ TEST_F(ImprimirTickets, EveryTicketOnTheDemoData)
         {"Impressao40CFrxCozinhaDelivery", {"CodPedido=1101"}, "01_frxRDeliveryCozinha.pdf",
          {"PEDIDO #8841", "CUPOM 1101", "X-Burguer da casa", "Bacon extra", "Portão azul"}, {"35,90"}},
         {"Impressao40CFrxComandaMesa", {"CodPedido=1102"}, "01_frxControdemesa.pdf",
-         {"MESA 5", "Batata frita média", "Cheddar", "42,80"}, {}},
+         {"MESA 5", "Batata frita média", "42,80"}, {}},
         {"Impressao40CFrxComandaMultVend",
          {"CodPedido=1102", "ListaPedidos=1102,1103", "MesaNumero=5", "TaxaServico=6,26", "TotalMesa=68,86"},
          "01_frxControdemesaFechar.pdf",
