@@ -6,11 +6,13 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDialog>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -123,6 +125,21 @@ protected:
         exec("INSERT INTO SAIDA_PROD (EMPCODIGO, PEDIDO, ITEM, PRODUTO, SAIDPRODQUANT, SAIDPRODVALUN, COMPLEMENTOS) VALUES"
              " (1, 201, 1, 4, 3, 4, ?)",
              {QStringLiteral(R"([{"nome":"Gelo","qtd":1,"valor":0},{"nome":"Limão","qtd":0,"valor":1}])")});
+    }
+
+    // The sale's own cancel flag and the sale's company on a cash receipt's link come with the
+    // cash-desk steps; a database without them gets them here.
+    void temColuna(const char *tabela, const char *coluna, const char *definicao)
+    {
+        Query q(dm->ADOCExecut);
+        q.add(QStringLiteral("SELECT COUNT(*) AS N FROM pragma_table_info('%1') WHERE name='%2'")
+                  .arg(QString::fromLatin1(tabela), QString::fromLatin1(coluna)));
+        q.open();
+        const bool tem = q.field(QStringLiteral("N")).asInteger() > 0;
+        dm->ADOCExecut.setDisconnected();
+        if (!tem)
+            exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(QString::fromLatin1(tabela), QString::fromLatin1(coluna),
+                                                                      QString::fromLatin1(definicao)));
     }
 
     frota::ui::FakeUiServices ui;
@@ -448,21 +465,8 @@ TEST_F(Tickets, TableClosingMemosAndItsOrderList)
 
 TEST_F(Tickets, SettlementReceiptCopiesAndCompanyLines)
 {
-    // The sale's own cancel flag and the sale's company on the receipt's link come with the
-    // cash-desk steps; a database without them gets them here.
-    const auto coluna = [this](const char *tabela, const char *coluna, const char *definicao) {
-        Query q(dm->ADOCExecut);
-        q.add(QStringLiteral("SELECT COUNT(*) AS N FROM pragma_table_info('%1') WHERE name='%2'")
-                  .arg(QString::fromLatin1(tabela), QString::fromLatin1(coluna)));
-        q.open();
-        const bool tem = q.field(QStringLiteral("N")).asInteger() > 0;
-        dm->ADOCExecut.setDisconnected();
-        if (!tem)
-            exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(QString::fromLatin1(tabela), QString::fromLatin1(coluna),
-                                                                      QString::fromLatin1(definicao)));
-    };
-    coluna("SAIDA", "CANCELADO", "CHAR(1) NOT NULL DEFAULT 'N'");
-    coluna("CAIXA_RECEB_PEDIDO", "EMPVEN", "INTEGER");
+    temColuna("SAIDA", "CANCELADO", "CHAR(1) NOT NULL DEFAULT 'N'");
+    temColuna("CAIXA_RECEB_PEDIDO", "EMPVEN", "INTEGER");
     exec("INSERT INTO CAIXA_RECEB (EMPCOD, CODIGO, VTOTA, DATCAI) VALUES (1, 57, 123.5, '2025-03-09 10:00:00')");
     exec("INSERT INTO CAIXA_RECEB_PEDIDO (EMPCOD, CODIGO, CODVEN, EMPVEN) VALUES (1, 57, 100, 1)");
     exec("INSERT INTO CAIXA_RECEB_PARCELA (EMPCOD, PARREC, PARCEL, PARVAL, PARFOR) VALUES (1, 57, 1, 130, 1)");
@@ -577,5 +581,102 @@ TEST_F(Tickets, SaleTicketPrintedOnTheQueueInTwoCopies)
         EXPECT_TRUE(texto.contains("CUPOM 100")) << S(texto);
         EXPECT_TRUE(texto.contains("PNEU ARO 14")) << S(texto);
         EXPECT_TRUE(texto.contains("Garantia da loja um")) << S(texto);
+    }
+}
+
+// Every ticket printed straight away: the sale ticket on ImpressoraVenda, the delivery, table and
+// receipt tickets on the station printers of the INI file, the others on the default queue; each
+// job read back from the capture queue by pdftotext.
+TEST_F(Tickets, EveryTicketPrintedOnTheCaptureQueues)
+{
+    QString motivo;
+    if (!frota::print::CupsPrinterSystem::schedulerReachable(&motivo))
+        GTEST_SKIP() << "no CUPS scheduler: " << S(motivo);
+    frota::print::CupsPrinterSystem cups;
+    const QString padrao = QStringLiteral("frota-test-default");
+    if (!cups.printerExists(kFila) || !cups.printerExists(padrao) || cups.defaultPrinter() != padrao)
+        GTEST_SKIP() << "capture queues missing (run scripts/start-test-services.sh as root)";
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
+    frota::print::setPrinters(nullptr);   // the real scheduler
+    frota::test::writeHomeFile(home, QStringLiteral("frota.ini"),
+                               "[Delivery]\r\nImpressora_cozinha=frota-test-relatorio\r\nImpressora_caixa=frota-test-relatorio\r\n");
+    pedidosDelivery();
+    // A short mark: the table's heading is large and the item names are narrow.
+    const QString marca = QStringLiteral("T%1").arg(QDateTime::currentMSecsSinceEpoch() % 100000000);
+    exec("UPDATE SAIDA SET SAIDOBS=?, DESCCLIE=?", {marca, marca});
+    exec("UPDATE SAIDA_PROD SET DESCRICAO=? WHERE ITEM=1", {marca});
+    temColuna("CAIXA_RECEB_PEDIDO", "EMPVEN", "INTEGER");
+    exec("INSERT INTO CAIXA_RECEB (EMPCOD, CODIGO, VTOTA) VALUES (1, 57, 123.5)");
+    exec("INSERT INTO CAIXA_RECEB_PEDIDO (EMPCOD, CODIGO, CODVEN, EMPVEN) VALUES (1, 57, 100, 1)");
+    dm->DesvioSaida = nullptr;
+    dm->ImprimirDireto = 1;
+    dm->ImpressoraVenda.clear();
+    dm->CodRecebimento = QStringLiteral("57");
+    dm->ListaPedidos = QStringLiteral("200,201");
+    dm->MesaNumero = marca;
+
+    struct Caso {
+        const char *nome;
+        const char *pedido;
+        QString fila;
+        const char *titulo;   // a text only this ticket prints
+        std::function<void()> imprimir;
+    };
+    const QString relatorio = QStringLiteral("/tmp/frota-cups/frota-test-relatorio.out.d");
+    const QString porPadrao = QStringLiteral("/tmp/frota-cups/frota-test-default.out.d");
+    const Caso casos[] = {
+        {"Impressao40CFrx", "100", relatorio, "Códido", [this] { dm->ImpressoraVenda = kFila; dm->QtdVias = 1; dm->Impressao40CFrx(); dm->ImpressoraVenda.clear(); }},
+        {"Impressao40CFrxComandaRestaurante", "100", porPadrao, "RECEBIMENTO", [this] { dm->Impressao40CFrxComandaRestaurante(); }},
+        {"Impressao40CFrxCozinha", "100", porPadrao, "COMANDA DA COZINHA", [this] { dm->Impressao40CFrxCozinha(); }},
+        {"Impressao40CFrxCozinhaAdicional", "100", porPadrao, "ADICIONAL", [this] { dm->ItemCozinha = QStringLiteral("1"); dm->Impressao40CFrxCozinhaAdicional(); }},
+        // The coupon asks for the printer: the dialog is accepted as it comes (the default queue).
+        {"ImpressaoCumpoTroca", "100", porPadrao, "CUPOM DE TROCA DE PRESENTES", [this] {
+             int dialogos = 0;
+             ui.onDialog = [&dialogos](QDialog *) {
+                 ++dialogos;
+                 return int(QDialog::Accepted);
+             };
+             dm->ImpressaoCumpoTroca();
+             ui.onDialog = nullptr;
+             EXPECT_EQ(dialogos, 1);
+         }},
+        {"ImpressaoCaixaRebiboBaixa", "100", relatorio, "RECIBO DE VENDA", [this] { dm->ImpressaoCaixaRebiboBaixa(); }},
+        {"Impressao40CFrxDelivery", "200", relatorio, "Localizador", [this] { dm->Impressao40CFrxDelivery(); }},
+        {"Impressao40CFrxCozinhaDelivery", "200", relatorio, "Dados do cliente", [this] { dm->Impressao40CFrxCozinhaDelivery(); }},
+        {"Impressao40CFrxComandaMesa", "200", relatorio, "Item do pedido", [this] { dm->Impressao40CFrxComandaMesa(); }},
+        {"Impressao40CFrxComandaMultVend", "200", relatorio, "SUB TOTAL", [this] { dm->Impressao40CFrxComandaMultVend(); }},
+    };
+    QSet<QString> lidos;   // the jobs already matched (the queues are shared: nothing is deleted)
+    for (const Caso &c : casos) {
+        dm->CodPedido = QString::fromLatin1(c.pedido);
+        ui.clear();
+        const QDateTime inicio = QDateTime::currentDateTime();
+        c.imprimir();
+        EXPECT_TRUE(ui.messages.empty()) << c.nome << ": " << S(ui.lastMessage());
+        QStringList textos;
+        const QDateTime fim = QDateTime::currentDateTime().addSecs(60);
+        while (textos.isEmpty() && QDateTime::currentDateTime() < fim) {
+            QDirIterator it(c.fila, QDir::Files);
+            while (it.hasNext()) {
+                const QString job = it.next();
+                if (lidos.contains(job) || QFileInfo(job).lastModified() < inicio.addSecs(-2))
+                    continue;
+                const QString copia = QDir(home.path()).filePath(QStringLiteral("job.pdf"));
+                QFile::remove(copia);
+                QFile::copy(job, copia);
+                QProcess p;
+                p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), copia, QStringLiteral("-")});
+                p.waitForFinished(30000);
+                const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+                if (texto.contains(marca) && texto.contains(QString::fromUtf8(c.titulo))) {
+                    textos << texto;
+                    lidos.insert(job);
+                }
+            }
+            if (textos.isEmpty())
+                QThread::msleep(300);
+        }
+        EXPECT_FALSE(textos.isEmpty()) << c.nome << ": no job with " << S(marca);
     }
 }
