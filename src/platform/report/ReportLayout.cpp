@@ -252,6 +252,10 @@ private:
     bool m_fresh = true;
     int m_openGroups = 0;  // open groups of the main section, for reprinted headers
     bool m_reprinting = false;
+    // A detail band in columns: the column the next one takes (0: a new row) and the top of the
+    // row being filled.
+    int m_column = 0;
+    double m_rowTop = 0;
 
     std::vector<Metrics> m_metrics;
     QHash<const Component *, Accumulator> m_acc;
@@ -377,6 +381,7 @@ private:
     {
         m_doc.pages.emplace_back();
         m_y = m_t.page.marginTop;
+        m_column = 0;
         m_contentBottom = m_t.page.roll ? std::numeric_limits<double>::infinity()
                                         : m_t.page.height - m_t.page.marginBottom - footerHeight();
         if (withHeader && m_t.main.pageHeader)
@@ -686,7 +691,7 @@ private:
                 if (wraps) {
                     QStringList lines = wrap(font, p.text, c.width);
                     const double lh = m_metrics[font].line;
-                    if (c.stretch) {
+                    if (c.stretch && !band.fixedHeight) {
                         p.height = std::max(c.height, lines.size() * lh);
                     } else {
                         const int fit = std::max(1, static_cast<int>(std::floor((c.height + kEps) / lh)));
@@ -718,22 +723,40 @@ private:
                     p.shift = std::max(p.shift, growth + q.shift);
             }
         }
-        for (const Prepared &p : prepared)
-            if (p.c->kind != ComponentKind::SubReport)
-                bandHeight = std::max(bandHeight, p.c->top + p.shift + p.height);
+        if (!band.fixedHeight)
+            for (const Prepared &p : prepared)
+                if (p.c->kind != ComponentKind::SubReport)
+                    bandHeight = std::max(bandHeight, p.c->top + p.shift + p.height);
 
-        if (!fixedPlace && !m_fresh && m_y + bandHeight > m_contentBottom + kEps)
-            newPage();
-        // A band taller than a whole page is printed from the top of its page, once; what
-        // does not fit runs past the page's end (no band is split across pages).
-        if (!fixedPlace && m_y + bandHeight > m_contentBottom + kEps)
-            warn(QStringLiteral("%1: banda mais alta que a página; o que passa do fim da página não sai.")
-                     .arg(band.name.isEmpty() ? QStringLiteral("banda") : band.name));
+        // A detail band in columns takes the next column of the row being filled; any other
+        // band starts below that row.
+        const bool columned = !fixedPlace && band.kind == BandKind::Detail && band.columns > 1;
+        const bool sameRow = columned && m_column > 0;
+        if (!columned && !fixedPlace)
+            m_column = 0;
+
+        if (!sameRow) {
+            if (!fixedPlace && !m_fresh && m_y + bandHeight > m_contentBottom + kEps)
+                newPage();
+            // A band taller than a whole page is printed from the top of its page, once; what
+            // does not fit runs past the page's end (no band is split across pages).
+            if (!fixedPlace && m_y + bandHeight > m_contentBottom + kEps)
+                warn(QStringLiteral("%1: banda mais alta que a página; o que passa do fim da página não sai.")
+                         .arg(band.name.isEmpty() ? QStringLiteral("banda") : band.name));
+        }
 
         const int bandIndex = static_cast<int>(m_doc.bands.size());
         m_doc.bands.push_back(PrintedBand{band.kind, level});
-        const double top = m_y;
-        const double left = m_t.page.marginLeft;
+        if (columned && !sameRow)
+            m_rowTop = m_y;
+        const double top = columned ? m_rowTop : m_y;
+        double left = m_t.page.marginLeft;
+        if (columned) {
+            const double width = band.columnWidth > 0
+                                     ? band.columnWidth
+                                     : (m_t.page.width - m_t.page.marginLeft - m_t.page.marginRight) / band.columns;
+            left += m_column * width;
+        }
         std::vector<std::pair<Component *, double>> subReports;
 
         for (Prepared &p : prepared) {
@@ -852,7 +875,10 @@ private:
             page().items.push_back(std::move(item));
         }
 
-        m_y = top + bandHeight;
+        // The page position is the bottom of what is printed: in columns, the row's lowest band.
+        m_y = sameRow ? std::max(m_y, top + bandHeight) : top + bandHeight;
+        if (columned)
+            m_column = (m_column + 1) % band.columns;
         if (!fixedPlace)
             m_fresh = false;
 
