@@ -19,6 +19,7 @@
 #include "platform/print/PrinterNames.h"
 #include "platform/print/PrinterSystem.h"
 #include "platform/report/DataPipeline.h"
+#include "reports/FuncoesServidor.h"
 
 TDMPrint *DMPrint = nullptr;
 
@@ -86,6 +87,8 @@ TDMPrint::TDMPrint(QObject *parent)
     modulo.ImageList16 = &cxImageList16;
     modulo.ImageList24 = &cxImageList24;
 
+    // The server functions the report statements call, before any connection opens.
+    RegistrarFuncoesServidor();
     DataModuleCreate();
 }
 

@@ -28,6 +28,8 @@
 #include "platform/db/ConnectionDescription.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ImageList.h"
+#include "reports/carnes/DadosCarne.h"
+#include "reports/recibos/DadosRecibo.h"
 
 namespace frota {
 class IniFile;
@@ -67,11 +69,13 @@ public:
 
     // --- the two print sequences of every report procedure (UDMPrint_Sequencias.cpp) ---------
     // A4 report: ImpressaoTermica := 0; `abrirDados` opens the data and fills the report;
-    // a non-blank ImpressoraVenda becomes the report's printer; ImprimirDireto exactly 1 prints
-    // straight to the printer (no dialog), any other value shows the report output dialog
-    // (preview, print from there, exports). ADOCRelatorio is set disconnected at the end, also
-    // when something failed. A print that fails shows its error and gives false.
-    bool ImprimirRelatorio(frota::report::Report &relatorio, const std::function<void()> &abrirDados = {});
+    // a non-blank ImpressoraVenda becomes the report's printer (unless `passoImpressora` is
+    // false: the procedures that print on the report's own printer); ImprimirDireto exactly 1
+    // prints straight to the printer (no dialog), any other value shows the report output
+    // dialog (preview, print from there, exports). ADOCRelatorio is set disconnected at the end,
+    // also when something failed. A print that fails shows its error and gives false.
+    bool ImprimirRelatorio(frota::report::Report &relatorio, const std::function<void()> &abrirDados = {},
+                           bool passoImpressora = true);
     // Ticket: ImpressaoTermica := `impressaoTermica` (1 for the 76 mm tickets); `abrirDados`
     // opens the data, sets the printer the ticket's procedure chooses and fills the objects;
     // the picture "Picture1", when the ticket has one and the file ArquivoLogo exists, shows
@@ -79,6 +83,33 @@ public:
     // preview. ADOCRelatorio is set disconnected at the end.
     bool ImprimirTicket(frota::report::Report &ticket, quint8 impressaoTermica,
                         const std::function<void()> &abrirDados = {});
+
+    // --- payment booklets (UDMPrint_Carnes.cpp) ------------------------------------------------
+    // The booklet of a sale (CodPedido; through its cash receipts, the first whose booklet
+    // query has rows) or, with CodPedido "0", of the cash receipt CodRegistro of company
+    // EmpresaRegistro. Nothing happens when ImprimeCarne is "N" or parameter 56 of
+    // CodEmpresaRelatorio has no ABILIT (read at each call). Messages: "Venda aguardado
+    // faturamento!", "Nenhum titulo localizado!", "Problema na impressão do carne!".
+    void Carne();
+    // The booklet of the installments of FiltroCarne, by customer, document and due date.
+    void CarneTitulo();
+
+    // --- receipts of receivable titles (UDMPrint_Recibos.cpp) -----------------------------------
+    // The receipt CodRecebimento of CodEmpresaRelatorio in the company's layout (parameter 150:
+    // 1 the 40-column text, 3 the A4 sheet, anything else the 80 mm receipt) with the copies of
+    // parameter 151 in QtdVias. A receipt that does not exist shows "Recebimento não encontrado".
+    void ReciboTituloRec();
+    // The 40-column text, QtdVias copies (at least one) in one job on the company's printer
+    // (CarregarImpressoraPadrao) through the printer-path channel; "Impressora não encontrada:
+    // <name>" when there is no such printer. QtdVias is 0 afterwards.
+    void ReciboTituloRec40C();
+    // The 80 mm receipt: printed directly once per copy (QtdVias 0 afterwards), or in the
+    // output dialog with QtdVias copies.
+    void ReciboTituloRecTermica();
+    // The A4 receipt with the logo, QtdVias copies.
+    void ReciboTituloRecA4();
+    // Reads the receipt into ReciboAberto and sets TituloRecibo ("0" without renegotiation).
+    void ReciboTituloRecAbriTabelas();
 
     // Inserts one error record into erro_sql of the support database (bound values).
     // False when the record could not be written; never raises.
@@ -92,6 +123,9 @@ public:
     frota::db::Query ADOQExecut{ADOCExecut};       // scratch query
     frota::db::Query ADOQExcSuporte{ADOCSuporte};  // support query
     frota::db::Query ADOQEmpresa{ADOCRelatorio};   // company header of the reports
+    frota::db::Query ADOQCarne{ADOCRelatorio};     // booklet installments
+    frota::db::Query ADOQCaixaCodigo{ADOCExecut};  // cash receipts of a sale
+    frota::db::Query ADOQRecibo{ADOCRelatorio};    // receipt of titles (its statements in turn)
     // The company header pipeline of the A4 reports (user name "DBPiEmpresa"): the row of
     // ADOQEmpresa as AbrirEmpresa read it.
     std::shared_ptr<frota::report::MemoryPipeline> ppDBPiEmpresa;
@@ -143,8 +177,31 @@ public:
     QString ContaCarregada;
     QString ContaCarregadaRemessa;
 
+    // Payment booklets: the cash receipt (CAIREC) and its company, the selection of
+    // CarneTitulo, the caller's gate ("N": no booklet), system parameter 56 as last read.
+    QString CodRegistro;
+    QString EmpresaRegistro;
+    TFiltroCarne FiltroCarne;
+    QString ImprimeCarne;
+    QString ParametroAbilit;
+    int ParametroValor = 0;
+
+    // Receipts of titles: the receipt, the title its renegotiation opened, the data read last.
+    QString CodRecebimento;
+    QString TituloRecibo;
+    DadosRecibo ReciboAberto;
+    // The title of the raw documents of the 40-column texts (the Windows spooler's document
+    // name); a caller may give its own.
+    QString NomeDocumentoTexto = QStringLiteral("Vendas Dravo");
+
 private:
     void CarregarConfigDB();
+    // Booklets: parameter 56 into ParametroAbilit / ParametroValor; false when the booklet must
+    // not print (the caller's gate, or no ABILIT).
+    bool liberarCarne();
+    void imprimirCarne();
+    // Receipts: ReciboTituloRecAbriTabelas, then ErroRelatorio when the receipt does not exist.
+    void abrirReciboExistente();
     void abrirIniPrograma();
     bool imprimir(frota::report::Report &relatorio);
 

@@ -37,13 +37,14 @@ bool TDMPrint::imprimir(frota::report::Report &relatorio)
     return false;
 }
 
-bool TDMPrint::ImprimirRelatorio(frota::report::Report &relatorio, const std::function<void()> &abrirDados)
+bool TDMPrint::ImprimirRelatorio(frota::report::Report &relatorio, const std::function<void()> &abrirDados,
+                                 bool passoImpressora)
 {
     DesligarAoFim desligar(ADOCRelatorio);
     ImpressaoTermica = 0;
     if (abrirDados)
         abrirDados();
-    if (!ImpressoraVenda.trimmed().isEmpty())
+    if (passoImpressora && !ImpressoraVenda.trimmed().isEmpty())
         relatorio.setPrinterName(ImpressoraVenda);
     if (ImprimirDireto == 1)
         return imprimir(relatorio);

@@ -1,0 +1,75 @@
+#include "DocumentosFixture.h"
+
+#include <QDir>
+
+#include "platform/report/Report.h"
+#include "reports/Unit_Imp_Padrao_Geral.h"
+#include "support/QtApp.h"
+#include "support/ReportReaders.h"
+
+namespace frota::test {
+
+void DocumentosTest::SetUp()
+{
+    ReportsTest::SetUp();
+    qtApp();
+    ui.onDialog = [this](QDialog *d) {
+        auto *saida = dynamic_cast<TFrm_Imp_Padrao_Geral *>(d);
+        if (!saida || !saida->PP_Relatorio)
+            return int(QDialog::Rejected);
+        report::Report &rep = *saida->PP_Relatorio;
+        Saida s;
+        s.relatorio = rep.name();
+        s.copias = rep.copies();
+        s.dialogoImpressao = rep.showPrintDialog();
+        s.paisagem = rep.model().page.landscape;
+        s.pdf = pasta.filePath(QStringLiteral("saida%1.pdf").arg(saidas.size()));
+        if (!rep.exportPdf(s.pdf))
+            s.erro = rep.errorString();
+        saidas.push_back(s);
+        return int(QDialog::Rejected);
+    };
+}
+
+void DocumentosTest::sql(const QString &script)
+{
+    for (const QString &comando : script.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!comando.trimmed().isEmpty())
+            exec(comando);
+}
+
+QString DocumentosTest::texto(size_t n) const
+{
+    if (n >= saidas.size())
+        return QString();
+    return pdfText(saidas[n].pdf);
+}
+
+QStringList DocumentosTest::mensagens() const
+{
+    QStringList m;
+    for (const auto &x : ui.messages)
+        m << x.text;
+    return m;
+}
+
+QStringList codigosDeBarras(const QString &pdf)
+{
+    QTemporaryDir dir;
+    const QString prefixo = dir.filePath(QStringLiteral("pagina"));
+    if (runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                                             pdf, prefixo})
+            .exitCode
+        != 0)
+        return {QStringLiteral("pdftoppm falhou")};
+    QStringList codigos;
+    QStringList paginas = QDir(dir.path()).entryList({QStringLiteral("pagina*.png")}, QDir::Files, QDir::Name);
+    for (const QString &p : paginas) {
+        const ToolResult r = runTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), dir.filePath(p)});
+        for (const QString &linha : r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            codigos << linha.trimmed();
+    }
+    return codigos;
+}
+
+} // namespace frota::test
