@@ -4,8 +4,7 @@
 -- The rules of step 1 hold: texts read through CASE or concatenation are NOT NULL DEFAULT '',
 -- new amounts and quantities NUMERIC NOT NULL DEFAULT 0 (read as text into the fixed-point
 -- type), dates ISO text. The statements of these documents prefix every column whose name
--- stands in more than one of the tables they join (COR, VLRAVISTA, VALTOTAL, SITUACAO,
--- CANCELADO).
+-- stands in more than one of the tables they join (VALTOTAL, SITUACAO, CANCELADO).
 
 -- ---------------------------------------------------------------------------------------------
 -- Receivable titles: what booklets and receipts read
@@ -125,13 +124,15 @@ CREATE INDEX LANC_CHEQ_RECEBIMENTO ON LANC_CHEQ (RECEBCHEQ, EMPCODIGO);
 -- ---------------------------------------------------------------------------------------------
 
 -- Sale price and cash price, photo file (as stored by the Windows programs), volume, internal
--- code, colour (MAQCOR), sale unit, gross weight, application text and collection.
+-- code, colour (MAQCOR), sale unit, gross weight, application text and collection. The cash
+-- price and the colour have names of their own: the sale statements read VLRAVISTA and COR of
+-- the sale's rows without a prefix while they join PRODUTO.
 ALTER TABLE PRODUTO ADD COLUMN PRODPRECVEND NUMERIC(14,4) NOT NULL DEFAULT 0;
-ALTER TABLE PRODUTO ADD COLUMN VLRAVISTA    NUMERIC(14,4) NOT NULL DEFAULT 0;
+ALTER TABLE PRODUTO ADD COLUMN PRODVLRAVISTA NUMERIC(14,4) NOT NULL DEFAULT 0;
 ALTER TABLE PRODUTO ADD COLUMN PRODFOTO     VARCHAR(255) COLLATE CI_AS NOT NULL DEFAULT '';
 ALTER TABLE PRODUTO ADD COLUMN PRODVOLUME   NUMERIC(14,4) NOT NULL DEFAULT 0;
 ALTER TABLE PRODUTO ADD COLUMN CODINTERNO   VARCHAR(30) COLLATE CI_AS NOT NULL DEFAULT '';
-ALTER TABLE PRODUTO ADD COLUMN COR          INTEGER;                        -- MAQCOR.MAQCOR
+ALTER TABLE PRODUTO ADD COLUMN PRODCOR      INTEGER;                        -- MAQCOR.MAQCOR
 ALTER TABLE PRODUTO ADD COLUMN PRODUNDVEND  VARCHAR(4) COLLATE CI_AS NOT NULL DEFAULT '';
 ALTER TABLE PRODUTO ADD COLUMN PRODPESOB    NUMERIC(14,4) NOT NULL DEFAULT 0;
 ALTER TABLE PRODUTO ADD COLUMN ATLICAC      VARCHAR(200) COLLATE CI_AS NOT NULL DEFAULT '';
@@ -192,12 +193,14 @@ CREATE TABLE ENTRA_PROD_GRADE (
 -- ---------------------------------------------------------------------------------------------
 
 -- A production or outsourcing sheet: the workshop (cod_banca) or customer (cod_cli) it is for,
--- the product, the sale it serves, when it was made, its description and starting quantity.
+-- the product and its colour, the sale it serves, when it was made, its description and
+-- starting quantity.
 CREATE TABLE FICHA (
     cod_ficha    INTEGER NOT NULL PRIMARY KEY,
     cod_banca    INTEGER,                                   -- CLIENTE.CLIECODIGO
     cod_cli      INTEGER,                                   -- CLIENTE.CLIECODIGO
     cod_pro      INTEGER,                                   -- PRODUTO.PRODUTO
+    COR          INTEGER,                                   -- MAQCOR.MAQCOR: the mass ("MASSA")
     cod_ped      INTEGER,
     dat_cad      DATE CHECK (dat_cad GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'),
     descricao    VARCHAR(200) COLLATE CI_AS NOT NULL DEFAULT '',

@@ -882,11 +882,22 @@ private:
         if (!fixedPlace)
             m_fresh = false;
 
+        // Sub-reports of one band print in the order of their tops, each from its own top on
+        // the band's page; one placed below another moves down by as much as the one above ran
+        // past its own box, and once one has run onto a later page the next ones follow it there.
+        std::stable_sort(subReports.begin(), subReports.end(),
+                         [](const auto &a, const auto &b) { return a.second < b.second; });
+        const size_t bandPage = m_doc.pages.size();
+        double shift = 0;
         for (const auto &[c, y] : subReports) {
             const double after = m_y;
-            m_y = y;
+            if (m_doc.pages.size() == bandPage)
+                m_y = y + shift;
             runSection(*c->subReport, static_cast<int>(m_runs.size()));
-            m_y = std::max(m_y, after);
+            if (m_doc.pages.size() == bandPage) {
+                shift = std::max(shift, m_y - (y + c->height));
+                m_y = std::max(m_y, after);
+            }
         }
     }
 };

@@ -21,10 +21,10 @@ constexpr int kSlots = 13;
 
 // The product columns every source reads (product alias P, location alias PL).
 const QString kColunasProduto = QStringLiteral(
-    "P.PRODUTO,P.PRODCODBARRA,P.PRODNOME,P.PRODPRECVEND,P.VLRAVISTA,MC.CORDES,P.CODINTERNO,F.FABRNOME,P.PRODVOLUME,"
+    "P.PRODUTO,P.PRODCODBARRA,P.PRODNOME,P.PRODPRECVEND,P.PRODVLRAVISTA,MC.CORDES,P.CODINTERNO,F.FABRNOME,P.PRODVOLUME,"
     "PL.LOCALIZ");
 const QString kJuncoesProduto = QStringLiteral(
-    "LEFT JOIN MAQCOR MC ON MC.MAQCOR=P.COR LEFT JOIN FABRICANTE F ON F.FABRICANTE=P.FABRICANTE");
+    "LEFT JOIN MAQCOR MC ON MC.MAQCOR=P.PRODCOR LEFT JOIN FABRICANTE F ON F.FABRICANTE=P.FABRICANTE");
 
 LinhaEtiqueta linhaDoProduto(const Query &q)
 {
@@ -33,7 +33,7 @@ LinhaEtiqueta linhaDoProduto(const Query &q)
     l.CodBarra = q.asString(QStringLiteral("PRODCODBARRA"));
     l.Nome = q.asString(QStringLiteral("PRODNOME"));
     l.Valor = q.asCurrency(QStringLiteral("PRODPRECVEND"));
-    l.ValorAVista = q.asCurrency(QStringLiteral("VLRAVISTA"));
+    l.ValorAVista = q.asCurrency(QStringLiteral("PRODVLRAVISTA"));
     l.Cor = q.asString(QStringLiteral("CORDES"));
     l.Referencia = q.asString(QStringLiteral("CODINTERNO"));
     l.Marca = q.asString(QStringLiteral("FABRNOME"));

@@ -159,3 +159,81 @@ TEST_F(Colunas, FixedHeightBandsFillAPageInEqualParts)
     auto livre = relatorio(stub, QJsonObject{{"page", page}}, 4);
     EXPECT_EQ(livre->layout().pages.size(), 4u);
 }
+
+namespace {
+
+// A summary band with three sub-reports stacked one below the other, over pipelines "A", "B"
+// and "C" of `a`, `b` and `c` rows (field N = "A1", "B1" ...), each with a title line.
+std::unique_ptr<Report> empilhados(int a, int b, int c)
+{
+    auto sub = [](const char *nome, double topo) {
+        return QJsonObject{
+            {"type", "subReport"}, {"name", nome}, {"dataPipeline", nome}, {"left", 0}, {"top", topo},
+            {"width", 100}, {"height", 5},
+            {"title", QJsonObject{{"name", QString(nome) + "T"}, {"height", 5},
+                                  {"components", QJsonArray{QJsonObject{{"type", "label"}, {"name", QString(nome) + "L"},
+                                                                        {"text", QString("Titulo ") + nome}, {"width", 30},
+                                                                        {"height", 4}}}}}},
+            {"detail", QJsonObject{{"name", QString(nome) + "D"}, {"height", 5},
+                                   {"components", QJsonArray{QJsonObject{{"type", "dbText"}, {"name", QString(nome) + "F"},
+                                                                         {"field", "N"}, {"width", 30}, {"height", 4}}}}}}};
+    };
+    QJsonObject page{{"size", "A4"}, {"margins", QJsonArray{10, 10, 10, 10}}};
+    const QJsonObject t{{"name", "r"},
+                        {"page", page},
+                        {"summary", QJsonObject{{"name", "s"}, {"height", 40},
+                                                {"components", QJsonArray{sub("A", 0), sub("B", 10), sub("C", 20)}}}}};
+    QString erro;
+    auto rep = Report::fromJson(QJsonDocument(t).toJson(), &erro);
+    EXPECT_TRUE(rep) << erro.toStdString();
+    if (!rep)
+        return rep;
+    const std::pair<const char *, int> fontes[] = {{"A", a}, {"B", b}, {"C", c}};
+    for (const auto &[nome, linhas] : fontes) {
+        auto p = std::make_shared<MemoryPipeline>(nome, QStringList{"N"});
+        for (int i = 1; i <= linhas; ++i)
+            p->addRow({QStringLiteral("%1%2").arg(nome).arg(i)});
+        rep->addPipeline(p);
+    }
+    return rep;
+}
+
+// The top of the text item, and its page (1-based); page 0 when missing.
+std::pair<int, double> onde(const Document &doc, const QString &texto)
+{
+    for (size_t pg = 0; pg < doc.pages.size(); ++pg)
+        for (const LaidItem &i : doc.pages[pg].items)
+            if (i.kind == ItemKind::Text && i.text == texto)
+                return {int(pg) + 1, i.rect.top()};
+    return {0, 0};
+}
+
+} // namespace
+
+TEST_F(Colunas, SubReportsOfOneBandStackBelowEachOther)
+{
+    // A (title and four rows from 10 mm) ends at 35 mm, 20 mm past its 5 mm box: B, placed
+    // 10 mm lower, moves down by as much, and C below B by as much as B ran past its own box.
+    auto rep = empilhados(4, 1, 1);
+    const Document doc = rep->layout();
+    EXPECT_NEAR(onde(doc, "Titulo A").second, 10, 0.01);
+    EXPECT_NEAR(onde(doc, "A4").second, 30, 0.01);
+    EXPECT_NEAR(onde(doc, "Titulo B").second, 40, 0.01);
+    EXPECT_NEAR(onde(doc, "Titulo C").second, 55, 0.01);
+
+    // A hidden sub-report takes no room and moves nothing.
+    auto oculto = empilhados(4, 1, 1);
+    oculto->component("B")->setVisible(false);
+    const Document d2 = oculto->layout();
+    EXPECT_EQ(onde(d2, "Titulo B").first, 0);
+    EXPECT_NEAR(onde(d2, "Titulo C").second, 50, 0.01);
+
+    // When the first one runs onto the next page the others follow it there.
+    auto longo = empilhados(80, 1, 1);
+    const Document d3 = longo->layout();
+    const auto ultimoA = onde(d3, "A80");
+    const auto tituloB = onde(d3, "Titulo B");
+    EXPECT_EQ(tituloB.first, ultimoA.first);
+    EXPECT_GT(ultimoA.first, 1);
+    EXPECT_NEAR(tituloB.second, ultimoA.second + 5, 0.01);
+}
