@@ -90,7 +90,7 @@ void TDMPrint::ReciboTituloRec40C()
         QtdVias = 0;
         QString erro;
         if (!frota::print::printOnPrinterPath(ImpressoraPadrao, linhas, &erro, NomeDocumentoTexto)) {
-            if (erro == QLatin1String(frota::print::kPrinterNotFound))
+            if (erro == QString::fromUtf8(frota::print::kPrinterNotFound))
                 erro = QStringLiteral("Impressora não encontrada: %1").arg(ImpressoraPadrao);
             throw ErroRelatorio(erro);
         }

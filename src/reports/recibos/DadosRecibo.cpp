@@ -340,6 +340,13 @@ std::unique_ptr<frota::report::Report> comuns(const QString &modelo, const Dados
     rep->addPipeline(pagamentos(QStringLiteral("ppDBPPagto"), d.Pagamentos));
     rep->addPipeline(pagamentos(QStringLiteral("ppDBPTroco"), d.Trocos));
     rep->addPipeline(renegociacao(d.Renegociacao));
+    // A block without rows is left out (its title and sum included).
+    const std::pair<const char *, bool> blocos[] = {{"ppSubReportRenegociacao", d.Renegociacao.empty()},
+                                                    {"ppSubReportPagamento", d.Pagamentos.empty()},
+                                                    {"ppSubReportTroco", d.Trocos.empty()}};
+    for (const auto &[nome, vazio] : blocos)
+        if (frota::report::Component *c = rep->component(QLatin1String(nome)))
+            c->setVisible(!vazio);
     return rep;
 }
 
