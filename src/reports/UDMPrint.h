@@ -29,6 +29,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/ImageList.h"
 #include "reports/carnes/DadosCarne.h"
+#include "reports/etiquetas/DadosEtiqueta.h"
 #include "reports/recibos/DadosRecibo.h"
 
 namespace frota {
@@ -111,6 +112,13 @@ public:
     // Reads the receipt into ReciboAberto and sets TituloRecibo ("0" without renegotiation).
     void ReciboTituloRecAbriTabelas();
 
+    // --- product labels (UDMPrint_Etiquetas.cpp) -----------------------------------------------
+    // One label per unit of the purchase entry CodCompraEtiqueta and QtdEtiquetas labels of
+    // ProdutoEtiqueta, in the layout ModeloEtiqueta (19, 30 to 37), printed on the layout's own
+    // printer or shown in the output dialog. An unknown layout shows "Modelo de etiqueta
+    // inválido: <code>".
+    void EtiquetaProduto();
+
     // Inserts one error record into erro_sql of the support database (bound values).
     // False when the record could not be written; never raises.
     bool GravarErroSuporte(int clicod, int usucli, const QString &app, const QString &tela,
@@ -126,6 +134,7 @@ public:
     frota::db::Query ADOQCarne{ADOCRelatorio};     // booklet installments
     frota::db::Query ADOQCaixaCodigo{ADOCExecut};  // cash receipts of a sale
     frota::db::Query ADOQRecibo{ADOCRelatorio};    // receipt of titles (its statements in turn)
+    frota::db::Query ADOQEtiquetaProduto{ADOCRelatorio};  // label rows (their statements in turn)
     // The company header pipeline of the A4 reports (user name "DBPiEmpresa"): the row of
     // ADOQEmpresa as AbrirEmpresa read it.
     std::shared_ptr<frota::report::MemoryPipeline> ppDBPiEmpresa;
@@ -193,6 +202,16 @@ public:
     // The title of the raw documents of the 40-column texts (the Windows spooler's document
     // name); a caller may give its own.
     QString NomeDocumentoTexto = QStringLiteral("Vendas Dravo");
+
+    // Product labels: the inputs of EtiquetaProduto.
+    QString CodCompraEtiqueta;
+    QString ProdutoEtiqueta;
+    int QtdEtiquetas = 0;
+    QString TamanhoEtiqueta;
+    QString GradeEtiqueta;
+    QString InformaValor;
+    int ParcelasEtiqueta = 1;
+    int ModeloEtiqueta = 0;
 
 private:
     void CarregarConfigDB();

@@ -230,10 +230,10 @@ std::shared_ptr<frota::report::MemoryPipeline> PipelineEtiquetas(const std::vect
     return p;
 }
 
-const std::vector<ModeloEtiqueta> &ModelosEtiqueta()
+const std::vector<LayoutEtiqueta> &LayoutsEtiqueta()
 {
     // code, report, template, logo, company name, barcode handler, grade in Code 128, vlr_par hidden
-    static const std::vector<ModeloEtiqueta> modelos = {
+    static const std::vector<LayoutEtiqueta> modelos = {
         {19, "ppR2COL50X40Logo", "etiqueta_19.json", true, false, false, false, false},
         {30, "ppREtiqueta50X55X2Col", "etiqueta_30.json", false, false, true, false, true},
         {31, "ppREtiqueta30X35X3P1CM", "etiqueta_31.json", false, true, true, false, false},
@@ -247,15 +247,15 @@ const std::vector<ModeloEtiqueta> &ModelosEtiqueta()
     return modelos;
 }
 
-const ModeloEtiqueta *ModeloDeEtiqueta(int codigo)
+const LayoutEtiqueta *LayoutDeEtiqueta(int codigo)
 {
-    for (const ModeloEtiqueta &m : ModelosEtiqueta())
+    for (const LayoutEtiqueta &m : LayoutsEtiqueta())
         if (m.Codigo == codigo)
             return &m;
     return nullptr;
 }
 
-std::unique_ptr<frota::report::Report> RelatorioEtiquetas(const ModeloEtiqueta &modelo,
+std::unique_ptr<frota::report::Report> RelatorioEtiquetas(const LayoutEtiqueta &modelo,
                                                           std::shared_ptr<frota::report::MemoryPipeline> dados,
                                                           int parcelas, const QString &logo,
                                                           const QString &nomeFantasia, QString *erro)

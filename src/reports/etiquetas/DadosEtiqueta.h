@@ -69,7 +69,7 @@ std::shared_ptr<frota::report::MemoryPipeline> PipelineEtiquetas(const std::vect
 
 // The layouts: code, template, paper and whether a logo, the company name, the barcode handler
 // and the grade in the Code 128 apply.
-struct ModeloEtiqueta {
+struct LayoutEtiqueta {
     int Codigo;
     const char *Relatorio;     // the report's name
     const char *Arquivo;       // template file
@@ -80,14 +80,14 @@ struct ModeloEtiqueta {
     bool ParcelasOcultas;      // vlr_par hidden for a single instalment
 };
 // The layout of a code; nullptr for a code outside the table.
-const ModeloEtiqueta *ModeloDeEtiqueta(int codigo);
-const std::vector<ModeloEtiqueta> &ModelosEtiqueta();
+const LayoutEtiqueta *LayoutDeEtiqueta(int codigo);
+const std::vector<LayoutEtiqueta> &LayoutsEtiqueta();
 
 // The report of a layout bound to the pipeline, with its per-label handler (barcodes, the
 // instalment text of layout 30). `logo` is the logo file (empty or missing: no picture),
 // `nomeFantasia` the company caption of layout 31. Nullptr with *erro when the template cannot
 // be read.
-std::unique_ptr<frota::report::Report> RelatorioEtiquetas(const ModeloEtiqueta &modelo,
+std::unique_ptr<frota::report::Report> RelatorioEtiquetas(const LayoutEtiqueta &modelo,
                                                           std::shared_ptr<frota::report::MemoryPipeline> dados,
                                                           int parcelas, const QString &logo,
                                                           const QString &nomeFantasia, QString *erro = nullptr);
