@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 #include <QObject>
 #include <QString>
 
@@ -30,11 +31,12 @@
 #include "platform/ui/ImageList.h"
 #include "reports/carnes/DadosCarne.h"
 #include "reports/etiquetas/DadosEtiqueta.h"
+#include "reports/gerenciais/FiltrosGerenciais.h"
 #include "reports/recibos/DadosRecibo.h"
 
 namespace frota {
 class IniFile;
-namespace report { class MemoryPipeline; class Report; }
+namespace report { class DataPipeline; class MemoryPipeline; class Report; }
 }
 
 class TDMPrint : public QObject {
@@ -119,6 +121,30 @@ public:
     // inválido: <code>".
     void EtiquetaProduto();
 
+    // --- management and stock reports (UDMPrint_Gerenciais.cpp) --------------------------------
+    // Each prints through the report sequence without its printer-name step (ImprimirDireto 1:
+    // the report's printer; otherwise the output dialog). The company name comes from
+    // CodEmpresaRelatorio. Refusals of the inputs are shown as messages.
+    void ImprimirFicha1();               // FiltroFicha, stub TextoFicha1
+    void ImprimirFicha2();               // FiltroFicha, stubs TextoFicha1 and TextoFicha2
+    void ImprimirFichaC();               // FiltroFicha, one page per sheet with the product photo
+    void ImprimirProdutosVenDev();       // FiltroVendas, DescricaoFiltro
+    void ImprimirProdutosVenDev_clie();  // FiltroVendas, DescricaoFiltro
+    void ImprimirProdutosVenDev_Venda(); // FiltroVendas
+    // The 76 mm ticket of the business day's products (the day starts at 09:00 of the database
+    // server's clock) on ImpressoraRelCaixa, else ImpressoraCaixa.
+    void ImprimirProdutosVendidos();
+    void ImprimirReciboTitPag();         // CodRegistro: the payment of payables
+    // TransferenciaDepositos, then the transfer CodMovEstoque in layout ModeloTransferencia
+    // ("A4T" with signatures and stub, "A4L" the list); another code shows a message.
+    void ImprimirTransferencia();
+    void ImprimirTransfListagem();       // FiltroTransferencia, DescricaoFiltro
+    void ImprimirTransfRelProdTodos();   // FiltroTransferencia, DescricaoFiltro, ExibirValores
+    void ImprimirTransfTodas();          // TipoTransferencia "E" to send, otherwise to receive
+    void ImprimirVendaAgrupMes();        // FiltroVendas, TituloRelatorio, DescricaoFiltro
+    // DepositoOrigem, DepositoDestino and DataTransferencia of the transfer CodMovEstoque.
+    void TransferenciaDepositos();
+
     // Inserts one error record into erro_sql of the support database (bound values).
     // False when the record could not be written; never raises.
     bool GravarErroSuporte(int clicod, int usucli, const QString &app, const QString &tela,
@@ -135,6 +161,7 @@ public:
     frota::db::Query ADOQCaixaCodigo{ADOCExecut};  // cash receipts of a sale
     frota::db::Query ADOQRecibo{ADOCRelatorio};    // receipt of titles (its statements in turn)
     frota::db::Query ADOQEtiquetaProduto{ADOCRelatorio};  // label rows (their statements in turn)
+    frota::db::Query ADOQGerencial{ADOCRelatorio}; // management reports (their statements in turn)
     // The company header pipeline of the A4 reports (user name "DBPiEmpresa"): the row of
     // ADOQEmpresa as AbrirEmpresa read it.
     std::shared_ptr<frota::report::MemoryPipeline> ppDBPiEmpresa;
@@ -213,6 +240,22 @@ public:
     int ParcelasEtiqueta = 1;
     int ModeloEtiqueta = 0;
 
+    // Management and stock reports: the selections (typed), captions and transfer data.
+    std::vector<int> FiltroFicha;        // sheet codes
+    QString TextoFicha1;
+    QString TextoFicha2;
+    TFiltroVendas FiltroVendas;
+    TFiltroTransferencia FiltroTransferencia;
+    QString DescricaoFiltro;
+    QString TituloRelatorio;
+    bool ExibirValores = false;
+    QString CodMovEstoque;
+    QString ModeloTransferencia;
+    QString TipoTransferencia;
+    QString DepositoOrigem;
+    QString DepositoDestino;
+    QString DataTransferencia;
+
 private:
     void CarregarConfigDB();
     // Booklets: parameter 56 into ParametroAbilit / ParametroValor; false when the booklet must
@@ -221,6 +264,12 @@ private:
     void imprimirCarne();
     // Receipts: ReciboTituloRecAbriTabelas, then ErroRelatorio when the receipt does not exist.
     void abrirReciboExistente();
+    // Management reports: the trade name of CodEmpresaRelatorio; a template with its data, or
+    // ErroRelatorio; the print with the connection released whatever happens.
+    QString nomeEmpresaRelatorio();
+    std::unique_ptr<frota::report::Report> modeloGerencial(const QString &arquivo,
+                                                           std::shared_ptr<frota::report::DataPipeline> dados);
+    void imprimirGerencial(const std::function<std::unique_ptr<frota::report::Report>()> &preparar);
     void abrirIniPrograma();
     bool imprimir(frota::report::Report &relatorio);
 

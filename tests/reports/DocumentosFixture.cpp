@@ -1,8 +1,10 @@
 #include "DocumentosFixture.h"
 
 #include <QDir>
+#include <QFile>
 
 #include "platform/report/Report.h"
+#include "platform/ui/ReportPreview.h"
 #include "reports/Unit_Imp_Padrao_Geral.h"
 #include "support/QtApp.h"
 #include "support/ReportReaders.h"
@@ -14,6 +16,17 @@ void DocumentosTest::SetUp()
     ReportsTest::SetUp();
     qtApp();
     ui.onDialog = [this](QDialog *d) {
+        if (auto *previa = dynamic_cast<ui::ReportPreview *>(d)) {
+            Saida s;
+            s.previa = true;
+            s.relatorio = previa->document().title;
+            s.pdf = pasta.filePath(QStringLiteral("saida%1.pdf").arg(saidas.size()));
+            QFile f(s.pdf);
+            if (!f.open(QIODevice::WriteOnly) || !report::writePdf(previa->document(), f, &s.erro))
+                s.erro += QStringLiteral(" (PDF da prévia)");
+            saidas.push_back(s);
+            return int(QDialog::Rejected);
+        }
         auto *saida = dynamic_cast<TFrm_Imp_Padrao_Geral *>(d);
         if (!saida || !saida->PP_Relatorio)
             return int(QDialog::Rejected);

@@ -25,6 +25,7 @@ protected:
         bool paisagem = false;
         QString pdf;              // the report written to PDF
         QString erro;             // why it could not be written
+        bool previa = false;      // shown in the engine's preview (a ticket), not the dialog
     };
 
     // Runs statements on the main database (";"-separated, no values).

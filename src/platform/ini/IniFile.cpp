@@ -159,6 +159,21 @@ bool IniFile::valueExists(const QString &section, const QString &key) const
     return findEntry(section, key) != nullptr;
 }
 
+QStringList IniFile::keys(const QString &section) const
+{
+    QStringList names;
+    if (const Section *s = findSection(section)) {
+        for (const Entry &e : s->entries) {
+            bool repeated = false;
+            for (const QString &n : std::as_const(names))
+                repeated = repeated || n.compare(e.key, Qt::CaseInsensitive) == 0;
+            if (!repeated)
+                names << e.key;
+        }
+    }
+    return names;
+}
+
 // ---------------------------------------------------------------------------------------------
 // IniWriter
 

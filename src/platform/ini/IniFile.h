@@ -38,6 +38,8 @@ public:
 
     bool sectionExists(const QString &section) const;
     bool valueExists(const QString &section, const QString &key) const;
+    // The key names of the section in file order, each name once (its first spelling).
+    QStringList keys(const QString &section) const;
 
 private:
     struct Entry {
