@@ -226,3 +226,220 @@ TEST(FiltrosGerenciais, TextForms)
             << ruim;
     }
 }
+
+namespace {
+
+// Sheets 501 and 502 of product 1 (its photo stored with a Windows path), the payment 40 of a
+// payable, depots of two companies and three transfers: 10 and 11 on their way, 12 received.
+const char *const kEstoque = R"(
+INSERT INTO MAQCOR (MAQCOR, CORDES) VALUES (1, 'Massa Branca');
+INSERT INTO COLECAO (CODCOL, NOMCOL) VALUES (1, 'Matriz Verão');
+UPDATE PRODUTO SET PRODFOTO = 'C:\Fotos\Peca 1.jpg', PRODPESOB = 1.25, ATLICAC = 'Aplicar a frio', CODCOLECAO = 1 WHERE PRODUTO = 1;
+INSERT INTO FICHA (cod_ficha, cod_banca, cod_cli, cod_pro, COR, cod_ped, dat_cad, descricao, quant_incial) VALUES (501, 1001, 1002, 1, 1, 100, '2024-03-01', 'Costurar bolsos', 40);
+INSERT INTO FICHA (cod_ficha, cod_banca, cod_cli, cod_pro, cod_ped, dat_cad, descricao, quant_incial) VALUES (502, 1002, 1001, 2, 101, '2024-03-02', 'Bordar gola', 12);
+INSERT INTO FORMA_PAGTO (FORMPAG, FORMPAGTIPO) VALUES (2, 'Cheque');
+UPDATE CLIENTE SET CLIEFISIJUR = 'J', CLIECNPJ = '11.222.333/0001-81' WHERE CLIECODIGO = 1002;
+INSERT INTO TIT_PAG (TITPAG, EMPCODIGO, FORNCODIGO, FORMPAG, TITPAGNUMDOC, TITPAGORDEM) VALUES (1, 1, 1002, 2, ' NF 77 ', '1/2');
+INSERT INTO TIT_PAG_BAIXA (EMPBAIXA, CODPAG, TITPAG, EMPCODIGO, VALTOTAL, DATABAIX, SITUACAO) VALUES (1, 40, 1, 1, 1234.56, '2024-03-10', 'A');
+INSERT INTO TIT_PAG (TITPAG, EMPCODIGO, FORNCODIGO, TITPAGNUMDOC) VALUES (2, 1, 1002, 'NF 78');
+INSERT INTO TIT_PAG_BAIXA (EMPBAIXA, CODPAG, TITPAG, EMPCODIGO, VALTOTAL, DATABAIX, SITUACAO) VALUES (1, 40, 2, 1, 999, '2024-03-10', 'C');
+INSERT INTO DEPOSITO (DEPOSITO, DEPONOME, EMPCODIGO) VALUES (1, 'Central', 1), (2, 'Loja Norte', 2), (3, 'Depósito Sul', 1);
+INSERT INTO MOV_ESTOQUE (EMPCODIGO, CODMOVEST, MOVDATA, DEPOSRETI, DEPOSDEST, USUREC) VALUES (1, 10, '2024-03-12 14:00:00', 1, 2, 0), (1, 11, '2024-03-13 09:00:00', 2, 1, 0), (1, 12, '2024-03-14 10:00:00', 1, 3, 5);
+INSERT INTO MOV_ESTOQUE_PROD (EMPCOD, CODMOV, CODPRO, QUAMOV, VALUNI, DEPRET, DEPENV) VALUES (1, 10, 1, 5, 20, 1, 2), (1, 10, 2, 2.5, 8, 1, 2), (1, 11, 1, 3, 20, 2, 1), (1, 12, 2, 1, 8, 1, 3)
+)";
+
+class Estoque : public Gerenciais {
+protected:
+    void SetUp() override
+    {
+        Gerenciais::SetUp();
+        sql(QString::fromUtf8(kEstoque));
+        NomeUsuario = QStringLiteral("ADMIN");
+        NomeFantasia = QStringLiteral("Loja Centro");
+    }
+    // Pictures in a PDF, by pdfimages.
+    static int imagens(const QString &pdf)
+    {
+        const auto r = frota::test::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        return int(r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size()) - 2;
+    }
+};
+
+} // namespace
+
+TEST_F(Estoque, SheetsWithStubsAndBarcodes)
+{
+    dm->FiltroFicha = {502, 501};
+    dm->TextoFicha1 = QStringLiteral("Costura");
+    dm->TextoFicha2 = QStringLiteral("Acabamento");
+    dm->ImprimirFicha1();
+    dm->ImprimirFicha2();
+    ASSERT_EQ(saidas.size(), 2u) << S(mensagens().join('|'));
+    EXPECT_EQ(S(saidas[0].relatorio), "ppRFicha1");
+    EXPECT_EQ(S(saidas[1].relatorio), "ppRFicha2");
+    for (size_t i = 0; i < 2; ++i) {
+        const QString t = texto(i);
+        for (const char *parte : {"FICHA DE PRODUÇÃO", "Nº 501", "Nº 502", "Nome", "Maria", "Quantidade", "40",
+                                  "01/03/2024", "Costurar bolsos", "Costura", "Assinatura"})
+            EXPECT_TRUE(t.contains(QString::fromUtf8(parte))) << i << parte;
+        EXPECT_EQ(t.contains(QStringLiteral("Acabamento")), i == 1);
+        const QStringList codigos = frota::test::codigosDeBarras(saidas[i].pdf);
+        EXPECT_TRUE(codigos.contains(QStringLiteral("CODE-39:501")) && codigos.contains(QStringLiteral("CODE-39:502")))
+            << S(codigos.join(' '));
+    }
+    EXPECT_LT(texto(0).indexOf(QStringLiteral("Nº 501")), texto(0).indexOf(QStringLiteral("Nº 502")));
+
+    dm->FiltroFicha.clear();
+    dm->ImprimirFicha1();
+    dm->ImprimirFichaC();
+    EXPECT_EQ(saidas.size(), 2u);
+    EXPECT_EQ(mensagens(), (QStringList{QStringLiteral("Nenhuma ficha selecionada"), QStringLiteral("Nenhuma ficha selecionada")}));
+}
+
+TEST_F(Estoque, ProductionSheetWithThePhotoFoundThroughThePathMap)
+{
+    QDir(home.path()).mkpath(QStringLiteral("fotos"));
+    QImage foto(60, 40, QImage::Format_RGB32);
+    foto.fill(Qt::darkGreen);
+    ASSERT_TRUE(foto.save(home.file(QStringLiteral("fotos/Peca 1.jpg")), "JPG"));
+    frota::test::writeHomeFile(home, QStringLiteral("frota.ini"),
+                               QStringLiteral("[Caminhos]\r\nC:\\Fotos\\=%1/fotos/\r\n").arg(home.path()).toUtf8());
+    EXPECT_EQ(ArquivoFotoProduto(QStringLiteral("c:\\fotos\\Peca 1.jpg")), home.file(QStringLiteral("fotos/Peca 1.jpg")));
+
+    dm->FiltroFicha = {501, 502};
+    dm->ImprimirFichaC();
+    ASSERT_EQ(saidas.size(), 1u) << S(mensagens().join('|'));
+    EXPECT_EQ(frota::test::pdfPages(saidas[0].pdf), 2);   // one page per sheet
+    // Sheet 501's photo in both blocks; sheet 502's product has none.
+    EXPECT_EQ(imagens(saidas[0].pdf), 2);
+    const QString t = texto();
+    for (const char *parte : {"ORDEM DE SEVIÇO", "Nº 501", "CLIENTE", "Alvorada", "PEÇA", "Arroz 5kg", "CÓD. PEÇA",
+                              "MASSA", "Massa Branca", "KG MASSA", "1,250", "MATRIZ", "Matriz Verão", "ENTREGA",
+                              "APLICAÇÃO", "Aplicar a frio", "OPERADOR", "QUANT."})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(parte))) << parte;
+    EXPECT_EQ(t.count(QStringLiteral("Nº 501")), 2);
+
+    // A photo that is not there leaves the pictures empty.
+    QFile::remove(home.file(QStringLiteral("fotos/Peca 1.jpg")));
+    dm->ImprimirFichaC();
+    ASSERT_EQ(saidas.size(), 2u);
+    EXPECT_EQ(imagens(saidas[1].pdf), 0);
+}
+
+TEST_F(Estoque, PayableReceiptInWords)
+{
+    dm->CodRegistro = QStringLiteral("40");
+    dm->ImprimirReciboTitPag();
+    ASSERT_EQ(saidas.size(), 1u) << S(mensagens().join('|'));
+    EXPECT_FALSE(dm->ADOCRelatorio.connected());
+    const QString t = texto();
+    for (const char *parte : {"RECIBO", "VALOR", "R$ 1.234,56", "Recebi (emos) de", "Loja Centro", "a quantia de",
+                              "mil duzentos e trinta e quatro reais", "cinquenta e seis centavos",
+                              "Referente ao pagamento de Cheque Nº NF 77 1/2", "EMITENTE", "Alvorada", "CNPJ",
+                              "11.222.333/0001-81", "Para os devidos efeitos assino o presente",
+                              "Campinas 10 de março de 2024"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(parte))) << parte;
+    EXPECT_FALSE(t.contains(QStringLiteral("999")));   // an undone payment
+}
+
+TEST_F(Estoque, TransferDocumentByLayoutCode)
+{
+    dm->CodMovEstoque = QStringLiteral("10");
+    dm->TransferenciaDepositos();
+    EXPECT_EQ(S(dm->DepositoOrigem), "Central");
+    EXPECT_EQ(S(dm->DepositoDestino), "Loja Norte");
+    EXPECT_EQ(S(dm->DataTransferencia), "12/03/2024");
+
+    const struct {
+        const char *modelo;
+        const char *relatorio;
+    } casos[] = {{"A4T", "ppRTransferencia"}, {"A4L", "ppRProdTrans"}, {"XYZ", nullptr}};
+    for (const auto &c : casos) {
+        saidas.clear();
+        ui.clear();
+        dm->ModeloTransferencia = QString::fromLatin1(c.modelo);
+        dm->ImprimirTransferencia();
+        if (!c.relatorio) {
+            EXPECT_TRUE(saidas.empty());
+            EXPECT_EQ(mensagens(), QStringList{QStringLiteral("Modelo de transferência inválido: XYZ")});
+            continue;
+        }
+        ASSERT_EQ(saidas.size(), 1u) << c.modelo;
+        EXPECT_EQ(S(saidas[0].relatorio), c.relatorio);
+        const QString t = texto();
+        for (const char *parte : {"TRANSFERENCIA DE MERCADORIA", "Loja Centro", "Nº", "10", "Origem:", "Central", "Destino:",
+                                  "Loja Norte", "DATA", "12/03/2024", "Código de Barras", "Descrição", "Marca", "Quant.",
+                                  "Arroz 5kg", "5,00", "2,50", "Quant. Itens:", "7,50"})
+            EXPECT_TRUE(t.contains(QString::fromUtf8(parte))) << c.modelo << " " << parte;
+        const bool completo = QLatin1String(c.modelo) == QLatin1String("A4T");
+        for (const char *parte : {"Usuario:", "ADMIN", "Assinatura (Separação)", "Assinatura (Envio)",
+                                  "Assinatura (Transportador)", "Assinatura (Recebimento)"})
+            EXPECT_EQ(t.contains(QString::fromUtf8(parte)), completo) << c.modelo << " " << parte;
+        EXPECT_EQ(int(t.count(QStringLiteral("TRANSFERENCIA DE MERCADORIA"))), completo ? 2 : 1);
+    }
+}
+
+TEST_F(Estoque, TransferListsAndValues)
+{
+    TFiltroTransferencia filtro;
+    filtro.Empresa = 1;
+    filtro.Estado = TFiltroTransferencia::Situacao::Abertas;
+    EXPECT_EQ(linhas(*DadosTransferencias(dm->ADOQGerencial, filtro),
+                     {"CODMOVEST", "Retirar", "DESTINO", "QUANTITEN", "QUANTTOTA", "VALTOTMOV"}),
+              (QStringList{"CODMOVEST=10 Retirar=Central DESTINO=Loja Norte QUANTITEN=2 QUANTTOTA=7,5 VALTOTMOV=120",
+                           "CODMOVEST=11 Retirar=Loja Norte DESTINO=Central QUANTITEN=1 QUANTTOTA=3 VALTOTMOV=60"}));
+    filtro.Estado = TFiltroTransferencia::Situacao::Todas;
+    filtro.De = QDate(2024, 3, 13);
+    filtro.Ate = QDate(2024, 3, 14);   // the whole last day
+    EXPECT_EQ(linhas(*DadosTransferencias(dm->ADOQGerencial, filtro), {"CODMOVEST"}),
+              (QStringList{"CODMOVEST=11", "CODMOVEST=12"}));
+
+    dm->FiltroTransferencia = TFiltroTransferencia();
+    dm->FiltroTransferencia.Estado = TFiltroTransferencia::Situacao::Abertas;
+    dm->DescricaoFiltro = QStringLiteral("Em aberto");
+    dm->ImprimirTransfListagem();
+    for (const bool valores : {false, true}) {
+        dm->ExibirValores = valores;
+        dm->ImprimirTransfRelProdTodos();
+    }
+    ASSERT_EQ(saidas.size(), 3u) << S(mensagens().join('|'));
+    const QString lista = texto(0);
+    for (const char *parte : {"TRANSFERENCIA DE ESTOQUE", "Loja Centro", "Em aberto", "TRANSFERENCIA EM ABERTO", "Código",
+                              "Retirado de", "Enviado para", "Itens", "Q. Unitaria", "Valor", "12/03/2024", "120,00",
+                              "180,00", "10,50"})
+        EXPECT_TRUE(lista.contains(QString::fromUtf8(parte))) << parte;
+    for (const size_t i : {size_t(1), size_t(2)}) {
+        const QString t = texto(i);
+        const bool valores = i == 2;
+        EXPECT_TRUE(t.contains(QStringLiteral("Relatorio de produtos tramsferidos")));
+        EXPECT_TRUE(t.contains(QStringLiteral("Quantidade de produtos")));
+        EXPECT_TRUE(t.contains(QStringLiteral("Loja destino")));
+        EXPECT_EQ(t.contains(QStringLiteral("Vlr. unit")), valores);
+        EXPECT_EQ(t.contains(QStringLiteral("Vlr. Total")), valores);
+        EXPECT_EQ(t.contains(QStringLiteral("100,00")), valores);   // 5 x 20
+        EXPECT_EQ(t.contains(QStringLiteral("180,00")), valores);   // the sum of the values
+    }
+}
+
+TEST_F(Estoque, PendingTransfersToSendAndToReceive)
+{
+    EXPECT_EQ(linhas(*DadosTransferenciasPendentes(dm->ADOQGerencial, 1, true), {"DEPONOME", "PRODNOME", "QTD", "CODB"}),
+              (QStringList{"DEPONOME=Loja Norte PRODNOME=Arroz 5kg QTD=5 CODB=7891000100103",
+                           "DEPONOME=Loja Norte PRODNOME=Feijão 1kg QTD=2,5 CODB=7891000200209"}));
+    EXPECT_EQ(linhas(*DadosTransferenciasPendentes(dm->ADOQGerencial, 1, false), {"DEPONOME", "PRODNOME", "QTD"}),
+              (QStringList{"DEPONOME=Loja Norte PRODNOME=Arroz 5kg QTD=3"}));
+
+    for (const char *tipo : {"E", "R"}) {
+        dm->TipoTransferencia = QString::fromLatin1(tipo);
+        dm->ImprimirTransfTodas();
+    }
+    ASSERT_EQ(saidas.size(), 2u) << S(mensagens().join('|'));
+    const QString enviar = texto(0), receber = texto(1);
+    for (const char *parte : {"TRANSFERENCIA DE MERCADORIA", "Usuario:", "ADMIN", "Loja Centro", "Quant. Itens:"}) {
+        EXPECT_TRUE(enviar.contains(QString::fromUtf8(parte))) << parte;
+        EXPECT_TRUE(receber.contains(QString::fromUtf8(parte))) << parte;
+    }
+    EXPECT_TRUE(enviar.contains(QStringLiteral("Enviar")) && enviar.contains(QStringLiteral("Destino")));
+    EXPECT_TRUE(receber.contains(QStringLiteral("Receber")) && receber.contains(QStringLiteral("Origem")));
+    EXPECT_FALSE(enviar.contains(QStringLiteral("Receber")));
+}
