@@ -5,6 +5,7 @@
 
 class QWidget;
 
-// Shows "Não foi possível acessar o banco de dados." with the database's own message (error
-// icon, OK button); other failures show their message alone.
+// Shows the failure in an error box (OK button) in the words of MensagemErroBanco: "Não foi
+// possível acessar o banco de dados." with the database's own message, a refused delete as a
+// record in use, other failures by their own message.
 void MostrarErroPadrao(QWidget *parent, const std::exception &erro);

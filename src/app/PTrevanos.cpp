@@ -29,8 +29,9 @@ ObjetosPrograma::~ObjetosPrograma()
 
 std::unique_ptr<ObjetosPrograma> IniciarPrograma(const QStringList &argumentos)
 {
+    // The application's title, which message boxes show. No display name is set: the desktop
+    // would append it to every window's own title.
     QApplication::setApplicationName(QStringLiteral("Frota"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Frota"));
     // The report engine shows its preview and print dialog as this program's windows.
     frota::ui::installReportWindows();
 

@@ -33,6 +33,7 @@ QComboBox *caixaLista(QWidget *pai, const QString &nome)
     c->setEditable(false);
     c->setMinimumContentsLength(20);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    frota::ui::searchAsTyped(c);
     return c;
 }
 
@@ -83,7 +84,7 @@ TPaginaAbastecimento::TPaginaAbastecimento(QWidget *parent) : QWidget(parent)
     // The bar's buttons show their picture only; each is still called by its design-time name.
     const auto botaoBarra = [this](const QString &nome, int figura) {
         QToolButton *b = frota::ui::pictureButton(dxBarManager1Bar2, nome, ImageList16().icon(figura),
-                                                  QStringLiteral("New Button"));
+                                                  QStringLiteral("New Button"), {.takesFocus = false});
         dxBarManager1Bar2->addWidget(b);
         return b;
     };
@@ -220,11 +221,21 @@ void TPaginaAbastecimento::CarregarFormasPagto()
 void TPaginaAbastecimento::setPaginaTravada(bool travada)
 {
     EmEdicao = travada;
-    dxLayoutControl1->setVisible(travada);
+    // The panel is hidden last, once the list can take the focus it held: a focus left to
+    // chance could land on a button that the next key presses.
+    QWidget *foco = window()->focusWidget();
+    const bool focoNoPainel = foco && dxLayoutControl1->isAncestorOf(foco);
+    if (travada)
+        dxLayoutControl1->setVisible(true);
     dxLayoutControl2->setEnabled(!travada);
     cxGrid1->setEnabled(!travada);
     for (QToolButton *b : {dxBarButton1, dxBarButton2, dxBarButton3, dxBarButton4, dxBarButton5, dxBarButton6})
         b->setEnabled(!travada);
+    if (!travada) {
+        if (focoNoPainel)
+            cxGrid1->setFocus();
+        dxLayoutControl1->setVisible(false);
+    }
     emit edicaoAlterada(travada);
 }
 

@@ -298,8 +298,9 @@ void TPaginaAbastecimento::cxButton1Click()
         return recusar(QStringLiteral("O Odometro deve ser maior que zero(0)!"), cxCurrencyEdit4);
     if (cxCurrencyEdit2->isEmpty())
         return recusar(QStringLiteral("O Valor Unitário deve ser informado!"), cxCurrencyEdit2);
-    if (cxCurrencyEdit2->valueOrZero() <= Currency())
-        return recusar(QStringLiteral("O Valor Unitário deve ser maior que zero(0)!"), cxCurrencyEdit2);
+    // A zero price is a supply from the company's own tank; a price below zero is a typing slip.
+    if (cxCurrencyEdit2->valueOrZero() < Currency())
+        return recusar(QStringLiteral("O Valor Unitário não pode ser negativo!"), cxCurrencyEdit2);
     if (*data < DataUltimoAbastecimento)
         return recusar(MensagemDataAnterior(DataUltimoAbastecimento), cxDateEdit3);
 

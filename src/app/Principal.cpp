@@ -158,6 +158,7 @@ void TFPrincipal::montarBarraSuperior()
         grande.pictureSize = QSize(32, 32);
         grande.style = Qt::ToolButtonTextUnderIcon;
         grande.minimumWidth = 64;
+        grande.takesFocus = false;
         QToolButton *b = frota::ui::pictureButton(dxBarManager1Bar1, nome, icone, texto, grande);
         dxBarManager1Bar1->addWidget(b);
         return b;
@@ -180,6 +181,7 @@ void TFPrincipal::montarBarraSuperior()
     cxCBLoja->setObjectName(QStringLiteral("cxCBLoja"));
     cxCBLoja->setEditable(false);
     cxCBLoja->setFixedWidth(239);
+    frota::ui::searchAsTyped(cxCBLoja);
     m_acaoCaixaLoja = dxBarManager1Bar1->addWidget(cxCBLoja);
 
     connect(dxBarLargeButton1, &QToolButton::clicked, this, &TFPrincipal::dxBarLargeButton1Click);
@@ -285,6 +287,7 @@ void TFPrincipal::montarPaginas()
         cxLookupComboBox5 = new QComboBox(cxTabSheet5);
         cxLookupComboBox5->setObjectName(QStringLiteral("cxLookupComboBox5"));
         cxLookupComboBox5->setMinimumWidth(300);
+        frota::ui::searchAsTyped(cxLookupComboBox5);
         cxCurrencyEdit6 = new frota::ui::CurrencyEdit(2, QStringLiteral("#,##0.00"), cxTabSheet5);
         cxCurrencyEdit6->setObjectName(QStringLiteral("cxCurrencyEdit6"));
         cxCurrencyEdit6->setMaximumWidth(160);
@@ -335,10 +338,10 @@ void TFPrincipal::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     // The user's work starts at the first showing only (minimising and restoring the window
-    // shows it again).
+    // shows it again), once the window is on the screen: the login then stands over it.
     if (!m_formShowFeito) {
         m_formShowFeito = true;
-        FormShow();
+        QTimer::singleShot(0, this, &TFPrincipal::FormShow);
     }
 }
 
@@ -360,8 +363,12 @@ void TFPrincipal::mostrarPagina(QWidget *pagina)
 
 void TFPrincipal::MostrarLogin()
 {
-    if (FLogin)
-        services().execDialog(FLogin);
+    if (!FLogin)
+        return;
+    services().execDialog(FLogin);
+    // The status bar names the user who logged in, as it names a handed-off one.
+    if (FLogin->LoginEfetuado)
+        Panels[0]->setText(NomeUsuario);
 }
 
 void TFPrincipal::FormShow()

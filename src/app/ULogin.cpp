@@ -1,6 +1,7 @@
 #include "app/ULogin.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QLineEdit>
@@ -241,6 +242,15 @@ void TFLogin::showEvent(QShowEvent *event)
         move(area.center() - rect().center());
     }
     FormShow();
+}
+
+void TFLogin::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TFLogin::FormShow()

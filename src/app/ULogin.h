@@ -43,6 +43,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Esc does nothing: the window is left only by a login, "Sair", closing it or the fourth
+    // failure.
+    void keyPressEvent(QKeyEvent *event) override;
     // The borderless window is dragged by any point of its background.
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

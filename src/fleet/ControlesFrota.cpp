@@ -21,6 +21,7 @@ frota::ui::PictureButtonLook botaoCabecalho()
     frota::ui::PictureButtonLook look;
     look.pictureSize = QSize(24, 24);
     look.size = QSize(37, 37);
+    look.takesFocus = false;
     return look;
 }
 

@@ -16,7 +16,8 @@ namespace frota::fleet {
 frota::ui::GridColumn coluna(const QString &campo, const QString &legenda, int largura,
                              Qt::Alignment alinhamento = {}, const QString &formato = {});
 
-// The header's buttons: 37 x 37, a picture of the 24-pixel image list, the caption as a tip.
+// The header's speed buttons: 37 x 37, a picture of the 24-pixel image list, the caption as a
+// tip; they never take the keyboard focus.
 frota::ui::PictureButtonLook botaoCabecalho();
 
 } // namespace frota::fleet

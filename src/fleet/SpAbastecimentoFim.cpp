@@ -237,8 +237,8 @@ QString validar(frota::db::Connection &conexao, const ProcedureContext &call, En
     e.med = decimal(call, "MED", 1);
     if (e.qua <= Currency())
         return QStringLiteral("A quantidade deve ser maior que zero(0)!");
-    if (e.vun <= Currency())
-        return QStringLiteral("O Valor Unitário deve ser maior que zero(0)!");
+    if (e.vun < Currency())
+        return QStringLiteral("O Valor Unitário não pode ser negativo!");
     if (e.val < Currency())
         return QStringLiteral("O Valor Total não pode ser negativo!");
     if (e.kmr <= Currency())

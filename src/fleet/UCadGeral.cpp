@@ -80,6 +80,7 @@ TFCadGeral::TFCadGeral(QWidget *owner)
     cxLookupComboBox1 = new QComboBox(this);
     cxLookupComboBox1->setObjectName(QStringLiteral("cxLookupComboBox1"));
     cxLookupComboBox1->setMinimumWidth(229);
+    frota::ui::searchAsTyped(cxLookupComboBox1);
     ItemDeposito = frota::ui::captionedBox(this, QStringLiteral("Deposito de Destino"), cxLookupComboBox1, aoLado);
     root->addWidget(ItemDeposito);
 

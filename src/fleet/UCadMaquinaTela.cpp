@@ -38,16 +38,32 @@ using frota::ui::CaptionAt;
 
 namespace {
 
+// The window's client area.
+constexpr int LarguraJanela = 661;
+constexpr int AlturaJanela = 518;
+
 // A caption above its box, as the layout control shows them.
 const frota::ui::CaptionLayout Acima{.at = CaptionAt::Above, .spacing = 1};
 
+// A look-up box taking the width its row leaves, so that names such as "Mercedes-Benz" or
+// "Em manutenção" show whole.
 QComboBox *lookup(QWidget *parent, const QString &nome)
 {
     auto *c = new QComboBox(parent);
     c->setObjectName(nome);
     c->setEditable(false);
     c->setMinimumWidth(98);
+    c->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    frota::ui::searchAsTyped(c);
     return c;
+}
+
+// A group box's grid, tight enough for the record page to keep the window's size.
+void grade(QGridLayout *g)
+{
+    g->setContentsMargins(2, 2, 2, 3);
+    g->setHorizontalSpacing(3);
+    g->setVerticalSpacing(2);
 }
 
 QLineEdit *texto(QWidget *parent, const QString &nome, int tamanho)
@@ -129,7 +145,7 @@ TFCadMaquina::TFCadMaquina(QWidget *owner)
     FCadMaquina = this;
     setObjectName(QStringLiteral("FCadMaquina"));
     setWindowTitle(QStringLiteral("Cadastro de Imobilizado"));
-    resize(661, 518);
+    resize(LarguraJanela, AlturaJanela);
 
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -151,6 +167,7 @@ TFCadMaquina::TFCadMaquina(QWidget *owner)
     cxPageControl1->addTab(cxTabSheet4, QStringLiteral("Movimentação"));
     cxPageControl1->addTab(cxTabSheet5, QStringLiteral("Fotos"));
     cxPageControl1->addTab(cxTabSheet6, QStringLiteral("Observação"));
+    frota::ui::fitTabCaptions(cxPageControl1, LarguraJanela);
     raiz->addWidget(cxPageControl1, 1);
 
     montarPaginaRegistro();
@@ -205,7 +222,7 @@ void TFCadMaquina::montarPaginaRegistro()
 {
     auto *pagina = new QVBoxLayout(cxTabSheet1);
     pagina->setSpacing(3);
-    pagina->setContentsMargins(6, 4, 6, 4);
+    pagina->setContentsMargins(3, 4, 3, 4);
 
     DBECodigo = texto(cxTabSheet1, QStringLiteral("DBECodigo"), 10);
     DBECodigo->setReadOnly(true);
@@ -230,8 +247,10 @@ void TFCadMaquina::montarPaginaRegistro()
     pagina->addWidget(frota::ui::captionedBox(cxTabSheet1, QStringLiteral("Descrição :"), DBEDescricao, Acima));
 
     auto *linha4 = new QHBoxLayout;
+    linha4->setSpacing(2);
     auto *caracteristicas = new QGroupBox(QStringLiteral("Caracteristicas:"), cxTabSheet1);
     auto *gc = new QGridLayout(caracteristicas);
+    grade(gc);
     DBLTipo = lookup(caracteristicas, QStringLiteral("DBLTipo"));
     DBLModelo = lookup(caracteristicas, QStringLiteral("DBLModelo"));
     DBLMarca = lookup(caracteristicas, QStringLiteral("DBLMarca"));
@@ -242,11 +261,11 @@ void TFCadMaquina::montarPaginaRegistro()
     addCaptionedBox(gc, 2, 0, QStringLiteral("Marca :"), DBLMarca);
     addCaptionedBox(gc, 3, 0, QStringLiteral("Cor :"), DBLCor);
     addCaptionedBox(gc, 4, 0, QStringLiteral("Status :"), DBLStatus);
-    linha4->addWidget(caracteristicas, 2);
+    linha4->addWidget(caracteristicas, 1);
 
     auto *valor = new QGroupBox(QStringLiteral("Valor:"), cxTabSheet1);
     auto *gv = new QGridLayout(valor);
-    gv->setHorizontalSpacing(4);
+    grade(gv);
     DBEDataCompra = caixaData(valor, QStringLiteral("DBEDataCompra"));
     DBEOdometroCompra = numero(valor, QStringLiteral("DBEOdometroCompra"));
     DBEValorCompra = numero(valor, QStringLiteral("DBEValorCompra"));
@@ -260,18 +279,19 @@ void TFCadMaquina::montarPaginaRegistro()
     addCaptionedBox(gv, 2, 0, QStringLiteral("Vlr. Compra:"), DBEValorCompra);
     addCaptionedBox(gv, 3, 0, QStringLiteral("Depreciação a.a:"), DBEDepreciacao);
     auto *gv2 = new QGridLayout;
-    gv2->setHorizontalSpacing(4);
+    gv2->setHorizontalSpacing(3);
+    gv2->setVerticalSpacing(2);
     addCaptionedBox(gv2, 0, 0, QStringLiteral("Data Venda:"), DBEDataVenda);
     addCaptionedBox(gv2, 1, 0, QStringLiteral("Odometro Venda:"), DBEOdometroVenda);
     addCaptionedBox(gv2, 2, 0, QStringLiteral("Vlr. Venda:"), DBEValorVenda);
     addCaptionedBox(gv2, 3, 0, QStringLiteral("Vlr. Depreciação:"), DBEValorDepreciacao);
     gv->addLayout(gv2, 0, 2, 4, 2);
-    for (QWidget *caixa : std::initializer_list<QWidget *>{DBEDataCompra, DBEDataVenda})
-        caixa->setMinimumWidth(102);
     for (QWidget *caixa : std::initializer_list<QWidget *>{DBEOdometroCompra, DBEValorCompra, DBEDepreciacao,
                                                            DBEOdometroVenda, DBEValorVenda, DBEValorDepreciacao})
         caixa->setMinimumWidth(86);
-    linha4->addWidget(valor, 3);
+    // The values keep to their least width; the look-ups beside them take the rest.
+    valor->setMaximumWidth(valor->minimumSizeHint().width());
+    linha4->addWidget(valor, 0);
     pagina->addLayout(linha4);
 
     auto *linha5 = new QHBoxLayout;
@@ -284,6 +304,7 @@ void TFCadMaquina::montarPaginaRegistro()
     DBCBMedida = new QComboBox(odometro);
     DBCBMedida->setObjectName(QStringLiteral("DBCBMedida"));
     DBCBMedida->addItems({QStringLiteral("km"), QStringLiteral("milhas"), QStringLiteral("Horas")});
+    frota::ui::searchAsTyped(DBCBMedida);
     go->addWidget(DBCOdometro);
     addCaptionedBox(go, QStringLiteral("Odômetro :"), DBEOdometro);
     go->addWidget(DBCBMedida);
@@ -426,6 +447,10 @@ void TFCadMaquina::montarRodape()
     const int larguras[] = {90, 120, 150, 100, 0};
     for (int largura : larguras) {
         auto *painel = new QLabel(dxStatusBar1);
+        // Each panel framed on its own, its text clear of the frame: neighbours never run together.
+        painel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        painel->setMargin(1);
+        painel->setIndent(3);
         // A panel is at least its width and grows with its text, so that a date or a user name
         // is never cut (a date cut to "15/03/20" would read as another year).
         if (largura > 0)

@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "Padrao/ErroBanco.h"
 #include "Padrao/Imagens.h"
 #include "Padrao/UDM1.h"
 #include "core/Integers.h"
@@ -162,9 +163,11 @@ void TFCombustivel::abrirEntrada()
 
 void TFCombustivel::fecharEntrada()
 {
+    // The list takes the focus before the entry goes, so that it does not fall on a button.
+    cxGrid1->setEnabled(true);
+    cxGrid1->setFocus();
     ItemCombustivel->hide();
     GrupoBotoes->hide();
-    cxGrid1->setEnabled(true);
 }
 
 void TFCombustivel::dxBarButton1Click()
@@ -261,12 +264,12 @@ void TFCombustivel::dxBarButton3Click()
         q.bind(QStringLiteral("COD"), codigo);
         q.execSQL();
     } catch (const DbError &e) {
-        // Typically the type is used by fuel supplies; the row stays in the list.
-        services().message(this,
-                           QStringLiteral("Não foi possível excluir este Combustivel: ele está sendo usado em "
-                                          "abastecimentos ou o banco de dados recusou a exclusão.\n%1")
-                               .arg(e.message()),
-                           MsgIcon::Error);
+        // The row stays in the list.
+        if (e.kind() == DbError::Kind::ForeignKey)
+            services().message(this, MensagemRegistroEmUso(), MsgIcon::Error);
+        else
+            services().message(this, QStringLiteral("Não foi possível excluir este Combustivel.\n%1").arg(e.message()),
+                               MsgIcon::Error);
         return;
     }
     cxGrid1TableView1->removeRecord(registro);
@@ -274,10 +277,13 @@ void TFCombustivel::dxBarButton3Click()
 
 void TFCombustivel::dxBarButton4Click()
 {
-    cxGrid1->goPrior();
+    // While a name is typed the focused row is the one it goes to: it stays where it is.
+    if (!emEdicao())
+        cxGrid1->goPrior();
 }
 
 void TFCombustivel::dxBarButton5Click()
 {
-    cxGrid1->goNext();
+    if (!emEdicao())
+        cxGrid1->goNext();
 }

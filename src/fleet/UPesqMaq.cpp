@@ -121,6 +121,7 @@ TFPesqMaq::TFPesqMaq(QWidget *owner)
     ComboBox1 = new QComboBox(superior);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItems({QStringLiteral("Maior"), QStringLiteral("Memor"), QStringLiteral("Igual")});
+    frota::ui::searchAsTyped(ComboBox1);
 
     const std::vector<std::vector<std::pair<QString, QWidget *>>> linhas = {
         {{QStringLiteral("Código:"), Edit1}, {QStringLiteral("Chassi:"), Edit3}, {QStringLiteral("Tipo:"), Edit7},

@@ -129,8 +129,9 @@ TFrm_Imp_Padrao_Geral::TFrm_Imp_Padrao_Geral(QWidget *owner) : QDialog(owner)
     btn3 = makeButton(this, "btn3", QStringLiteral("Impressora"), buttonIcon(Picture::Printer, {"document-print", "printer"}));
     btn4 = makeButton(this, "btn4", QStringLiteral("Cancelar"), buttonIcon(Picture::Cancel, {"dialog-cancel", "process-stop"}));
 
+    // Two rows of three 124 x 70 buttons in a client area of 408 x 167.
     auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(12, 12, 12, 12);
+    grid->setContentsMargins(12, 10, 12, 11);
     grid->setSpacing(6);
     grid->addWidget(btn1, 0, 0);
     grid->addWidget(btn2, 0, 1);
@@ -143,7 +144,7 @@ TFrm_Imp_Padrao_Geral::TFrm_Imp_Padrao_Geral(QWidget *owner) : QDialog(owner)
     setTabOrder(btn5, btn6);
     setTabOrder(btn6, btn3);
     setTabOrder(btn3, btn4);
-    setFixedSize(std::max(408, grid->sizeHint().width()), std::max(167, grid->sizeHint().height()));
+    setFixedSize(408, 167);
 
     connect(btn1, &QToolButton::clicked, this, &TFrm_Imp_Padrao_Geral::btn1Click);
     connect(btn2, &QToolButton::clicked, this, &TFrm_Imp_Padrao_Geral::btn2Click);

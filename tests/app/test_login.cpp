@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 
@@ -10,6 +11,7 @@
 #include "Padrao/ContextoLogin.h"
 #include "app/Principal.h"
 #include "app/ULogin.h"
+#include "support/Modal.h"
 
 using frota::test::AppFixture;
 using frota::ui::MsgIcon;
@@ -196,11 +198,41 @@ TEST_F(LoginTest, ClosingWithoutLoginEndsTheProgramWithoutMessage)
     EXPECT_TRUE(f.ui.messages.empty());
 }
 
-TEST_F(LoginTest, EscapeWithoutLoginEndsTheProgram)
+TEST_F(LoginTest, EscapeDoesNothing)
 {
-    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(f.login.get(), &esc);
-    EXPECT_EQ(f.ui.terminateCount, 1);
+    // Esc in either box or on the window itself: the window stays, the program goes on.
+    f.login->EditUsuario->setText("JOAO");
+    for (QWidget *alvo : std::initializer_list<QWidget *>{f.login->EditUsuario, f.login->EditSenha, f.login.get()}) {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(alvo, &esc);
+    }
+    EXPECT_EQ(f.ui.terminateCount, 0);
+    EXPECT_TRUE(f.login->isVisible());
+    EXPECT_EQ(f.login->result(), 0);
+    EXPECT_TRUE(f.ui.messages.empty());
+    // The user carries on and logs in.
+    tentar("JOAO", "SENHA1");
+    EXPECT_TRUE(f.login->LoginEfetuado);
+}
+
+TEST_F(LoginTest, ItsMessageBoxesStandOverTheLoginWindow)
+{
+    // Dragged away from the middle of the screen, the window keeps its boxes over it.
+    f.login->move(f.login->pos() - QPoint(60, 40));
+    QApplication::processEvents();
+    const QPoint meio = f.login->geometry().center();
+    frota::test::RealUiServices reais;
+    QRect caixa;
+    QString texto;
+    frota::test::onNextModal([&](QWidget *modal) {
+        caixa = modal->geometry();
+        texto = static_cast<QMessageBox *>(modal)->text();
+        frota::test::typeKey(modal, Qt::Key_Return, QStringLiteral("\r"));
+    });
+    tentar("JOAO", "ERRADA");
+    EXPECT_EQ(texto, kInvalido);
+    ASSERT_TRUE(caixa.isValid());
+    EXPECT_LE((caixa.center() - meio).manhattanLength(), 4);
 }
 
 TEST_F(LoginTest, UnreachableDatabaseIsShownAndNotCounted)

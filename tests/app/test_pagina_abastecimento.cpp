@@ -30,6 +30,7 @@
 #include "platform/ui/ReportPreview.h"
 #include "platform/ui/SqlRowModel.h"
 #include "support/CurrencyLiteral.h"
+#include "support/Modal.h"
 #include "support/ReportReaders.h"
 
 using frota::Currency;
@@ -487,6 +488,12 @@ INSTANTIATE_TEST_SUITE_P(
                         p->cxDateEdit3->setText("01/01/2020");
                     },
                     "O Valor Unitário deve ser informado!", [](TPaginaAbastecimento *p) -> QWidget * { return p->cxCurrencyEdit2; }},
+        Verificacao{"ValorUnitarioNegativo",
+                    [](TPaginaAbastecimento *p) {
+                        p->cxCurrencyEdit2->setText("-0,001");
+                        p->cxDateEdit3->setText("01/01/2020");
+                    },
+                    "O Valor Unitário não pode ser negativo!", [](TPaginaAbastecimento *p) -> QWidget * { return p->cxCurrencyEdit2; }},
         Verificacao{"DataAnterior", [](TPaginaAbastecimento *p) { p->cxDateEdit3->setText("09/01/2024"); },
                     "Já existe um lançamento com a data 10/01/2024 que é posterior a que você esta informando!",
                     [](TPaginaAbastecimento *p) -> QWidget * { return p->cxDateEdit3; }}),
@@ -520,6 +527,24 @@ TEST_F(PaginaAbastecimentoTest, ConfirmSavesThroughTheProcedureAndShowsTheEntry)
               C("231.56"));
     EXPECT_EQ(f.value("select count(*) from CAIXA_FRENTE X join CONSUMO_VEICULOS C on C.CODCAI=X.CAICOD where C.CODIGO=?",
                       {novo}).toInt(), 1);
+}
+
+TEST_F(PaginaAbastecimentoTest, ZeroUnitPriceOfTheCompanysOwnTankIsSaved)
+{
+    lancamento(1, "2024-01-10", "1000");
+    abrirPagina();
+    p->cxDateEdit1->clear();
+    novoCompleto("1500");
+    p->cxCurrencyEdit2->setText("0");
+    sair(p->cxCurrencyEdit2);
+    EXPECT_EQ(p->cxCurrencyEdit3->valueOrZero(), C("0"));
+    p->cxButton1Click();
+    EXPECT_TRUE(f.ui.messages.empty()) << f.ui.lastMessage().toStdString();
+    EXPECT_FALSE(EmEdicao);
+    const int novo = f.value("select max(CODIGO) from CONSUMO_VEICULOS").toInt();
+    EXPECT_EQ(p->cxGrid1->focusedValue("CODIGO").toInt(), novo);
+    EXPECT_EQ(Currency::fromVariant(f.value("select VALUNI from CONSUMO_VEICULOS where CODIGO=?", {novo})), C("0"));
+    EXPECT_EQ(Currency::fromVariant(f.value("select VALTOT from CONSUMO_VEICULOS where CODIGO=?", {novo})), C("0"));
 }
 
 TEST_F(PaginaAbastecimentoTest, RefusedSaveKeepsThePanelAndItsValues)
@@ -630,7 +655,155 @@ TEST_F(PaginaAbastecimentoTest, DeleteRemovesTheBookingsAndPositions)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Keyboard
+
+TEST_F(PaginaAbastecimentoTest, DeleteIsAnsweredYesWithEnter)
+{
+    const int a = lancamento(1, "2024-01-05", "1000");
+    const int b = lancamento(1, "2024-01-06", "1100");
+    abrirPagina();
+    filtrar("", "", "");
+    p->cxGrid1->locate("CODIGO", a);
+    {
+        frota::test::RealUiServices reais;
+        QString pergunta;
+        frota::test::onNextModal([&](QWidget *caixa) {
+            pergunta = caixa->windowTitle();
+            frota::test::typeKey(caixa, Qt::Key_Return, QStringLiteral("\r"));
+        });
+        p->dxBarButton3Click();
+        EXPECT_EQ(pergunta, "Confirmar");
+    }
+    EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS where CODIGO=?", {a}).toInt(), 0);
+    EXPECT_EQ(codigosListados(), (std::vector<int>{b}));
+}
+
+TEST_F(PaginaAbastecimentoTest, LookUpBoxesPickTheItemAsTheUserTypes)
+{
+    abrirPagina();
+    p->dxBarButton1Click();
+    const struct {
+        QComboBox *caixa;
+        const char *digitado;
+        const char *escolhido;
+    } casos[] = {
+        {p->cxComboBox1, "XYZ9K88 - C", "XYZ9K88 - Caminhão baú"},
+        {p->cxComboBox2, "posto d", "Posto D'Ávila"},
+        {p->cxComboBox3, "g", "Gasolina"},
+        {p->cxComboBox4, "di", "Dinheiro"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.digitado);
+        for (QChar ch : QString::fromUtf8(c.digitado)) {
+            QKeyEvent k(QEvent::KeyPress, ch == ' ' ? int(Qt::Key_Space) : int(ch.toUpper().unicode()), Qt::NoModifier,
+                        QString(ch));
+            QApplication::sendEvent(c.caixa, &k);
+        }
+        EXPECT_EQ(c.caixa->currentText(), QString::fromUtf8(c.escolhido));
+    }
+}
+
+TEST_F(PaginaAbastecimentoTest, AfterThePanelClosesTheListHasTheFocusAndNoKeyEndsTheProgram)
+{
+    lancamento(1, "2024-01-10", "1000");
+    abrirPagina();
+    filtrar("", "", "");
+    const auto tecla = [](QWidget *alvo, int key, const QString &texto) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, texto);
+        QApplication::sendEvent(alvo, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, texto);
+        QApplication::sendEvent(alvo, &up);
+    };
+    struct Caso {
+        const char *nome;
+        std::function<void()> fazer;
+    };
+    const Caso casos[] = {
+        {"Cancelar",
+         [&] {
+             p->dxBarButton1Click();
+             p->cxButton2->setFocus();   // as a click leaves it
+             p->cxButton2->click();
+         }},
+        {"Confirmar",
+         [&] {
+             novoCompleto("1500");
+             p->cxButton1->setFocus();
+             p->cxButton1->click();
+         }},
+        {"Excluir",
+         [&] {
+             p->cxGrid1->setFocus();
+             p->dxBarButton3->click();   // answered Yes
+         }},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        caso.fazer();
+        ASSERT_FALSE(EmEdicao);
+        QWidget *foco = w->focusWidget();
+        ASSERT_TRUE(foco);
+        EXPECT_TRUE(p->cxGrid1->isAncestorOf(foco) || foco == p->cxGrid1) << foco->objectName().toStdString();
+        const qsizetype perguntas = f.ui.questions.size();
+        tecla(foco, Qt::Key_Space, QStringLiteral(" "));
+        EXPECT_EQ(f.ui.terminateCount, 0);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(f.ui.questions.size(), perguntas);   // no Logoff asked either
+    }
+
+    // Tab goes round the window without ever stopping on "Sair" or "Logoff".
+    for (int i = 0; i < 60; ++i) {
+        QWidget *foco = w->focusWidget();
+        ASSERT_TRUE(foco);
+        EXPECT_NE(foco, w->dxBarLargeButton1);
+        EXPECT_NE(foco, w->dxBarLargeButton2);
+        tecla(foco, Qt::Key_Tab, QStringLiteral("\t"));
+    }
+    EXPECT_EQ(f.ui.terminateCount, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Reports
+
+TEST_F(PaginaAbastecimentoTest, ReportColumnsPrintLongTextsWhole)
+{
+    // Texts longer than their columns, as the demo data has them.
+    f.exec("INSERT INTO MAQUINAS (MAQCOD, PLACA, MAQDES, STATUS) VALUES (3, 'BRA2E19', 'Gol 1.0 entregas urbanas', 1)");
+    f.exec("INSERT INTO CLIENTE (CLIECODIGO, CLIENOME, TIPCAD, CLIESITUACAO) VALUES "
+           "(3, 'Auto Posto Rodovia Anhanguera Km 103', 2, 'L')");
+    f.exec("INSERT INTO FORMA_PAGTO (FORMPAG, FORMPAGTIPO) VALUES (3, 'Cartão de crédito da frota')");
+    f.exec("INSERT INTO TIPO_LANC_VEICULO (TIPLAN, DESLAN, MODALI) VALUES (3, 'Diesel S10 aditivado premium', 'C')");
+    lancamento(3, "2024-01-05", "1000", "0", 1, 3, 3, 3, "40", "200.10");
+    lancamento(1, "2024-01-06", "2000", "0", 1, 1, 1, 1, "30", "150");
+    abrirPagina();
+    filtrar("", "", "");
+
+    const struct {
+        RelatorioAbastecimento relatorio;
+        const char *nome;
+    } relatorios[] = {
+        {RelatorioAbastecimento::Combustivel, "combustivel"},
+        {RelatorioAbastecimento::FormaPagto, "forma"},
+        {RelatorioAbastecimento::Fornecedor, "fornecedor"},
+        {RelatorioAbastecimento::Veiculo, "veiculo"},
+    };
+    QTemporaryDir dir;
+    for (const auto &r : relatorios) {
+        SCOPED_TRACE(r.nome);
+        std::unique_ptr<frota::report::Report> rep = p->PrepararRelatorio(r.relatorio);
+        ASSERT_TRUE(rep);
+        const QString pdf = dir.filePath(QString::fromLatin1(r.nome) + ".pdf");
+        ASSERT_TRUE(rep->exportPdf(pdf)) << rep->errorString().toStdString();
+        const QString texto = frota::test::pdfDrawnText(pdf);
+        ASSERT_FALSE(texto.isEmpty());
+        for (const char *inteiro : {"BRA2E19 - Gol 1.0 entregas urbanas", "Auto Posto Rodovia Anhanguera Km 103",
+                                    "Cartão de crédito da frota", "Diesel S10 aditivado premium"})
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(inteiro))) << inteiro << "\n" << texto.toStdString();
+        // The other rows and the totals are all there.
+        EXPECT_TRUE(texto.contains("ABC1D23 - Gol branco"));
+        EXPECT_TRUE(texto.contains("350,10"));
+    }
+}
 
 TEST_F(PaginaAbastecimentoTest, ReportPrintsTheListsSelectionGrouped)
 {

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QGroupBox>
 #include <QTableView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include "AppFixture.h"
 #include "Padrao/ContextoLogin.h"
@@ -27,6 +29,7 @@
 #include "platform/ui/DateBox.h"
 #include "platform/ui/NavBar.h"
 #include "reports/UDMPrint.h"
+#include "support/Modal.h"
 
 using frota::test::AppFixture;
 using frota::ui::MsgIcon;
@@ -251,10 +254,20 @@ TEST_F(PrincipalTest, WithoutHandOffTheLoginIsShownThenTheCompaniesListed)
     vinculo(5, 1);
     vinculo(5, 3);
     loginComo("JOAO", "S1");
-    w->show();   // its first showing runs FormShow
+    // The login stands over the main window, which is on the screen by then.
+    bool principalNaTela = false;
+    const auto responder = f.ui.onDialog;
+    f.ui.onDialog = [&](QDialog *d) {
+        principalNaTela = w->windowHandle() && w->windowHandle()->isVisible();
+        return responder(d);
+    };
+    w->show();   // its first showing runs FormShow once the window is on the screen
+    QApplication::processEvents();
     EXPECT_EQ(dialogos, 1);
+    EXPECT_TRUE(principalNaTela);
     EXPECT_EQ(CodUsuario, 5);
     EXPECT_EQ(w->Label1->text(), "JOAO");
+    EXPECT_EQ(w->Panels[0]->text(), "JOAO");
     EXPECT_EQ(itens(w->cxCBLoja), (QStringList{"FILIAL", "MATRIZ"}));
     EXPECT_EQ(w->cxCBLoja->currentText(), "MATRIZ");
     EXPECT_EQ(CodEmpresa, 1);
@@ -264,6 +277,7 @@ TEST_F(PrincipalTest, WithoutHandOffTheLoginIsShownThenTheCompaniesListed)
     EXPECT_EQ(CodClienteEmpresa, 100);
     w->hide();
     w->show();
+    QApplication::processEvents();
     EXPECT_EQ(dialogos, 1);
 }
 
@@ -726,12 +740,27 @@ TEST_F(PrincipalTest, OpenEntryBlocksThePageItems)
 
 TEST_F(PrincipalTest, MaintenanceAndAverageButtonsReturnToTheAgenda)
 {
+    w->show();
+    QApplication::processEvents();
     for (QPushButton *b : {w->cxButton3, w->cxButton4, w->cxButton5, w->cxButton6}) {
-        w->dxNavBar1Item2->click();
+        SCOPED_TRACE(b->objectName().toStdString());
+        (b == w->cxButton3 || b == w->cxButton4 ? w->dxNavBar1Item2 : w->dxNavBar1Item6)->click();
         EmEdicao = true;
+        b->setFocus();   // as a click leaves it
         b->click();
         EXPECT_FALSE(EmEdicao);
         EXPECT_EQ(w->cxPageControl1->currentWidget(), w->cxTabSheet1);
+        // A Space after it presses nothing: no page, window or question opens, nothing ends.
+        QWidget *foco = w->focusWidget();
+        ASSERT_TRUE(foco);
+        QKeyEvent espaco(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(foco, &espaco);
+        QKeyEvent solta(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(foco, &solta);
+        EXPECT_EQ(w->cxPageControl1->currentWidget(), w->cxTabSheet1);
+        EXPECT_EQ(dialogos, 0);
+        EXPECT_TRUE(f.ui.questions.isEmpty());
+        EXPECT_EQ(f.ui.terminateCount, 0);
     }
 }
 
@@ -804,14 +833,44 @@ TEST_F(PrincipalTest, LogoffYesLogsInAgainAndRefillsTheCompanies)
     CarregarLojas(1);
     ASSERT_EQ(w->LNomeLoja->text(), "UM");
 
+    w->Panels[0]->setText("JOAO");   // as a hand-off left it
     loginComo("MARIA", "S2");
     f.ui.answers.push_back(true);
     w->dxBarLargeButton2->click();
     EXPECT_EQ(dialogos, 1);
     EXPECT_EQ(CodUsuario, 6);
+    EXPECT_EQ(w->Panels[0]->text(), "MARIA");
     EXPECT_EQ(itens(w->cxCBLoja), (QStringList{"DOIS", "TRES"}));
     EXPECT_EQ(w->LNomeLoja->text(), "Loja");
     EXPECT_TRUE(caixaLojaVisivel());
+}
+
+TEST_F(PrincipalTest, LogoffIsAnsweredYesWithEnter)
+{
+    usuario(6, "MARIA", "S2");
+    empresa(2, "DOIS");
+    vinculo(6, 2);
+    w->show();
+    QApplication::processEvents();
+    {
+        // The real question, answered with Enter; then the real login, typed in.
+        frota::test::RealUiServices reais;
+        QString pergunta;
+        frota::test::onNextModal([&](QWidget *caixa) {
+            pergunta = caixa->windowTitle();
+            frota::test::onNextModal([](QWidget *login) {
+                FLogin->EditUsuario->setText("MARIA");
+                FLogin->EditSenha->setText("S2");
+                FLogin->BBLogin->click();
+            });
+            frota::test::typeKey(caixa, Qt::Key_Return, QStringLiteral("\r"));
+        });
+        w->dxBarLargeButton2Click();
+        EXPECT_EQ(pergunta, "Confirmar");
+    }
+    EXPECT_EQ(CodUsuario, 6);
+    EXPECT_EQ(w->Panels[0]->text(), "MARIA");
+    EXPECT_EQ(w->LNomeLoja->text(), "DOIS");
 }
 
 TEST_F(PrincipalTest, SairClosesTheWindowAndEndsTheProgram)

@@ -40,19 +40,17 @@ protected:
     {
         frota::test::qtApp();
         nome = QApplication::applicationName();
-        nomeExibido = QApplication::applicationDisplayName();
         LimparContextoLogin();
     }
     void TearDown() override
     {
         QApplication::setApplicationName(nome);
-        QApplication::setApplicationDisplayName(nomeExibido);
         LimparContextoLogin();
     }
 
     frota::test::TempHome home;   // no "ConfigDB.ini": the embedded database of this folder
     frota::print::FakePrinterSystem impressoras;
-    QString nome, nomeExibido;
+    QString nome;
 };
 
 } // namespace
@@ -62,7 +60,14 @@ TEST_F(StartUp, CreatesTheModulesAndWindowsWithoutConnectingOrShowing)
     {
         const auto objetos = IniciarPrograma({QStringLiteral("frota"), QStringLiteral("00000000070000000002MARIA")});
         EXPECT_EQ(QApplication::applicationName(), QStringLiteral("Frota"));
-        EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("Frota"));
+        EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("Frota"));   // what message boxes show
+        // No display name of its own, which the desktop would append to every window's title:
+        // the display name is only the application's name, and follows it.
+        QApplication::setApplicationName(QStringLiteral("Outro"));
+        EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("Outro"));
+        QApplication::setApplicationName(QStringLiteral("Frota"));
+        EXPECT_EQ(FPrincipal->windowTitle(), QStringLiteral("Controle de Frota"));
+        EXPECT_EQ(FLogin->windowTitle(), QStringLiteral("Login do Sistema"));
         EXPECT_EQ(NomeUsuario, QStringLiteral("00000000070000000002MARIA"));
 
         ASSERT_TRUE(objetos->dm1 && objetos->dmPrint && objetos->principal && objetos->login);

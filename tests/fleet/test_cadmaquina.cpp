@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -111,6 +113,88 @@ protected:
 };
 
 } // namespace
+
+TEST_F(CadMaquinaTest, AtItsSizeEveryCaptionNameHintAndPanelShowsWhole)
+{
+    // Names as long as the demo data's.
+    db->exec("INSERT INTO MAQUINAS_TIPO (MAQTIPID, MAQTIPDE) VALUES (3, 'Utilitário')");
+    db->exec("INSERT INTO MODELOS (MAQMOD, MODDES) VALUES (4, 'Accelo 1016')");
+    db->exec("INSERT INTO MAQMARCA (MARCAS, MARDES) VALUES (4, 'Mercedes-Benz')");
+    db->exec("INSERT INTO MAQCOR (MAQCOR, CORDES) VALUES (3, 'Vermelho')");
+    db->exec("INSERT INTO MAQUINAS_STATUS (MAQSTAID, MAQSTADE) VALUES (3, 'Em manutenção'), (4, 'Em uso')");
+    db->exec("INSERT INTO CENTRO_CUSTO (CONTCENT, NOMECENT, GRAUCENT, RECECENT, QUANT) VALUES "
+             "('00003', 'Administração', 2, 'S', 3)");
+    db->exec("UPDATE MAQUINAS SET DATCAD='2021-03-15' WHERE MAQCOD=1");
+    abrir("A", "1");
+
+    // The specified client area.
+    EXPECT_EQ(w->size(), QSize(661, 518));
+
+    // Every tab caption whole: the tabs fit the bar, no scroll arrows.
+    QTabBar *abas = w->cxPageControl1->tabBar();
+    EXPECT_LE(abas->sizeHint().width(), abas->width());
+    for (int i = 0; i < abas->count(); ++i)
+        EXPECT_LE(abas->tabRect(i).right(), abas->width()) << abas->tabText(i).toStdString();
+    for (QToolButton *seta : abas->findChildren<QToolButton *>())
+        EXPECT_FALSE(seta->isVisible()) << "scroll arrows shown";
+
+    // The look-up boxes show their longest names whole.
+    for (QComboBox *c : {w->DBLTipo, w->DBLModelo, w->DBLMarca, w->DBLCor, w->DBLStatus, w->DBLCentroCusto,
+                         w->DBCBMedida}) {
+        QStyleOptionComboBox opcao;
+        opcao.initFrom(c);
+        opcao.editable = false;
+        const QRect campo = c->style()->subControlRect(QStyle::CC_ComboBox, &opcao, QStyle::SC_ComboBoxEditField, c);
+        int maior = 0;
+        QString nome;
+        for (int i = 0; i < c->count(); ++i)
+            if (c->fontMetrics().horizontalAdvance(c->itemText(i)) > maior) {
+                maior = c->fontMetrics().horizontalAdvance(c->itemText(i));
+                nome = c->itemText(i);
+            }
+        EXPECT_GE(campo.width(), maior) << c->objectName().toStdString() << ": " << nome.toStdString();
+    }
+
+    // The empty date boxes show their whole hint beside the calendar button, on every page.
+    const auto dicaInteira = [](frota::ui::DateBox *d) {
+        SCOPED_TRACE(d->objectName().toStdString());
+        ASSERT_TRUE(d->text().isEmpty());
+        QToolButton *botao = nullptr;
+        for (QToolButton *b : d->findChildren<QToolButton *>())
+            if (b->isVisible())
+                botao = b;
+        ASSERT_TRUE(botao);
+        const int inicio = d->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, d) + 2;
+        EXPECT_GE(botao->x() - inicio, d->fontMetrics().horizontalAdvance(d->placeholderText()));
+    };
+    dicaInteira(w->DBEVencGarantia);
+    dicaInteira(w->DBEDataVenda);
+    w->cxPageControl1->setCurrentWidget(w->cxTabSheet2);
+    processEvents();
+    dicaInteira(w->cxDateEdit1);
+    dicaInteira(w->cxDateEdit2);
+
+    // The status bar's panels, each framed, side by side, each text whole.
+    for (size_t i = 0; i < w->Panels.size(); ++i) {
+        QLabel *p = w->Panels[i];
+        SCOPED_TRACE(p->text().toStdString());
+        EXPECT_GT(p->frameWidth(), 0);
+        EXPECT_GE(p->contentsRect().width() - p->indent(), p->fontMetrics().horizontalAdvance(p->text()));
+        if (i + 1 < w->Panels.size()) {
+            EXPECT_LT(p->geometry().right(), w->Panels[i + 1]->geometry().left());
+        }
+    }
+    EXPECT_TRUE(w->Panels[2]->text().endsWith("15/03/2021"));
+
+    // A status typed with a blank in it is found as it is typed.
+    w->DBLStatus->setFocus();
+    for (QChar c : QStringLiteral("Em u")) {
+        QKeyEvent k(QEvent::KeyPress, c == ' ' ? int(Qt::Key_Space) : int(c.toUpper().unicode()), Qt::NoModifier,
+                    QString(c));
+        QCoreApplication::sendEvent(w->DBLStatus, &k);
+    }
+    EXPECT_EQ(w->DBLStatus->currentText(), "Em uso");
+}
 
 TEST_F(CadMaquinaTest, NewRecordStartsWithItsPresets)
 {

@@ -12,6 +12,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MemoryRowModel.h"
 #include "reports/UDMPrint.h"
+#include "support/Modal.h"
 
 using frota::test::FleetFixture;
 
@@ -213,6 +214,26 @@ TEST_F(CombustivelTest, DeleteAsksFirst)
     EXPECT_EQ(nomes(), QStringList({"Diesel"}));
 }
 
+TEST_F(CombustivelTest, DeleteIsAnsweredYesWithEnter)
+{
+    inserir("Diesel");
+    const int gasolina = inserir("Gasolina");
+    abrir();
+    win->dxBarButton5->trigger();
+    {
+        frota::test::RealUiServices reais;
+        QString pergunta;
+        frota::test::onNextModal([&](QWidget *caixa) {
+            pergunta = caixa->windowTitle();
+            frota::test::typeKey(caixa, Qt::Key_Return, QStringLiteral("\r"));
+        });
+        win->dxBarButton3->trigger();
+        EXPECT_EQ(pergunta, "Confirmar");
+    }
+    EXPECT_EQ(count("TIPO_LANC_VEICULO", "TIPLAN = ?", {gasolina}), 0);
+    EXPECT_EQ(nomes(), QStringList({"Diesel"}));
+}
+
 TEST_F(CombustivelTest, DeleteOfATypeInUseIsRefused)
 {
     const int diesel = inserir("Diesel");
@@ -222,7 +243,8 @@ TEST_F(CombustivelTest, DeleteOfATypeInUseIsRefused)
     win->dxBarButton3->trigger();
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->messages[0].icon, frota::ui::MsgIcon::Error);
-    EXPECT_TRUE(ui->lastMessage().startsWith("Não foi possível excluir")) << ui->lastMessage().toStdString();
+    // Said in Portuguese, not in the driver's words.
+    EXPECT_EQ(ui->lastMessage(), "Registro em uso: existem lançamentos que usam este registro.");
     EXPECT_EQ(nomes(), QStringList({"Diesel"}));
     EXPECT_EQ(count("TIPO_LANC_VEICULO"), 1);
     // The window goes on working.
@@ -257,6 +279,68 @@ TEST_F(CombustivelTest, PriorAndNextMoveTheFocus)
     EXPECT_EQ(win->cxGrid1->focusedRecord().text("DESLAN"), "C");
     win->dxBarButton4->trigger();
     EXPECT_EQ(win->cxGrid1->focusedRecord().text("DESLAN"), "B");
+}
+
+TEST_F(CombustivelTest, PriorAndNextDoNothingWhileANameIsTyped)
+{
+    // The new name goes to the row it was opened on, on the screen as in the database, whatever
+    // the toolbar's arrows were pressed meanwhile.
+    const int a = inserir("A");
+    const int b = inserir("B");
+    const int c = inserir("C");
+    abrir();
+    struct Caso {
+        const char *seta;
+        QAction *TFCombustivel::*botao;
+    };
+    for (const Caso &caso : {Caso{"next", &TFCombustivel::dxBarButton5}, Caso{"prior", &TFCombustivel::dxBarButton4}}) {
+        SCOPED_TRACE(caso.seta);
+        win->cxGrid1->goFirst();
+        win->dxBarButton5->trigger();   // B
+        win->dxBarButton2->trigger();
+        win->cxTextEdit1->setText(QStringLiteral("B %1").arg(caso.seta));
+        (win.get()->*caso.botao)->trigger();
+        (win.get()->*caso.botao)->trigger();
+        EXPECT_EQ(win->cxGrid1->focusedRecord().integer("TIPLAN"), b) << "the focused row moved";
+        win->cxButton3->click();
+        EXPECT_EQ(win->cxGrid1->focusedRecord().integer("TIPLAN"), b);
+        EXPECT_EQ(win->cxGrid1->focusedRecord().text("DESLAN"), QStringLiteral("B %1").arg(caso.seta));
+        EXPECT_EQ(db->value("select DESLAN from TIPO_LANC_VEICULO where TIPLAN = ?", {b}).toString(),
+                  QStringLiteral("B %1").arg(caso.seta));
+        EXPECT_EQ(db->value("select DESLAN from TIPO_LANC_VEICULO where TIPLAN = ?", {a}).toString(), "A");
+        EXPECT_EQ(db->value("select DESLAN from TIPO_LANC_VEICULO where TIPLAN = ?", {c}).toString(), "C");
+        // Browsing again, the arrows move.
+        win->dxBarButton5->trigger();
+        EXPECT_EQ(win->cxGrid1->focusedRecord().text("DESLAN"), "C");
+    }
+}
+
+TEST_F(CombustivelTest, TheListTakesTheFocusWhenTheEntryCloses)
+{
+    inserir("Diesel");
+    abrir();
+    win->activateWindow();
+    struct Caso {
+        const char *nome;
+        QPushButton *TFCombustivel::*botao;
+    };
+    for (const Caso &caso : {Caso{"Confirmar", &TFCombustivel::cxButton3}, Caso{"Cancelar", &TFCombustivel::cxButton4}}) {
+        SCOPED_TRACE(caso.nome);
+        win->dxBarButton1->trigger();
+        win->cxTextEdit1->setText("Etanol");
+        QPushButton *botao = win.get()->*caso.botao;
+        botao->setFocus();   // as a click leaves it
+        botao->click();
+        ASSERT_FALSE(win->emEdicao());
+        QWidget *foco = win->focusWidget();
+        ASSERT_TRUE(foco);
+        EXPECT_TRUE(foco == win->cxGrid1 || win->cxGrid1->isAncestorOf(foco)) << foco->objectName().toStdString();
+        // A Space now goes to the list: it opens no entry and writes nothing.
+        const int antes = count("TIPO_LANC_VEICULO");
+        press(foco, Qt::Key_Space);
+        EXPECT_FALSE(win->emEdicao());
+        EXPECT_EQ(count("TIPO_LANC_VEICULO"), antes);
+    }
 }
 
 TEST_F(CombustivelTest, PicturesComeFromTheReportModule)

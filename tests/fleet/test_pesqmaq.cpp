@@ -402,6 +402,23 @@ TEST_F(PesqMaqTest, FleetListReadsBackFromItsPdf)
     EXPECT_EQ(frota::test::pdfPages(arquivo), 1);
 }
 
+TEST_F(PesqMaqTest, FleetListPrintsLongTextsWhole)
+{
+    db->exec("INSERT INTO MODELOS (MAQMOD, MODDES) VALUES (9, 'ACCELO 1016 CABINE ESTENDIDA')");
+    db->exec("INSERT INTO MAQMARCA (MARCAS, MARDES) VALUES (9, 'MERCEDES-BENZ DO BRASIL')");
+    db->exec("INSERT INTO MAQUINAS_STATUS (MAQSTAID, MAQSTADE) VALUES (9, 'EM MANUTENCAO PROLONGADA')");
+    db->exec("INSERT INTO MAQUINAS (MAQCOD, PLACA, MAQDES, MAQMOD, MARCAS, MAQCOR, STATUS, SITUAC) VALUES "
+             "(9, 'SPX1A23', 'CAMINHAO BAU REFRIGERADO ENTREGAS NOTURNAS', 9, 9, 2, 9, 'P')");
+    w->BBPesquisarClick();
+    ASSERT_TRUE(w->PrepararRelatorio());
+    const QString arquivo = db->home().file("frota.pdf");
+    ASSERT_TRUE(w->ppReport1->exportPdf(arquivo)) << w->ppReport1->errorString().toStdString();
+    const QString texto = frota::test::pdfDrawnText(arquivo);
+    for (const char *inteiro : {"CAMINHAO BAU REFRIGERADO ENTREGAS NOTURNAS", "ACCELO 1016 CABINE ESTENDIDA",
+                                "MERCEDES-BENZ DO BRASIL", "EM MANUTENCAO PROLONGADA", "CAMINHAO BAU 50%"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(inteiro))) << inteiro << "\n" << texto.toStdString();
+}
+
 TEST_F(PesqMaqTest, EmptyResultPrintsNothing)
 {
     w->Edit2->setText("NINGUEM");

@@ -111,6 +111,19 @@ TEST_F(SpAbastecimento, EqualDateAndFirstEntryOfAVehicleAreAccepted)
     EXPECT_EQ(salvar(primeiro).che, "S");
 }
 
+TEST_F(SpAbastecimento, ZeroPriceOfTheCompanysOwnTankIsStored)
+{
+    Envio e;
+    e.vun = "0";
+    e.val = "0";
+    const Resposta r = salvar(e);
+    ASSERT_EQ(r.che, "S") << r.men.toStdString();
+    EXPECT_EQ(valor("CONSUMO_VEICULOS", "VALUNI", "CODIGO", r.cod), C("0"));
+    EXPECT_EQ(valor("CONSUMO_VEICULOS", "VALTOT", "CODIGO", r.cod), C("0"));
+    const int tit = coluna("CONSUMO_VEICULOS", "TITPAG", "CODIGO", r.cod).toInt();
+    EXPECT_EQ(valor("TIT_PAG", "TITPAGVALOR", "TITPAG", tit), C("0"));
+}
+
 TEST_F(SpAbastecimento, UserWithoutRegisterBooksOnRegisterZero)
 {
     Envio e;
@@ -171,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         Recusa{"EmpresaDesconhecida", [](Envio &e) { e.emp = 0; }, "A Empresa do lançamento não foi encontrada!"},
         Recusa{"QuantidadeZero", [](Envio &e) { e.qua = "0"; }, "A quantidade deve ser maior que zero(0)!"},
         Recusa{"QuantidadeNegativa", [](Envio &e) { e.qua = "-1"; }, "A quantidade deve ser maior que zero(0)!"},
-        Recusa{"ValorUnitarioZero", [](Envio &e) { e.vun = "0"; }, "O Valor Unitário deve ser maior que zero(0)!"},
+        Recusa{"ValorUnitarioNegativo", [](Envio &e) { e.vun = "-0.001"; }, "O Valor Unitário não pode ser negativo!"},
         Recusa{"TotalNegativo", [](Envio &e) { e.val = "-5"; }, "O Valor Total não pode ser negativo!"},
         Recusa{"OdometroZero", [](Envio &e) { e.kmr = "0"; }, "O Odometro deve ser maior que zero(0)!"},
         Recusa{"OdometroNegativo", [](Envio &e) { e.kmr = "-10"; }, "O Odometro deve ser maior que zero(0)!"},

@@ -83,6 +83,7 @@ TEST_F(OutputDialog, FormHasItsCaptionAndSixPicturedButtonsInTwoRows)
         {dlg.btn1, "Acrobat Reader (.PDF)"}, {dlg.btn2, "Excel (.XLS)"}, {dlg.btn5, "Word (.RTF)"},
         {dlg.btn6, "e-mail"}, {dlg.btn3, "Impressora"}, {dlg.btn4, "Cancelar"}};
     dlg.show();
+    EXPECT_EQ(dlg.size(), QSize(408, 167));
     for (size_t i = 0; i < buttons.size(); ++i) {
         QToolButton *b = buttons[i].first;
         SCOPED_TRACE(buttons[i].second.toStdString());

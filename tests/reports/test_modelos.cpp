@@ -60,6 +60,27 @@ TEST(Modelos, EveryTemplateIsFoundByItsNameAndLoads)
     EXPECT_TRUE(ArquivoModelo(QStringLiteral("nao_existe.json")).isEmpty());
 }
 
+TEST(Modelos, ThePreviewOpensAtTheZoomOfEachReport)
+{
+    frota::test::qtApp();
+    const struct {
+        const char *arquivo;
+        PreviewZoom zoom;
+    } casos[] = {
+        {"relatorio_frota.json", PreviewZoom::Actual},   // the fleet list at 100 %
+        {"abast_combustivel.json", PreviewZoom::PageWidth},
+        {"abast_formapag.json", PreviewZoom::PageWidth},
+        {"abast_fornecedor.json", PreviewZoom::PageWidth},
+        {"abast_veiculo.json", PreviewZoom::PageWidth},
+    };
+    for (const auto &c : casos) {
+        QString erro;
+        std::unique_ptr<Report> rep = CarregarModelo(QString::fromUtf8(c.arquivo), &erro);
+        ASSERT_TRUE(rep) << S(erro);
+        EXPECT_EQ(rep->layout().previewZoom, c.zoom) << c.arquivo;
+    }
+}
+
 // The value of a fuel row's field as the report pipeline holds it.
 QString campo(const frota::test::FuelRow &r, const QString &nome)
 {
@@ -162,10 +183,9 @@ TEST(Modelos, FuelReportsGroupByTheirFieldUnderTheirCaptions)
                     return qAbs(i->rect.left() - (*titulo)->rect.left()) < 0.01;
                 });
                 ASSERT_NE(valor, detalhe.end()) << S(legenda);
-                // A value wider than its column is cut at the column's width.
-                const QString texto = (*valor)->text;
-                EXPECT_TRUE(!texto.isEmpty() && campo(linhas[linha], nome).startsWith(texto))
-                    << S(legenda) << ": " << S(texto) << " / " << S(campo(linhas[linha], nome));
+                // A value wider than its column wraps inside it: every character prints.
+                const QString texto = QString((*valor)->text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+                EXPECT_EQ(texto, campo(linhas[linha], nome)) << S(legenda);
             }
             // The next group starts after this group's rows.
             linha += size_t(std::count_if(linhas.begin(), linhas.end(), [&](const auto &l) {

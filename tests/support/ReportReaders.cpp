@@ -39,6 +39,13 @@ QString pdfText(const QString &file)
     return r.exitCode == 0 ? r.out : QString();
 }
 
+QString pdfDrawnText(const QString &file)
+{
+    const ToolResult r = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"),
+                                                               QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+    return r.exitCode == 0 ? r.out.simplified() : QString();
+}
+
 int pdfPages(const QString &file)
 {
     const ToolResult r = runTool(QStringLiteral("pdfinfo"), {file});

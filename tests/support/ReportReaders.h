@@ -24,6 +24,9 @@ ToolResult runTool(const QString &program, const QStringList &args);
 
 // Text of a PDF as pdftotext -layout gives it; empty on failure.
 QString pdfText(const QString &file);
+// Text of a PDF in the order it was drawn (pdftotext -raw), its blanks and line breaks each made
+// one blank: a value wrapped over several lines of its column reads whole.
+QString pdfDrawnText(const QString &file);
 // Page count by pdfinfo; -1 on failure.
 int pdfPages(const QString &file);
 // Text of an RTF file as unrtf reads it, one line per paragraph.

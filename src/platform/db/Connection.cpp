@@ -315,7 +315,7 @@ void Connection::execRaw(const QString &sql)
         const QSqlError e = q.lastError();
         q = QSqlQuery();
         statementFailed(e);
-        throw DbError(detail::errorText(e, dialect().engine()), sql);
+        throw DbError(detail::errorText(e, dialect().engine()), sql, DbError::kindOf(e));
     }
 }
 
@@ -338,7 +338,7 @@ void Connection::beginTransaction()
         if (!db.transaction()) {
             const QSqlError e = db.lastError();
             statementFailed(e);
-            throw DbError(detail::errorText(e, dialect().engine()));
+            throw DbError(detail::errorText(e, dialect().engine()), QString(), DbError::kindOf(e));
         }
     }
     m_transactionDepth = 1;
@@ -364,7 +364,7 @@ void Connection::commit()
             const QSqlError e = db.lastError();
             db.rollback();
             statementFailed(e);
-            throw DbError(detail::errorText(e, dialect().engine()));
+            throw DbError(detail::errorText(e, dialect().engine()), QString(), DbError::kindOf(e));
         }
     }
 }

@@ -32,7 +32,7 @@ public:
     {
         if (!m_query.next()) {
             if (m_query.lastError().isValid())
-                throw DbError(errorText(m_query.lastError(), m_engine), m_query.lastQuery());
+                throw DbError(errorText(m_query.lastError(), m_engine), m_query.lastQuery(), DbError::kindOf(m_query.lastError()));
             return false;
         }
         row.resize(m_columns.size());
@@ -52,7 +52,7 @@ private:
     const QSqlError error = query.lastError();
     query = QSqlQuery();
     connection.statementFailed(error);
-    throw DbError(errorText(error, connection.dialect().engine()), sql);
+    throw DbError(errorText(error, connection.dialect().engine()), sql, DbError::kindOf(error));
 }
 
 QSqlQuery runStatement(Connection &connection, QSqlDatabase &db, const Statement &statement,
@@ -121,7 +121,7 @@ std::unique_ptr<MemoryRows> readAll(QSqlQuery &query, Engine engine)
         rows.push_back(std::move(row));
     }
     if (query.lastError().isValid())
-        throw DbError(errorText(query.lastError(), engine), query.lastQuery());
+        throw DbError(errorText(query.lastError(), engine), query.lastQuery(), DbError::kindOf(query.lastError()));
     return std::make_unique<MemoryRows>(columns, std::move(rows));
 }
 

@@ -406,7 +406,7 @@ void StoredProc::runOnSqlServer(bool wantRows)
         const QSqlError e = query.lastError();
         query = QSqlQuery();
         connection.statementFailed(e);
-        throw DbError(detail::errorText(e, Engine::SqlServer), sql);
+        throw DbError(detail::errorText(e, Engine::SqlServer), sql, DbError::kindOf(e));
     };
     if (!query.prepare(sql))
         fail();

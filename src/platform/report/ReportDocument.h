@@ -47,6 +47,7 @@ struct Page {
 struct Document {
     QString title;
     PageSetup page;     // for a roll, height is the length of its content
+    PreviewZoom previewZoom = PreviewZoom::PageWidth;
     std::vector<FontSpec> fonts;
     std::vector<PrintedBand> bands;
     std::vector<Page> pages;

@@ -215,6 +215,7 @@ public:
         m_device.setDotsPerMeterY(dpm);
         m_doc.title = tpl.title;
         m_doc.page = tpl.page;
+        m_doc.previewZoom = tpl.previewZoom;
     }
 
     Document run()
@@ -250,6 +251,15 @@ private:
     double m_y = 0;
     double m_contentBottom = 0;
     bool m_fresh = true;
+    // The last detail band printed on this page and the group footers printed after it: a group
+    // footer or summary that has to go to the next page takes them along, so that no total stands
+    // alone at the top of a page.
+    struct Tail {
+        bool valid = false;
+        bool startsPage = false;  // the detail was the first band of its page: nothing to gain
+        size_t firstItem = 0;
+        double top = 0;
+    } m_tail;
     int m_openGroups = 0;  // open groups of the main section, for reprinted headers
     bool m_reprinting = false;
     // A detail band in columns: the column the next one takes (0: a new row) and the top of the
@@ -265,6 +275,8 @@ private:
     QSet<QString> m_warned;
 
     Page &page() { return m_doc.pages.back(); }
+    // The place of the page being laid out among the document's pages.
+    size_t pageIndex() const { return m_doc.pages.size() - 1; }
     int pageNumber() const { return static_cast<int>(m_doc.pages.size()); }
 
     void warn(const QString &text)
@@ -380,6 +392,7 @@ private:
     void startPage(bool withHeader)
     {
         m_doc.pages.emplace_back();
+        m_tail.valid = false;
         m_y = m_t.page.marginTop;
         m_column = 0;
         m_contentBottom = m_t.page.roll ? std::numeric_limits<double>::infinity()
@@ -412,6 +425,45 @@ private:
     {
         finishPage();
         startPage(true);
+    }
+
+    // Moves the tail of this page (the last detail and the group footers after it) to the top of
+    // a new page.
+    void carryTailToNewPage()
+    {
+        const size_t current = pageIndex();
+        std::vector<LaidItem> moved(std::make_move_iterator(page().items.begin() + m_tail.firstItem),
+                                    std::make_move_iterator(page().items.end()));
+        page().items.erase(page().items.begin() + m_tail.firstItem, page().items.end());
+        std::vector<size_t> counted;   // page-count texts among them, by their place in the tail
+        for (auto it = m_pageCountItems.begin(); it != m_pageCountItems.end();) {
+            if (it->first == current && it->second >= m_tail.firstItem) {
+                counted.push_back(it->second - m_tail.firstItem);
+                it = m_pageCountItems.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        const double tailTop = m_tail.top;
+        const double height = m_y - tailTop;
+        newPage();
+        const double shift = m_y - tailTop;
+        const size_t first = page().items.size();
+        for (LaidItem &item : moved) {
+            item.rect.translate(0, shift);
+            if (item.bars) {
+                auto bars = std::make_shared<std::vector<QRectF>>(*item.bars);
+                for (QRectF &r : *bars)
+                    r.translate(0, shift);
+                item.bars = std::move(bars);
+            }
+            page().items.push_back(std::move(item));
+        }
+        for (size_t k : counted)
+            m_pageCountItems.emplace_back(pageIndex(), first + k);
+        m_tail = Tail{true, true, first, m_y};
+        m_y += height;
+        m_fresh = false;
     }
 
     // --- sections ----------------------------------------------------------------------------
@@ -503,6 +555,16 @@ private:
                     p->setCurrentRow(i);
             }
             if (i == 0 || brk < groups) {
+                // A group header never stays alone at the foot of a page: it goes to the next
+                // one unless the headers that open here and the first detail fit below it.
+                if (!m_fresh) {
+                    double together = s.detail ? measureBand(*s.detail) : 0;
+                    for (int g = brk; g < groups; ++g)
+                        if (s.groups[static_cast<size_t>(g)].header)
+                            together += measureBand(*s.groups[static_cast<size_t>(g)].header);
+                    if (m_y + together > m_contentBottom + kEps)
+                        newPage();
+                }
                 for (int g = brk; g < groups; ++g) {
                     for (const CalcRef &r : run.calcs)
                         if (r.resetLevel == g)
@@ -668,15 +730,20 @@ private:
         return img;
     }
 
-    void printBand(Band &band, int level, bool fixedPlace)
+    // The height a band would take printed now, as it stands (its before-print callback does
+    // not run); 0 when it is hidden.
+    double measureBand(Band &band)
     {
-        if (band.beforePrint)
-            band.beforePrint();
         if (!band.visible)
-            return;
-
-        // Prepare the text components: content, wrapped lines, grown heights.
+            return 0;
         std::vector<Prepared> prepared;
+        return prepareBand(band, prepared);
+    }
+
+    // The visible components of a band with their content, wrapped lines and grown heights; the
+    // band's height with them: a band grows to its tallest component.
+    double prepareBand(Band &band, std::vector<Prepared> &prepared)
+    {
         prepared.reserve(band.components.size());
         for (Component &c : band.components) {
             if (!c.visible)
@@ -723,10 +790,21 @@ private:
                     p.shift = std::max(p.shift, growth + q.shift);
             }
         }
-        if (!band.fixedHeight)
-            for (const Prepared &p : prepared)
-                if (p.c->kind != ComponentKind::SubReport)
-                    bandHeight = std::max(bandHeight, p.c->top + p.shift + p.height);
+        for (const Prepared &p : prepared)
+            if (p.c->kind != ComponentKind::SubReport)
+                bandHeight = std::max(bandHeight, p.c->top + p.shift + p.height);
+        return band.fixedHeight ? band.height : bandHeight;
+    }
+
+    void printBand(Band &band, int level, bool fixedPlace)
+    {
+        if (band.beforePrint)
+            band.beforePrint();
+        if (!band.visible)
+            return;
+
+        std::vector<Prepared> prepared;
+        const double bandHeight = prepareBand(band, prepared);
 
         // A detail band in columns takes the next column of the row being filled; any other
         // band starts below that row.
@@ -735,15 +813,18 @@ private:
         if (!columned && !fixedPlace)
             m_column = 0;
 
-        if (!sameRow) {
-            if (!fixedPlace && !m_fresh && m_y + bandHeight > m_contentBottom + kEps)
+        if (!sameRow && !fixedPlace && !m_fresh && m_y + bandHeight > m_contentBottom + kEps) {
+            const bool keepsWithPrevious = band.kind == BandKind::GroupFooter || band.kind == BandKind::Summary;
+            if (keepsWithPrevious && m_tail.valid && !m_tail.startsPage)
+                carryTailToNewPage();
+            if (m_y + bandHeight > m_contentBottom + kEps)
                 newPage();
-            // A band taller than a whole page is printed from the top of its page, once; what
-            // does not fit runs past the page's end (no band is split across pages).
-            if (!fixedPlace && m_y + bandHeight > m_contentBottom + kEps)
-                warn(QStringLiteral("%1: banda mais alta que a página; o que passa do fim da página não sai.")
-                         .arg(band.name.isEmpty() ? QStringLiteral("banda") : band.name));
         }
+        // A band taller than a whole page is printed from the top of its page, once; what
+        // does not fit runs past the page's end (no band is split across pages).
+        if (!sameRow && !fixedPlace && m_y + bandHeight > m_contentBottom + kEps)
+            warn(QStringLiteral("%1: banda mais alta que a página; o que passa do fim da página não sai.")
+                     .arg(band.name.isEmpty() ? QStringLiteral("banda") : band.name));
 
         const int bandIndex = static_cast<int>(m_doc.bands.size());
         m_doc.bands.push_back(PrintedBand{band.kind, level});
@@ -757,6 +838,8 @@ private:
                                      : (m_t.page.width - m_t.page.marginLeft - m_t.page.marginRight) / band.columns;
             left += m_column * width;
         }
+        const size_t firstItem = page().items.size();
+        const bool startsPage = m_fresh;
         std::vector<std::pair<Component *, double>> subReports;
 
         for (Prepared &p : prepared) {
@@ -777,7 +860,7 @@ private:
                 item.cellFormat = std::move(p.cellFormat);
                 item.textWidth = static_cast<float>(p.textWidth);
                 if (p.pageCount)
-                    m_pageCountItems.emplace_back(m_doc.pages.size() - 1, page().items.size());
+                    m_pageCountItems.emplace_back(pageIndex(), page().items.size());
                 page().items.push_back(std::move(item));
                 continue;
             }
@@ -879,8 +962,13 @@ private:
         m_y = sameRow ? std::max(m_y, top + bandHeight) : top + bandHeight;
         if (columned)
             m_column = (m_column + 1) % band.columns;
-        if (!fixedPlace)
+        if (!fixedPlace) {
             m_fresh = false;
+            if (band.kind == BandKind::Detail && subReports.empty() && !columned)
+                m_tail = Tail{true, startsPage, firstItem, top};
+            else if (band.kind != BandKind::GroupFooter)
+                m_tail.valid = false;
+        }
 
         // Sub-reports of one band print in the order of their tops, each from its own top on
         // the band's page; one placed below another moves down by as much as the one above ran
@@ -899,6 +987,8 @@ private:
                 m_y = std::max(m_y, after);
             }
         }
+        if (!subReports.empty())
+            m_tail.valid = false;   // a band with its sub-reports is not carried over
     }
 };
 

@@ -141,10 +141,15 @@ struct PageSetup {
     double marginLeft = 6.35, marginTop = 6.35, marginRight = 6.35, marginBottom = 6.35;
 };
 
+// How the preview first shows the pages: the page's width filling the window, or at their real
+// size (100 %). Either way it opens at the top of the first page.
+enum class PreviewZoom { PageWidth, Actual };
+
 struct Template {
     QString name;
     QString title;          // document title (PDF metadata, spreadsheet sheet name)
     PageSetup page;
+    PreviewZoom previewZoom = PreviewZoom::PageWidth;
     Section main;
 };
 

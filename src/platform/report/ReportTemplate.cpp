@@ -33,6 +33,8 @@ public:
         t.title = string(root, "caption", "modelo");
         if (root.contains("page"))
             t.page = page(object(root, "page", "modelo"));
+        t.previewZoom = choice<PreviewZoom>(root, "preview", "modelo", PreviewZoom::PageWidth,
+                                            {{"pageWidth", PreviewZoom::PageWidth}, {"100%", PreviewZoom::Actual}});
         if (root.contains("font"))
             m_defaultFont = font(object(root, "font", "modelo"), m_defaultFont, "modelo");
         t.main = section(root, true);
@@ -574,7 +576,7 @@ QJsonObject resolve(const QJsonObject &derived, const QString &folder, QStringLi
     }
     chain.removeLast();
 
-    static const QSet<QString> replaced = {"name", "caption", "page", "font", "dataPipeline"};
+    static const QSet<QString> replaced = {"name", "caption", "page", "preview", "font", "dataPipeline"};
     static const QSet<QString> changes = {"extends", "set", "add", "remove"};
     for (auto it = derived.begin(); it != derived.end(); ++it) {
         if (changes.contains(it.key()))

@@ -9,6 +9,7 @@
 //   "caption": "Relatório de Abastecimento", // PDF title and spreadsheet sheet name (optional)
 //   "page": { "size": "A4", "orientation": "portrait", "margins": [6.35, 6.35, 6.35, 6.35] },
 //        or { "roll": 76, "margins": [3, 2, 2, 2] }      // margins: left, top, right, bottom
+//   "preview": "pageWidth" or "100%",       // how the preview opens (default: at page width)
 //   "font": { "family": "DejaVu Sans", "size": 8 },         // default font of the components
 //   "dataPipeline": "DBPAbast",             // the master pipeline (user name)
 //   "title":      <band>,  "pageHeader": <band>,
@@ -52,8 +53,8 @@
 //
 // {
 //   "extends": "abast_base.json",           // the base: a file in this template's folder
-//   "name": "ppRAbastConbustivel",          // "name", "caption", "page", "font" and
-//                                           // "dataPipeline" given here replace the base's
+//   "name": "ppRAbastConbustivel",          // "name", "caption", "page", "preview", "font"
+//                                           // and "dataPipeline" given here replace the base's
 //   "remove": ["ppLabel9"],                 // components
 //   "set": [ {"name": "ppGroup1", "field": "DESLAN"},      // properties of a component, band
 //            {"name": "ppLabel5", "text": "Veiculo"} ],    // or group (not its name, bands or

@@ -1,5 +1,6 @@
 #include "platform/ui/DateBox.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QCalendarWidget>
 #include <QRegularExpressionValidator>
@@ -18,6 +19,17 @@ DateBox::DateBox(QWidget *parent) : QLineEdit(parent)
     m_button = addAction(icon, QLineEdit::TrailingPosition);
     m_button->setToolTip(QStringLiteral("Calendário"));
     connect(m_button, &QAction::triggered, this, &DateBox::openCalendar);
+}
+
+QSize DateBox::minimumSizeHint() const
+{
+    // The line edit's least size holds one character besides its frame, margins and button.
+    QSize size = QLineEdit::minimumSizeHint();
+    const QFontMetrics metrics(font());
+    const int text = std::max(metrics.horizontalAdvance(placeholderText()),
+                              metrics.horizontalAdvance(QStringLiteral("00/00/0000")));
+    size.setWidth(size.width() - metrics.maxWidth() + text + 2);
+    return size;
 }
 
 bool DateBox::isEmpty() const

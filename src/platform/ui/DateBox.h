@@ -25,6 +25,9 @@ public:
 
     QAction *calendarButton() const { return m_button; }
 
+    // Never narrower than a whole date, or the whole hint of an empty box, beside the button.
+    QSize minimumSizeHint() const override;
+
 private:
     void openCalendar();
 

@@ -1,6 +1,12 @@
 #include "platform/ui/ReportPreview.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QScrollBar>
+#include <algorithm>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
@@ -81,9 +87,52 @@ ReportPreview::ReportPreview(const Document &doc, std::function<void(QWidget *)>
     layout->addWidget(m_view, 1);
     resize(900, 700);
     setWindowState(windowState() | Qt::WindowMaximized);
-    m_view->fitToWidth();
+    if (doc.previewZoom == report::PreviewZoom::Actual) {
+        m_view->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        m_view->setZoomFactor(1.0);
+    } else {
+        m_view->fitToWidth();
+    }
     m_view->updatePreview();
     updatePageLabel();
+
+    // The view fits the pages again whenever it is shown or resized, centring the current page;
+    // the top of that page is shown once it has done so.
+    m_pages = m_view->findChild<QGraphicsView *>();
+    if (m_pages)
+        m_pages->installEventFilter(this);
+}
+
+bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_pages && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        QMetaObject::invokeMethod(this, &ReportPreview::showTopOfPage, Qt::QueuedConnection);
+    return QDialog::eventFilter(watched, event);
+}
+
+void ReportPreview::showTopOfPage()
+{
+    if (!m_pages || !m_pages->scene())
+        return;
+    QList<QGraphicsItem *> pages;
+    for (QGraphicsItem *item : m_pages->scene()->items())
+        if (!item->parentItem())
+            pages << item;
+    if (pages.isEmpty())
+        return;
+    std::sort(pages.begin(), pages.end(), [](const QGraphicsItem *a, const QGraphicsItem *b) {
+        return a->sceneBoundingRect().top() < b->sceneBoundingRect().top();
+    });
+    const int index = std::clamp(m_view->currentPage() - 1, 0, int(pages.size()) - 1);
+    const QRect page = m_pages->mapFromScene(pages.at(index)->sceneBoundingRect()).boundingRect();
+    constexpr int margin = 10;
+    QScrollBar *vertical = m_pages->verticalScrollBar();
+    vertical->setValue(vertical->value() + page.top() - margin);
+    // A page wider than the window shows its left edge.
+    if (page.width() > m_pages->viewport()->width()) {
+        QScrollBar *horizontal = m_pages->horizontalScrollBar();
+        horizontal->setValue(horizontal->value() + page.left() - margin);
+    }
 }
 
 ReportPreview::~ReportPreview() = default;

@@ -1,13 +1,14 @@
 #pragma once
-// The report engine's windows: the preview (the laid-out pages at page width, with page
-// navigation, zoom, and a print button that sends the same document to the printer) and the
-// print dialog.
+// The report engine's windows: the preview (the laid-out pages at page width or at their real
+// size, as the report asks, opening at the top of the first page; page navigation, zoom, and a
+// print button that sends the same document to the printer) and the print dialog.
 
 #include <functional>
 #include <QDialog>
 
 #include "platform/report/ReportDocument.h"
 
+class QGraphicsView;
 class QPrintPreviewWidget;
 class QPrinter;
 class QAction;
@@ -28,13 +29,20 @@ public:
     QPrintPreviewWidget *view() const { return m_view; }
     QAction *printAction() const { return m_print; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void updatePageLabel();
+    // Shows the top of the current page (the first one as the preview opens), where the view
+    // would otherwise centre it: the title and the company stand at the top.
+    void showTopOfPage();
 
     const report::Document &m_doc;
     std::function<void(QWidget *)> m_printFn;
     std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget *m_view = nullptr;
+    QGraphicsView *m_pages = nullptr;   // the view's own scrolling area
     QAction *m_print = nullptr;
     QLabel *m_pageLabel = nullptr;
 };

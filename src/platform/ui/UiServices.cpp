@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QUrl>
 
 namespace frota::ui {
@@ -21,6 +22,24 @@ QString titleOr(const QString &title)
     const QString app = QApplication::applicationDisplayName();
     return app.isEmpty() ? QStringLiteral("Frota") : app;
 }
+
+// A message box standing over the middle of the window it belongs to, wherever the window
+// manager would have put it (a borderless window gives it no hint of its own).
+class CentredMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+        if (!owner || !owner->isVisible())
+            return;
+        const QRect area = owner->geometry();
+        move(area.center() - QPoint(width() / 2, height() / 2) - (geometry().topLeft() - pos()));
+    }
+};
 } // namespace
 
 UiServices &services()
@@ -35,7 +54,7 @@ void setServices(UiServices *s)
 
 void QtUiServices::message(QWidget *parent, const QString &text, MsgIcon icon, const QString &title)
 {
-    QMessageBox box(parent);
+    CentredMessageBox box(parent);
     box.setWindowTitle(titleOr(title));
     box.setText(text);
     switch (icon) {
@@ -51,13 +70,15 @@ void QtUiServices::message(QWidget *parent, const QString &text, MsgIcon icon, c
 
 bool QtUiServices::question(QWidget *parent, const QString &text, const QString &title)
 {
-    QMessageBox box(parent);
+    CentredMessageBox box(parent);
     box.setWindowTitle(titleOr(title));
     box.setText(text);
     box.setIcon(QMessageBox::Question);
-    QAbstractButton *yes = box.addButton(QStringLiteral("Sim"), QMessageBox::YesRole);
-    QAbstractButton *no = box.addButton(QStringLiteral("Não"), QMessageBox::NoRole);
-    box.setDefaultButton(static_cast<QPushButton *>(no));
+    QPushButton *yes = box.addButton(QStringLiteral("Sim"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("Não"), QMessageBox::NoRole);
+    // Enter answers Yes, as the questions of the Windows program did; Esc answers No.
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;
 }

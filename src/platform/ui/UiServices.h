@@ -22,7 +22,8 @@ public:
     // Modal message box with an OK button. An empty title uses the application's title.
     virtual void message(QWidget *parent, const QString &text, MsgIcon icon = MsgIcon::Information,
                          const QString &title = QString()) = 0;
-    // Yes/No question; true for Yes. The original's confirmations are titled "Confirmar".
+    // Yes/No question; true for Yes. Enter answers Yes and Esc No. The original's confirmations
+    // are titled "Confirmar".
     virtual bool question(QWidget *parent, const QString &text,
                           const QString &title = QStringLiteral("Confirmar")) = 0;
     // Save dialog: the chosen path, or an empty text when cancelled.
@@ -44,7 +45,7 @@ UiServices &services();
 // Installs services (not owned); nullptr restores the real ones.
 void setServices(UiServices *services);
 
-// Real dialogs.
+// Real dialogs. A message box or question stands over the middle of its parent's window.
 class QtUiServices : public UiServices {
 public:
     void message(QWidget *parent, const QString &text, MsgIcon icon, const QString &title) override;

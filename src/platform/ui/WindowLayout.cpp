@@ -1,14 +1,21 @@
 #include "platform/ui/WindowLayout.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleOptionToolButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QStylePainter>
 #include <QToolButton>
+#include <algorithm>
 #include <utility>
 
 namespace frota::ui {
@@ -82,6 +89,78 @@ private:
     std::function<void(int)> m_handler;
 };
 
+// The typed run of a look-up box, and the item it picks. A child of the box, so it goes with it.
+class TypedSearch : public QObject {
+public:
+    explicit TypedSearch(QComboBox *box) : QObject(box), m_box(box) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || m_box->isEditable())
+            return QObject::eventFilter(watched, event);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (text.size() != 1 || !text.at(0).isPrint()
+            || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return QObject::eventFilter(watched, event);
+
+        if (!m_run.isValid() || m_run.elapsed() > QApplication::keyboardInputInterval())
+            m_typed.clear();
+        if (m_typed.isEmpty() && text == QLatin1String(" "))
+            return QObject::eventFilter(watched, event);   // the box opens its list
+        m_typed += text;
+        m_run.start();
+
+        // A new run looks from the item after the chosen one, so that the same key pressed again
+        // later steps on; a longer run keeps the chosen item while it still matches.
+        const int current = std::max(m_box->currentIndex(), 0);
+        int found = find(m_typed, m_typed.size() == 1 && m_box->currentIndex() >= 0 ? current + 1 : current);
+        // The same letter again and again steps through the items that begin with it.
+        if (found < 0 && m_typed.count(m_typed.at(0)) == m_typed.size())
+            found = find(m_typed.left(1), current + 1);
+        if (found >= 0 && found != m_box->currentIndex()) {
+            m_box->setCurrentIndex(found);
+            emit m_box->activated(found);
+            emit m_box->textActivated(m_box->itemText(found));
+        }
+        return true;
+    }
+
+private:
+    // The first item from `from` on (wrapping round) that begins with `prefix`; -1 when none.
+    int find(const QString &prefix, int from) const
+    {
+        const int n = m_box->count();
+        for (int k = 0; k < n; ++k) {
+            const int i = (from + k) % n;
+            if (m_box->itemText(i).startsWith(prefix, Qt::CaseInsensitive))
+                return i;
+        }
+        return -1;
+    }
+
+    QComboBox *m_box;
+    QString m_typed;
+    QElapsedTimer m_run;
+};
+
+// The application's style with a narrower space around the captions of a tab bar.
+class TabSpaceStyle : public QProxyStyle {
+public:
+    explicit TabSpaceStyle(int space) : m_space(space) {}
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace)
+            return m_space;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+private:
+    int m_space;
+};
+
 } // namespace
 
 QWidget *captionedBox(QWidget *parent, const QString &caption, QWidget *box, const CaptionLayout &layout)
@@ -138,6 +217,8 @@ QToolButton *pictureButton(QWidget *parent, const QString &name, const QIcon &pi
     if (look.minimumWidth > 0)
         b->setMinimumWidth(look.minimumWidth);
     b->setAutoRaise(look.autoRaise);
+    if (!look.takesFocus)
+        b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 
@@ -161,6 +242,30 @@ QPushButton *commandButton(QWidget *parent, const QString &name, const QString &
     return b;
 }
 
+void fitTabCaptions(QTabWidget *tabs, int width)
+{
+    QTabBar *bar = tabs->tabBar();
+    const int count = bar->count();
+    if (count == 0)
+        return;
+    const QFontMetrics metrics(bar->font());
+    int captions = 0;
+    for (int i = 0; i < count; ++i) {
+        captions += metrics.horizontalAdvance(bar->tabText(i));
+        if (!bar->tabIcon(i).isNull())
+            captions += bar->iconSize().width() + 4;
+    }
+    const int natural = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+    constexpr int least = 6;
+    // A pixel or two per tab kept back for the frame the tabs are drawn with.
+    const int space = std::clamp((width - captions) / count - 2, least, natural);
+    if (space == natural)
+        return;
+    auto *style = new TabSpaceStyle(space);
+    style->setParent(bar);
+    bar->setStyle(style);
+}
+
 void onKeys(QWidget *box, QEvent::Type type, const QList<int> &keys, std::function<void(int key)> handler)
 {
     new KeyHandler(box, type, keys, std::move(handler));
@@ -169,6 +274,11 @@ void onKeys(QWidget *box, QEvent::Type type, const QList<int> &keys, std::functi
 void onEnter(QWidget *box, std::function<void()> handler)
 {
     onKeys(box, QEvent::KeyPress, {Qt::Key_Return, Qt::Key_Enter}, [h = std::move(handler)](int) { h(); });
+}
+
+void searchAsTyped(QComboBox *box)
+{
+    new TypedSearch(box);
 }
 
 } // namespace frota::ui

@@ -13,9 +13,11 @@
 #include <QString>
 
 class QBoxLayout;
+class QComboBox;
 class QGridLayout;
 class QLabel;
 class QPushButton;
+class QTabWidget;
 class QToolButton;
 class QWidget;
 
@@ -56,6 +58,9 @@ struct PictureButtonLook {
     // The caption under the picture broken into lines at its blanks, where a plain tool button
     // would cut a caption wider than itself short.
     bool wrapCaption = false;
+    // A bar button or a speed button never takes the keyboard focus: a key meant for a box
+    // cannot press it, and the focus never lands on it when the box it was in goes away.
+    bool takesFocus = true;
 };
 
 // A tool button showing a picture; its caption is also its tip.
@@ -75,6 +80,14 @@ QPushButton *commandButton(QWidget *parent, const QString &name, const QString &
                            const CommandButtonLook &look = {});
 
 // ---------------------------------------------------------------------------------------------
+// Page controls
+
+// Every tab caption of `tabs` shown whole when the control is `width` pixels wide: the space
+// around the captions shrinks (down to a few pixels) before a caption would be cut short or the
+// tabs would scroll behind arrows.
+void fitTabCaptions(QTabWidget *tabs, int width);
+
+// ---------------------------------------------------------------------------------------------
 // Keys
 
 // Runs `handler` with the key when one of `keys` arrives at `box` as an event of `type`
@@ -83,5 +96,12 @@ void onKeys(QWidget *box, QEvent::Type type, const QList<int> &keys, std::functi
 
 // Enter (the main key or the keypad's) pressed in `box` runs `handler`.
 void onEnter(QWidget *box, std::function<void()> handler);
+
+// A look-up box (a drop-down list that takes its items only) picks, as the user types, the first
+// item that begins with the keys typed in one run (keys closer together than the keyboard input
+// interval), blanks included: "Em u" picks "Em uso". Case does not matter. A blank typed with no
+// run going opens the list, as before; a key that matches nothing leaves the choice as it is.
+// Picking an item is the user's choice: the box's activated signals follow.
+void searchAsTyped(QComboBox *box);
 
 } // namespace frota::ui

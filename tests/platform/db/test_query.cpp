@@ -196,6 +196,39 @@ TEST_F(QueryTest, DatabaseErrorsCarryTheMessageAndStatement)
     EXPECT_THROW(q.execSQL(), DbError);
 }
 
+TEST_F(QueryTest, ForeignKeyRefusalsAreToldApart)
+{
+    db.exec("create table PAI (ID integer primary key)");
+    db.exec("create table FILHO (ID integer primary key, PAI integer references PAI (ID))");
+    db.exec("insert into PAI (ID) values (1), (2)");
+    db.exec("insert into FILHO (ID, PAI) values (10, 1)");
+    const struct {
+        const char *sql;
+        DbError::Kind kind;
+    } cases[] = {
+        {"delete from PAI where ID = 1", DbError::Kind::ForeignKey},          // a row still used
+        {"insert into FILHO (ID, PAI) values (11, 99)", DbError::Kind::ForeignKey},   // a row that does not exist
+        {"insert into T (ID, NOME) values (1, 'repetido')", DbError::Kind::Other},
+        {"delete from NAO_EXISTE", DbError::Kind::Other},
+    };
+    Query q(conn);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        q.setSql(QString::fromLatin1(c.sql));
+        try {
+            q.execSQL();
+            ADD_FAILURE() << "executed";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.kind(), c.kind) << e.message().toStdString();
+            EXPECT_EQ(e.sql(), QString::fromLatin1(c.sql));
+        }
+    }
+    // Refused, the rows are as they were; a row nobody uses goes.
+    EXPECT_EQ(db.value("select count(*) from PAI").toInt(), 2);
+    q.setSql("delete from PAI where ID = 2");
+    EXPECT_EQ(q.execSQL(), 1);
+}
+
 TEST_F(QueryTest, BatchIsAllOrNothing)
 {
     Query q(conn);

@@ -1,6 +1,7 @@
 // The layout engine: named access, before-print callbacks, groups and totals, memos, pictures,
 // roll pages, barcodes, pipelines and templates.
 #include <gtest/gtest.h>
+#include <map>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -219,6 +220,147 @@ TEST_F(Engine, MemoWrapsAtItsWidthAndGrowsItsBand)
     const QString out = pdf(*rep);
     for (const char *w : {"Acácias,", "Primavera", "12345-678", "99999-0000", "ABAIXO"})
         EXPECT_TRUE(out.contains(QString::fromUtf8(w))) << w;
+}
+
+TEST_F(Engine, TextColumnsWrapAndTheirBandGrowsToTheTallest)
+{
+    // Two narrow text columns and a number beside them, a line under the row.
+    auto rep = fromJson(R"({"name":"w","dataPipeline":"P","font":{"size":8},
+      "detail":{"name":"ppDetailBand1","height":5,"components":[
+          {"type":"dbText","name":"veiculo","field":"VEICULO","wordWrap":true,"stretch":true,"left":0,"top":0.5,"width":30,"height":4},
+          {"type":"dbText","name":"fornecedor","field":"FORN","wordWrap":true,"stretch":true,"left":32,"top":0.5,"width":20,"height":4},
+          {"type":"dbText","name":"valor","field":"VALOR","align":"right","left":55,"top":0.5,"width":15,"height":4},
+          {"type":"line","name":"sob","position":"top","left":0,"top":4.8,"width":70,"height":0.2}]}})");
+    ASSERT_TRUE(rep);
+    auto p = std::make_shared<MemoryPipeline>("P", QStringList{"VEICULO", "FORN", "VALOR"});
+    p->addRow({"BRA2E19 - Gol 1.0 entregas urbanas", "Posto", "10,00"});
+    p->addRow({"RIO4F21 - Strada", "Auto Posto Rodovia Anhanguera Km 103", "20,00"});
+    p->addRow({"SPX1A23", "Posto", "30,00"});
+    rep->addPipeline(p);
+    const Document doc = rep->layout();
+    ASSERT_EQ(doc.pages.size(), 1u);
+
+    // The items of each printed row, by band.
+    std::map<int, std::vector<const LaidItem *>> linhas;
+    for (const LaidItem &i : doc.pages[0].items)
+        linhas[i.band].push_back(&i);
+    ASSERT_EQ(linhas.size(), 3u);
+    const double lh = fontLineSpacingMm(doc.fonts[0]);
+    std::vector<double> topos, fundos;
+    std::vector<int> maisLinhas;
+    for (const auto &[banda, itens] : linhas) {
+        double fundo = 0;
+        int linhasMax = 1;
+        const LaidItem *linha = nullptr;
+        for (const LaidItem *i : itens) {
+            fundo = std::max(fundo, i->rect.bottom());
+            if (i->kind == ItemKind::Text) {
+                EXPECT_LE(i->rect.width(), 30.01);
+                linhasMax = std::max(linhasMax, int(i->text.count('\n')) + 1);
+            }
+            if (i->kind == ItemKind::Line)
+                linha = i;
+        }
+        ASSERT_TRUE(linha);
+        topos.push_back(itens.front()->rect.top());
+        fundos.push_back(fundo);
+        maisLinhas.push_back(linhasMax);
+        // The band grew with its tallest column: the line under the row moved below it.
+        EXPECT_GE(linha->rect.top() + 0.01, itens.front()->rect.top() + (linhasMax - 1) * lh);
+    }
+    EXPECT_GE(maisLinhas[0], 2);   // the long vehicle
+    EXPECT_GE(maisLinhas[1], 2);   // the long supplier
+    EXPECT_EQ(maisLinhas[2], 1);
+    // Each row starts below the previous one, grown or not.
+    EXPECT_GE(topos[1] + 0.01, fundos[0]);
+    EXPECT_GE(topos[2] + 0.01, fundos[1]);
+
+    // Every character of every value reaches the page, line by line in its column.
+    QStringList todas;
+    for (const Page &pg : doc.pages)
+        for (const LaidItem &i : pg.items)
+            if (i.kind == ItemKind::Text)
+                todas << QString(i.text).replace('\n', ' ');
+    for (const char *valor : {"BRA2E19 - Gol 1.0 entregas urbanas", "Auto Posto Rodovia Anhanguera Km 103", "RIO4F21 - Strada"})
+        EXPECT_TRUE(todas.contains(QString::fromUtf8(valor))) << valor;
+}
+
+namespace {
+
+// The printed bands of a laid-out document, page by page, in the order they stand on the page.
+std::vector<std::vector<BandKind>> bandasPorPagina(const Document &doc)
+{
+    std::vector<std::vector<BandKind>> r;
+    for (const Page &p : doc.pages) {
+        std::vector<BandKind> kinds;
+        int ultima = -2;
+        std::vector<const LaidItem *> itens;
+        for (const LaidItem &i : p.items)
+            itens.push_back(&i);
+        std::stable_sort(itens.begin(), itens.end(), [](const LaidItem *a, const LaidItem *b) { return a->rect.top() < b->rect.top(); });
+        for (const LaidItem *i : itens) {
+            if (i->band != ultima)
+                kinds.push_back(doc.bands[size_t(i->band)].kind);
+            ultima = i->band;
+        }
+        r.push_back(kinds);
+    }
+    return r;
+}
+
+} // namespace
+
+TEST_F(Engine, AGroupHeaderOrTotalNeverStandsAloneAtAPageBreak)
+{
+    // Page content of 260 mm (A4 less 10 mm margins and the footer): 26 details of 10 mm. A
+    // header (14 mm) with its first detail, a footer and the summary (8 mm each).
+    const QString json = R"({"name":"k","dataPipeline":"P","page":{"size":"A4","margins":[10,10,10,10]},
+      "groups":[{"name":"g","field":"G","reprintHeader":true,
+        "header":{"height":14,"components":[{"type":"dbText","name":"h","field":"G","left":0,"width":40,"height":5}]},
+        "footer":{"height":8,"components":[{"type":"calc","name":"f","calc":"count","format":"#0 linhas","left":0,"width":40,"height":5}]}}],
+      "detail":{"height":10,"components":[{"type":"dbText","name":"d","field":"N","left":0,"width":40,"height":5}]},
+      "pageFooter":{"height":7,"components":[{"type":"system","name":"pg","value":"pageNofM","left":0,"width":60,"height":5}]},
+      "summary":{"height":8,"components":[{"type":"calc","name":"t","calc":"count","format":"total #0","left":0,"width":40,"height":5}]}})";
+    // Rows of the first group: the second group's header, the footers and the summary fall at
+    // every place near the foot of the first page.
+    for (int primeiro = 18; primeiro <= 27; ++primeiro) {
+        SCOPED_TRACE(primeiro);
+        auto rep = fromJson(json);
+        ASSERT_TRUE(rep);
+        auto p = std::make_shared<MemoryPipeline>("P", QStringList{"G", "N"});
+        for (int i = 0; i < primeiro; ++i)
+            p->addRow({"A", QString("a%1").arg(i)});
+        for (int i = 0; i < 2; ++i)
+            p->addRow({"B", QString("b%1").arg(i)});
+        rep->addPipeline(p);
+        const Document doc = rep->layout();
+        const auto paginas = bandasPorPagina(doc);
+        for (size_t pg = 0; pg < paginas.size(); ++pg) {
+            std::vector<BandKind> corpo;
+            for (BandKind k : paginas[pg])
+                if (k != BandKind::PageFooter && k != BandKind::PageHeader)
+                    corpo.push_back(k);
+            ASSERT_FALSE(corpo.empty()) << "page " << pg + 1;
+            // No header is the last thing on a page.
+            EXPECT_NE(corpo.back(), BandKind::GroupHeader) << "page " << pg + 1;
+            // The first footer or summary on a page has a detail before it on that page.
+            for (BandKind k : corpo) {
+                if (k == BandKind::Detail)
+                    break;
+                EXPECT_TRUE(k != BandKind::GroupFooter && k != BandKind::Summary) << "page " << pg + 1;
+            }
+        }
+        // Nothing is lost or printed twice, and the page count is right on every page.
+        const QStringList t = texts(doc);
+        EXPECT_EQ(t.filter(QRegularExpression("^[ab][0-9]+$")).size(), primeiro + 2);
+        EXPECT_TRUE(t.contains(QString("%1 linhas").arg(primeiro)));
+        EXPECT_TRUE(t.contains("2 linhas"));
+        EXPECT_TRUE(t.contains(QString("total %1").arg(primeiro + 2)));
+        const QStringList contagens = t.filter(QRegularExpression("^Página "));
+        ASSERT_EQ(contagens.size(), qsizetype(doc.pages.size()));
+        for (qsizetype i = 0; i < contagens.size(); ++i)
+            EXPECT_EQ(contagens[i], QString("Página %1 de %2").arg(i + 1).arg(doc.pages.size()));
+    }
 }
 
 TEST_F(Engine, ABandTallerThanAPageIsPrintedOnceAndReported)
@@ -464,6 +606,7 @@ TEST_F(Engine, TemplateMistakesAreExplained)
         {R"({"title":{"height":5,"components":[{"name":"x","type":"shape","fill":"roxo-claro"}]}})", "cor"},
         {R"({"summary":{"height":5,"components":[{"name":"s","type":"subReport"}]}})", "dataPipeline"},
         {R"({"title":{"height":"alto"}})", "número"},
+        {R"({"preview":"200%"})", "200%"},
     };
     for (const Case &c : cases) {
         QString error;

@@ -1,6 +1,11 @@
 // The report engine's windows: the preview of the laid-out pages and the print dialog.
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QApplication>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QPrintPreviewWidget>
 #include <QPrinterInfo>
 
 #include "platform/report/Report.h"
@@ -79,4 +84,64 @@ TEST_F(ReportPreviewTest, CancellingThePrintDialogPrintsNothingAndIsNoError)
     EXPECT_FALSE(rep->print());
     EXPECT_TRUE(rep->errorString().isEmpty());
     EXPECT_EQ(shown, QStringList{"QPrintDialog"});
+}
+
+namespace {
+
+// The top edge of the first page in the preview's scrolling area, in pixels from the area's top.
+int topoDaPrimeiraPagina(ReportPreview &preview)
+{
+    QGraphicsView *area = preview.view()->findChild<QGraphicsView *>();
+    if (!area || !area->scene())
+        return -1000;
+    double topo = 1e9;
+    QGraphicsItem *primeira = nullptr;
+    for (QGraphicsItem *item : area->scene()->items())
+        if (!item->parentItem() && item->sceneBoundingRect().top() < topo) {
+            topo = item->sceneBoundingRect().top();
+            primeira = item;
+        }
+    return primeira ? area->mapFromScene(primeira->sceneBoundingRect().topLeft()).y() : -1000;
+}
+
+} // namespace
+
+TEST_F(ReportPreviewTest, OpensAtTheTopOfTheFirstPageAtTheZoomTheReportAsks)
+{
+    std::vector<FuelRow> rows;
+    for (int i = 0; i < 120; ++i)
+        rows.push_back({i, "2024-01-10", "F", "V", "Pix", "DIESEL", "1.000", "5.000", "5.00", "1.00", "1.0"});
+    for (const PreviewZoom zoom : {PreviewZoom::PageWidth, PreviewZoom::Actual}) {
+        SCOPED_TRACE(zoom == PreviewZoom::PageWidth ? "page width" : "100%");
+        auto rep = fuelReport(rows);
+        rep->model().previewZoom = zoom;
+        const Document doc = rep->layout();
+        ASSERT_GT(doc.pages.size(), 1u);
+        ReportPreview preview(doc, {});
+        preview.show();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        if (zoom == PreviewZoom::PageWidth) {
+            EXPECT_EQ(preview.view()->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        } else {
+            EXPECT_EQ(preview.view()->zoomMode(), QPrintPreviewWidget::CustomZoom);
+            EXPECT_DOUBLE_EQ(preview.view()->zoomFactor(), 1.0);
+        }
+        // The page's top edge (the title, the company) shows without scrolling, also after the
+        // window was shown small and then made larger (as a window manager maximises it).
+        EXPECT_EQ(preview.view()->currentPage(), 1);
+        const int topo = topoDaPrimeiraPagina(preview);
+        EXPECT_GE(topo, 0);
+        EXPECT_LE(topo, 20);
+        preview.setWindowState(Qt::WindowNoState);
+        preview.resize(300, 200);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        preview.resize(640, 480);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        const int depois = topoDaPrimeiraPagina(preview);
+        EXPECT_GE(depois, 0);
+        EXPECT_LE(depois, 20);
+    }
 }

@@ -2,7 +2,10 @@
 // boxes, and the buttons.
 
 #include <gtest/gtest.h>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QThread>
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -173,3 +176,85 @@ TEST_F(WindowLayoutTest, ButtonsShowTheirPictureAndAreNeverADialogsDefault)
 }
 
 } // namespace
+
+namespace {
+
+// Keys typed into a look-up box as the user types them: one key event per character.
+void typeText(QComboBox *box, const QString &text)
+{
+    for (QChar c : text) {
+        const int key = c == QLatin1Char(' ') ? int(Qt::Key_Space) : int(c.toUpper().unicode());
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &up);
+    }
+}
+
+} // namespace
+
+TEST_F(WindowLayoutTest, LookUpBoxesPickTheItemAsTheUserTypesBlanksIncluded)
+{
+    const struct {
+        const char *typed;
+        int startAt;        // item chosen before typing; -1 none
+        const char *picked; // "" none
+        int activations;
+    } cases[] = {
+        {"Em u", -1, "Em uso", 2},          // "E" picks "Em manutenção", "Em u" moves on
+        {"em m", -1, "Em manutenção", 1},
+        {"EM USO", 0, "Em uso", 2},
+        {"v", -1, "Vendido", 1},
+        {"e", 1, "Em uso", 1},              // a new search starts after the chosen item
+        {"Em u", 2, "Em uso", 2},
+        {"x", 1, "Em manutenção", 0},       // nothing begins with it: the choice stays
+        {"Em uso ", -1, "Em uso", 2},       // a trailing blank that matches nothing changes nothing
+        {"e e", -1, "Em manutenção", 1},    // "e" picks, "e " and "e e" match nothing
+        {"ee", -1, "Em uso", 2},            // the same letter again steps to the next item with it
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QComboBox box;
+        box.addItems({QStringLiteral("ATIVO"), QStringLiteral("Em manutenção"), QStringLiteral("Em uso"),
+                      QStringLiteral("Vendido")});
+        box.setCurrentIndex(c.startAt);
+        searchAsTyped(&box);
+        int activations = 0;
+        QObject::connect(&box, &QComboBox::activated, [&](int) { ++activations; });
+        box.show();
+        typeText(&box, QString::fromUtf8(c.typed));
+        EXPECT_EQ(box.currentText(), QString::fromUtf8(c.picked));
+        EXPECT_EQ(activations, c.activations);
+        EXPECT_FALSE(box.view()->isVisible()) << "the list opened";
+    }
+}
+
+TEST_F(WindowLayoutTest, ABlankAloneStillOpensTheListAndAPauseStartsANewSearch)
+{
+    QComboBox box;
+    box.addItems({QStringLiteral("Diesel S10"), QStringLiteral("Etanol"), QStringLiteral("Gasolina comum")});
+    searchAsTyped(&box);
+    box.show();
+
+    typeText(&box, QStringLiteral(" "));
+    EXPECT_TRUE(box.view()->isVisible());
+    box.hidePopup();
+
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(30);
+    typeText(&box, QStringLiteral("g"));
+    EXPECT_EQ(box.currentText(), "Gasolina comum");
+    QThread::msleep(60);
+    typeText(&box, QStringLiteral("e"));   // a new search, not "ge"
+    EXPECT_EQ(box.currentText(), "Etanol");
+    QApplication::setKeyboardInputInterval(interval);
+
+    // An editable box types its text as before.
+    QComboBox editavel;
+    editavel.setEditable(true);
+    editavel.addItems({QStringLiteral("Em uso")});
+    editavel.setCurrentIndex(-1);
+    searchAsTyped(&editavel);
+    typeText(&editavel, QStringLiteral("Em x"));
+    EXPECT_EQ(editavel.currentText(), "Em x");
+}
