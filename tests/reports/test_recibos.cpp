@@ -251,6 +251,9 @@ TEST_F(Recibos, EightyMillimetreReceipt)
     dm->ReciboTituloRecTermica();
     ASSERT_EQ(saidas.size(), 1u) << S(mensagens().join('|'));
     ASSERT_TRUE(saidas[0].erro.isEmpty()) << S(saidas[0].erro);
+    // Paper of 80 x 165,1 mm: 226,8 x 468 points, as pdfinfo rounds them.
+    const QString info = frota::test::runTool(QStringLiteral("pdfinfo"), {saidas[0].pdf}).out;
+    EXPECT_TRUE(info.contains(QStringLiteral("Page size:       227 x 468 pts"))) << S(info);
     const QString t = texto();
     for (const char *parte : {"Loja Centro", "RECIBO", "Nº 0000000300", "15/03/2024", "1001 - Maria da Conceição",
                               "123.456.789-09", "Valinhos - SP CEP 13270-000", "Rua São João, 45", "Av. Brasil, 100",

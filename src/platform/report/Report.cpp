@@ -21,6 +21,9 @@ namespace {
 
 QPageSize pageSizeOf(const Document &doc)
 {
+    if (doc.page.custom)
+        return QPageSize(QSizeF(doc.page.width, doc.page.height), QPageSize::Millimeter, QString(),
+                         QPageSize::ExactMatch);
     if (!doc.page.roll)
         return QPageSize(QPageSize::A4);
     return QPageSize(QSizeF(doc.page.width, doc.page.height), QPageSize::Millimeter, QStringLiteral("Bobina"),

@@ -135,6 +135,7 @@ struct Section {
 
 struct PageSetup {
     bool roll = false;      // endless roll: width fixed, length follows the content
+    bool custom = false;    // paper of the template's own width and height (not A4)
     double width = 210;     // paper width in mm
     double height = 297;    // paper height in mm (A4); unused for a roll
     bool landscape = false;

@@ -127,10 +127,19 @@ private:
             if (p.width < 20)
                 fail(QStringLiteral("page: largura da bobina muito pequena."));
             p.marginLeft = p.marginTop = p.marginRight = p.marginBottom = 0;
+        } else if (o.contains("width") || o.contains("height")) {
+            // Paper of the template's own size (label stocks, half sheets).
+            if (o.contains("size") || o.contains("orientation"))
+                fail(QStringLiteral("page: use \"width\" e \"height\" ou \"size\", não os dois."));
+            p.custom = true;
+            p.width = number(o, "width", "page", 0, true);
+            p.height = number(o, "height", "page", 0, true);
+            if (p.width < 20 || p.height < 20 || p.width > 2000 || p.height > 2000)
+                fail(QStringLiteral("page: papel de %1 x %2 mm fora dos limites (20 a 2000 mm).").arg(p.width).arg(p.height));
         } else {
             const QString size = string(o, "size", "page", "A4");
             if (size.compare("A4", Qt::CaseInsensitive) != 0)
-                fail(QStringLiteral("page: tamanho de papel \"%1\" não suportado (use A4 ou roll).").arg(size));
+                fail(QStringLiteral("page: tamanho de papel \"%1\" não suportado (use A4, roll ou width e height).").arg(size));
             p.landscape = choice<bool>(o, "orientation", "page", false,
                                        {{"portrait", false}, {"landscape", true}});
             p.width = p.landscape ? 297 : 210;

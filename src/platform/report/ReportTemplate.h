@@ -9,6 +9,7 @@
 //   "caption": "Relatório de Abastecimento", // PDF title and spreadsheet sheet name (optional)
 //   "page": { "size": "A4", "orientation": "portrait", "margins": [6.35, 6.35, 6.35, 6.35] },
 //        or { "roll": 76, "margins": [3, 2, 2, 2] }      // margins: left, top, right, bottom
+//        or { "width": 216, "height": 209.5, "margins": 5 } // paper of any size, in mm
 //   "preview": "pageWidth" or "100%",       // how the preview opens (default: at page width)
 //   "font": { "family": "DejaVu Sans", "size": 8 },         // default font of the components
 //   "dataPipeline": "DBPAbast",             // the master pipeline (user name)
