@@ -3,6 +3,11 @@
 //   signing;
 // - sign + validate of a small document (the inutilization request: parse, enveloped signature,
 //   schema validation, text) per second, and its share of the raw rate;
+// - build + sign + validate of a 10-item NF-e and of a 10-item NFC-e held in memory (the
+//   fiscal module's writer, then the same signature and schema) per second, and their share of
+//   the raw rate (target: at least 35 %). The raw rate and these two are measured in alternating
+//   short rounds and each is the best of its rounds, so that a busy machine weighs on both
+//   sides of the share alike;
 // - the first call of a fresh process: libraries, certificate, first signature, schema load and
 //   first validation; and the load of the NF-e document schema on its own;
 // - a consultation round trip on the loopback authority over mutual TLS: the first call (TCP
@@ -17,6 +22,7 @@
 #include <openssl/evp.h>
 
 #include "Medidas.h"
+#include "fiscal/NFeGerador.h"
 #include "platform/fiscal/Certificate.h"
 #include "platform/fiscal/SchemaValidator.h"
 #include "platform/fiscal/SoapClient.h"
@@ -56,6 +62,101 @@ double rsaSignsPerSecond(EVP_PKEY *key, double seconds)
         EVP_DigestSignInit(ctx, nullptr, EVP_sha1(), nullptr, key);
         EVP_DigestSign(ctx, signature, &length, data, sizeof data - 1);
         EVP_MD_CTX_free(ctx);
+        ++count;
+    }
+    return count / (double(t.nsecsElapsed()) / 1e9);
+}
+
+// A 10-item invoice of the company of the test certificates, as the module reads it.
+NFeFonte notaDeDezItens(int modelo)
+{
+    NFeFonte f;
+    f.modelo = modelo;
+    f.serie = 1;
+    f.numero = 1234;
+    f.fusoHorario = QStringLiteral("-03:00");
+    NFeEmitente &e = f.emitente;
+    e.EMPCNPJ = QStringLiteral("11.222.333/0001-81");
+    e.EMPIE = QStringLiteral("111.222.333.444");
+    e.EMPNOME = QStringLiteral("EMPRESA TESTE LTDA");
+    e.EMPFANTASIA = QStringLiteral("LOJA TESTE");
+    e.EMPCEP = QStringLiteral("01001-000");
+    e.EMPENDERECO = QStringLiteral("Rua das Flores");
+    e.NUMERO = QStringLiteral("100");
+    e.EMPBAIRRO = QStringLiteral("Centro");
+    e.EMPCIDADE = QStringLiteral("São Paulo");
+    e.UF = QStringLiteral("SP");
+    e.CODEST = 35;
+    e.CODCID = 3550308;
+    e.REGIMET = 3;
+    e.AMBIENTE = 1;
+    NFeCabecalho &n = f.nota;
+    n.NATUREZA = QStringLiteral("VENDA DE MERCADORIA");
+    n.DATFAT = QDateTime(QDate(2025, 11, 10), QTime(10, 0));
+    n.NFDATA = n.DATFAT;
+    n.NFNOME = QStringLiteral("CLIENTE DE TESTE");
+    n.NFCNPJCPF = QStringLiteral("99.888.777/0001-66");
+    n.NFENDERECO = QStringLiteral("Av Brasil");
+    n.NFNUMERO = QStringLiteral("200");
+    n.NFBAIRRO = QStringLiteral("Jardim");
+    n.NFMUNICIPIO = 3550308;
+    n.MUNICIPIO = QStringLiteral("São Paulo");
+    n.NFUF = QStringLiteral("SP");
+    n.NFCEP = QStringLiteral("01310-100");
+    n.CPAIS = 1058;
+    n.INFOCOMPLEM = QStringLiteral("Pedido 4455\r\nEntrega no período da tarde");
+    const auto c = [](const char *t) { return *frota::Currency::parse(QString::fromLatin1(t)); };
+    for (int i = 1; i <= 10; ++i) {
+        NFeItem it;
+        it.ITEM = i;
+        it.DESCRI = QStringLiteral("PRODUTO %1 – modelo “standard”").arg(i);
+        it.CODBARRA = QStringLiteral("7891234567895");
+        it.NCM = QStringLiteral("84713012");
+        it.CFOP = QStringLiteral("5102");
+        it.NFUNID = QStringLiteral("UN");
+        it.NFQUANT = c("2");
+        it.NFVALUN = c("12.50");
+        it.STICMS = QStringLiteral("000");
+        it.BASEICMS = c("25");
+        it.NFICMS = c("18");
+        it.NFVALICMS = c("4.50");
+        it.NFSTPIS = QStringLiteral("01");
+        it.PISBASCAL = c("25");
+        it.PISALIQ = c("1.65");
+        it.PISVAL = c("0.41");
+        it.NFSTCOFINS = QStringLiteral("01");
+        it.COFINSBASCAL = c("25");
+        it.COFINSALIQ = c("7.60");
+        it.COFINSVAL = c("1.90");
+        f.itens.push_back(it);
+    }
+    n.NFVALTOTAL = c("250");
+    f.pagamentos = {{QStringLiteral("A"), c("250")}};
+    f.urlQRCode = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode");
+    f.urlChave = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/consulta");
+    return f;
+}
+
+// Build + sign + validate of one model's invoice per second; with `soAssinatura`, the signature
+// and the validation alone, of one invoice built beforehand (the C libraries' part).
+double notasPorSegundo(int modelo, const XmlSigner &signer, const SchemaValidator &validator, double seconds, bool *ok,
+                       bool soAssinatura = false)
+{
+    const NFeFonte fonte = notaDeDezItens(modelo);
+    NFeGerada pronta = gerarNFe(fonte);
+    QElapsedTimer t;
+    t.start();
+    long count = 0;
+    QString error;
+    QStringList messages;
+    while (t.nsecsElapsed() < qint64(seconds * 1e9)) {
+        NFeGerada g = soAssinatura ? NFeGerada() : gerarNFe(fonte);
+        XmlDocument &d = soAssinatura ? pronta.documento : g.documento;
+        if (!signer.sign(d, QStringLiteral("infNFe"), &error) || !validator.validate(d, QStringLiteral("nfe_v4.00.xsd"), &messages)) {
+            std::fprintf(stderr, "NF-e %d: %s %s\n", modelo, qPrintable(error), qPrintable(messages.join('\n')));
+            *ok = false;
+            return 0;
+        }
         ++count;
     }
     return count / (double(t.nsecsElapsed()) / 1e9);
@@ -121,6 +222,18 @@ int main(int argc, char **argv)
         ++documents;
     }
     const double perSecond = documents / (double(loop.nsecsElapsed()) / 1e9);
+    bool invoicesOk = true;
+    double rsaBest = 0, nfePerSecond = 0, nfcePerSecond = 0, librariesPerSecond = 0;
+    const int rounds = 6;
+    for (int round = 0; round < rounds && invoicesOk; ++round) {
+        rsaBest = std::max(rsaBest, rsaSignsPerSecond(certificate.privateKey(), seconds / rounds));
+        nfePerSecond = std::max(nfePerSecond, notasPorSegundo(55, signer, validator, seconds / rounds, &invoicesOk));
+        nfcePerSecond = std::max(nfcePerSecond, notasPorSegundo(65, signer, validator, seconds / rounds, &invoicesOk));
+        librariesPerSecond =
+            std::max(librariesPerSecond, notasPorSegundo(55, signer, validator, seconds / rounds, &invoicesOk, true));
+    }
+    if (!invoicesOk)
+        return 1;
 
     // Consultation on the loopback authority.
     frota::test::LoopbackAuthority authority;
@@ -152,6 +265,13 @@ int main(int argc, char **argv)
     std::printf("sign + validate, inutilization request:     %8.0f /s  (%.2f ms each, %.0f%% of the raw rate; "
                 "%lld bytes each)\n",
                 perSecond, 1000.0 / perSecond, 100.0 * perSecond / rsa, (long long)(bytes / std::max(1L, documents)));
+    for (const auto &[name, rate] : {std::pair<const char *, double>{"NF-e ", nfePerSecond}, {"NFC-e", nfcePerSecond}})
+        std::printf("build + sign + validate, 10-item %s:     %8.0f /s  (%.2f ms each, %.0f%% of the raw rate of its "
+                    "rounds, %.0f /s; target 35%%) %s\n",
+                    name, rate, 1000.0 / rate, 100.0 * rate / rsaBest, rsaBest, rate >= 0.35 * rsaBest ? "met" : "MISSED");
+    std::printf("sign + validate only, the same NF-e built once: %8.0f /s  (%.2f ms each, %.0f%% of the raw rate: the "
+                "signing and schema libraries alone)\n",
+                librariesPerSecond, 1000.0 / librariesPerSecond, 100.0 * librariesPerSecond / rsaBest);
     std::printf("first call: certificate %.1f ms, + first signature %.1f ms, + schema load and validation %.1f ms "
                 "= %.1f ms (target < 200 ms) %s\n",
                 certificateMs, signedMs - certificateMs, firstMs - signedMs, firstMs, firstMs < 200 ? "met" : "MISSED");

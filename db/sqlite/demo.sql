@@ -5,7 +5,8 @@
 -- One company with its parameters, the user with every right of the fleet module, five
 -- vehicles (four in use), three fuel types, four fuel stations as suppliers, five payment forms
 -- and eight past fuel supplies, the last one dated today, each with the cash-desk entry and the
--- payable that saving a supply books. Dates are relative to the day the database is created.
+-- payable that saving a supply books; then the sales that the sale documents print (see the
+-- section "Sales" below). Dates are relative to the day the database is created.
 
 -- Company, parameters, user and rights ------------------------------------------------------
 
@@ -16,8 +17,9 @@ VALUES (1, 'Transportadora Exemplo Ltda', 'Transportadora Exemplo', 'S', NULL, '
         '120', 'Centro', 'Campinas', 'SP', '13010-000', '19', '(19) 3232-0000',
         'contato@exemplo.com.br', '12.345.678/0001-95', '244.123.456.119', '1');
 
--- Cost centres have two levels; level 2 is the company's deepest (5-digit codes).
-INSERT INTO PARAMPROG (EMPCODIGO, QGRAU, NOMEIMP1) VALUES (1, 2, NULL);
+-- Cost centres have two levels; level 2 is the company's deepest (5-digit codes). Customer 10
+-- is the walk-in customer ("Consumidor Final").
+INSERT INTO PARAMPROG (EMPCODIGO, QGRAU, NOMEIMP1, CLIENT) VALUES (1, 2, NULL, 10);
 
 INSERT INTO USUARIO (USUCOD, USUARIO, USUSENHA, USUCHEC, SENLEB, USUNIV, VENDEDOR, PESQT, ATIVO)
 VALUES (1, 'ADMIN', '123', 'N', NULL, 1, NULL, 'N', 'S');
@@ -131,6 +133,247 @@ SELECT C.TITPAG, C.EMPCOD, C.CODCON, C.TIPPAG, CAST(C.CODIGO AS TEXT), '1', C.CO
        C.VALTOT, 'Abastecimento ' || M.PLACA || ' - ' || M.MAQDES, C.USUCOD
 FROM CONSUMO_VEICULOS C JOIN MAQUINAS M ON M.MAQCOD = C.CODVEI
 ORDER BY C.CODIGO;
+
+-- Sales -------------------------------------------------------------------------------------
+-- What the sale documents print (frota-imprimir, see the README):
+--   1001  sale to Maria Aparecida Lima for the Gol BRA2E19, delivered at her second address on a
+--         programmed date: a discounted item, a promotional item, a cancelled item (not
+--         printed), a child item (not printed), a paint item with its formula, two identical
+--         returns, a service with two technicians, three installments (one collected as a
+--         title, TITINT "T"), seller and referrer
+--   1002  walk-in sale with the address typed at the sale
+--   1003  quote for the Hilux MGA7C45 of Oficina Boa Viagem, without discounts (parameter 299
+--         is on, so the vehicle quote prints cash prices)
+--   1004  service order for the Accelo SPX1A23: services only
+--   1005  sale of gravel weighed on the scale
+
+INSERT INTO PARAM_SISTEM (EMP, CODIGO, ABILIT, VALOR) VALUES (1, 299, 'S', 0);
+
+INSERT INTO PARAM_QUANT_IMPRESSAO (EMPCOD, TEXTOIMPREVENDA, VALIDNOME) VALUES
+    (1, 'Obrigado pela preferência! Trocas em até 7 dias com este documento.',
+     'Orçamento válido por 10 dias.');
+
+INSERT INTO VENDA_RODAPE (EMPCOD, SEGIMP, MENSSG) VALUES
+    (1, 1, 'Garantia de 90 dias para os serviços executados.'),
+    (1, 2, 'Confira a mercadoria no ato da entrega.');
+
+INSERT INTO TIPO_SAIDA (TIPSAID, TIPSAIDNOME, GERVEND) VALUES
+    (1, 'Venda', 'S'), (2, 'Orçamento', 'N'), (3, 'Ordem de Serviço', 'S');
+
+INSERT INTO VENDEDOR (VENDEDOR, VENDENOME) VALUES (1, 'Carlos Mendes'), (2, 'Marina Souza');
+INSERT INTO VENDEDOR_EXTERNO (VENDEXTR, VENDNOME) VALUES (1, 'Paulo Indicações');
+
+INSERT INTO MUNICIPIOS (CODIGO, MUNICIPIO) VALUES (3509502, 'Campinas'), (3552205, 'Sorocaba');
+INSERT INTO TIPO_ENDERECO (TIPEND, ENDDES) VALUES (1, 'Residencial'), (2, 'Entrega'), (3, 'Cobrança');
+INSERT INTO TIPO_FONE (TIPFON, FONDES) VALUES (1, 'Celular'), (2, 'Residencial'), (3, 'Comercial');
+
+INSERT INTO CLIENTE (CLIECODIGO, CLIENOME, TIPCAD, CLIESITUACAO, CLIEENDERECO, CLIEBAIRRO,
+                     CLIECIDADE, CLIEUF, CLIECEP, COMPEND, PONTREF, CLIEFISIJUR, CLIECNPJ, CLIECPF,
+                     ENDENTREG) VALUES
+    (20, 'Maria Aparecida Lima', 1, 'L', 'Rua Barão de Jaguara, 1200', 'Centro', 'Campinas', 'SP',
+     '13015-002', 'Apto 52', 'Próximo à catedral', 'F', '', '123.456.789-09',
+     'Avenida Norte-Sul, 455 - Cambuí'),
+    (21, 'Oficina Mecânica Boa Viagem Ltda', 1, 'L', 'Rua XV de Novembro, 88', 'Centro', 'Sorocaba',
+     'SP', '18010-080', 'Galpão 3', '', 'J', '11.222.333/0001-81', '', '');
+
+INSERT INTO CLIENTE_ENDERECO (CLIECODIGO, SEGEND, ENDTIP, ENDERE, NUMERO, BAIRRO, CIDADE, ENDUF,
+                              CEP, COMPLE, REFERE) VALUES
+    (20, 1, 1, 'Rua Barão de Jaguara', '1200', 'Centro', 3509502, 'SP', '13015-002', 'Apto 52',
+     'Próximo à catedral'),
+    (20, 2, 2, 'Avenida Norte-Sul', '455', 'Cambuí', 3509502, 'SP', '13025-320', 'Casa 2',
+     'Em frente à praça'),
+    (21, 1, 3, 'Rua XV de Novembro', '88', 'Centro', 3552205, 'SP', '18010-080', 'Galpão 3', '');
+
+INSERT INTO CLIENTE_FONE (CLIECODIGO, SEQFON, FONE, OBS, FONTIP) VALUES
+    (20, 1, '(19) 99876-5432', 'WhatsApp', 1),
+    (20, 2, '(19) 3232-1111', '', 2),
+    (21, 1, '(15) 3222-4455', 'Recepção', 3);
+
+INSERT INTO FABRICANTE (FABRICANTE, FABRNOME) VALUES
+    (1, 'Pirelli'), (2, 'Castrol'), (3, 'Suvinil'), (4, 'Bosch'), (5, 'Pedreira Itupeva');
+INSERT INTO GRUPO (GRUPO, GRUPNOME) VALUES
+    (1, 'Pneus'), (2, 'Lubrificantes'), (3, 'Tintas'), (4, 'Peças'), (5, 'Agregados');
+INSERT INTO DEPOSITO (DEPOSITO, DEPONOME) VALUES (1, 'Loja');
+
+INSERT INTO PRODUTO (PRODUTO, PRODNOME, PRODCODBARRA, FABRICANTE, GRUPO) VALUES
+    (100, 'Pneu 175/70 R14', '7891234500017', 1, 1),
+    (101, 'Óleo de motor 5W30 1 L', '7891234500024', 2, 2),
+    (102, 'Filtro de óleo', '7891234500031', 4, 4),
+    (103, 'Tinta acrílica base 3,6 L', '7891234500048', 3, 3),
+    (104, 'Válvula de pneu', NULL, 1, 1),
+    (105, 'Palheta do limpador', '7891234500062', 4, 4),
+    (106, 'Brita 1 (m³)', NULL, 5, 5);
+
+INSERT INTO PRODUTO_LOCAL (PRODUTO, DEPOSITO, LOCALIZ) VALUES
+    (100, 1, 'A-01'), (101, 1, 'B-03'), (102, 1, 'B-07'), (103, 1, 'C-02'), (105, 1, 'B-09'),
+    (106, 1, 'Pátio');
+
+INSERT INTO tintometria_cad_formula (cod_marca, id_formula, des_cor) VALUES (3, 501, 'Azul Sereno');
+
+INSERT INTO SERVICO (SERVICO, SERVDESC) VALUES
+    (1, 'Alinhamento e balanceamento'), (2, 'Troca de óleo e filtro'), (3, 'Revisão de freios');
+INSERT INTO TECNICO (TECCOD, TECNOM, ATIVO, COMISS) VALUES
+    (1, 'João Batista', 'S', 5), (2, 'Pedro Henrique', 'S', 5);
+
+UPDATE MAQUINAS SET ANOMOD = MAQANO + 1 WHERE MAQCOD IN (1, 4);
+UPDATE MAQUINAS SET ANOMOD = MAQANO WHERE ANOMOD IS NULL;
+
+-- Headers. Totals: VLRTOTAL = SAIDVALPROD + VALFRETCOB + TOTSERV + VALJURO - VALDESCADI - VALHAVER.
+INSERT INTO SAIDA (EMPCODIGO, PEDIDO, SAIDATA, PEDDATA, CLIECODIGO, SAIDTIP, VENDEDOR, VENDEXTR,
+                   MAQCOD, MAQHORTRAB, SAIDVALPROD, VALFRETCOB, TOTSERV, VALJURO, VALDESCADI,
+                   VALHAVER, SAIDVALDESC, SAIDOBS, DESCSER, ENDENTREGA, DESCCLIE, RETIRADPOR,
+                   DATPROG, ORCASN, QVIAS, VENDAV, VENDSTAT) VALUES
+    -- 1001: products 1539.60 + 170.00 + 459.00, services 110.00, extra discount 28.60, the
+    -- returns' credit 70.00: total 2180.00.
+    (1, 1001, datetime('now', 'localtime', '-1 day', 'start of day', '+10 hours', '+15 minutes'),
+     datetime('now', 'localtime', '-1 day', 'start of day', '+10 hours'), 20, 1, 1, 1,
+     1, 16010, 2168.60, 0, 110.00, 0, 28.60, 70.00, 20.00,
+     'Cliente leva os pneus usados.', 'Alinhamento com rodízio', 2, '', '',
+     datetime('now', 'localtime', '+2 days', 'start of day', '+14 hours'), 'N', 0, 'N', 'S'),
+    -- 1002: walk-in sale, 127.50 at sight.
+    (1, 1002, datetime('now', 'localtime', 'start of day', '+9 hours', '+40 minutes'),
+     datetime('now', 'localtime', 'start of day', '+9 hours', '+40 minutes'), 10, 1, 2, NULL,
+     0, 0, 127.50, 0, 0, 0, 0, 0, 0, '', '', 0, 'Ana Paula Ferreira', 'Ana Paula',
+     NULL, 'N', 1, 'S', 'S'),
+    -- 1003: quote, 1559.60 + 170.00.
+    (1, 1003, datetime('now', 'localtime', 'start of day', '+11 hours'),
+     datetime('now', 'localtime', 'start of day', '+11 hours'), 21, 2, 1, NULL,
+     4, 32400, 1729.60, 0, 0, 0, 0, 0, 0, 'Valores sujeitos a alteração.', '', 0, '', '',
+     NULL, 'S', 2, 'N', 'S'),
+    -- 1004: service order, services 630.00.
+    (1, 1004, datetime('now', 'localtime', '-2 days', 'start of day', '+8 hours'),
+     datetime('now', 'localtime', '-2 days', 'start of day', '+8 hours'), 21, 3, 2, NULL,
+     3, 87150, 0, 0, 630.00, 0, 0, 0, 0, 'Veículo deixado com a chave no painel.',
+     'Revisão dos 90 mil km', 0, '', 'Roberto (motorista)', NULL, 'N', 0, 'N', 'S'),
+    -- 1005: 12,8 t of gravel (net weight of the weighing).
+    (1, 1005, datetime('now', 'localtime', 'start of day', '+7 hours', '+30 minutes'),
+     datetime('now', 'localtime', 'start of day', '+7 hours', '+30 minutes'), 21, 1, 1, NULL,
+     0, 0, 1024.00, 0, 0, 0, 0, 0, 0, 'Carga coberta com lona.', '', 0, '', 'Roberto (motorista)',
+     NULL, 'N', 0, 'N', 'S');
+
+-- Items. 1001: item 3 is cancelled, item 5 is a child of item 1 (the valve of a tyre).
+INSERT INTO SAIDA_PROD (EMPCODIGO, PEDIDO, ITEM, PRODUTO, DEPOSITO, SAIDPRODQUANT, SAIDPRODUNID,
+                        SAIDPRODVALUN, SAIDPRODVALDESC, VALJUR, VALJURP, VALDESAD, COR,
+                        DESCRICAO, SAIPRODOSB, PROMOCAO, CANCEL, ITEM_PAI, ID_FORM_AUTO,
+                        FORM_MARCA, TIP_FORMULA, COD_BARRA) VALUES
+    (1, 1001, 1, 100, 1, 4, 'UN', 389.90, 20.00, 0, 0, 0, NULL, '', 'Montagem inclusa', 'N', 'N', 0, NULL, NULL, 0, ''),
+    (1, 1001, 2, 101, 1, 4, 'UN', 42.50, 0, 0, 0, 0, NULL, '', '', 'S', 'N', 0, NULL, NULL, 0, ''),
+    (1, 1001, 3, 102, 1, 1, 'UN', 38.00, 0, 0, 0, 0, NULL, '', '', 'N', 'S', 0, NULL, NULL, 0, ''),
+    (1, 1001, 4, 103, 1, 1, 'GL', 459.00, 0, 0, 0, 0, NULL, '', 'Cor preparada na loja', 'N', 'N', 0, 501, 3, 1, ''),
+    (1, 1001, 5, 104, 1, 4, 'UN', 0, 0, 0, 0, 0, NULL, '', '', 'N', 'N', 1, NULL, NULL, 0, '7891234500055'),
+    (1, 1002, 1, 101, 1, 3, 'UN', 42.50, 0, 0, 0, 0, NULL, 'Óleo 5W30 sintético', '', 'N', 'N', 0, NULL, NULL, 0, ''),
+    (1, 1003, 1, 100, 1, 4, 'UN', 389.90, 0, 0, 0, 0, NULL, '', '', 'N', 'N', 0, NULL, NULL, 0, ''),
+    (1, 1003, 2, 101, 1, 4, 'UN', 42.50, 0, 0, 0, 0, NULL, '', '', 'N', 'N', 0, NULL, NULL, 0, ''),
+    (1, 1005, 1, 106, 1, 12.8, 'T', 80.00, 0, 0, 0, 0, NULL, '', '', 'N', 'N', 0, NULL, NULL, 0, '');
+
+-- Two identical returns of 1001 (two wiper blades of the same kind, returned one by one).
+INSERT INTO SAIDA_PROD_ENT (EMPCODIGO, PEDIDO, PRODUTO, DEPOSITO, SAIDPRODQUANT, SAIDPRODUNID,
+                            SAIDPRODVALUN, SAIDPRODVALDESC, ACRESCI, VLRAVISTA, COR, DESCRICAO,
+                            CANCEL) VALUES
+    (1, 1001, 105, 1, 1, 'UN', 35.00, 0, 0, NULL, NULL, '', 'N'),
+    (1, 1001, 105, 1, 1, 'UN', 35.00, 0, 0, NULL, NULL, '', 'N');
+
+INSERT INTO SAIDA_SERV (EMPCODIGO, PEDIDO, CODSERV, SERV, TIPSERV, QUANT, VALUNI, DESCVLR, VALTEC,
+                        DATINI, DATFIM, DATVENC, TERCEIRO, CONCLUIDO, IMPL1, LINHA1) VALUES
+    (1, 1001, 1, 1, 'Interno', 1, 120.00, 10.00, 12.00,
+     datetime('now', 'localtime', '-1 day', 'start of day', '+10 hours', '+30 minutes'),
+     datetime('now', 'localtime', '-1 day', 'start of day', '+11 hours', '+45 minutes'),
+     date('now', 'localtime', '-1 day'), 'N', 'S', 'S', 'Inclui o rodízio dos pneus'),
+    (1, 1004, 1, 2, 'Interno', 1, 180.00, 0, 18.00,
+     datetime('now', 'localtime', '-2 days', 'start of day', '+8 hours', '+15 minutes'),
+     datetime('now', 'localtime', '-2 days', 'start of day', '+9 hours'),
+     date('now', 'localtime', '-2 days'), 'N', 'S', 'N', ''),
+    (1, 1004, 2, 3, 'Terceiro', 1, 450.00, 0, 45.00,
+     datetime('now', 'localtime', '-2 days', 'start of day', '+9 hours', '+30 minutes'),
+     datetime('now', 'localtime', '-2 days', 'start of day', '+13 hours'),
+     date('now', 'localtime', '+5 days'), 'S', 'N', 'S', 'Pastilhas e discos dianteiros');
+
+INSERT INTO SAIDA_SERV_TECNICO (EMPCODIGO, PEDIDO, CODSERV, TECCOD) VALUES
+    (1, 1001, 1, 1), (1, 1001, 1, 2), (1, 1004, 1, 1), (1, 1004, 2, 2);
+
+-- The address typed at the walk-in sale.
+INSERT INTO SAIDA_CLIENTE (EMPCODIGO, PEDIDO, ENDERECO, NUMERO, BAIRRO, CIDADE, ESTADO, CEP,
+                           COMPLEMENTO, PONT_REF, FONE, CELULAR) VALUES
+    (1, 1002, 'Rua das Hortênsias', '77', 'Jardim Flamboyant', 'Campinas', 'SP', '13091-160',
+     'Fundos', 'Portão verde', '(19) 3251-0000', '(19) 98111-2233');
+
+INSERT INTO SAIDA_PESAGEM (EMPCOD, PEDCOD, SEQPES, PLACA, TARA, BRUTO, LIQUIDO, DESCQUANT) VALUES
+    (1, 1005, 1, 'SPX1A23', 8500.000, 21300.000, 12800.000, 'Brita 1 a granel');
+
+-- Installments of 1001: 580.00 in cash, two slips of 800.00 (the second collected as a title).
+INSERT INTO PARCELSAIDA (EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG, TITINT) VALUES
+    (1, 1001, 0, 580.00, date('now', 'localtime', '-1 day'), 1, ''),
+    (1, 1001, 1, 800.00, date('now', 'localtime', '+29 days'), 4, ''),
+    (1, 1001, 2, 800.00, date('now', 'localtime', '+59 days'), 4, 'T'),
+    (1, 1002, 0, 127.50, date('now', 'localtime'), 5, ''),
+    (1, 1004, 1, 630.00, date('now', 'localtime', '+28 days'), 4, 'T'),
+    (1, 1005, 0, 1024.00, date('now', 'localtime'), 2, '');
+-- Fiscal documents ---------------------------------------------------------------------------
+--
+-- The company issues NF-e and NFC-e in homologation with the test certificate that
+-- frota-autoridade-teste makes in the application folder (autoridade-teste/empresa.pfx, a path
+-- relative to the application folder). Fiscal files go to "Nota Fiscal-e" in that folder.
+-- Ready to issue: NF-e 1 of series 1 (a sale on two bank slips to a company in Rio de Janeiro,
+-- carried by a carrier) and NFC-e 1 of series 1 (a counter sale paid by PIX).
+
+UPDATE EMPRESA SET CODEST = 35, CODCID = 3509502, REGIMET = 3, CNAE = 4930202, ISNCMUNIC = '104567'
+WHERE EMPCODIGO = 1;
+
+INSERT INTO EMPRESA_NFE (COD_EMPRESA, CERT_CAMINHO, CERT_SENHA, FORMA_EMISSAO, AMBIENTE, VISUALI_MENS,
+                         ARQSEPARARCNPJ, COPIA_IMPRESSAO, CASADQUANT, CASADVUNIT, DIRETORIO_NFE, SALVAR_PDF)
+VALUES (1, 'autoridade-teste/empresa.pfx', 'Senha-ção 1', '0', '1', 'S', 'N', 1, 2, 2, '', '');
+
+-- The company's accountant may download its documents.
+INSERT INTO EMPRESA_NFE_AUTORIZADO (EMPCOD, CNPJ, ATIVO) VALUES (1, '55.666.777/0001-88', 'S');
+
+INSERT INTO MUNICIPIOS (CODIGO, MUNICIPIO) VALUES (3304557, 'Rio de Janeiro');
+INSERT INTO CADASTRO_PAIS (CODPAIS, DESPAIS) VALUES (1058, 'BRASIL');
+
+UPDATE FORMA_PAGTO SET TITINT = CASE FORMPAG WHEN 1 THEN 'A' WHEN 2 THEN 'C' WHEN 3 THEN 'E'
+                                             WHEN 4 THEN 'T' WHEN 5 THEN 'B' ELSE '' END;
+
+-- NF-e 1: two items at the interstate ICMS rate, 425.00 in two bank slips.
+INSERT INTO NOTA_FISCAL (EMPCODIGO, MODELO, SERIE, NF, NATUREZA, FINEMISS, ENTSAI, NFDATA, DATFAT,
+                         NFNOME, NFCNPJCPF, NFIESTPROD, NFENDERECO, NFNUMERO, NFBAIRRO, NFMUNICIPIO,
+                         NFUF, NFCEP, NFFONE, EMAIL, CPAIS, NFFRETCIFFOB, NFQUATVOL, ESPECIE, PESOL,
+                         PESOB, NFVALPROD, NFVALICMS, BASEICMS, VALPIS, VALCOFINS, NFVALTOTAL,
+                         INFOCOMPLEM, MENSTRIB)
+VALUES (1, '55', '1', 1, 'VENDA DE MERCADORIA', 0, 'S', datetime('now', 'localtime'),
+        datetime('now', 'localtime'), 'Comercial Carioca Ltda', '33.444.555/0001-66', '12.345.678',
+        'Rua do Ouvidor', '50', 'Centro', 3304557, 'RJ', '20040-030', '(21) 2222-3333',
+        'compras@carioca.example', 1058, '0', 3, 'CAIXA', 24.000, 25.500, 425.00, 51.00, 425.00,
+        7.01, 32.30, 425.00, 'Pedido 1234' || char(13) || char(10) || 'Entregar no horário comercial',
+        'Tributos aproximados: R$ 80,75');
+INSERT INTO NOTA_FISCAL_PROD (EMPCODIGO, MODELO, SERIE, NF, TIPLAN, ITEM, DESCRI, CODBARRA, NCM, CFOP,
+                              NFUNID, NFQUANT, NFVALUN, NFVALTOT, STICMS, ORIGSTICM, TIPCBCICM, BASEICMS,
+                              NFICMS, NFVALICMS, NFSTPIS, PISBASCAL, PISALIQ, PISVAL, NFSTCOFINS,
+                              COFINSBASCAL, COFINSALIQ, COFINSVAL)
+VALUES (1, '55', '1', 1, 'P', 1, 'Filtro de óleo “premium”', '7891234567895', '84212300', '6102', 'UN',
+        2, 150.00, 300.00, '000', 0, 3, 300.00, 12, 36.00, '01', 300.00, 1.65, 4.95, '01', 300.00,
+        7.60, 22.80),
+       (1, '55', '1', 1, 'P', 2, 'Óleo lubrificante 5W30 1 L', '', '27101932', '6102', 'LT', 10, 12.50,
+        125.00, '000', 0, 3, 125.00, 12, 15.00, '01', 125.00, 1.65, 2.06, '01', 125.00, 7.60, 9.50);
+INSERT INTO NOTA_FISCAL_TRANSP (EMPCODIGO, MODELO, SERIE, NF, DOCUME, TRANOM, ISNCEST, ENDERE, ESTADO,
+                                MUNICI, PALVEI, UFPVEI)
+VALUES (1, '55', '1', 1, '22.333.444/0001-55', 'Transportes Rápidos Ltda', '244.555.666.777',
+        'Rodovia Anhanguera, km 90', 'SP', 3509502, 'ABC1D23', 'SP');
+INSERT INTO NOTA_FISCAL_PARCEL (EMPCODIGO, MODELO, SERIE, NF, PARCEL, FROMPAG, NFVAL, NFVENC)
+VALUES (1, '55', '1', 1, 1, 4, 212.50, date('now', 'localtime', '+30 days')),
+       (1, '55', '1', 1, 2, 4, 212.50, date('now', 'localtime', '+60 days'));
+
+-- NFC-e 1: a consumer who gave no tax number, paying by PIX.
+INSERT INTO NOTA_FISCAL (EMPCODIGO, MODELO, SERIE, NF, NATUREZA, FINEMISS, ENTSAI, NFDATA, DATFAT,
+                         NFUF, CPAIS, NFFRETCIFFOB, NFVALPROD, NFVALICMS, BASEICMS, NFVALTOTAL)
+VALUES (1, '65', '1', 1, 'VENDA AO CONSUMIDOR', 0, 'S', datetime('now', 'localtime'),
+        datetime('now', 'localtime'), 'SP', 1058, '9', 25.90, 4.66, 25.90, 25.90);
+INSERT INTO NOTA_FISCAL_PROD (EMPCODIGO, MODELO, SERIE, NF, TIPLAN, ITEM, DESCRI, CODBARRA, NCM, CFOP,
+                              NFUNID, NFQUANT, NFVALUN, NFVALTOT, STICMS, ORIGSTICM, TIPCBCICM, BASEICMS,
+                              NFICMS, NFVALICMS, NFSTPIS, PISBASCAL, PISALIQ, PISVAL, NFSTCOFINS,
+                              COFINSBASCAL, COFINSALIQ, COFINSVAL)
+VALUES (1, '65', '1', 1, 'P', 1, 'Aditivo para radiador 1 L', '7890000000017', '38200000', '5102', 'UN',
+        1, 25.90, 25.90, '000', 0, 3, 25.90, 18, 4.66, '01', 25.90, 1.65, 0.43, '01', 25.90, 7.60, 1.97);
+INSERT INTO NOTA_FISCAL_PARCEL (EMPCODIGO, MODELO, SERIE, NF, PARCEL, FROMPAG, NFVAL, NFVENC)
+VALUES (1, '65', '1', 1, 1, 5, 25.90, date('now', 'localtime'));
 
 -- Booklets, receipts of titles, labels, sheets, transfers and management reports -------------
 -- Own codes (customers 30-31, products 200-202, sales 2001-2003, depots 2-3), so that these

@@ -11,6 +11,7 @@
 #include "Padrao/UDM1.h"
 #include "app/Principal.h"
 #include "app/ULogin.h"
+#include "fiscal/UDMS1.h"
 #include "fleet/PesquisasCadastros.h"
 #include "fleet/SpAbastecimentoFim.h"
 #include "platform/ui/ReportPreview.h"
@@ -23,6 +24,7 @@ ObjetosPrograma::~ObjetosPrograma()
 {
     login.reset();
     principal.reset();
+    dms1.reset();
     dmPrint.reset();
     dm1.reset();
 }
@@ -46,7 +48,7 @@ std::unique_ptr<ObjetosPrograma> IniciarPrograma(const QStringList &argumentos)
     frota::fleet::RegistrarPesquisasCadastros();
     objetos->dm1 = std::make_unique<TDM1>();          // DM1: configuration and connections; connects nothing
     objetos->dmPrint = std::make_unique<TDMPrint>();  // DMPrint: report module, its own configuration
-    // DMS1 (TDMS1): the fiscal data module, with its own set-up.
+    objetos->dms1 = std::make_unique<TDMS1>();        // DMS1: fiscal module, points its connections
     objetos->principal = std::make_unique<TFPrincipal>();
     FPrincipal = objetos->principal.get();
     objetos->login = std::make_unique<TFLogin>();

@@ -7,11 +7,12 @@
 
 class TDM1;
 class TDMPrint;
+class TDMS1;
 class TFPrincipal;
 class TFLogin;
 
 // The data modules and long-lived windows of a run, created by IniciarPrograma in the order
-// DM1, DMPrint, FPrincipal, FLogin and freed in the reverse order.
+// DM1, DMPrint, DMS1, FPrincipal, FLogin and freed in the reverse order.
 struct ObjetosPrograma {
     ObjetosPrograma();
     ~ObjetosPrograma();
@@ -20,6 +21,7 @@ struct ObjetosPrograma {
 
     std::unique_ptr<TDM1> dm1;
     std::unique_ptr<TDMPrint> dmPrint;
+    std::unique_ptr<TDMS1> dms1;
     std::unique_ptr<TFPrincipal> principal;
     std::unique_ptr<TFLogin> login;
 };

@@ -3,7 +3,6 @@
 #include "core/Formats.h"
 #include "core/Integers.h"
 #include "platform/db/Query.h"
-#include "reports/ErroRelatorio.h"
 
 QString Condicoes::novoNome()
 {
@@ -123,10 +122,3 @@ QString TextoCodigos(const std::vector<int> &codigos)
     return partes.join(QLatin1Char(','));
 }
 
-int CodigoDaVariavel(const QString &texto, const QString &oQue)
-{
-    const std::optional<int> v = frota::ParseInt(texto);
-    if (!v)
-        throw ErroRelatorio(QStringLiteral("%1 inválido: \"%2\".").arg(oQue, texto));
-    return *v;
-}

@@ -20,6 +20,7 @@
 #include "platform/print/PrinterSystem.h"
 #include "platform/report/DataPipeline.h"
 #include "reports/FuncoesServidor.h"
+#include "reports/vendas/ServidorVendas.h"
 
 TDMPrint *DMPrint = nullptr;
 
@@ -66,7 +67,10 @@ TDMPrint::TDMPrint(QObject *parent)
 {
     setObjectName(QStringLiteral("DMPrint"));
     DMPrint = this;
+    // The server objects the sale documents call, for the embedded database.
+    vendas::RegistrarObjetosVenda();
     ppDBPiEmpresa = std::make_shared<frota::report::MemoryPipeline>(QStringLiteral("DBPiEmpresa"), camposEmpresa());
+    frxDBDEmpresa = std::make_shared<frota::report::MemoryPipeline>(QStringLiteral("frxDBDEmpresa"), camposEmpresa());
 
     // What the shared routines and windows take from this module.
     TModuloRelatorios &modulo = ModuloRelatorios();
@@ -297,6 +301,7 @@ void TDMPrint::AbrirEmpresa()
 void TDMPrint::AbrirEmpresa(int empresa)
 {
     ppDBPiEmpresa->clear();
+    frxDBDEmpresa->clear();
     ADOQEmpresa.close();
     ADOQEmpresa.clear();
     ADOQEmpresa.add(QStringLiteral("SELECT ") + camposEmpresa().join(QLatin1Char(',')));
@@ -309,6 +314,7 @@ void TDMPrint::AbrirEmpresa(int empresa)
         for (const QString &campo : camposEmpresa())
             linha << ADOQEmpresa.field(campo).value();
         ppDBPiEmpresa->addRow(linha);
+        frxDBDEmpresa->addRow(linha);
     }
 }
 

@@ -33,6 +33,7 @@
 #include "reports/etiquetas/DadosEtiqueta.h"
 #include "reports/gerenciais/FiltrosGerenciais.h"
 #include "reports/recibos/DadosRecibo.h"
+#include "reports/vendas/ConjuntoDados.h"
 
 namespace frota {
 class IniFile;
@@ -72,13 +73,13 @@ public:
 
     // --- the two print sequences of every report procedure (UDMPrint_Sequencias.cpp) ---------
     // A4 report: ImpressaoTermica := 0; `abrirDados` opens the data and fills the report;
-    // a non-blank ImpressoraVenda becomes the report's printer (unless `passoImpressora` is
-    // false: the procedures that print on the report's own printer); ImprimirDireto exactly 1
-    // prints straight to the printer (no dialog), any other value shows the report output
-    // dialog (preview, print from there, exports). ADOCRelatorio is set disconnected at the end,
-    // also when something failed. A print that fails shows its error and gives false.
+    // a non-blank ImpressoraVenda becomes the report's printer; ImprimirDireto exactly 1 prints
+    // straight to the printer (no dialog), any other value shows the report output dialog
+    // (preview, print from there, exports). ADOCRelatorio is set disconnected at the end, also
+    // when something failed. A print that fails shows its error and gives false.
+    // `comImpressoraVenda` false: the documents whose procedures leave the report's own printer.
     bool ImprimirRelatorio(frota::report::Report &relatorio, const std::function<void()> &abrirDados = {},
-                           bool passoImpressora = true);
+                           bool comImpressoraVenda = true);
     // Ticket: ImpressaoTermica := `impressaoTermica` (1 for the 76 mm tickets); `abrirDados`
     // opens the data, sets the printer the ticket's procedure chooses and fills the objects;
     // the picture "Picture1", when the ticket has one and the file ArquivoLogo exists, shows
@@ -86,6 +87,75 @@ public:
     // preview. ADOCRelatorio is set disconnected at the end.
     bool ImprimirTicket(frota::report::Report &ticket, quint8 impressaoTermica,
                         const std::function<void()> &abrirDados = {});
+    // Where both sequences send a report in place of the printer, the output dialog or the
+    // preview, when set (the PDF switch of frota-imprimir): it gets the report with its data
+    // open, filled and its printer set, and its answer is the sequence's. Unset: as above.
+    std::function<bool(frota::report::Report &)> DesvioSaida;
+
+    // --- sale document data (UDMPrint_VendasDados.cpp) ----------------------------------------
+    // Every opener reads the sale CodPedido of the company CodEmpresaRelatorio. Both are checked
+    // as whole numbers first, and a sale that does not exist or is not confirmed is refused:
+    // RecusaImpressao ("Pedido inválido: ...", "Pedido não encontrado"), nothing opened.
+    // Database errors are raised (DbError).
+    // The sale header ADOQVendas (seller and referrer columns by parameters 266, 267 and 217 of
+    // the login company, the address in its order of choice, the text columns) and the company
+    // ADOQEmpresa. ClienteConsumidor is read for the sale's company at each call.
+    void AbrirtabelasVenda();
+    // Everything an A4 sale document needs: CasasDecimais and MascaraValor (parameter 119),
+    // the header, the print menu (DescontoProduto), the INI print switches, FatorAVista, the
+    // items ADOQProdVend and the detail sets (returns, installments, services, vehicle,
+    // addresses, phones, total lines).
+    void Abrirtabelas();
+    // ADOQProdVenDev as the sold lines followed by the returned ones (negative totals).
+    void AbrirTabelaProdVedDev();
+    // The header, then ADOQProdVenDev as kitchen lines (name, line break, note; only the item
+    // ItemCozinha when it is set) and the services.
+    void AbrirtabelaCozinha();
+    // MensagemRodape: the footer message of the sale (SP_VENDA_IMPRIMIR_RODAPE).
+    void MensagensRodape();
+    // ImprimirFormula: "A" when an item of the sale has a paint formula of kind 2, else "S" for
+    // one of kind 1, else "N".
+    void TintometriaVerificar();
+
+    vendas::ConjuntoDados ADOQVendas{"ADOQVendas"};           // DBPVenda / DBDVendas
+    vendas::ConjuntoDados ADOQProdVend{"ADOQProdVend"};       // DBPProdVend
+    vendas::ConjuntoDados ADOQProdDev{"ADOQProdDev"};         // DBPProdDev / DBDProdDev
+    vendas::ConjuntoDados ADOQVParcel{"ADOQVParcel"};         // DBPVParcel / DBDParcel
+    vendas::ConjuntoDados ADOQVServico{"ADOQVServico"};       // DBPVServico / frxDBDServico
+    vendas::ConjuntoDados ADOQVendVeic{"ADOQVendVeic"};       // DBPVendVeic
+    vendas::ConjuntoDados ADOQEndereco{"ADOQEndereco"};       // ppDBPEndereco / DBDEndereco
+    vendas::ConjuntoDados ADOQTelefone{"ADOQTelefone"};       // ppDBPTelefone
+    vendas::ConjuntoDados ADOSPTotalVenda{"ADOSPTotalVenda"}; // ppDBPTotalVenda / DBDTotalVenda
+    vendas::ConjuntoDados ADOQProdVenDev{"ADOQProdVenDev"};   // DBDProdVend
+    vendas::ConjuntoDados ADOSPVendaMensagem{"ADOSPVendaMensagem"};   // ppDBPVendaMensagem
+    vendas::ConjuntoDados ADOQPesagemVenda{"ADOQPesagemVenda"};       // the weighing list
+
+    // --- A4 sale documents (UDMPrint_Vendas.cpp) -------------------------------------------------
+    // Each prints the sale CodPedido of CodEmpresaRelatorio through the report sequence
+    // (ImprimirDireto exactly 1 prints, anything else shows the output dialog), with the
+    // template loaded anew for each print. A refused sale ("Pedido não encontrado", "Pedido
+    // inválido: ...") is shown as an error and nothing is printed. ADOCRelatorio is left
+    // disconnected.
+    void ImpressaoLogoVeiculo();      // ppRVendaVeiculoSD / ppRVendaVeiculoDesc / ppROrcamentoDesc
+    void ImpressaoLogoVeiculoavpz();  // ppROrcamentoDesc
+    void ImpressaoLogo();             // RVenda / RVendaDesc, print model 9
+    void ImpressaoCentralizado();     // RVendaCentro
+    void ImpressaoLogoAssinat();      // RVenda1
+    void ImpressaoLogoEndEntrega();   // RVendaEnder
+    void ImpressaoLogoEntrega();      // REnterga
+    void ImpressaoLogoServico();      // RServico
+    void ImpressaoOSSemProduto();     // ppRServicoSProd
+    void ImpressaoJoias();            // ppRVendaJoias
+    void ImpressaoCheckList();        // ppRCheckList
+    void ImprimiPesagemVenda();       // ppRPesagemVenda: each weighing row four times
+    void ImpressaoMFMV();             // ppRVendasMFolha / ppRVendasMFolhaDesc, print model 8
+    void ImpressaoMFA4();             // RVendasMFolha (ticket sequence), print model 7
+    // Band handlers, on the report being printed.
+    void ppTitleBand1BeforePrint(frota::report::Report &relatorio);
+    void ppDetailBand1BeforePrint(frota::report::Report &relatorio);
+    void ppDetailBand19BeforePrint();
+    void ppDetailBand59BeforePrint(frota::report::Report &relatorio);
+    void ppDetailBand85BeforePrint(frota::report::Report &relatorio);
 
     // --- payment booklets (UDMPrint_Carnes.cpp) ------------------------------------------------
     // The booklet of a sale (CodPedido; through its cash receipts, the first whose booklet
@@ -165,6 +235,8 @@ public:
     // The company header pipeline of the A4 reports (user name "DBPiEmpresa"): the row of
     // ADOQEmpresa as AbrirEmpresa read it.
     std::shared_ptr<frota::report::MemoryPipeline> ppDBPiEmpresa;
+    // The same row for the tickets and the FastReport sheet (user name "frxDBDEmpresa").
+    std::shared_ptr<frota::report::MemoryPipeline> frxDBDEmpresa;
 
     // --- image lists of the fleet windows (pictures by index; built when the program has a
     // graphical application object, empty otherwise) ---------------------------------------
@@ -209,6 +281,27 @@ public:
     quint8 ImprimeVendedor = 0;
     int QtdLinhasPular = 0;
     quint8 ImpressaoTermica = 0;
+    // Sale documents. The SQL pieces chosen by AbrirtabelasVenda for the seller and referrer
+    // columns and their joins; the product-name and kitchen-description expressions.
+    QString IndicadorCliente;
+    QString ColunaVendedor;
+    QString JoinVendedor;
+    QString ColunaIndicador;
+    QString JoinIndicador;
+    QString ClienteConsumidor;     // walk-in customer of the sale's company (empty: none)
+    QString OrcamentoSN;           // "S": the sale is a quote
+    int CasasDecimais = 2;
+    QString MascaraValor;
+    QString FatorAVista;           // "0.92" or "0.95"
+    QString OcultarNomeCor;        // "S": product names without the paint colour's name
+    QString ExprNomeProduto;
+    QString ExprDescricaoCozinha;
+    QString ItemCozinha;           // input: the one item of the kitchen lines; empty: all
+    QString MensagemRodape;
+    quint8 ExibirMarca = 0;        // 1: the brand column shows (parameter 315)
+    QString InformaDescontoAVista; // "S": the vehicle quote with cash prices
+    QString ObservacaoVenda;       // the note of the sale sheet
+    QString ImprimirFormula;       // "A", "S" or "N" (TintometriaVerificar)
     // Bank-slip account last loaded (cleared when another company is loaded).
     QString ContaCarregada;
     QString ContaCarregadaRemessa;
@@ -257,15 +350,37 @@ public:
     QString DataTransferencia;
 
 private:
+    // The sale's order and company as whole numbers (RecusaImpressao otherwise).
+    int pedidoVenda() const;
+    int empresaVenda() const;
+    // The sale's rows: its returns, installments, services, vehicle, addresses, phones, totals.
+    void abrirDetalhesVenda();
+    void abrirServicos();
+    void abrirEnderecos(qlonglong cliente);
+    // The frame of every sale document procedure: a refusal becomes an error message; the report
+    // connection is disconnected at the end.
+    void executarVenda(const std::function<void()> &corpo);
+    // A sale template with every sale pipeline bound, the unit-price mask set and the lists
+    // without rows hidden (RecusaImpressao when the template cannot be loaded).
+    std::unique_ptr<frota::report::Report> modeloVenda(const QString &arquivo);
+    // "S"/"N" of a system parameter of the login company.
+    QString parametroLogin(int numero);
+    // The common pieces: company address and town lines, logo, vehicle block, brand column.
+    void preencherEmpresa(frota::report::Report &r, const QString &sufixoCidade = QString());
+    void preencherLogo(frota::report::Report &r);
+    void mostrarVeiculo(frota::report::Report &r, bool visivel);
+    void colunaMarca(frota::report::Report &r, double nomeVendido, double nomeDevolvido);
+    // ADOSPVendaMensagem or MensagemRodape of the sale, by InformaDescontoAVista.
+    void abrirRodape();
     void CarregarConfigDB();
     // Booklets: parameter 56 into ParametroAbilit / ParametroValor; false when the booklet must
     // not print (the caller's gate, or no ABILIT).
     bool liberarCarne();
     void imprimirCarne();
-    // Receipts: ReciboTituloRecAbriTabelas, then ErroRelatorio when the receipt does not exist.
+    // Receipts: ReciboTituloRecAbriTabelas, then RecusaImpressao when the receipt does not exist.
     void abrirReciboExistente();
     // Management reports: the trade name of CodEmpresaRelatorio; a template with its data, or
-    // ErroRelatorio; the print with the connection released whatever happens.
+    // RecusaImpressao; the print with the connection released whatever happens.
     QString nomeEmpresaRelatorio();
     std::unique_ptr<frota::report::Report> modeloGerencial(const QString &arquivo,
                                                            std::shared_ptr<frota::report::DataPipeline> dados);

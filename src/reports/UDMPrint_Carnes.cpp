@@ -7,7 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/report/Report.h"
 #include "platform/ui/UiServices.h"
-#include "reports/ErroRelatorio.h"
+#include "reports/RecusaImpressao.h"
 
 using frota::db::DisconnectGuard;
 using frota::ui::MsgIcon;
@@ -76,7 +76,7 @@ void TDMPrint::Carne()
                                   CodigoDaVariavel(EmpresaRegistro, QStringLiteral("Empresa do recebimento")));
         }
         imprimirCarne();
-    } catch (const ErroRelatorio &e) {
+    } catch (const RecusaImpressao &e) {
         services().message(nullptr, e.mensagem(), MsgIcon::Error);
     } catch (const std::exception &e) {
         qWarning("Carne: %s", e.what());
@@ -91,10 +91,10 @@ void TDMPrint::CarneTitulo()
             return;
         DisconnectGuard desligar(ADOCExecut);
         if (FiltroCarne.Vazio())
-            throw ErroRelatorio(QStringLiteral("Nenhum critério de seleção dos títulos do carnê foi informado."));
+            throw RecusaImpressao(QStringLiteral("Nenhum critério de seleção dos títulos do carnê foi informado."));
         AbrirCarneSelecao(ADOQCarne, FiltroCarne);
         imprimirCarne();
-    } catch (const ErroRelatorio &e) {
+    } catch (const RecusaImpressao &e) {
         services().message(nullptr, e.mensagem(), MsgIcon::Error);
     } catch (const std::exception &e) {
         qWarning("CarneTitulo: %s", e.what());

@@ -9,7 +9,7 @@
 #include "platform/report/DataPipeline.h"
 #include "platform/report/Report.h"
 #include "platform/ui/UiServices.h"
-#include "reports/ErroRelatorio.h"
+#include "reports/RecusaImpressao.h"
 
 using frota::ui::MsgIcon;
 using frota::ui::services;
@@ -30,7 +30,7 @@ void TDMPrint::EtiquetaProduto()
     try {
         const LayoutEtiqueta *layout = LayoutDeEtiqueta(ModeloEtiqueta);
         if (!layout)
-            throw ErroRelatorio(QStringLiteral("Modelo de etiqueta inválido: %1").arg(ModeloEtiqueta));
+            throw RecusaImpressao(QStringLiteral("Modelo de etiqueta inválido: %1").arg(ModeloEtiqueta));
         PedidoEtiquetas pedido;
         pedido.Empresa = CodigoDaVariavel(CodEmpresaRelatorio, QStringLiteral("Empresa do relatório"));
         pedido.Compra = codigoOpcional(CodCompraEtiqueta, QStringLiteral("Compra"));
@@ -47,10 +47,10 @@ void TDMPrint::EtiquetaProduto()
         std::unique_ptr<frota::report::Report> rep =
             RelatorioEtiquetas(*layout, PipelineEtiquetas(linhas), ParcelasEtiqueta, ArquivoLogo, NomeFantasia, &erro);
         if (!rep)
-            throw ErroRelatorio(erro);
+            throw RecusaImpressao(erro);
         // Labels print on the layout's own printer: no printer-name step.
         ImprimirRelatorio(*rep, {}, false);
-    } catch (const ErroRelatorio &e) {
+    } catch (const RecusaImpressao &e) {
         ADOCRelatorio.setDisconnected();
         services().message(nullptr, e.mensagem(), MsgIcon::Error);
     } catch (...) {

@@ -12,7 +12,7 @@
 #include "platform/report/DataPipeline.h"
 #include "platform/report/Report.h"
 #include "platform/ui/UiServices.h"
-#include "reports/ErroRelatorio.h"
+#include "reports/RecusaImpressao.h"
 #include "reports/Modelos.h"
 #include "reports/gerenciais/DadosGerenciais.h"
 
@@ -54,7 +54,7 @@ std::unique_ptr<Report> TDMPrint::modeloGerencial(const QString &arquivo, std::s
     QString erro;
     std::unique_ptr<Report> rep = CarregarModelo(arquivo, &erro);
     if (!rep)
-        throw ErroRelatorio(erro);
+        throw RecusaImpressao(erro);
     rep->addPipeline(std::move(dados));
     return rep;
 }
@@ -67,7 +67,7 @@ void TDMPrint::imprimirGerencial(const std::function<std::unique_ptr<Report>()> 
         ADOCRelatorio.setDisconnected();
         // These reports print on their own printer: no printer-name step.
         ImprimirRelatorio(*rep, {}, false);
-    } catch (const ErroRelatorio &e) {
+    } catch (const RecusaImpressao &e) {
         ADOCRelatorio.setDisconnected();
         services().message(nullptr, e.mensagem(), MsgIcon::Error);
     } catch (...) {
@@ -168,7 +168,7 @@ void TDMPrint::ImprimirProdutosVendidos()
         else if (!ImpressoraCaixa.isEmpty())
             rep->setPrinterName(ImpressoraCaixa);
         ImprimirTicket(*rep, 1);
-    } catch (const ErroRelatorio &e) {
+    } catch (const RecusaImpressao &e) {
         ADOCRelatorio.setDisconnected();
         services().message(nullptr, e.mensagem(), MsgIcon::Error);
     } catch (...) {
@@ -212,7 +212,7 @@ void TDMPrint::ImprimirTransferencia()
         else if (modelo == QLatin1String("A4L"))
             arquivo = QStringLiteral("transferencia_lista.json");
         else
-            throw ErroRelatorio(QStringLiteral("Modelo de transferência inválido: %1").arg(ModeloTransferencia));
+            throw RecusaImpressao(QStringLiteral("Modelo de transferência inválido: %1").arg(ModeloTransferencia));
         const int empresa = CodigoDaVariavel(CodEmpresaRelatorio, QStringLiteral("Empresa do relatório"));
         const int movimento = CodigoDaVariavel(CodMovEstoque, QStringLiteral("Transferência"));
         const QString nomeEmpresa = nomeEmpresaRelatorio();

@@ -12,7 +12,7 @@
 #include "platform/print/RawRoutes.h"
 #include "platform/report/Report.h"
 #include "platform/ui/UiServices.h"
-#include "reports/ErroRelatorio.h"
+#include "reports/RecusaImpressao.h"
 
 using frota::db::DisconnectGuard;
 using frota::ui::MsgIcon;
@@ -55,7 +55,7 @@ void TDMPrint::ReciboTituloRec()
             ReciboTituloRecTermica();
             break;
         }
-    } catch (const ErroRelatorio &e) {
+    } catch (const RecusaImpressao &e) {
         services().message(nullptr, e.mensagem(), MsgIcon::Error);
     }
 }
@@ -73,7 +73,7 @@ void TDMPrint::abrirReciboExistente()
 {
     ReciboTituloRecAbriTabelas();
     if (!ReciboAberto.Cabecalho.Encontrado)
-        throw ErroRelatorio(QStringLiteral("Recebimento não encontrado"));
+        throw RecusaImpressao(QStringLiteral("Recebimento não encontrado"));
 }
 
 void TDMPrint::ReciboTituloRec40C()
@@ -92,9 +92,9 @@ void TDMPrint::ReciboTituloRec40C()
         if (!frota::print::printOnPrinterPath(ImpressoraPadrao, linhas, &erro, NomeDocumentoTexto)) {
             if (erro == QString::fromUtf8(frota::print::kPrinterNotFound))
                 erro = QStringLiteral("Impressora não encontrada: %1").arg(ImpressoraPadrao);
-            throw ErroRelatorio(erro);
+            throw RecusaImpressao(erro);
         }
-    } catch (const ErroRelatorio &e) {
+    } catch (const RecusaImpressao &e) {
         services().message(nullptr, e.mensagem(), MsgIcon::Error);
     }
 }
@@ -107,7 +107,7 @@ void TDMPrint::ReciboTituloRecTermica()
         QString erro;
         std::unique_ptr<frota::report::Report> rep = RelatorioReciboTermica(ReciboAberto, &erro);
         if (!rep)
-            throw ErroRelatorio(erro);
+            throw RecusaImpressao(erro);
         const int vias = std::max(1, QtdVias);
         if (ImprimirDireto == 1) {
             rep->setCopies(1);
@@ -119,7 +119,7 @@ void TDMPrint::ReciboTituloRecTermica()
             rep->setCopies(vias);
             ImprimirRelatorio(*rep, {}, false);
         }
-    } catch (const ErroRelatorio &e) {
+    } catch (const RecusaImpressao &e) {
         services().message(nullptr, e.mensagem(), MsgIcon::Error);
     }
 }
@@ -132,12 +132,12 @@ void TDMPrint::ReciboTituloRecA4()
         QString erro;
         std::unique_ptr<frota::report::Report> rep = RelatorioReciboA4(ReciboAberto, &erro);
         if (!rep)
-            throw ErroRelatorio(erro);
+            throw RecusaImpressao(erro);
         if (frota::report::Component *logo = rep->component(QStringLiteral("ppImageLogo")))
             logo->setPicture(QFileInfo(ArquivoLogo).isFile() ? ArquivoLogo : QString());
         rep->setCopies(std::max(1, QtdVias));
         ImprimirRelatorio(*rep, {}, false);
-    } catch (const ErroRelatorio &e) {
+    } catch (const RecusaImpressao &e) {
         services().message(nullptr, e.mensagem(), MsgIcon::Error);
     }
 }

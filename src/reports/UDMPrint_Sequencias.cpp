@@ -38,14 +38,16 @@ bool TDMPrint::imprimir(frota::report::Report &relatorio)
 }
 
 bool TDMPrint::ImprimirRelatorio(frota::report::Report &relatorio, const std::function<void()> &abrirDados,
-                                 bool passoImpressora)
+                                 bool comImpressoraVenda)
 {
     DesligarAoFim desligar(ADOCRelatorio);
     ImpressaoTermica = 0;
     if (abrirDados)
         abrirDados();
-    if (passoImpressora && !ImpressoraVenda.trimmed().isEmpty())
+    if (comImpressoraVenda && !ImpressoraVenda.trimmed().isEmpty())
         relatorio.setPrinterName(ImpressoraVenda);
+    if (DesvioSaida)
+        return DesvioSaida(relatorio);
     if (ImprimirDireto == 1)
         return imprimir(relatorio);
     relatorio.setDeviceType(frota::report::DeviceType::Screen);
@@ -64,6 +66,8 @@ bool TDMPrint::ImprimirTicket(frota::report::Report &ticket, quint8 impressaoTer
         if (QFileInfo(ArquivoLogo).isFile())
             logo->setPicture(ArquivoLogo);
     }
+    if (DesvioSaida)
+        return DesvioSaida(ticket);
     if (ImprimirDireto != 0)
         return imprimir(ticket);
     if (ticket.preview())

@@ -15,6 +15,7 @@
 #include "app/PTrevanos.h"
 #include "app/Principal.h"
 #include "app/ULogin.h"
+#include "fiscal/UDMS1.h"
 #include "fleet/PesquisasCadastros.h"
 #include "fleet/SpAbastecimentoFim.h"
 #include "platform/db/Connection.h"
@@ -70,16 +71,23 @@ TEST_F(StartUp, CreatesTheModulesAndWindowsWithoutConnectingOrShowing)
         EXPECT_EQ(FLogin->windowTitle(), QStringLiteral("Login do Sistema"));
         EXPECT_EQ(NomeUsuario, QStringLiteral("00000000070000000002MARIA"));
 
-        ASSERT_TRUE(objetos->dm1 && objetos->dmPrint && objetos->principal && objetos->login);
+        ASSERT_TRUE(objetos->dm1 && objetos->dmPrint && objetos->dms1 && objetos->principal && objetos->login);
         EXPECT_EQ(DM1, objetos->dm1.get());
         EXPECT_EQ(DMPrint, objetos->dmPrint.get());
+        EXPECT_EQ(DMS1, objetos->dms1.get());
+        // The fiscal module's connections follow the main and the support databases.
+        EXPECT_EQ(DMS1->ADOCNotaFiscal.description(), DM1->ADOConnection1.description());
+        EXPECT_EQ(DMS1->ADOCNotaFiscalProd.description(), DM1->ADOConnection1.description());
+        EXPECT_EQ(DMS1->ADOCDestinadas.description(), DM1->ADOConnection1.description());
+        EXPECT_EQ(DMS1->ADOCSuporte.description(), DMPrint->ADOCSuporte.description());
         EXPECT_EQ(FPrincipal, objetos->principal.get());
         EXPECT_EQ(FLogin, objetos->login.get());
 
         // Nothing is connected and no window is shown: the main window's show does the rest.
         const frota::db::Connection *conexoes[] = {
             &DM1->ADOConnection1, &DM1->ADOCExecut, &DM1->ADOCRelatorio, &DM1->ADOCBasico, &DM1->ADOCLiberacao,
-            &DM1->ADOCVerific, &DMPrint->ADOCRelatorio, &DMPrint->ADOCExecut, &DMPrint->ADOCSuporte};
+            &DM1->ADOCVerific, &DMPrint->ADOCRelatorio, &DMPrint->ADOCExecut, &DMPrint->ADOCSuporte,
+            &DMS1->ADOCNotaFiscal, &DMS1->ADOCNotaFiscalProd, &DMS1->ADOCDestinadas, &DMS1->ADOCSuporte};
         for (const frota::db::Connection *c : conexoes)
             EXPECT_FALSE(c->connected()) << c->role().toStdString();
         EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("frota.db"))));
@@ -90,6 +98,7 @@ TEST_F(StartUp, CreatesTheModulesAndWindowsWithoutConnectingOrShowing)
     // The run's end frees them all.
     EXPECT_EQ(DM1, nullptr);
     EXPECT_EQ(DMPrint, nullptr);
+    EXPECT_EQ(DMS1, nullptr);
     EXPECT_EQ(FPrincipal, nullptr);
     EXPECT_EQ(FLogin, nullptr);
 }

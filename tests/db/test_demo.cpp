@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <QDate>
+#include <QRegularExpression>
 #include <QString>
 
 #include "DbAttempt.h"
@@ -156,4 +157,75 @@ TEST_F(Demo, NewCodesFollowTheDemoRows)
     const qint64 before = t.value("SELECT MAX(CODIGO) FROM CONSUMO_VEICULOS").toLongLong();
     ASSERT_EQ(attempt(t, "INSERT INTO CONSUMO_VEICULOS(EMPCOD,TIPLAN,CONDAT) VALUES(1,'A',date('now'))"), QString());
     EXPECT_EQ(t.value("SELECT last_insert_rowid()").toLongLong(), before + 1);
+}
+
+// The demo sales: each case a sale document must show is there, and each sale's amounts agree:
+// the products as the items add up, the total as its installments add up.
+TEST_F(Demo, SalesCoverWhatTheSaleDocumentsShow)
+{
+    struct Case {
+        const char *what;
+        const char *sql;
+    };
+    const Case cases[] = {
+        {"walk-in customer", "SELECT C.CLIECODIGO FROM PARAMPROG P JOIN CLIENTE C ON C.CLIECODIGO=P.CLIENT WHERE P.EMPCODIGO=1"},
+        {"walk-in sale with a typed address",
+         "SELECT S.PEDIDO FROM SAIDA S JOIN PARAMPROG P ON P.EMPCODIGO=S.EMPCODIGO AND P.CLIENT=S.CLIECODIGO "
+         "JOIN SAIDA_CLIENTE A ON A.EMPCODIGO=S.EMPCODIGO AND A.PEDIDO=S.PEDIDO"},
+        {"sale to a delivery address",
+         "SELECT S.PEDIDO FROM SAIDA S JOIN CLIENTE_ENDERECO E ON E.CLIECODIGO=S.CLIECODIGO AND E.SEGEND=S.ENDENTREGA"},
+        {"customer with addresses and phones",
+         "SELECT C.CLIECODIGO FROM CLIENTE C WHERE (SELECT COUNT(*) FROM CLIENTE_ENDERECO E WHERE E.CLIECODIGO=C.CLIECODIGO) > 1 "
+         "AND (SELECT COUNT(*) FROM CLIENTE_FONE F WHERE F.CLIECODIGO=C.CLIECODIGO) > 1"},
+        {"promotional item", "SELECT ITEM FROM SAIDA_PROD WHERE PROMOCAO='S' AND CANCEL='N'"},
+        {"cancelled item", "SELECT ITEM FROM SAIDA_PROD WHERE CANCEL='S'"},
+        {"child item", "SELECT ITEM FROM SAIDA_PROD WHERE ITEM_PAI<>0"},
+        {"paint item with its formula",
+         "SELECT ITEM FROM SAIDA_PROD JOIN tintometria_cad_formula ON id_formula=ID_FORM_AUTO AND cod_marca=FORM_MARCA"},
+        {"two identical returns",
+         "SELECT PEDIDO FROM SAIDA_PROD_ENT GROUP BY EMPCODIGO,PEDIDO,PRODUTO,SAIDPRODQUANT,SAIDPRODVALUN HAVING COUNT(*)=2"},
+        {"installment collected as a title", "SELECT PEDIDO FROM PARCELSAIDA WHERE TITINT='T'"},
+        {"service with technicians",
+         "SELECT S.PEDIDO FROM SAIDA_SERV S JOIN SAIDA_SERV_TECNICO T ON T.EMPCODIGO=S.EMPCODIGO AND T.PEDIDO=S.PEDIDO "
+         "AND T.CODSERV=S.CODSERV JOIN TECNICO ON TECNICO.TECCOD=T.TECCOD"},
+        {"sale of a vehicle", "SELECT S.PEDIDO FROM SAIDA S JOIN MAQUINAS M ON M.MAQCOD=S.MAQCOD WHERE S.ORCASN='N'"},
+        {"quote", "SELECT PEDIDO FROM SAIDA WHERE ORCASN='S' AND VALDESCADI=0 AND SAIDVALDESC=0"},
+        {"service order without products",
+         "SELECT S.PEDIDO FROM SAIDA S WHERE EXISTS (SELECT 1 FROM SAIDA_SERV V WHERE V.PEDIDO=S.PEDIDO) "
+         "AND NOT EXISTS (SELECT 1 FROM SAIDA_PROD P WHERE P.PEDIDO=S.PEDIDO)"},
+        {"weighing", "SELECT S.PEDIDO FROM SAIDA S JOIN SAIDA_PESAGEM P ON P.EMPCOD=S.EMPCODIGO AND P.PEDCOD=S.PEDIDO"},
+        {"seller and referrer",
+         "SELECT S.PEDIDO FROM SAIDA S JOIN VENDEDOR V ON V.VENDEDOR=S.VENDEDOR JOIN VENDEDOR_EXTERNO X ON X.VENDEXTR=S.VENDEXTR"},
+        {"footer lines", "SELECT SEGIMP FROM VENDA_RODAPE WHERE EMPCOD=1"},
+    };
+    for (const Case &c : cases)
+        EXPECT_GE(count(c.sql), 1) << c.what;
+
+    frota::db::Query q(t.connection());
+    q.setSql("SELECT PEDIDO, CAST(SAIDVALPROD AS TEXT) AS PROD, "
+             "CAST(SAIDVALPROD+VALFRETCOB+TOTSERV+VALJURO-VALDESCADI-VALHAVER AS TEXT) AS TOTAL, "
+             "(SELECT group_concat(SAIDPRODQUANT||'*'||SAIDPRODVALUN||'-'||SAIDPRODVALDESC||'+'||VALJURP, ' ') "
+             " FROM SAIDA_PROD P WHERE P.EMPCODIGO=S.EMPCODIGO AND P.PEDIDO=S.PEDIDO AND CANCEL='N' AND ITEM_PAI=0) AS ITENS, "
+             "(SELECT group_concat(PARCVAL, ' ') FROM PARCELSAIDA X WHERE X.EMPCODIGO=S.EMPCODIGO AND X.PEDIDO=S.PEDIDO) AS PARCELAS, "
+             "ORCASN FROM SAIDA S ORDER BY PEDIDO");
+    q.open();
+    int sales = 0;
+    for (; !q.eof(); q.next(), ++sales) {
+        const QString pedido = q.asString("PEDIDO");
+        Currency products;
+        for (const QString &item : q.asString("ITENS").split(' ', Qt::SkipEmptyParts)) {
+            const QStringList a = item.split(QRegularExpression("[*+-]"));
+            ASSERT_EQ(a.size(), 4) << qPrintable(item);
+            products += (Currency::fromVariant(a[0]) * Currency::fromVariant(a[1])).rounded(2, Rounding::HalfAwayFromZero)
+                        - Currency::fromVariant(a[2]) + Currency::fromVariant(a[3]);
+        }
+        EXPECT_EQ(products, Currency::fromVariant(q.asString("PROD"))) << qPrintable(pedido);
+        if (q.asString("ORCASN") == "S")
+            continue;   // a quote has no installments
+        Currency installments;
+        for (const QString &v : q.asString("PARCELAS").split(' ', Qt::SkipEmptyParts))
+            installments += Currency::fromVariant(v);
+        EXPECT_EQ(installments, Currency::fromVariant(q.asString("TOTAL"))) << qPrintable(pedido);
+    }
+    EXPECT_GE(sales, 5);
 }

@@ -68,21 +68,7 @@ QStringList DocumentosTest::mensagens() const
 
 QStringList codigosDeBarras(const QString &pdf)
 {
-    QTemporaryDir dir;
-    const QString prefixo = dir.filePath(QStringLiteral("pagina"));
-    if (runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
-                                             pdf, prefixo})
-            .exitCode
-        != 0)
-        return {QStringLiteral("pdftoppm falhou")};
-    QStringList codigos;
-    QStringList paginas = QDir(dir.path()).entryList({QStringLiteral("pagina*.png")}, QDir::Files, QDir::Name);
-    for (const QString &p : paginas) {
-        const ToolResult r = runTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), dir.filePath(p)});
-        for (const QString &linha : r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            codigos << linha.trimmed();
-    }
-    return codigos;
+    return barcodesInPdf(pdf);
 }
 
 } // namespace frota::test

@@ -345,3 +345,36 @@ TEST_F(Sequencias, CompanyHeaderOfTheLoginCompanyInTheLaidOutReport)
             << S(t.join('|'));
     }
 }
+
+// With the output diversion set (frota-imprimir's PDF switch), both sequences hand it the report
+// with its data open and its printer set, whatever ImprimirDireto says; nothing is printed or
+// shown, and its answer is the sequence's.
+TEST_F(Sequencias, DiversionTakesTheReportInPlaceOfPrinterDialogAndPreview)
+{
+    for (const bool ticket : {false, true}) {
+        for (const quint8 direto : {quint8(0), quint8(1), quint8(2)}) {
+            const std::string ctx = std::string(ticket ? "ticket " : "report ") + std::to_string(direto);
+            TDMPrint &m = modulo();
+            auto rep = relatorioTeste(tituloUnico(), false);
+            m.ImprimirDireto = direto;
+            m.ImpressoraVenda = QStringLiteral("Balcao");
+            dialogos.clear();
+            ui.clear();
+            QStringList vistos;
+            bool dadosAbertos = false;
+            m.DesvioSaida = [&](Report &r) {
+                vistos << r.printerName();
+                EXPECT_TRUE(dadosAbertos) << ctx;
+                return r.name() == QLatin1String("teste") && !ticket;
+            };
+            const auto abrir = [&] { dadosAbertos = true; };
+            const bool ok = ticket ? m.ImprimirTicket(*rep, 1, abrir) : m.ImprimirRelatorio(*rep, abrir);
+            EXPECT_EQ(ok, !ticket) << ctx;
+            // The A4 sequence sets the sale printer; a ticket's procedure chooses its own.
+            EXPECT_EQ(vistos, QStringList{ticket ? QString() : QStringLiteral("Balcao")}) << ctx;
+            EXPECT_TRUE(dialogos.isEmpty()) << ctx << S(dialogos.join(','));
+            EXPECT_TRUE(ui.messages.empty()) << ctx;
+            EXPECT_FALSE(m.ADOCRelatorio.connected()) << ctx;
+        }
+    }
+}

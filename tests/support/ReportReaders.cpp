@@ -1,6 +1,8 @@
 #include "support/ReportReaders.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -196,6 +198,24 @@ std::unique_ptr<report::Report> fuelReport(const std::vector<FuelRow> &rows)
     rep->addPipeline(fuelPipeline(rows));
     rep->addPipeline(companyPipeline());
     return rep;
+}
+
+QStringList barcodesInPdf(const QString &pdf)
+{
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    if (runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf, prefix})
+            .exitCode
+        != 0)
+        return {QStringLiteral("pdftoppm failed")};
+    QStringList codes;
+    const QStringList pages = QDir(dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name);
+    for (const QString &p : pages) {
+        const ToolResult r = runTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), dir.filePath(p)});
+        for (const QString &line : r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            codes << line.trimmed();
+    }
+    return codes;
 }
 
 } // namespace frota::test

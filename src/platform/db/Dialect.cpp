@@ -36,6 +36,20 @@ QString Dialect::daysBetween(const QString &fromExpr, const QString &toExpr) con
     return QStringLiteral("DATEDIFF(day, %1, %2)").arg(fromExpr, toExpr);
 }
 
+QString Dialect::dateDigits(const QString &expr) const
+{
+    if (isSqlite())
+        return QStringLiteral("strftime('%Y%m%d', %1)").arg(expr);
+    return QStringLiteral("CONVERT(VARCHAR(10), %1, 112)").arg(expr);
+}
+
+QString Dialect::timeOfDay(const QString &expr) const
+{
+    if (isSqlite())
+        return QStringLiteral("strftime('%H:%M:%S', %1)").arg(expr);
+    return QStringLiteral("CONVERT(VARCHAR(10), %1, 108)").arg(expr);
+}
+
 QString Dialect::today() const
 {
     return isSqlite() ? QStringLiteral("date('now', 'localtime')") : QStringLiteral("CAST(GETDATE() AS DATE)");

@@ -32,6 +32,11 @@ public:
     QString addDays(const QString &dateExpr, const QString &daysExpr) const;
     QString daysBetween(const QString &fromExpr, const QString &toExpr) const;
 
+    // A date or date-time expression as text: its date "YYYYMMDD", and its time of day
+    // "hh:mm:ss" (NULL stays NULL).
+    QString dateDigits(const QString &expr) const;
+    QString timeOfDay(const QString &expr) const;
+
     // The database machine's local date (no time) and date with time.
     QString today() const;
     QString now() const;

@@ -27,6 +27,7 @@ struct FunctionEntry {
     int argumentCount;
     FunctionBody body;
     bool deterministic;
+    ReadingFunctionBody reading;   // set for a function that reads tables (body unset)
 };
 
 struct Registry {
@@ -112,7 +113,10 @@ void functionCallback(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     for (int i = 0; i < argc; ++i)
         arguments.emplace_back(QString::number(i + 1), sqliteValue(argv[i]));
     try {
-        setSqliteResult(ctx, (*entry)->body(arguments));
+        if ((*entry)->reading)
+            setSqliteResult(ctx, (*entry)->reading(FunctionDatabase(sqlite3_context_db_handle(ctx)), arguments));
+        else
+            setSqliteResult(ctx, (*entry)->body(arguments));
     } catch (const DbError &e) {
         sqlite3_result_error(ctx, e.message().toUtf8().constData(), -1);
     } catch (const std::exception &e) {
@@ -171,6 +175,56 @@ void ServerObjects::registerFunction(const QString &name, int argumentCount, Fun
     auto entry = std::make_shared<const FunctionEntry>(FunctionEntry{key, argumentCount, std::move(body), deterministic});
     std::lock_guard lock(r.mutex);
     r.functions.insert(key, std::move(entry));
+}
+
+void ServerObjects::registerReadingFunction(const QString &name, int argumentCount, ReadingFunctionBody body)
+{
+    Registry &r = registry();
+    const QString key = normalizedName(name);
+    auto entry = std::make_shared<const FunctionEntry>(FunctionEntry{key, argumentCount, {}, false, std::move(body)});
+    std::lock_guard lock(r.mutex);
+    r.functions.insert(key, std::move(entry));
+}
+
+std::vector<QVariantList> FunctionDatabase::rows(const QString &sql, const QVariantList &values) const
+{
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &stmt, nullptr);
+    const auto failed = [&] {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(stmt);
+        return DbError(message, sql);
+    };
+    if (rc != SQLITE_OK)
+        throw failed();
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant v = detail::toBindable(values.at(i), Engine::Sqlite);
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(stmt, i + 1);
+        } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::UInt
+                   || v.typeId() == QMetaType::ULongLong) {
+            rc = sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
+        } else {
+            const QString s = v.toString();
+            rc = sqlite3_bind_text16(stmt, i + 1, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK)
+            throw failed();
+    }
+    std::vector<QVariantList> out;
+    const int columns = sqlite3_column_count(stmt);
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << sqliteValue(sqlite3_column_value(stmt, c));
+        out.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        throw failed();
+    sqlite3_finalize(stmt);
+    return out;
 }
 
 bool ServerObjects::hasProcedure(const QString &name)

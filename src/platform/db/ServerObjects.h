@@ -25,6 +25,9 @@
 //
 //   - a function is registered into every SQLite connection opened afterwards (call it before
 //     the first use of the database; connections are set disconnected before each use anyway).
+//     A function that reads tables (a list of a customer's phones) is registered with
+//     registerReadingFunction: it gets the calling connection's statements through
+//     FunctionDatabase and is never taken as deterministic.
 //
 // Names are compared without regard to case; a leading "@", a "dbo." prefix and a ";1" suffix
 // are ignored. Registering a name again replaces the previous implementation.
@@ -79,6 +82,20 @@ using ProcedureBody = std::function<void(ProcedureContext &call)>;
 // may be a Currency, a number, a text, a date or a NULL QVariant.
 using FunctionBody = std::function<QVariant(const std::vector<Field> &arguments)>;
 
+// The database a reading function runs on: statements on the connection that called it, inside
+// the calling statement (they see what it sees).
+class FunctionDatabase {
+public:
+    explicit FunctionDatabase(sqlite3 *db) : m_db(db) {}
+    // The rows of a statement with positional ("?") values; decimals come as exact text,
+    // integers as qlonglong. Throws DbError.
+    std::vector<QVariantList> rows(const QString &sql, const QVariantList &values = {}) const;
+
+private:
+    sqlite3 *m_db;
+};
+using ReadingFunctionBody = std::function<QVariant(const FunctionDatabase &db, const std::vector<Field> &arguments)>;
+
 namespace ServerObjects {
 
 // The name as the registry keeps it: upper case, without "@", "dbo." and ";1".
@@ -90,6 +107,7 @@ void registerReadOnlyProcedure(const QString &name, ProcedureBody body);
 // argumentCount -1 takes any number of arguments. A deterministic function gives the same
 // result for the same arguments (SQLite may then use it in indexes).
 void registerFunction(const QString &name, int argumentCount, FunctionBody body, bool deterministic = true);
+void registerReadingFunction(const QString &name, int argumentCount, ReadingFunctionBody body);
 bool hasProcedure(const QString &name);
 bool hasFunction(const QString &name);
 void unregister(const QString &name);

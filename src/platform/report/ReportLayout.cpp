@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QSet>
 
 #include "core/AppFolder.h"
@@ -290,8 +291,13 @@ private:
 
     DataPipeline *pipelineFor(const Component &c, const SectionRun *run)
     {
-        if (c.pipeline.isEmpty())
-            return run ? run->pipeline : nullptr;
+        if (c.pipeline.isEmpty()) {
+            if (run)
+                return run->pipeline;
+            // The report's own title, page header and footer read the master pipeline (its
+            // first row before the detail starts).
+            return m_t.main.pipeline.isEmpty() ? nullptr : m_lookup(m_t.main.pipeline);
+        }
         DataPipeline *p = m_lookup(c.pipeline);
         if (!p)
             warn(QStringLiteral("%1: pipeline \"%2\" não encontrado.").arg(c.name, c.pipeline));
@@ -658,13 +664,62 @@ private:
 
     SectionRun *currentRun() { return m_runs.empty() ? nullptr : m_runs.back(); }
 
+    // The value of one placeholder of a label or memo text (see ReportTemplate.h); false when
+    // it names no field, so that the brackets stay as written.
+    bool placeholderValue(const Component &c, const QString &first, const QString &second,
+                          const QString &format, QString *out)
+    {
+        if (second.isEmpty()) {
+            if (first.compare(QLatin1String("DATE"), Qt::CaseInsensitive) == 0) {
+                *out = format.isEmpty() ? DateToStr(m_now.date()) : FormatDateTime(format, m_now);
+                return true;
+            }
+            if (first.compare(QLatin1String("TIME"), Qt::CaseInsensitive) == 0) {
+                *out = format.isEmpty() ? TimeToStr(m_now.time()) : FormatDateTime(format, m_now);
+                return true;
+            }
+        }
+        DataPipeline *pipe = second.isEmpty() ? pipelineFor(c, currentRun()) : m_lookup(first);
+        const QString &field = second.isEmpty() ? first : second;
+        if (!pipe || !pipe->hasField(field))
+            return false;
+        *out = FormatValue(pipe->value(field), format);
+        return true;
+    }
+
+    QString expandPlaceholders(const Component &c, const QString &text)
+    {
+        if (!text.contains(QLatin1Char('[')))
+            return text;
+        static const QRegularExpression placeholder(QStringLiteral(
+            "\\[([A-Za-z_][A-Za-z0-9_]*)(?:\\.([A-Za-z_][A-Za-z0-9_]*))?(?::([^\\]]*))?\\]"));
+        QString out;
+        qsizetype done = 0;
+        QRegularExpressionMatchIterator it = placeholder.globalMatch(text);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            out += QStringView(text).mid(done, m.capturedStart() - done);
+            done = m.capturedEnd();
+            QString value;
+            if (placeholderValue(c, m.captured(1), m.captured(2), m.captured(3), &value)) {
+                out += value;
+            } else {
+                out += m.captured(0);
+                warn(QStringLiteral("%1: \"%2\" não é campo de nenhum pipeline; o texto fica como está.")
+                         .arg(c.name, m.captured(0)));
+            }
+        }
+        out += QStringView(text).mid(done);
+        return out;
+    }
+
     // Text and spreadsheet value of a text-like component.
     void contentOf(Component &c, Prepared &p)
     {
         switch (c.kind) {
         case ComponentKind::Label:
-            p.text = c.text;
-            p.cell = c.text;
+            p.text = expandPlaceholders(c, c.text);
+            p.cell = p.text;
             break;
         case ComponentKind::DataField:
         case ComponentKind::Memo:
@@ -679,8 +734,8 @@ private:
                 else
                     p.cell = p.text;
             } else {
-                p.text = c.text;
-                p.cell = c.text;
+                p.text = expandPlaceholders(c, c.text);
+                p.cell = p.text;
             }
             break;
         case ComponentKind::Calc: {

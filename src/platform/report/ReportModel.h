@@ -55,7 +55,8 @@ struct Component {
     Align align = Align::Left;
     QColor color = Qt::black;
 
-    QString text;        // label and memo text; barcode and QR data when no field is given
+    QString text;        // label and memo text (may hold [FIELD] placeholders); barcode and QR
+                         // data when no field is given
     QString pipeline;    // pipeline user name; empty = the section's pipeline
     QString field;       // data field, memo, barcode, QR code and calculation source
     QString format;      // FormatFloat mask, date mask ("DD/MM/YYYY") or page pattern

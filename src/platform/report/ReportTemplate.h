@@ -30,6 +30,11 @@
 //   "font": { "family": "...", "size": 8, "bold": true, "italic": false, "underline": false },
 //   "color": "#000000", ... }  with, by type:
 //   "label":    "text", "autoSize" (default true; false cuts the text at the width)
+//               Label and memo texts may hold placeholders, replaced when the band prints:
+//               [FIELD] a field of the component's pipeline (or the section's),
+//               [PIPELINE.FIELD] a field of a named pipeline, either with a display format
+//               after a colon ([VLRTOTAL:#,##0.00], [SAIDATA:DD/MM/YYYY]), [DATE] and [TIME]
+//               the print moment (short date, long time). Brackets that name no field stay.
 //   "dbText":   "pipeline" (default: the section's), "field", "format" (a FormatFloat mask such
 //               as "#,##0.00" or a date mask such as "DD/MM/YYYY"), "wordWrap", "stretch"
 //   "memo":     "text" (a text or an array of lines) or "pipeline"/"field"; wraps at the width;

@@ -15,7 +15,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/report/DataPipeline.h"
 #include "reports/Condicoes.h"
-#include "reports/ErroRelatorio.h"
+#include "reports/RecusaImpressao.h"
 
 using frota::Currency;
 using frota::db::Query;
@@ -71,7 +71,7 @@ Currency porUnidade(Currency total, Currency quantidade, int casas = 4)
 void exigirFichas(const std::vector<int> &fichas)
 {
     if (fichas.empty())
-        throw ErroRelatorio(QStringLiteral("Nenhuma ficha selecionada"));
+        throw RecusaImpressao(QStringLiteral("Nenhuma ficha selecionada"));
 }
 
 // The sale types user `usuario` may work with, as a condition over the sale alias SA.

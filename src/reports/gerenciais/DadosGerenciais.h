@@ -23,7 +23,7 @@ class MemoryPipeline;
 using PipelineGerencial = std::shared_ptr<frota::report::MemoryPipeline>;
 
 // Sheets, by code: "ppDBPFicha" with cod_ficha, CLIENOME, dat_cad, cod_ped, descricao,
-// quant_incial. An empty list is refused (ErroRelatorio "Nenhuma ficha selecionada").
+// quant_incial. An empty list is refused (RecusaImpressao "Nenhuma ficha selecionada").
 PipelineGerencial DadosFichas(frota::db::Query &q, const std::vector<int> &fichas);
 // The production sheets with product, colour, collection and photo: "ppDBPFichaC" with cod_ficha,
 // CLIENOME, PRODNOME, PRODCODBARRA, PRODFOTO, CORDES, dat_cad, cod_ped, descricao, quant_incial,

@@ -176,16 +176,16 @@ DadosRecibo LerRecibo(Query &q, int recebimento, int empresa)
     q.close();
 
     abrir(q,
-          {QStringLiteral("Select PARCEL,VALPAR,FORMPAGTIPO,TITINT"), QStringLiteral("from RECEB_TIT_PAGAMENTO"),
-           QStringLiteral("Left Join FORMA_PAGTO ON FROPAG = FORMPAG"),
-           QStringLiteral("Where RECEBTIT = :COD and EMPCODIGO = :EMP"), QStringLiteral("Order by PARCEL")},
+          {QStringLiteral("Select R.PARCEL,R.VALPAR,F.FORMPAGTIPO,R.TITINT"), QStringLiteral("from RECEB_TIT_PAGAMENTO R"),
+           QStringLiteral("Left Join FORMA_PAGTO F ON R.FROPAG = F.FORMPAG"),
+           QStringLiteral("Where R.RECEBTIT = :COD and R.EMPCODIGO = :EMP"), QStringLiteral("Order by R.PARCEL")},
           recebimento, empresa);
     d.Pagamentos = lerPagamentos(q);
 
     abrir(q,
-          {QStringLiteral("Select PARCEL,VALPAR,FORMPAGTIPO,TITINT"), QStringLiteral("from RECEB_TIT_TROCO,FORMA_PAGTO"),
-           QStringLiteral("Where RECEBTIT = :COD and EMPCODIGO = :EMP and FROPAG = FORMPAG"),
-           QStringLiteral("Order by PARCEL")},
+          {QStringLiteral("Select R.PARCEL,R.VALPAR,F.FORMPAGTIPO,R.TITINT"), QStringLiteral("from RECEB_TIT_TROCO R,FORMA_PAGTO F"),
+           QStringLiteral("Where R.RECEBTIT = :COD and R.EMPCODIGO = :EMP and R.FROPAG = F.FORMPAG"),
+           QStringLiteral("Order by R.PARCEL")},
           recebimento, empresa);
     d.Trocos = lerPagamentos(q);
 

@@ -307,3 +307,50 @@ TEST_F(ServerObjectsTest, ReadOnlyProcedureCannotWriteByAnyMeans)
     EXPECT_NO_THROW(q.execSQL());
     ServerObjects::unregister("SP_TESTE_LEITURA");
 }
+
+// A function that reads tables sees the rows of the connection that calls it, binds its values,
+// and a statement of its own that fails fails the caller's statement with its message.
+TEST_F(ServerObjectsTest, ReadingFunctionsQueryTheCallingConnection)
+{
+    ServerObjects::registerReadingFunction("FN_TESTE_SOMA_ATE", 1, [](const frota::db::FunctionDatabase &fd,
+                                                                       const std::vector<Field> &a) -> QVariant {
+        Currency soma;
+        for (const QVariantList &l : fd.rows("select VALOR from L where COD <= ? order by COD", {a.at(0).asInt64()}))
+            soma += Currency::fromVariant(l.at(0));
+        return QVariant::fromValue(soma);
+    });
+    ServerObjects::registerReadingFunction("FN_TESTE_LE_ERRADO", 0, [](const frota::db::FunctionDatabase &fd,
+                                                                        const std::vector<Field> &) -> QVariant {
+        fd.rows("select NADA from NAO_EXISTE");
+        return QVariant();
+    });
+    conn.setDisconnected();
+    db.exec("insert into L values (1, 0.35), (2, NULL), (3, 10.1)");
+    Query q(conn);
+    q.setSql("select COD, FN_TESTE_SOMA_ATE(COD) S from L order by COD");
+    q.open();
+    QStringList somas;
+    for (; !q.eof(); q.next())
+        somas << q.asCurrency("S").toPlainString();
+    EXPECT_EQ(somas, (QStringList{"0.35", "0.35", "10.45"}));
+
+    // Inside a transaction of the caller it sees the caller's uncommitted row.
+    frota::db::Transaction t(conn);
+    Query w(conn);
+    w.setSql("insert into L values (4, 1)");
+    w.execSQL();
+    q.setSql("select FN_TESTE_SOMA_ATE(9) S");
+    q.open();
+    EXPECT_EQ(q.asCurrency("S"), C("11.45"));
+    q.close();
+
+    q.setSql("select FN_TESTE_LE_ERRADO() X");
+    try {
+        q.open();
+        FAIL() << "opened";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains("NAO_EXISTE")) << e.message().toStdString();
+    }
+    ServerObjects::unregister("FN_TESTE_SOMA_ATE");
+    ServerObjects::unregister("FN_TESTE_LE_ERRADO");
+}

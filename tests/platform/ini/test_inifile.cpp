@@ -154,6 +154,17 @@ TEST_F(IniTest, FromData)
     EXPECT_TRUE(ini.fileName().isEmpty());
 }
 
+// The keys of a section in file order, each name once; prefixes with back slashes and colons
+// (the path map of the fiscal module) are keys like any other.
+TEST_F(IniTest, KeysOfASection)
+{
+    const IniFile ini = IniFile::fromData("[Caminhos]\r\nC:\\=/srv/c/\r\n\\\\servidor\\notas\\ = /mnt/notas\r\n"
+                                          "c:\\=repetida\r\n; comentario=1\r\n[Outra]\r\nx=1\r\n[caminhos]\r\nD:\\=/d\r\n");
+    EXPECT_EQ(ini.keys(QStringLiteral("CAMINHOS")), QStringList({QStringLiteral("C:\\"), QStringLiteral("\\\\servidor\\notas\\")}));
+    EXPECT_EQ(ini.readString(QStringLiteral("Caminhos"), QStringLiteral("c:\\")), QStringLiteral("/srv/c/"));
+    EXPECT_TRUE(ini.keys(QStringLiteral("Nenhuma")).isEmpty());
+}
+
 TEST_F(IniTest, WriterCreatesAWindowsFile)
 {
     const QString path = m_dir.filePath("new.ini");

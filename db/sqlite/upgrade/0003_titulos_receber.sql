@@ -1,4 +1,4 @@
--- Step 2: receivable titles, their installments and the sales of a cash receipt.
+-- Step 3: receivable titles, their installments and the sales of a cash receipt.
 --
 -- Texts that statements concatenate (TITRECNUMDOC, PARCTITREC) are NOT NULL DEFAULT ''; amounts
 -- are NUMERIC NOT NULL DEFAULT 0, read as text into the fixed-point type.

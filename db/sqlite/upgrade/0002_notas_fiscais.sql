@@ -1,0 +1,389 @@
+-- Step 2: the invoices and fiscal settings as the fiscal module reads and writes them.
+--
+-- The company's fiscal settings (EMPRESA_NFE, the CT-e settings empresa_cte, the CNPJs allowed
+-- to download its documents); the invoice header with its items, references to earlier
+-- documents, transport, installments, stored XML and electronic-document record; the country
+-- register and the payment kind of the payment forms; the customer columns of the CT-e parties
+-- and the company columns of the issuer.
+--
+-- Rules of this step (those of step 1 hold as well)
+--   * A column that the statements name without a table prefix lives in exactly one of the
+--     tables they join: NOTA_FISCAL has no column of MUNICIPIOS, CADASTRO_PAIS, EMPRESA,
+--     empresa_cte or CLIENTE; NOTA_FISCAL_PARCEL names its payment form FROMPAG and FORMA_PAGTO
+--     its key FORMPAG; EMPRESA_NFE shares no column with EMPRESA.
+--   * Amounts, quantities and rates are NUMERIC NOT NULL DEFAULT 0 on the invoice tables; the
+--     program reads them as text into its fixed-point type. Texts the documents are built from
+--     are NOT NULL DEFAULT ''.
+--   * Settings whose absence means something stay NULL-able: the library codes of EMPRESA_NFE
+--     (NULL selects the default), COPIA_IMPRESSAO (NULL prints one copy), NCHAVE and CPAIS of
+--     the invoice, DATENVIO (NULL until the document is first sent).
+--   * Dates are ISO text with the CHECK of the schema's other date columns.
+
+-- ---------------------------------------------------------------------------------------------
+-- Issuer: the company register and its fiscal settings
+-- ---------------------------------------------------------------------------------------------
+
+ALTER TABLE EMPRESA ADD COLUMN ISNCMUNIC VARCHAR(20) COLLATE CI_AS NOT NULL DEFAULT '';   -- municipal registration
+ALTER TABLE EMPRESA ADD COLUMN CNAE      INTEGER NOT NULL DEFAULT 0;                        -- activity code
+ALTER TABLE EMPRESA ADD COLUMN REGIMET   INTEGER NOT NULL DEFAULT 1;                        -- tax regime: 3 normal, else simple
+ALTER TABLE EMPRESA ADD COLUMN ALIQICMS  NUMERIC(6,2) NOT NULL DEFAULT 0;                   -- ICMS rate
+
+-- Fiscal settings of a company (one row per company). FORMA_EMISSAO and AMBIENTE are numbers
+-- kept as text by the sibling programs (AMBIENTE 0 production, 1 homologation); the paths are
+-- as those programs stored them (Windows paths are mapped by frota.ini [Caminhos]).
+ALTER TABLE EMPRESA_NFE ADD COLUMN CERT_CAMINHO        VARCHAR(300) COLLATE CI_AS;             -- PFX file
+ALTER TABLE EMPRESA_NFE ADD COLUMN CERT_SENHA          VARCHAR(100) COLLATE CI_AS;
+ALTER TABLE EMPRESA_NFE ADD COLUMN CERT_NSERIE         VARCHAR(60) COLLATE CI_AS;              -- serial, when there is no file
+ALTER TABLE EMPRESA_NFE ADD COLUMN FORMA_EMISSAO       VARCHAR(2) COLLATE CI_AS;
+ALTER TABLE EMPRESA_NFE ADD COLUMN AMBIENTE            VARCHAR(2) COLLATE CI_AS;
+ALTER TABLE EMPRESA_NFE ADD COLUMN VISUALI_MENS        CHAR(1) COLLATE CI_AS;
+ALTER TABLE EMPRESA_NFE ADD COLUMN PROXY_HOST          VARCHAR(100) COLLATE CI_AS;
+ALTER TABLE EMPRESA_NFE ADD COLUMN PROXY_PORTA         VARCHAR(10) COLLATE CI_AS;
+ALTER TABLE EMPRESA_NFE ADD COLUMN PROXY_USUARIO       VARCHAR(100) COLLATE CI_AS;
+ALTER TABLE EMPRESA_NFE ADD COLUMN PROXY_SENHA         VARCHAR(100) COLLATE CI_AS;
+ALTER TABLE EMPRESA_NFE ADD COLUMN ARQSEPARARCNPJ      CHAR(1) COLLATE CI_AS;                  -- 'S': folders split by CNPJ
+ALTER TABLE EMPRESA_NFE ADD COLUMN COPIA_IMPRESSAO     INTEGER;                                -- DANFE copies; 0 or NULL: 1
+ALTER TABLE EMPRESA_NFE ADD COLUMN LOGO_MARCA          VARCHAR(300) COLLATE CI_AS;
+ALTER TABLE EMPRESA_NFE ADD COLUMN EMAIL_SERVIDOR_SMTP VARCHAR(100) COLLATE CI_AS;
+ALTER TABLE EMPRESA_NFE ADD COLUMN EMAIL_PORTA         VARCHAR(10) COLLATE CI_AS;
+ALTER TABLE EMPRESA_NFE ADD COLUMN EMAIL_USUARIO       VARCHAR(100) COLLATE CI_AS;
+ALTER TABLE EMPRESA_NFE ADD COLUMN EMAIL_SENHA         VARCHAR(100) COLLATE CI_AS;
+ALTER TABLE EMPRESA_NFE ADD COLUMN EMAIL_COPIA         VARCHAR(200) COLLATE CI_AS;
+ALTER TABLE EMPRESA_NFE ADD COLUMN EMAIL_ASSUNTO       VARCHAR(200) COLLATE CI_AS;
+ALTER TABLE EMPRESA_NFE ADD COLUMN EMAIL_MENSAGEM      VARCHAR(2000) COLLATE CI_AS;
+ALTER TABLE EMPRESA_NFE ADD COLUMN VISUIMP             CHAR(1) COLLATE CI_AS;
+ALTER TABLE EMPRESA_NFE ADD COLUMN EXPANDIR            CHAR(1) COLLATE CI_AS;                  -- 'S': stretch the logo
+ALTER TABLE EMPRESA_NFE ADD COLUMN CASADQUANT          INTEGER;                                -- DANFE decimals of quantities
+ALTER TABLE EMPRESA_NFE ADD COLUMN CASADVUNIT          INTEGER;                                -- and of unit values
+ALTER TABLE EMPRESA_NFE ADD COLUMN IMPRESNFE           VARCHAR(100) COLLATE CI_AS;             -- printer of the A4 DANFE
+ALTER TABLE EMPRESA_NFE ADD COLUMN IMPLAR              INTEGER;                                -- NFC-e receipt width and margins
+ALTER TABLE EMPRESA_NFE ADD COLUMN IMPDIR              INTEGER;
+ALTER TABLE EMPRESA_NFE ADD COLUMN IMPESQ              INTEGER;
+ALTER TABLE EMPRESA_NFE ADD COLUMN IMPBOT              INTEGER;
+ALTER TABLE EMPRESA_NFE ADD COLUMN IMPTOP              INTEGER;
+ALTER TABLE EMPRESA_NFE ADD COLUMN DIRETORIO_NFE       VARCHAR(300) COLLATE CI_AS;             -- root of the fiscal files
+ALTER TABLE EMPRESA_NFE ADD COLUMN SALVAR_PDF          VARCHAR(300) COLLATE CI_AS;             -- folder of the DANFE PDFs
+-- Security library codes of the Windows program (NULL selects its defaults); read, not used.
+ALTER TABLE EMPRESA_NFE ADD COLUMN SSLLib              INTEGER;
+ALTER TABLE EMPRESA_NFE ADD COLUMN SSLCryptLib         INTEGER;
+ALTER TABLE EMPRESA_NFE ADD COLUMN SSLHttpLib          INTEGER;
+ALTER TABLE EMPRESA_NFE ADD COLUMN SSLXmlSignLib       INTEGER;
+
+-- CNPJs allowed to download the company's documents (autXML), ATIVO 'S' for those in use.
+CREATE TABLE EMPRESA_NFE_AUTORIZADO (
+    EMPCOD      INTEGER NOT NULL,
+    CNPJ        VARCHAR(20) COLLATE CI_AS NOT NULL,
+    ATIVO       CHAR(1) COLLATE CI_AS NOT NULL DEFAULT 'S',
+    PRIMARY KEY (EMPCOD, CNPJ)
+);
+
+-- CT-e settings of a company (one row per company). RNTRC is the carrier's registration.
+CREATE TABLE empresa_cte (
+    empcod      INTEGER NOT NULL PRIMARY KEY,
+    ctemodelo   INTEGER,
+    cteversao   INTEGER,
+    ambiente    INTEGER,                                    -- 0 production, 1 homologation
+    dir_envio   VARCHAR(300) COLLATE CI_AS,
+    dir_retorno VARCHAR(300) COLLATE CI_AS,
+    logomarca   VARCHAR(300) COLLATE CI_AS,
+    arq_cnpj    CHAR(1) COLLATE CI_AS,                      -- 'S': folders split by CNPJ
+    RNTRC       VARCHAR(8) COLLATE CI_AS
+);
+
+-- ---------------------------------------------------------------------------------------------
+-- Registers read by the documents
+-- ---------------------------------------------------------------------------------------------
+
+-- Countries by their code (1058 Brazil).
+CREATE TABLE CADASTRO_PAIS (
+    CODPAIS     INTEGER NOT NULL PRIMARY KEY,
+    DESPAIS     VARCHAR(60) COLLATE CI_AS NOT NULL DEFAULT ''
+);
+
+-- Kind of payment of a payment form: 'A' cash, 'H'/'P' cheque, 'C' credit card, 'E' debit card,
+-- 'D', 'N', 'I', 'V', 'M' store credit, 'T' trade bill, 'B' instant payment.
+ALTER TABLE FORMA_PAGTO ADD COLUMN TITINT VARCHAR(5) COLLATE CI_AS NOT NULL DEFAULT '';
+
+-- The parties of a CT-e: trade name, city code, number, e-mail, phone, state registration.
+ALTER TABLE CLIENTE ADD COLUMN CLIEFANTASIA VARCHAR(100) COLLATE CI_AS NOT NULL DEFAULT '';
+ALTER TABLE CLIENTE ADD COLUMN CODCID       INTEGER;                                          -- IBGE code
+ALTER TABLE CLIENTE ADD COLUMN CLIENRO      VARCHAR(10) COLLATE CI_AS NOT NULL DEFAULT '';
+ALTER TABLE CLIENTE ADD COLUMN CLIEEMAIL    VARCHAR(100) COLLATE CI_AS NOT NULL DEFAULT '';
+ALTER TABLE CLIENTE ADD COLUMN CLIEFONE1    VARCHAR(20) COLLATE CI_AS NOT NULL DEFAULT '';
+ALTER TABLE CLIENTE ADD COLUMN CLIEIE       VARCHAR(20) COLLATE CI_AS NOT NULL DEFAULT '';
+
+-- ---------------------------------------------------------------------------------------------
+-- Invoices (NF-e model 55, NFC-e model 65) and CT-e (model 57)
+-- ---------------------------------------------------------------------------------------------
+
+-- Invoice header, keyed by company, model, series and number. NCHAVE is the document's random
+-- code (cNF; 0 or NULL: the number plus 10000000); CPAIS the recipient's country (1058 Brazil);
+-- NFIMP, VALIDSN and CANCELADA the issued, valid and cancelled flags. The CTE* columns are those
+-- of a CT-e row (CTECSTICMS its ICMS situation, NULL when not chosen).
+CREATE TABLE NOTA_FISCAL (
+    EMPCODIGO       INTEGER NOT NULL,
+    MODELO          VARCHAR(4) COLLATE CI_AS NOT NULL,
+    SERIE           VARCHAR(3) COLLATE CI_AS NOT NULL,
+    NF              INTEGER NOT NULL,
+    TERMI           INTEGER,
+    NATUREZA        VARCHAR(60) COLLATE CI_AS NOT NULL DEFAULT '',
+    FINEMISS        INTEGER NOT NULL DEFAULT 0,         -- 0 normal, 1 complementary, 2 adjustment, 3 return
+    ENTSAI          CHAR(1) COLLATE CI_AS NOT NULL DEFAULT 'S',   -- 'E' entry, else exit
+    CLIECODIGO      INTEGER,
+    NFTRANSTORT     INTEGER,
+    USUCOD          INTEGER,
+    NFDATA          DATETIME CHECK (NFDATA GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'),
+    DATFAT          DATETIME CHECK (DATFAT GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'),
+    NFOBS           VARCHAR(2000) COLLATE CI_AS NOT NULL DEFAULT '',
+    INFOCOMPLEM     TEXT COLLATE CI_AS NOT NULL DEFAULT '',
+    NFCEP           VARCHAR(9) COLLATE CI_AS NOT NULL DEFAULT '',
+    NFUF            CHAR(2) COLLATE CI_AS NOT NULL DEFAULT '',
+    NFENDERECO      VARCHAR(60) COLLATE CI_AS NOT NULL DEFAULT '',
+    NFBAIRRO        VARCHAR(60) COLLATE CI_AS NOT NULL DEFAULT '',
+    NFFONE          VARCHAR(20) COLLATE CI_AS NOT NULL DEFAULT '',
+    NFCNPJCPF       VARCHAR(20) COLLATE CI_AS NOT NULL DEFAULT '',
+    NFIESTPROD      VARCHAR(20) COLLATE CI_AS NOT NULL DEFAULT '',
+    NFFISIJUR       CHAR(1) COLLATE CI_AS NOT NULL DEFAULT '',
+    NFIMP           CHAR(1) COLLATE CI_AS NOT NULL DEFAULT 'N',
+    ESPECIE         VARCHAR(60) COLLATE CI_AS NOT NULL DEFAULT '',
+    MARCA           VARCHAR(60) COLLATE CI_AS NOT NULL DEFAULT '',
+    PALCA           VARCHAR(10) COLLATE CI_AS NOT NULL DEFAULT '',
+    CAIREC          INTEGER,
+    TITREC          INTEGER,
+    PEDIDOSN        CHAR(1) COLLATE CI_AS NOT NULL DEFAULT 'N',
+    CMOEDA          INTEGER,
+    OUTRADESP       NUMERIC(12,2) NOT NULL DEFAULT 0,
+    NFBASESUBS      NUMERIC(12,2) NOT NULL DEFAULT 0,
+    NFVALSUBS       NUMERIC(12,2) NOT NULL DEFAULT 0,
+    VALSEGURO       NUMERIC(12,2) NOT NULL DEFAULT 0,
+    NFQUATITEN      NUMERIC(12,4) NOT NULL DEFAULT 0,
+    NFQUATVOL       NUMERIC(12,4) NOT NULL DEFAULT 0,
+    NFVALPROD       NUMERIC(12,2) NOT NULL DEFAULT 0,
+    NFVALICMS       NUMERIC(12,2) NOT NULL DEFAULT 0,
+    NFVALIPI        NUMERIC(12,2) NOT NULL DEFAULT 0,
+    NFVALDESC       NUMERIC(12,2) NOT NULL DEFAULT 0,
+    NFFRETCIFFOB    CHAR(1) COLLATE CI_AS NOT NULL DEFAULT '9',   -- '0' issuer, '1' recipient, '2' third party
+    NFFRETVAL       NUMERIC(12,2) NOT NULL DEFAULT 0,
+    BASEICMS        NUMERIC(12,2) NOT NULL DEFAULT 0,
+    BASEIPI         NUMERIC(12,2) NOT NULL DEFAULT 0,
+    PESOB           NUMERIC(12,3) NOT NULL DEFAULT 0,
+    PESOL           NUMERIC(12,3) NOT NULL DEFAULT 0,
+    VALSER          NUMERIC(12,2) NOT NULL DEFAULT 0,
+    VALISS          NUMERIC(12,2) NOT NULL DEFAULT 0,
+    NFVALTOTAL      NUMERIC(12,2) NOT NULL DEFAULT 0,
+    SURFRAMA        VARCHAR(9) COLLATE CI_AS NOT NULL DEFAULT '',
+    PAGAMENTO       VARCHAR(60) COLLATE CI_AS NOT NULL DEFAULT '',
+    EMAIL           VARCHAR(100) COLLATE CI_AS NOT NULL DEFAULT '',
+    NFMUNICIPIO     INTEGER,                            -- MUNICIPIOS.CODIGO (IBGE)
+    NFNUMERO        VARCHAR(10) COLLATE CI_AS NOT NULL DEFAULT '',
+    NFCOMPLENTO     VARCHAR(60) COLLATE CI_AS NOT NULL DEFAULT '',
+    NFINSENTOICMS   NUMERIC(12,2) NOT NULL DEFAULT 0,
+    NFNOME          VARCHAR(60) COLLATE CI_AS NOT NULL DEFAULT '',
+    VALPIS          NUMERIC(12,2) NOT NULL DEFAULT 0,
+    VALCOFINS       NUMERIC(12,2) NOT NULL DEFAULT 0,
+    CANCELADA       CHAR(1) COLLATE CI_AS NOT NULL DEFAULT 'N',
+    VALCREDICM      NUMERIC(12,2) NOT NULL DEFAULT 0,
+    VRETPIS         NUMERIC(12,2) NOT NULL DEFAULT 0,
+    VRETCOFINS      NUMERIC(12,2) NOT NULL DEFAULT 0,
+    BCPIS           NUMERIC(12,2) NOT NULL DEFAULT 0,
+    BCCOFINS        NUMERIC(12,2) NOT NULL DEFAULT 0,
+    CODFISCAL       VARCHAR(10) COLLATE CI_AS NOT NULL DEFAULT '',   -- CFOP of a CT-e
+    TOTTRIBUTO      NUMERIC(12,2) NOT NULL DEFAULT 0,
+    MENSTRIB        VARCHAR(500) COLLATE CI_AS NOT NULL DEFAULT '',
+    PERTRIB         NUMERIC(6,2) NOT NULL DEFAULT 0,
+    INFOCOMPLEM2    VARCHAR(2000) COLLATE CI_AS NOT NULL DEFAULT '',
+    CPAIS           INTEGER,                            -- CADASTRO_PAIS.CODPAIS; 1058 Brazil
+    NFCIDADE        VARCHAR(60) COLLATE CI_AS NOT NULL DEFAULT '',   -- city abroad
+    UFSAIDAP        CHAR(2) COLLATE CI_AS NOT NULL DEFAULT '',
+    LOCEMBARQ       VARCHAR(60) COLLATE CI_AS NOT NULL DEFAULT '',
+    LOCEXPORT       VARCHAR(60) COLLATE CI_AS NOT NULL DEFAULT '',
+    LOCDESPAC       VARCHAR(60) COLLATE CI_AS NOT NULL DEFAULT '',
+    NCHAVE          INTEGER,
+    TOTVIPIDEVOL    NUMERIC(12,2) NOT NULL DEFAULT 0,
+    VALIDSN         CHAR(1) COLLATE CI_AS NOT NULL DEFAULT 'N',
+    DATENVIO        DATETIME CHECK (DATENVIO GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'),
+    CTEUFIni        CHAR(2) COLLATE CI_AS NOT NULL DEFAULT '',
+    CTECcidIni      INTEGER,
+    CTEXcidIni      VARCHAR(60) COLLATE CI_AS NOT NULL DEFAULT '',
+    CTEUFFim        CHAR(2) COLLATE CI_AS NOT NULL DEFAULT '',
+    CTECcidFim      INTEGER,
+    CTEXcidFim      VARCHAR(60) COLLATE CI_AS NOT NULL DEFAULT '',
+    CTETipSer       INTEGER,
+    CETTipTomador   INTEGER,
+    CTECodTomador   INTEGER,
+    CTECodDesti     INTEGER,
+    CTEProduo       VARCHAR(60) COLLATE CI_AS NOT NULL DEFAULT '',
+    CTEUnid         INTEGER,
+    CTEpICMS        NUMERIC(6,2) NOT NULL DEFAULT 0,
+    CTECSTICMS      VARCHAR(3) COLLATE CI_AS,
+    PRIMARY KEY (EMPCODIGO, MODELO, SERIE, NF)
+);
+
+-- Items of an invoice, in ITEM order; TIPLAN 'P' marks a product. Column meanings: quantity
+-- NFQUANT and unit NFUNID, unit value NFVALUN, discount NFVALDESC, freight FRETE, insurance
+-- SEGURO, other charges VALOUTDES; ICMS: situation STICMS (CST or CSOSN), origin ORIGSTICM,
+-- base mode TIPCBCICM, base BASEICMS, rate NFICMS, value NFVALICMS, base reduction REDICMS;
+-- ICMS ST: base mode TIPCBCICMST, added value IVA, base reduction REDCBST, base BASEICMST,
+-- rate ALICMSST, value NFVALICMST; simple-regime credit ICMSCREDS (rate) and ICMSVCRED (value);
+-- IPI: situation STIPI, framing CODENQUAD, base BASEIPI, rate NFIPI, value NFVALIPI; PIS and
+-- COFINS: situation, base, rate and value; fuel: ANP code and description.
+CREATE TABLE NOTA_FISCAL_PROD (
+    EMPCODIGO       INTEGER NOT NULL,
+    MODELO          VARCHAR(4) COLLATE CI_AS NOT NULL,
+    SERIE           VARCHAR(3) COLLATE CI_AS NOT NULL,
+    NF              INTEGER NOT NULL,
+    TIPLAN          CHAR(1) COLLATE CI_AS NOT NULL DEFAULT 'P',
+    ITEM            INTEGER NOT NULL,
+    NFQUANT         NUMERIC(14,4) NOT NULL DEFAULT 0,
+    NFVALUN         NUMERIC(18,6) NOT NULL DEFAULT 0,
+    NFICMS          NUMERIC(6,2) NOT NULL DEFAULT 0,
+    NFIPI           NUMERIC(6,2) NOT NULL DEFAULT 0,
+    NFVALICMS       NUMERIC(12,2) NOT NULL DEFAULT 0,
+    NFVALIPI        NUMERIC(12,2) NOT NULL DEFAULT 0,
+    NFVALDESC       NUMERIC(12,2) NOT NULL DEFAULT 0,
+    NFVALTOT        NUMERIC(12,2) NOT NULL DEFAULT 0,
+    NFUNID          VARCHAR(6) COLLATE CI_AS NOT NULL DEFAULT '',
+    BASEICMS        NUMERIC(12,2) NOT NULL DEFAULT 0,
+    BASEIPI         NUMERIC(12,2) NOT NULL DEFAULT 0,
+    PESOB           NUMERIC(12,3) NOT NULL DEFAULT 0,
+    PESOL           NUMERIC(12,3) NOT NULL DEFAULT 0,
+    REDICMS         NUMERIC(6,2) NOT NULL DEFAULT 0,
+    CODBARRA        VARCHAR(20) COLLATE CI_AS NOT NULL DEFAULT '',
+    DESCRI          VARCHAR(120) COLLATE CI_AS NOT NULL DEFAULT '',
+    TIPCBCICM       INTEGER NOT NULL DEFAULT 3,
+    IVA             NUMERIC(6,2) NOT NULL DEFAULT 0,
+    REDCBST         NUMERIC(6,2) NOT NULL DEFAULT 0,
+    ALICMSST        NUMERIC(6,2) NOT NULL DEFAULT 0,
+    STICMS          VARCHAR(3) COLLATE CI_AS NOT NULL DEFAULT '',
+    STIPI           VARCHAR(2) COLLATE CI_AS NOT NULL DEFAULT '',
+    CLAENQUAD       VARCHAR(5) COLLATE CI_AS NOT NULL DEFAULT '',
+    CODENQUAD       VARCHAR(3) COLLATE CI_AS NOT NULL DEFAULT '',
+    TIPALIQ         CHAR(1) COLLATE CI_AS NOT NULL DEFAULT '',
+    REDBCIPI        NUMERIC(6,2) NOT NULL DEFAULT 0,
+    ORIGSTICM       INTEGER NOT NULL DEFAULT 0,
+    TIPCBCICMST     INTEGER NOT NULL DEFAULT 4,
+    INFADICIONAL    VARCHAR(500) COLLATE CI_AS NOT NULL DEFAULT '',
+    CFOP            VARCHAR(5) COLLATE CI_AS NOT NULL DEFAULT '',
+    NCM             VARCHAR(10) COLLATE CI_AS NOT NULL DEFAULT '',
+    EXTIPI          VARCHAR(3) COLLATE CI_AS NOT NULL DEFAULT '',
+    GENERO          VARCHAR(2) COLLATE CI_AS NOT NULL DEFAULT '',
+    FRETE           NUMERIC(12,2) NOT NULL DEFAULT 0,
+    SEGURO          NUMERIC(12,2) NOT NULL DEFAULT 0,
+    BASEICMST       NUMERIC(12,2) NOT NULL DEFAULT 0,
+    NFVALICMST      NUMERIC(12,2) NOT NULL DEFAULT 0,
+    NFSTPIS         VARCHAR(2) COLLATE CI_AS NOT NULL DEFAULT '',
+    NFSTCOFINS      VARCHAR(2) COLLATE CI_AS NOT NULL DEFAULT '',
+    PISVAL          NUMERIC(12,2) NOT NULL DEFAULT 0,
+    PISBASCAL       NUMERIC(12,4) NOT NULL DEFAULT 0,
+    PISALIQ         NUMERIC(10,4) NOT NULL DEFAULT 0,
+    COFINSVAL       NUMERIC(12,2) NOT NULL DEFAULT 0,
+    COFINSBASCAL    NUMERIC(12,4) NOT NULL DEFAULT 0,
+    COFINSALIQ      NUMERIC(10,4) NOT NULL DEFAULT 0,
+    ICMSCREDS       NUMERIC(6,2) NOT NULL DEFAULT 0,
+    ICMSVCRED       NUMERIC(12,2) NOT NULL DEFAULT 0,
+    VALOUTDES       NUMERIC(12,2) NOT NULL DEFAULT 0,
+    CODANP          VARCHAR(9) COLLATE CI_AS NOT NULL DEFAULT '',
+    NFCEST          VARCHAR(9) COLLATE CI_AS NOT NULL DEFAULT '',
+    NROPEDIDO       VARCHAR(15) COLLATE CI_AS NOT NULL DEFAULT '',
+    NROITEMPED      VARCHAR(6) COLLATE CI_AS NOT NULL DEFAULT '',
+    DESCANP         VARCHAR(95) COLLATE CI_AS NOT NULL DEFAULT '',
+    PERCDEVOL       NUMERIC(6,2) NOT NULL DEFAULT 0,
+    VIPIDEVOL       NUMERIC(12,2) NOT NULL DEFAULT 0,
+    drawback        VARCHAR(20) COLLATE CI_AS NOT NULL DEFAULT '',
+    UNIDTRIB        VARCHAR(6) COLLATE CI_AS NOT NULL DEFAULT '',
+    PRIMARY KEY (EMPCODIGO, MODELO, SERIE, NF, TIPLAN, ITEM)
+);
+
+-- Documents an invoice refers to, by TIPONF: 1 an NF-e (CHAVE), 2 a paper invoice model 1/2,
+-- 3 a rural producer's invoice, 4 a fiscal printer's coupon. SERIE is the invoice's own
+-- series; NFSERIE the series of the referred document.
+CREATE TABLE NOTA_FISCAL_REFER (
+    EMPCODIGO   INTEGER NOT NULL,
+    MODELO      VARCHAR(4) COLLATE CI_AS NOT NULL,
+    SERIE       VARCHAR(3) COLLATE CI_AS NOT NULL,
+    CODNF       INTEGER NOT NULL,
+    ITEM        INTEGER NOT NULL,
+    TIPONF      INTEGER NOT NULL DEFAULT 1,
+    CHAVE       VARCHAR(44) COLLATE CI_AS NOT NULL DEFAULT '',
+    UF          VARCHAR(2) COLLATE CI_AS NOT NULL DEFAULT '',      -- state code (IBGE)
+    AAMM        VARCHAR(5) COLLATE CI_AS NOT NULL DEFAULT '',
+    CNPJ        VARCHAR(20) COLLATE CI_AS NOT NULL DEFAULT '',
+    INSCEST     VARCHAR(20) COLLATE CI_AS NOT NULL DEFAULT '',
+    NFMOD       VARCHAR(2) COLLATE CI_AS NOT NULL DEFAULT '',
+    NFSERIE     VARCHAR(3) COLLATE CI_AS NOT NULL DEFAULT '',
+    NRO         INTEGER NOT NULL DEFAULT 0,
+    NCOO        INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (EMPCODIGO, MODELO, SERIE, CODNF, ITEM)
+);
+
+-- Transport of an invoice: carrier (TRANOM, DOCUME, ISNCEST, ENDERE, ESTADO, MUNICI), vehicle
+-- and trailer plates with their states, ICMS retained on the freight.
+CREATE TABLE NOTA_FISCAL_TRANSP (
+    EMPCODIGO   INTEGER NOT NULL,
+    MODELO      VARCHAR(4) COLLATE CI_AS NOT NULL,
+    SERIE       VARCHAR(3) COLLATE CI_AS NOT NULL,
+    NF          INTEGER NOT NULL,
+    CODTRA      INTEGER,
+    FISJUR      CHAR(1) COLLATE CI_AS NOT NULL DEFAULT '',
+    DOCUME      VARCHAR(20) COLLATE CI_AS NOT NULL DEFAULT '',
+    ISNCEST     VARCHAR(20) COLLATE CI_AS NOT NULL DEFAULT '',
+    ICNSSN      CHAR(1) COLLATE CI_AS NOT NULL DEFAULT '',
+    ENDERE      VARCHAR(60) COLLATE CI_AS NOT NULL DEFAULT '',
+    ESTADO      CHAR(2) COLLATE CI_AS NOT NULL DEFAULT '',
+    MUNICI      INTEGER,                                -- MUNICIPIOS.CODIGO
+    PALVEI      VARCHAR(8) COLLATE CI_AS NOT NULL DEFAULT '',
+    PALREB      VARCHAR(8) COLLATE CI_AS NOT NULL DEFAULT '',
+    UFPVEI      CHAR(2) COLLATE CI_AS NOT NULL DEFAULT '',
+    UFPREB      CHAR(2) COLLATE CI_AS NOT NULL DEFAULT '',
+    BCRICM      NUMERIC(12,2) NOT NULL DEFAULT 0,
+    VSRICM      NUMERIC(12,2) NOT NULL DEFAULT 0,
+    ALRICM      NUMERIC(6,2) NOT NULL DEFAULT 0,
+    VLRICM      NUMERIC(12,2) NOT NULL DEFAULT 0,
+    UFRICM      CHAR(2) COLLATE CI_AS NOT NULL DEFAULT '',
+    MUNICM      INTEGER,
+    TRCFOP      VARCHAR(5) COLLATE CI_AS NOT NULL DEFAULT '',
+    TRANOM      VARCHAR(60) COLLATE CI_AS NOT NULL DEFAULT '',
+    PRIMARY KEY (EMPCODIGO, MODELO, SERIE, NF)
+);
+
+-- Installments of an invoice: number PARCEL, payment form FROMPAG, value and due date.
+CREATE TABLE NOTA_FISCAL_PARCEL (
+    EMPCODIGO   INTEGER NOT NULL,
+    MODELO      VARCHAR(4) COLLATE CI_AS NOT NULL,
+    SERIE       VARCHAR(3) COLLATE CI_AS NOT NULL,
+    NF          INTEGER NOT NULL,
+    PARCEL      INTEGER NOT NULL,
+    FROMPAG     INTEGER,                                -- FORMA_PAGTO.FORMPAG
+    NFVAL       NUMERIC(12,2) NOT NULL DEFAULT 0,
+    NFVENC      DATE CHECK (NFVENC GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'),
+    PRIMARY KEY (EMPCODIGO, MODELO, SERIE, NF, PARCEL)
+);
+
+-- The document's XML as issued (an authorised document: its nfeProc), kept byte for byte.
+CREATE TABLE NOTA_FISCAL_XML (
+    EMPCODIGO   INTEGER NOT NULL,
+    MODELO      VARCHAR(4) COLLATE CI_AS NOT NULL,
+    SERIE       VARCHAR(3) COLLATE CI_AS NOT NULL,
+    CODNF       INTEGER NOT NULL,
+    XMLNFE      TEXT,
+    XMLSN       CHAR(1) COLLATE CI_AS NOT NULL DEFAULT 'N',
+    PRIMARY KEY (EMPCODIGO, MODELO, SERIE, CODNF)
+);
+
+-- The electronic-document record: access key, XML and PDF files, receipt, protocol and the
+-- emission type (TIPENV).
+CREATE TABLE NOTA_FISCAL_NFe (
+    EMPCODIGO   INTEGER NOT NULL,
+    MODELO      VARCHAR(4) COLLATE CI_AS NOT NULL,
+    SERIE       VARCHAR(3) COLLATE CI_AS NOT NULL,
+    CODNF       INTEGER NOT NULL,
+    CHAVE       VARCHAR(60) COLLATE CI_AS NOT NULL DEFAULT '',
+    ARQXML      VARCHAR(300) COLLATE CI_AS NOT NULL DEFAULT '',
+    ARQPDF      VARCHAR(300) COLLATE CI_AS NOT NULL DEFAULT '',
+    RECIBO      VARCHAR(20) COLLATE CI_AS NOT NULL DEFAULT '',
+    DPEC        VARCHAR(60) COLLATE CI_AS NOT NULL DEFAULT '',
+    TIPENV      INTEGER,
+    NREC        VARCHAR(20) COLLATE CI_AS NOT NULL DEFAULT '',
+    PROTOCOLO   VARCHAR(70) COLLATE CI_AS NOT NULL DEFAULT '',
+    PRIMARY KEY (EMPCODIGO, MODELO, SERIE, CODNF)
+);

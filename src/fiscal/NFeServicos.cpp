@@ -1,0 +1,158 @@
+#include "fiscal/NFeServicos.h"
+
+#include <QThread>
+
+#include "platform/fiscal/EndpointTable.h"
+#include "platform/fiscal/SoapClient.h"
+#include "platform/fiscal/Xml.h"
+
+using frota::fiscal::XmlDocument;
+
+namespace {
+
+constexpr char kWsdl[] = "http://www.portalfiscal.inf.br/nfe/wsdl/";
+
+QByteArray escapado(const QString &texto)
+{
+    return texto.toHtmlEscaped().toUtf8();
+}
+
+} // namespace
+
+NFeServicos::NFeServicos(frota::fiscal::SoapClient &cliente, const frota::fiscal::EndpointTable &enderecos, int modelo,
+                         const QString &uf, int tpAmb)
+    : m_cliente(cliente), m_enderecos(enderecos), m_modelo(modelo), m_uf(uf.trimmed().toUpper()), m_tpAmb(tpAmb),
+      m_esperar([](int ms) { QThread::msleep(ulong(std::max(0, ms))); })
+{
+}
+
+QByteArray NFeServicos::pedidoConsulta(int tpAmb, const QString &chave)
+{
+    return "<consSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>" + QByteArray::number(tpAmb)
+           + "</tpAmb><xServ>CONSULTAR</xServ><chNFe>" + escapado(chave) + "</chNFe></consSitNFe>";
+}
+
+QByteArray NFeServicos::pedidoEnvio(const QByteArray &nfeAssinada, const QString &idLote)
+{
+    return "<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><idLote>" + escapado(idLote)
+           + "</idLote><indSinc>1</indSinc>" + nfeAssinada + "</enviNFe>";
+}
+
+QByteArray NFeServicos::nfeProc(const QByteArray &nfe, const QByteArray &protNFe)
+{
+    QByteArray corpo = nfe;
+    if (corpo.startsWith("<?xml"))
+        corpo = corpo.mid(corpo.indexOf("?>") + 2);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
+           "versao=\"4.00\">"
+           + corpo + protNFe + "</nfeProc>";
+}
+
+ResultadoNFe NFeServicos::chamar(const QString &servico, const QString &metodo, const QByteArray &mensagem,
+                                 const QString &arquivo)
+{
+    ResultadoNFe r;
+    QString erro;
+    const QString url = m_enderecos.url(QString::number(m_modelo), m_uf, m_tpAmb, servico, &erro);
+    if (url.isEmpty()) {
+        r.erro = erro;
+        return r;
+    }
+    const QByteArray corpo = "<nfeDadosMsg xmlns=\"" + QByteArray(kWsdl) + servico.toLatin1() + "\">" + mensagem
+                             + "</nfeDadosMsg>";
+    const QString acao = QString::fromLatin1(kWsdl) + servico + QLatin1Char('/') + metodo;
+    const frota::fiscal::SoapResult s = m_cliente.call(url, acao, frota::fiscal::SoapClient::envelope(corpo), arquivo);
+    r.enviado = s.sent;
+    r.tempoEsgotado = s.timedOut;
+    r.arquivoPedido = s.requestFile;
+    r.arquivoResposta = s.responseFile;
+    if (!s.ok) {
+        r.erro = s.error;
+        return r;
+    }
+    r.retorno = s.result;
+    QString parseErro;
+    const XmlDocument doc = XmlDocument::parse(s.result, &parseErro);
+    if (doc.isNull()) {
+        r.erro = QStringLiteral("A resposta do serviço %1 não pôde ser lida: %2").arg(servico, parseErro);
+        return r;
+    }
+    // The answer's own status comes before the protocol it may hold (document order).
+    r.cStatLote = doc.elementText(QStringLiteral("cStat")).trimmed().toInt();
+    r.motivoLote = doc.elementText(QStringLiteral("xMotivo"));
+    r.cStat = r.cStatLote;
+    r.xMotivo = r.motivoLote;
+    r.nRec = doc.elementText(QStringLiteral("nRec"));
+    r.dhRecbto = doc.elementText(QStringLiteral("dhRecbto"));
+    r.chNFe = doc.elementText(QStringLiteral("chNFe"));
+    if (_xmlNode *prot = doc.findElement(QStringLiteral("protNFe")))
+        r.protNFe = XmlDocument::elementToByteArray(prot);
+    lerProtocolo(r);
+    r.respondeu = r.cStatLote != 0;
+    if (!r.respondeu)
+        r.erro = QStringLiteral("A resposta do serviço %1 não tem o código de situação (cStat).").arg(servico);
+    return r;
+}
+
+void NFeServicos::lerProtocolo(ResultadoNFe &r) const
+{
+    if (r.protNFe.isEmpty())
+        return;
+    QString erro;
+    const XmlDocument prot = XmlDocument::parse(r.protNFe, &erro);
+    if (prot.isNull())
+        return;
+    r.cStat = prot.elementText(QStringLiteral("cStat")).trimmed().toInt();
+    r.xMotivo = prot.elementText(QStringLiteral("xMotivo"));
+    r.nProt = prot.elementText(QStringLiteral("nProt"));
+    r.digVal = prot.elementText(QStringLiteral("digVal"));
+    if (r.chNFe.isEmpty())
+        r.chNFe = prot.elementText(QStringLiteral("chNFe"));
+}
+
+ResultadoNFe NFeServicos::consultar(const QString &chave)
+{
+    ResultadoNFe r = chamar(QStringLiteral("NFeConsultaProtocolo4"), QStringLiteral("nfeConsultaNF"),
+                            pedidoConsulta(m_tpAmb, chave), chave + QStringLiteral("-ped-sit"));
+    // The situation is the consultation's own status (a cancelled document still carries the
+    // protocol of its authorisation).
+    r.cStat = r.cStatLote;
+    r.xMotivo = r.motivoLote;
+    return r;
+}
+
+ResultadoNFe NFeServicos::enviar(const QByteArray &nfeAssinada, const QString &chave)
+{
+    ResultadoNFe r = chamar(QStringLiteral("NFeAutorizacao4"), QStringLiteral("nfeAutorizacaoLote"),
+                            pedidoEnvio(nfeAssinada), chave + QStringLiteral("-env-lot"));
+    if (!r.respondeu || r.cStatLote != 103 || r.nRec.isEmpty())
+        return r;
+
+    // Received for later processing: the receipt is queried until the batch is processed.
+    int tMed = 0;
+    {
+        QString erro;
+        const XmlDocument doc = XmlDocument::parse(r.retorno, &erro);
+        tMed = doc.isNull() ? 0 : doc.elementText(QStringLiteral("tMed")).trimmed().toInt();
+    }
+    const QString recibo = r.nRec;
+    const QByteArray pedido = "<consReciNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>"
+                              + QByteArray::number(m_tpAmb) + "</tpAmb><nRec>" + escapado(recibo)
+                              + "</nRec></consReciNFe>";
+    int espera = m_esperas.ajustarPorTMed && tMed > 0 ? tMed * 1000 : m_esperas.primeiraMs;
+    ResultadoNFe ultimo = r;
+    for (int tentativa = 0; tentativa < std::max(1, m_esperas.tentativas); ++tentativa) {
+        m_esperar(espera);
+        espera = m_esperas.intervaloMs;
+        ResultadoNFe q = chamar(QStringLiteral("NFeRetAutorizacao4"), QStringLiteral("nfeRetAutorizacaoLote"), pedido,
+                                recibo + QStringLiteral("-ped-rec"));
+        q.nRec = recibo;
+        q.enviado = true;   // the document itself went with the batch
+        ultimo = q;
+        if (q.respondeu && q.cStatLote != 105)   // 105: batch still being processed
+            return q;
+    }
+    if (ultimo.respondeu && ultimo.cStatLote == 105)
+        ultimo.erro = QStringLiteral("O lote do recibo %1 ainda está em processamento na autorizadora.").arg(recibo);
+    return ultimo;
+}

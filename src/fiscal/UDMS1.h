@@ -1,0 +1,295 @@
+#pragma once
+// The fiscal data module: issues, consults and records the company's electronic fiscal
+// documents (NF-e model 55, NFC-e model 65). Created once at start-up after DM1 and DMPrint;
+// reachable through the global DMS1.
+//
+// Every operation is a procedure without arguments: the caller sets the input variables
+// (company, model, series and number of the document and the switches), calls the procedure and
+// reads the output variables. Variables keep their values between calls.
+//
+//   UDMS1.cpp               creation, connections, certificate, messages, fiscal folders
+//   UDMS1_Configuracao.cpp  LerConfiguracao: the company's fiscal settings
+//   UDMS1_Envio.cpp         notafiscalenviar: build, sign, validate, consult, send, write back
+//
+// The document itself is written by the window-free NFeGerador (from the rows read into an
+// NFeFonte); the web services are NFeServicos; both are tested on their own.
+
+#include <functional>
+#include <memory>
+
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "core/Currency.h"
+#include "fiscal/CaminhosFiscais.h"
+#include "fiscal/ErroFiscal.h"
+#include "fiscal/NFeServicos.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/fiscal/Certificate.h"
+#include "platform/fiscal/Xml.h"
+
+namespace frota::fiscal {
+class EndpointTable;
+class SchemaValidator;
+class SoapClient;
+class XmlSigner;
+}
+struct NFeFonte;
+
+// A DANFE layout and its print settings (what the print operations use).
+struct TDANFE {
+    QString Nome;                // "DANFE A4", "DANFCe FastReport", ...
+    QString TipoDANFE;           // published tpImp: "1" portrait, "4" NFC-e, "" none
+    QString Sistema;             // system identification printed on it
+    QString Site;
+    QString NomeDocumento;       // name of its PDF file
+    QString PathPDF;
+    int NumCopias = 1;
+    int MargemSuperior = 0;      // millimetres
+    int MargemInferior = 0;
+    int MargemEsquerda = 0;
+    int MargemDireita = 0;
+    QString Logo;
+    bool ExpandeLogoMarca = false;
+    bool ImprimeLogoLateral = false;
+    bool MostraPreview = true;
+    int CasasDecimais_qCom = 2;
+    int CasasDecimais_vUnCom = 2;
+    QString CasasDecimais_MaskqCom;
+    QString Impressora;
+    QString Usuario;
+    int LarguraBobina = 0;
+};
+
+// The engine's settings: certificate, general switches, web services and files.
+struct TConfiguracaoNFe {
+    struct {
+        QString ArquivoPFX;
+        QString Senha;
+        QString NumeroSerie;
+        QString URLPFX;
+    } Certificados;
+    struct {
+        int SSLLib = 4;
+        int SSLCryptLib = 3;
+        int SSLHttpLib = 2;
+        int SSLXmlSignLib = 4;
+        bool AtualizarXMLCancelado = false;
+        bool ExibirErroSchema = false;
+        bool RetirarAcentos = false;
+        bool ValidarDigest = false;
+        bool Salvar = false;
+        QString FormatoAlerta;
+        int FormaEmissao = 0;    // position in the emission-type list (FORMA_EMISSAO + 1)
+        int ModeloDF = 55;       // 55 NF-e, 65 NFC-e
+    } Geral;
+    struct {
+        QString UF;
+        int Ambiente = 2;        // published tpAmb: 1 production, 2 homologation
+        bool Visualizar = false;
+        bool Salvar = false;
+        QString ProxyHost;
+        QString ProxyPort;
+        QString ProxyUser;
+        QString ProxyPass;
+        int AguardarConsultaRet = 15000;
+        int IntervaloTentativas = 3000;
+        int Tentativas = 5;
+        bool AjustaAguardaConsultaRet = true;
+        int TimeOut = 30000;
+        QString QuebradeLinha = QStringLiteral("|");
+        QString SSLType = QStringLiteral("TLS 1.2");
+    } WebServices;
+    struct {
+        bool SepararPorCNPJ = false;
+        bool SepararPorMes = true;
+        bool AdicionarLiteral = true;
+        bool EmissaoPathNFe = true;
+        bool SalvarEvento = true;
+        bool SalvarApenasNFeProcessadas = true;
+        QString PathSalvar;
+        QString PathNFe;
+        QString PathInu;
+        QString PathEvento;
+    } Arquivos;
+    // Of this program: the official schema folder, the file of trusted authorities of the web
+    // services (empty: the system's) and the UTC offset written in the documents' date-times
+    // ("-03:00"; empty: the machine's at each instant).
+    QString PastaSchemas;
+    QString AutoridadesConfiaveis;
+    QString FusoHorario;
+};
+
+class TDMS1 : public QObject {
+    Q_OBJECT
+public:
+    // Sets DMS1 to this module, then runs DataModuleCreate. Needs DM1 and DMPrint.
+    explicit TDMS1(QObject *parent = nullptr);
+    ~TDMS1() override;
+
+    // Points the connections at the main and the support databases; opens nothing.
+    void DataModuleCreate();
+
+    // The company's NF-e/NFC-e settings for EmpresaNF and ModeloNF. Raises ErroFiscal with a
+    // clear message (no settings row, blank FORMA_EMISSAO or AMBIENTE, a database error); the
+    // settings applied before the failing step stay applied. Does not load the certificate.
+    void LerConfiguracao();
+
+    // Issues the document EmpresaNF/ModeloNF/SerieNF/NumeroNF: settings, build, signature and
+    // schema validation, consultation at the authority, transmission when EnviarNF is set and
+    // the authority does not have it, write-back. Raises ErroFiscal (also in MensagemRetorno)
+    // when the settings or the invoice cannot be read or the document is refused before
+    // transmission; every later failure ends in CodigoRetorno/MensagemRetorno.
+    void notafiscalenviar();
+
+    // Certificate validity, read from the certificate when asked (loading it on first use).
+    // Raise ErroFiscal when the certificate cannot be loaded.
+    QDate VencimentoCertificado();
+    int DiasValidadeCertificado();
+
+    // The company's certificate, loaded on first use after LerConfiguracao (file CERT_CAMINHO
+    // with CERT_SENHA, or the serial CERT_NSERIE among the "*.pfx" of frota.ini
+    // [Certificado] Pasta). Raises ErroFiscal when it cannot be loaded.
+    const frota::fiscal::Certificate &Certificado();
+
+    // A stored path of the sibling programs as a path of this machine (frota.ini [Caminhos]).
+    QString MapearCaminho(const QString &caminho) const;
+
+    // --- connections and queries ------------------------------------------------------------
+    frota::db::Connection ADOCDestinadas{QStringLiteral("ADOCDestinadas")};
+    frota::db::Connection ADOCNotaFiscal{QStringLiteral("ADOCNotaFiscal")};
+    frota::db::Connection ADOCNotaFiscalProd{QStringLiteral("ADOCNotaFiscalProd")};
+    frota::db::Connection ADOCSuporte{QStringLiteral("ADOCSuporte")};
+    frota::db::Query ADOQNotaFiscal{ADOCNotaFiscal};     // invoice header
+    frota::db::Query ADOQNFProEnv{ADOCNotaFiscalProd};   // invoice items
+
+    // --- the engine and its DANFE layouts ---------------------------------------------------------
+    TConfiguracaoNFe ACBrNFe1;
+    TDANFE ACBrNFeDANFeRL1;          // A4 DANFE (portrait)
+    TDANFE ACBrNFeDANFCEFR1;         // NFC-e DANFE, first layout (the default one)
+    TDANFE ACBrNFeDANFCeFortes1;     // NFC-e DANFE, second layout
+    TDANFE ACBrNFeDANFeESCPOS1;      // NFC-e on a receipt printer
+    TDANFE *DANFE = &ACBrNFeDANFeRL1;   // the current layout
+
+    // --- module variables: inputs -----------------------------------------------------------
+    QString EmpresaNF;
+    QString ModeloNF;
+    QString SerieNF;
+    QString NumeroNF;
+    bool EnviarNF = false;
+    QString PastaPDFNF;
+    int TipoDANFCe = 0;
+    QString EmailDestinoCTe;
+    QString EmitenteCTe;
+    QString DestinatarioCTe;
+    QString RemetenteCTe;
+    frota::Currency ValorTotalCTe;
+    // Of this program: the official schema folder and the trusted authorities of the web
+    // services; empty: frota.ini [NFe] Schemas / Autoridades, else "Schemas" in the
+    // application folder / the system's authorities.
+    QString PastaSchemas;
+    QString AutoridadesConfiaveis;
+
+    // --- module variables: outputs ------------------------------------------------------------
+    QString ChaveNF;
+    QString ArquivoXMLNF;
+    QString ArquivoPDFNF;
+    QString ReciboNF;
+    QString DPECNF;
+    QString NRecNF;
+    QString ProtocoloNF;
+    // Why the last document was not authorised (cleared at the start of each call).
+    QString MensagemRetorno;
+    QString CodigoRetorno;
+    // True only while a document is on its way to the authority; false after every call.
+    bool NFEmEnvio = false;
+    // The last document is authorised (found so, or authorised by its transmission).
+    bool NFAutorizada = false;
+    QString CanceladaNF;
+    QString MensagemInutilizacao;
+    bool CTeEmitido = false;
+    QString LogCTe;
+    QString AssuntoEmailCTe;
+    QDateTime DataEmissaoCTe;
+    QStringList CorpoEmailCTe;
+    bool EmailConfigurado = false;
+
+    // --- company settings (LerConfiguracao), named after their columns -------------------------
+    QString EMPFANTASIA, EMPCNPJ, EMPUF, EMPIE, EMPNOME, EMPFONE1, EMPCEP, EMPENDERECO, NUMERO, EMPBAIRRO,
+        EMPCIDADE, ISNCMUNIC;
+    int CODCID = 0, CODEST = 0, CNAE = 0, REGIMET = 0;
+    frota::Currency ALIQICMS;
+    QString CERT_CAMINHO, CERT_SENHA, CERT_NSERIE;
+    QString FORMA_EMISSAO, AMBIENTE, VISUALI_MENS;
+    QString PROXY_HOST, PROXY_PORTA, PROXY_USUARIO, PROXY_SENHA;
+    QString ARQSEPARARCNPJ;
+    int COPIA_IMPRESSAO = 0;
+    QString LOGO_MARCA;
+    QString EMAIL_SERVIDOR_SMTP, EMAIL_PORTA, EMAIL_USUARIO, EMAIL_SENHA, EMAIL_COPIA, EMAIL_ASSUNTO,
+        EMAIL_MENSAGEM;
+    QString VISUIMP, EXPANDIR;
+    int CASADQUANT = 0, CASADVUNIT = 0;
+    QString IMPRESNFE;
+    int IMPLAR = 0, IMPDIR = 0, IMPESQ = 0, IMPBOT = 0, IMPTOP = 0;
+    QString DIRETORIO_NFE, SALVAR_PDF;
+    int SSLLib = 4, SSLCryptLib = 3, SSLHttpLib = 2, SSLXmlSignLib = 4;
+    // Derived: FORMA_EMISSAO + 1 (recorded as TIPENV), AMBIENTE as a number (0 production),
+    // the number of DANFE copies.
+    int TipoEnvio = 0;
+    int NumeroAmbiente = 0;
+    int NumeroCopias = 1;
+    // From the program's INI file and the company's system parameters, held for callers.
+    bool CONSULTAR = true;
+    QString TOTSERV;
+    frota::Currency TIPOMAQ;
+    QString email_monira, envio_monira, iddest;
+
+    // --- what tests and tools change -----------------------------------------------------------
+    // Where the web-service messages go (the engine shows them): a message box by default, a
+    // list in the tests, the standard output in frota-fiscal.
+    std::function<void(const QString &)> Mensagem;
+    // The waits between the queries of an asynchronous receipt.
+    std::function<void(int ms)> Esperar;
+    // "Now" of the module: the certificate's days of validity and the date-times of the files.
+    std::function<QDateTime()> Agora;
+
+private:
+    void mostrarMensagem(const QString &texto);
+    // Adds a line to MensagemRetorno.
+    void anotar(const QString &texto);
+    frota::fiscal::SoapClient &clienteSoap();
+    const frota::fiscal::SchemaValidator &validador();
+    const frota::fiscal::EndpointTable &enderecos();
+    NFeServicos servicos();
+    // The fiscal folders: the root split by the company's CNPJ when so set; the web-service
+    // messages; the document's XML file.
+    QString pastaEmpresa(const QString &raiz) const;
+    QString pastaMensagens() const;
+    QString arquivoNFe(const QString &chave, const QDateTime &emissao, int modelo) const;
+
+    // notafiscalenviar's steps.
+    NFeFonte lerFonte(int empresa, int numero);
+    QByteArray assinarEValidar(frota::fiscal::XmlDocument &documento, const QString &id);
+    QByteArray xmlGuardado(int empresa, int numero);
+    bool gravarArquivoXml(const QString &caminho, const QByteArray &xml);
+    // A write-back on the main database in one transaction; a failure is recorded by
+    // GravarErroSQL and noted in MensagemRetorno. False when it failed.
+    bool gravar(const QString &descricao, const QString &chave, const std::function<void(frota::db::Query &)> &corpo);
+    // The copy of a document's XML in the support database (kind "C", "D" or "I").
+    bool gravarCopiaSuporte(int empresa, const QString &modelo, const QString &serie, int numero, const QString &tipo,
+                            const QByteArray &xml);
+
+    MapaCaminhos m_caminhos;
+    QString m_pastaCertificados;
+    std::unique_ptr<frota::fiscal::Certificate> m_certificado;   // null until loaded
+    std::unique_ptr<frota::fiscal::XmlSigner> m_assinador;
+    std::unique_ptr<frota::fiscal::SoapClient> m_soap;
+    std::unique_ptr<frota::fiscal::SchemaValidator> m_validador;
+    std::unique_ptr<frota::fiscal::EndpointTable> m_enderecos;
+};
+
+extern TDMS1 *DMS1;

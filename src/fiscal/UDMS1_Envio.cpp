@@ -1,0 +1,787 @@
+// notafiscalenviar: one NF-e or NFC-e from the invoice tables to the authorizer and back.
+//
+//   settings -> rows -> document -> signature and schema (twice at most) -> consultation by key
+//   -> outcome by the authorizer's status:
+//        authorised (100, 150)    NOTA_FISCAL NFIMP/VALIDSN/CANCELADA S/S/N, the nfeProc kept
+//        cancelled (101, 151, 155) NFIMP S, CANCELADA S; never sent
+//        denied (110, 301-303)    recorded (XML, status); never sent again
+//        any other                sent when EnviarNF is set, else NFIMP N, VALIDSN N
+//   -> stored XML, outputs, electronic-document record.
+// Every statement takes its values as bound parameters; the upserts are an update followed by
+// an insert when no row was updated, in one transaction. A failed write-back is recorded by
+// GravarErroSQL and noted in MensagemRetorno.
+
+#include "fiscal/UDMS1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "Padrao/UDM1.h"
+#include "Padrao/UFunctions.h"
+#include "fiscal/NFeFonte.h"
+#include "fiscal/NFeGerador.h"
+#include "platform/db/DbError.h"
+#include "platform/fiscal/EndpointTable.h"
+#include "platform/fiscal/SchemaValidator.h"
+#include "platform/fiscal/Xml.h"
+#include "platform/fiscal/XmlSigner.h"
+#include "reports/UDMPrint.h"
+
+using frota::fiscal::XmlDocument;
+
+namespace {
+
+enum class Situacao { Autorizada, Cancelada, Denegada, Outra };
+
+Situacao situacao(int cStat)
+{
+    switch (cStat) {
+    case 100: case 150: return Situacao::Autorizada;
+    case 101: case 151: case 155: return Situacao::Cancelada;
+    case 110: case 301: case 302: case 303: return Situacao::Denegada;
+    default: return Situacao::Outra;
+    }
+}
+
+// A text as a bound value: an empty text is '' (a null QString would be NULL).
+QString naoNulo(const QString &s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+// A document as the database keeps it: the text after the XML declaration (an XML column of
+// SQL Server takes no UTF-8 declaration in a Unicode value, and keeps none).
+QString semDeclaracao(const QByteArray &xml)
+{
+    if (xml.startsWith("<?xml")) {
+        const qsizetype fim = xml.indexOf("?>");
+        if (fim >= 0)
+            return QString::fromUtf8(xml.mid(fim + 2));
+    }
+    return QString::fromUtf8(xml);
+}
+
+QString mensagemDoErro(const std::exception &e)
+{
+    if (const auto *db = dynamic_cast<const frota::db::DbError *>(&e))
+        return db->message();
+    if (const auto *f = dynamic_cast<const ErroFiscal *>(&e))
+        return f->mensagem();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// The key columns of the invoice as the statements bind them.
+struct Chave {
+    int empresa = 0;
+    QString modelo;
+    QString serie;
+    int numero = 0;
+
+    void ligar(frota::db::Query &q) const
+    {
+        q.bind(QStringLiteral("EMP"), empresa);
+        q.bind(QStringLiteral("MOD"), naoNulo(modelo));
+        q.bind(QStringLiteral("SER"), naoNulo(serie));
+        q.bind(QStringLiteral("NF"), numero);
+    }
+    QString texto() const
+    {
+        return QStringLiteral("EMP=%1 MOD=%2 SER=%3 NF=%4").arg(empresa).arg(modelo, serie).arg(numero);
+    }
+};
+
+} // namespace
+
+void TDMS1::anotar(const QString &texto)
+{
+    if (texto.isEmpty())
+        return;
+    if (!MensagemRetorno.isEmpty())
+        MensagemRetorno += QLatin1Char('\r');
+    MensagemRetorno += texto;
+}
+
+bool TDMS1::gravar(const QString &descricao, const QString &chave, const std::function<void(frota::db::Query &)> &corpo)
+{
+    frota::db::Query &q = DM1->ADOQExecut;
+    try {
+        frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
+        frota::db::Transaction transacao(DM1->ADOCExecut);
+        corpo(q);
+        transacao.commit();
+        return true;
+    } catch (const std::exception &e) {
+        const QString motivo = mensagemDoErro(e);
+        GravarErroSQL(q.sql() + QStringLiteral("\n-- ") + chave + QStringLiteral("\n-- ") + motivo,
+                      QStringLiteral("Faturamento"), QStringLiteral("Nota Fiscal NFe"), descricao);
+        anotar(QStringLiteral("Falha ao gravar (%1): %2").arg(descricao, motivo));
+        return false;
+    }
+}
+
+bool TDMS1::gravarCopiaSuporte(int empresa, const QString &modelo, const QString &serie, int numero,
+                               const QString &tipo, const QByteArray &xml)
+{
+    frota::db::Query &q = DMPrint->ADOQExcSuporte;
+    try {
+        frota::db::DisconnectGuard desligar(DMPrint->ADOCSuporte);
+        frota::db::Transaction transacao(DMPrint->ADOCSuporte);
+        const auto ligar = [&] {
+            q.bind(QStringLiteral("EMP"), empresa);
+            q.bind(QStringLiteral("COD"), numero);
+            q.bind(QStringLiteral("MOD"), modelo);
+            q.bind(QStringLiteral("SER"), serie);
+            q.bind(QStringLiteral("TIP"), tipo);
+            q.bind(QStringLiteral("XML"), semDeclaracao(xml));
+        };
+        q.clear();
+        q.add(QStringLiteral("UPDATE nota_fiscal_xml SET docxml=:XML WHERE doccod=:COD AND docemp=:EMP AND docmod=:MOD "
+                             "and docser=:SER and doctip=:TIP"));
+        ligar();
+        if (q.execSQL() <= 0) {
+            q.clear();
+            q.add(QStringLiteral("Insert Into nota_fiscal_xml(docemp,docmod,docser,doctip,doccod,docxml,docdat)"
+                                 "Values(:EMP,:MOD,:SER,:TIP,:COD,:XML,")
+                  + DMPrint->ADOCSuporte.dialect().now() + QLatin1Char(')'));
+            ligar();
+            q.execSQL();
+        }
+        transacao.commit();
+        return true;
+    } catch (const std::exception &e) {
+        const QString motivo = mensagemDoErro(e);
+        GravarErroSQL(q.sql() + QStringLiteral("\n-- EMP=%1 COD=%2 MOD=%3 SER=%4 TIP=%5\n-- ")
+                                    .arg(empresa)
+                                    .arg(numero)
+                                    .arg(modelo, serie, tipo)
+                          + motivo,
+                      QStringLiteral("Faturamento"), QStringLiteral("Cupom NFCe"), QStringLiteral("Envio de cupom para cloud"));
+        anotar(QStringLiteral("A cópia do XML no banco de suporte não foi gravada: %1").arg(motivo));
+        return false;
+    }
+}
+
+NFeFonte TDMS1::lerFonte(int empresa, int numero)
+{
+    NFeFonte f;
+    f.modelo = ModeloNF == QLatin1String("65") ? 65 : 55;
+    f.numero = numero;
+    f.serie = SerieNF.trimmed().toInt();
+    f.fusoHorario = ACBrNFe1.FusoHorario;
+    NFeEmitente &e = f.emitente;
+    e.EMPCNPJ = EMPCNPJ;
+    e.EMPIE = EMPIE;
+    e.EMPNOME = EMPNOME;
+    e.EMPFANTASIA = EMPFANTASIA;
+    e.EMPFONE1 = EMPFONE1;
+    e.EMPCEP = EMPCEP;
+    e.EMPENDERECO = EMPENDERECO;
+    e.NUMERO = NUMERO;
+    e.EMPBAIRRO = EMPBAIRRO;
+    e.EMPCIDADE = EMPCIDADE;
+    e.ISNCMUNIC = ISNCMUNIC;
+    e.UF = ACBrNFe1.WebServices.UF;
+    e.CODEST = CODEST;
+    e.CODCID = CODCID;
+    e.CNAE = CNAE;
+    e.REGIMET = REGIMET;
+    e.AMBIENTE = NumeroAmbiente;
+
+    // Header.
+    {
+        frota::db::DisconnectGuard desligar(ADOCNotaFiscal);
+        frota::db::Query &q = ADOQNotaFiscal;
+        q.clear();
+        q.add(QStringLiteral(
+            "select NF,EMPCODIGO,TERMI,NATUREZA,MODELO,SERIE,FINEMISS,ENTSAI,CLIECODIGO,NFTRANSTORT,USUCOD,NFDATA,DATFAT,"
+            "NFOBS,INFOCOMPLEM,NFCEP,NFUF,NFENDERECO,NFBAIRRO,NFFONE,NFCNPJCPF,NFIESTPROD,NFFISIJUR,NFIMP,ESPECIE,MARCA,"
+            "PALCA,CAIREC,TITREC,PEDIDOSN,CMOEDA,OUTRADESP,NFBASESUBS,NFVALSUBS,VALSEGURO,NFQUATITEN,NFQUATVOL,NFVALPROD,"
+            "NFVALICMS,NFVALIPI,NFVALDESC,NFFRETCIFFOB,NFFRETVAL,BASEICMS,BASEIPI,PESOB,PESOL,VALSER,VALISS,NFVALTOTAL,"
+            "SURFRAMA,PAGAMENTO,EMAIL,NFMUNICIPIO,NFNUMERO,NFCOMPLENTO,NFINSENTOICMS,NFNOME,VALPIS,VALCOFINS,CANCELADA,"
+            "VALCREDICM,VRETPIS,VRETCOFINS,BCPIS,BCCOFINS,CODFISCAL,TOTTRIBUTO,MENSTRIB,PERTRIB,INFOCOMPLEM2,CPAIS,"
+            "NFCIDADE,UFSAIDAP,LOCEMBARQ,LOCEXPORT,LOCDESPAC,NCHAVE,TOTVIPIDEVOL,MUNICIPIO,DESPAIS"));
+        q.add(QStringLiteral("from NOTA_FISCAL"));
+        q.add(QStringLiteral("left join MUNICIPIOS ON CODIGO=NFMUNICIPIO"));
+        q.add(QStringLiteral("left join CADASTRO_PAIS ON CPAIS=CODPAIS "));
+        q.add(QStringLiteral("Where "));
+        q.add(QStringLiteral("EMPCODIGO = :EMP and"));
+        q.add(QStringLiteral("NF = :NFE and"));
+        q.add(QStringLiteral("MODELO= :MOD and"));
+        q.add(QStringLiteral("SERIE =:SER"));
+        q.bind(QStringLiteral("EMP"), empresa);
+        q.bind(QStringLiteral("NFE"), numero);
+        q.bind(QStringLiteral("MOD"), ModeloNF);
+        q.bind(QStringLiteral("SER"), SerieNF);
+        q.open();
+        if (q.eof())
+            throw ErroFiscal(QStringLiteral("A nota fiscal %1 (empresa %2, modelo %3, série %4) não existe.")
+                                 .arg(numero)
+                                 .arg(empresa)
+                                 .arg(ModeloNF, SerieNF));
+        NFeCabecalho &n = f.nota;
+        const auto s = [&q](const char *c) { return q.asString(QLatin1String(c)); };
+        const auto v = [&q](const char *c) { return q.asCurrency(QLatin1String(c)); };
+        n.NATUREZA = s("NATUREZA");
+        n.ENTSAI = s("ENTSAI");
+        n.NFOBS = s("NFOBS");
+        n.INFOCOMPLEM = s("INFOCOMPLEM");
+        n.INFOCOMPLEM2 = s("INFOCOMPLEM2");
+        n.MENSTRIB = s("MENSTRIB");
+        n.FINEMISS = q.asInteger(QStringLiteral("FINEMISS"));
+        n.NFDATA = q.isNull(QStringLiteral("NFDATA")) ? QDateTime() : q.asDateTime(QStringLiteral("NFDATA"));
+        n.DATFAT = q.isNull(QStringLiteral("DATFAT")) ? QDateTime() : q.asDateTime(QStringLiteral("DATFAT"));
+        n.NFCEP = s("NFCEP");
+        n.NFUF = s("NFUF");
+        n.NFENDERECO = s("NFENDERECO");
+        n.NFBAIRRO = s("NFBAIRRO");
+        n.NFFONE = s("NFFONE");
+        n.NFCNPJCPF = s("NFCNPJCPF");
+        n.NFIESTPROD = s("NFIESTPROD");
+        n.NFNUMERO = s("NFNUMERO");
+        n.NFCOMPLENTO = s("NFCOMPLENTO");
+        n.NFNOME = s("NFNOME");
+        n.EMAIL = s("EMAIL");
+        n.SURFRAMA = s("SURFRAMA");
+        n.NFCIDADE = s("NFCIDADE");
+        n.MUNICIPIO = s("MUNICIPIO");
+        n.DESPAIS = s("DESPAIS");
+        n.NFMUNICIPIO = q.asInteger(QStringLiteral("NFMUNICIPIO"));
+        n.CPAIS = q.asInteger(QStringLiteral("CPAIS"));
+        n.UFSAIDAP = s("UFSAIDAP");
+        n.LOCEXPORT = s("LOCEXPORT");
+        n.LOCEMBARQ = s("LOCEMBARQ");
+        n.LOCDESPAC = s("LOCDESPAC");
+        n.NFFRETCIFFOB = s("NFFRETCIFFOB");
+        n.ESPECIE = s("ESPECIE");
+        n.MARCA = s("MARCA");
+        n.NFQUATVOL = v("NFQUATVOL");
+        n.PESOL = v("PESOL");
+        n.PESOB = v("PESOB");
+        n.NFVALTOTAL = v("NFVALTOTAL");
+        n.NCHAVE = q.asInteger(QStringLiteral("NCHAVE"));
+        q.close();
+    }
+
+    // Items.
+    {
+        frota::db::DisconnectGuard desligar(ADOCNotaFiscalProd);
+        frota::db::Query &q = ADOQNFProEnv;
+        q.clear();
+        q.add(QStringLiteral(
+            "select ITEM,NFQUANT,NFVALUN,NFICMS,NFIPI,NFVALICMS,NFVALIPI,NFVALDESC,NFVALTOT,NFUNID,BASEICMS,BASEIPI,PESOB,"
+            "PESOL,REDICMS,CODBARRA,DESCRI,TIPCBCICM,IVA,REDCBST,ALICMSST,STICMS,STIPI,CLAENQUAD,CODENQUAD,TIPALIQ,"
+            "REDBCIPI,ORIGSTICM,TIPCBCICMST,INFADICIONAL,CFOP,NCM,EXTIPI,GENERO,FRETE,SEGURO,BASEICMST,NFVALICMST,NFSTPIS,"
+            "NFSTCOFINS,PISVAL,PISBASCAL,PISALIQ,COFINSVAL,COFINSBASCAL,COFINSALIQ,ICMSCREDS,ICMSVCRED,VALOUTDES,CODANP,"
+            "NFCEST,NROPEDIDO,NROITEMPED,DESCANP,PERCDEVOL,VIPIDEVOL,drawback,UNIDTRIB"));
+        q.add(QStringLiteral("from NOTA_FISCAL_PROD"));
+        q.add(QStringLiteral("Where EMPCODIGO = :EMP and"));
+        q.add(QStringLiteral("NF = :NF and"));
+        q.add(QStringLiteral("MODELO = :MOD and"));
+        q.add(QStringLiteral("TIPLAN = 'P' and"));
+        q.add(QStringLiteral("SERIE =:SER"));
+        q.add(QStringLiteral("Order by ITEM"));
+        q.bind(QStringLiteral("EMP"), empresa);
+        q.bind(QStringLiteral("NF"), numero);
+        q.bind(QStringLiteral("MOD"), ModeloNF);
+        q.bind(QStringLiteral("SER"), SerieNF);
+        q.open();
+        const auto s = [&q](const char *c) { return q.asString(QLatin1String(c)); };
+        const auto v = [&q](const char *c) { return q.asCurrency(QLatin1String(c)); };
+        const auto i = [&q](const char *c) { return q.asInteger(QLatin1String(c)); };
+        for (; !q.eof(); q.next()) {
+            NFeItem it;
+            it.ITEM = i("ITEM");
+            it.CODBARRA = s("CODBARRA");
+            it.DESCRI = s("DESCRI");
+            it.NCM = s("NCM");
+            it.NFCEST = s("NFCEST");
+            it.EXTIPI = s("EXTIPI");
+            it.CFOP = s("CFOP");
+            it.NFUNID = s("NFUNID");
+            it.UNIDTRIB = s("UNIDTRIB");
+            it.NFQUANT = v("NFQUANT");
+            it.NFVALUN = v("NFVALUN");
+            it.FRETE = v("FRETE");
+            it.SEGURO = v("SEGURO");
+            it.NFVALDESC = v("NFVALDESC");
+            it.VALOUTDES = v("VALOUTDES");
+            it.NROPEDIDO = s("NROPEDIDO");
+            it.NROITEMPED = s("NROITEMPED");
+            it.INFADICIONAL = s("INFADICIONAL");
+            it.CODANP = s("CODANP");
+            it.DESCANP = s("DESCANP");
+            it.STICMS = s("STICMS");
+            it.ORIGSTICM = i("ORIGSTICM");
+            it.TIPCBCICM = i("TIPCBCICM");
+            it.BASEICMS = v("BASEICMS");
+            it.NFICMS = v("NFICMS");
+            it.NFVALICMS = v("NFVALICMS");
+            it.REDICMS = v("REDICMS");
+            it.TIPCBCICMST = i("TIPCBCICMST");
+            it.IVA = v("IVA");
+            it.REDCBST = v("REDCBST");
+            it.BASEICMST = v("BASEICMST");
+            it.ALICMSST = v("ALICMSST");
+            it.NFVALICMST = v("NFVALICMST");
+            it.ICMSCREDS = v("ICMSCREDS");
+            it.ICMSVCRED = v("ICMSVCRED");
+            it.STIPI = s("STIPI");
+            it.CODENQUAD = s("CODENQUAD");
+            it.BASEIPI = v("BASEIPI");
+            it.NFIPI = v("NFIPI");
+            it.NFVALIPI = v("NFVALIPI");
+            it.NFSTPIS = s("NFSTPIS");
+            it.NFSTCOFINS = s("NFSTCOFINS");
+            it.PISBASCAL = v("PISBASCAL");
+            it.PISALIQ = v("PISALIQ");
+            it.PISVAL = v("PISVAL");
+            it.COFINSBASCAL = v("COFINSBASCAL");
+            it.COFINSALIQ = v("COFINSALIQ");
+            it.COFINSVAL = v("COFINSVAL");
+            f.itens.push_back(it);
+        }
+        q.close();
+    }
+
+    frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
+    frota::db::Query &q = DM1->ADOQExecut;
+    const Chave chave{empresa, ModeloNF, SerieNF, numero};
+
+    // Payment indicator: a term sale when an instalment is of a title, cash or cheque kind.
+    q.clear();
+    q.add(QStringLiteral("Select count(*) AS QUANT From NOTA_FISCAL_PARCEL,FORMA_PAGTO Where FROMPAG=FORMPAG and "
+                         "TITINT in('T','A','P') AND EMPCODIGO=:EMP AND MODELO=:MOD and NF=:NF AND SERIE=:SER"));
+    chave.ligar(q);
+    q.open();
+    f.indicadorPagamento = q.asInteger(QStringLiteral("QUANT")) > 0 ? QStringLiteral("P") : QStringLiteral("A");
+
+    // Documents referred to, by the invoice's own series.
+    q.clear();
+    q.add(QStringLiteral("SELECT CHAVE,TIPONF,UF,AAMM,CNPJ,INSCEST,NFMOD,NFSERIE,NRO,NCOO"));
+    q.add(QStringLiteral("FROM NOTA_FISCAL_REFER WHERE EMPCODIGO=:EMP and MODELO=:MOD and SERIE=:SER and CODNF=:NF"));
+    chave.ligar(q);
+    q.open();
+    for (; !q.eof(); q.next()) {
+        NFeReferencia r;
+        r.TIPONF = q.asInteger(QStringLiteral("TIPONF"));
+        r.CHAVE = q.asString(QStringLiteral("CHAVE"));
+        r.UF = q.asString(QStringLiteral("UF"));
+        r.AAMM = q.asString(QStringLiteral("AAMM"));
+        r.CNPJ = q.asString(QStringLiteral("CNPJ"));
+        r.INSCEST = q.asString(QStringLiteral("INSCEST"));
+        r.NFMOD = q.asString(QStringLiteral("NFMOD"));
+        r.NFSERIE = q.asString(QStringLiteral("NFSERIE"));
+        r.NRO = q.asInteger(QStringLiteral("NRO"));
+        r.NCOO = q.asInteger(QStringLiteral("NCOO"));
+        f.referencias.push_back(r);
+    }
+
+    // Authorised CNPJs.
+    q.clear();
+    q.add(QStringLiteral("select CNPJ from EMPRESA_NFE_AUTORIZADO WHERE EMPCOD=:EMP AND ATIVO='S'"));
+    q.bind(QStringLiteral("EMP"), empresa);
+    q.open();
+    for (; !q.eof(); q.next())
+        f.autorizados.push_back(q.asString(QStringLiteral("CNPJ")));
+
+    // Transport.
+    q.clear();
+    q.add(QStringLiteral("Select NF,EMPCODIGO,MODELO,CODTRA,FISJUR,DOCUME,ISNCEST,ICNSSN,ENDERE,T.ESTADO,MUNICI,PALVEI,"
+                         "PALREB,UFPVEI,UFPREB,BCRICM,VSRICM,ALRICM,VLRICM,UFRICM,MUNICM,TRCFOP,TRANOM,MUNICIPIO"));
+    q.add(QStringLiteral("From NOTA_FISCAL_TRANSP T"));
+    q.add(QStringLiteral("LEFT JOIN MUNICIPIOS ON CODIGO=MUNICI"));
+    q.add(QStringLiteral("WHERE EMPCODIGO=:EMP AND MODELO=:MOD and SERIE=:SER and NF=:NF"));
+    chave.ligar(q);
+    q.open();
+    if (!q.eof()) {
+        NFeTransporte &t = f.transporte;
+        t.existe = true;
+        t.DOCUME = q.asString(QStringLiteral("DOCUME"));
+        t.TRANOM = q.asString(QStringLiteral("TRANOM"));
+        t.ISNCEST = q.asString(QStringLiteral("ISNCEST"));
+        t.ENDERE = q.asString(QStringLiteral("ENDERE"));
+        t.MUNICIPIO = q.asString(QStringLiteral("MUNICIPIO"));
+        t.ESTADO = q.asString(QStringLiteral("ESTADO"));
+        t.VSRICM = q.asCurrency(QStringLiteral("VSRICM"));
+        t.BCRICM = q.asCurrency(QStringLiteral("BCRICM"));
+        t.ALRICM = q.asCurrency(QStringLiteral("ALRICM"));
+        t.VLRICM = q.asCurrency(QStringLiteral("VLRICM"));
+        t.TRCFOP = q.asString(QStringLiteral("TRCFOP"));
+        t.MUNICM = q.asInteger(QStringLiteral("MUNICM"));
+        t.PALVEI = q.asString(QStringLiteral("PALVEI"));
+        t.UFPVEI = q.asString(QStringLiteral("UFPVEI"));
+        t.PALREB = q.asString(QStringLiteral("PALREB"));
+        t.UFPREB = q.asString(QStringLiteral("UFPREB"));
+    }
+
+    // Payments by kind (summed here, exactly), kinds in order.
+    q.clear();
+    q.add(QStringLiteral("SELECT TITINT AS TIP,NFVAL FROM NOTA_FISCAL_PARCEL,FORMA_PAGTO WHERE EMPCODIGO=:EMP AND NF=:NF "
+                         "AND MODELO=:MOD AND SERIE=:SER AND FORMPAG=FROMPAG ORDER BY TITINT"));
+    chave.ligar(q);
+    q.open();
+    for (; !q.eof(); q.next()) {
+        const QString tip = q.asString(QStringLiteral("TIP"));
+        const frota::Currency valor = q.asCurrency(QStringLiteral("NFVAL"));
+        if (!f.pagamentos.empty() && f.pagamentos.back().TIP == tip)
+            f.pagamentos.back().VAL += valor;
+        else
+            f.pagamentos.push_back({tip, valor});
+    }
+
+    // Instalments.
+    q.clear();
+    q.add(QStringLiteral("select PARCEL,NFVAL,NFVENC from NOTA_FISCAL_PARCEL where EMPCODIGO=:EMP and MODELO=:MOD and "
+                         "SERIE=:SER and NF=:NF order by PARCEL"));
+    chave.ligar(q);
+    q.open();
+    for (; !q.eof(); q.next())
+        f.parcelas.push_back({q.asInteger(QStringLiteral("PARCEL")), q.asCurrency(QStringLiteral("NFVAL")),
+                              q.isNull(QStringLiteral("NFVENC")) ? QDate() : q.asDate(QStringLiteral("NFVENC"))});
+    q.close();
+
+    // The NFC-e's QR code and consultation addresses.
+    if (f.modelo == 65) {
+        QString erro;
+        f.urlQRCode = enderecos().qrCodeUrl(ACBrNFe1.WebServices.UF, ACBrNFe1.WebServices.Ambiente, &erro);
+        f.urlChave = enderecos().urlChave(ACBrNFe1.WebServices.UF, ACBrNFe1.WebServices.Ambiente, &erro);
+    }
+    return f;
+}
+
+QByteArray TDMS1::assinarEValidar(XmlDocument &doc, const QString &id)
+{
+    QStringList mensagens;
+    for (int tentativa = 0; tentativa < 2; ++tentativa) {
+        QString erro;
+        if (!m_assinador)
+            m_assinador = std::make_unique<frota::fiscal::XmlSigner>(Certificado());
+        m_assinador->sign(doc, QStringLiteral("infNFe"), &erro);   // a failure shows in the validation
+        mensagens.clear();
+        if (validador().validate(doc, QStringLiteral("nfe_v4.00.xsd"), &mensagens))
+            return doc.toByteArray(false);
+        if (!erro.isEmpty())
+            mensagens.prepend(QStringLiteral("Assinatura: %1").arg(erro));
+    }
+    throw ErroFiscal(QStringLiteral("A nota %1 foi recusada pelo schema:\r%2").arg(id, mensagens.join(QLatin1Char('\r'))));
+}
+
+QByteArray TDMS1::xmlGuardado(int empresa, int numero)
+{
+    frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
+    frota::db::Query &q = DM1->ADOQExecut;
+    q.clear();
+    q.add(QStringLiteral("SELECT XMLNFE FROM NOTA_FISCAL_XML WHERE CODNF=:NF AND EMPCODIGO=:EMP AND MODELO=:MOD AND SERIE=:SER"));
+    const Chave chave{empresa, ModeloNF, SerieNF, numero};
+    chave.ligar(q);
+    q.open();
+    return q.asString(QStringLiteral("XMLNFE")).toUtf8();
+}
+
+bool TDMS1::gravarArquivoXml(const QString &caminho, const QByteArray &xml)
+{
+    QFile existente(caminho);
+    if (existente.exists() && existente.open(QIODevice::ReadOnly) && existente.read(4096).contains("<nfeProc"))
+        return true;   // an authorised document keeps its file
+    existente.close();
+    QDir().mkpath(QFileInfo(caminho).absolutePath());
+    QSaveFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(xml) != xml.size() || !arquivo.commit()) {
+        anotar(QStringLiteral("O arquivo %1 não pôde ser gravado: %2").arg(caminho, arquivo.errorString()));
+        return false;
+    }
+    return true;
+}
+
+void TDMS1::notafiscalenviar()
+{
+    // NFEmEnvio is true only while a document is on its way; every exit resets it.
+    struct Fim {
+        bool &emEnvio;
+        ~Fim() { emEnvio = false; }
+    } fim{NFEmEnvio};
+
+    MensagemRetorno.clear();
+    CodigoRetorno.clear();
+    NFAutorizada = false;
+    NFEmEnvio = false;
+    ChaveNF.clear();
+    ArquivoXMLNF.clear();
+    ArquivoPDFNF.clear();
+    ReciboNF.clear();
+    DPECNF.clear();
+    NRecNF.clear();
+    ProtocoloNF.clear();
+
+    int empresa = 0;
+    int numero = 0;
+    NFeGerada documento;
+    QByteArray assinado;
+    try {
+        LerConfiguracao();
+        empresa = EmpresaNF.trimmed().toInt();
+        bool ok = false;
+        numero = NumeroNF.trimmed().toInt(&ok);
+        if (!ok || numero <= 0)
+            throw ErroFiscal(QStringLiteral("Número de nota inválido: \"%1\".").arg(NumeroNF));
+        const int serie = SerieNF.trimmed().toInt(&ok);
+        if (!ok || serie < 0 || serie > 999)
+            throw ErroFiscal(QStringLiteral("Série de nota inválida: \"%1\".").arg(SerieNF));
+        NFeFonte fonte;
+        try {
+            fonte = lerFonte(empresa, numero);
+        } catch (const frota::db::DbError &e) {
+            throw ErroFiscal(QStringLiteral("A nota %1 não pôde ser lida: %2").arg(numero).arg(e.message()));
+        }
+        documento = gerarNFe(fonte);
+        NFEmEnvio = true;
+        assinado = assinarEValidar(documento.documento, documento.id);
+    } catch (const ErroFiscal &e) {
+        MensagemRetorno = e.mensagem();
+        throw;
+    }
+
+    const Chave chave{empresa, ModeloNF, SerieNF, numero};
+    const QString modelo = ModeloNF;
+    ChaveNF = documento.id.left(60);
+    const QString arquivo = arquivoNFe(documento.chave, documento.dhEmi, ACBrNFe1.Geral.ModeloDF);
+    QString digestValue;
+    {
+        QString erro;
+        digestValue = XmlDocument::parse(assinado, &erro).elementText(QStringLiteral("DigestValue"));
+    }
+    const QByteArray comDeclaracao = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + assinado;
+
+    // The situation at the authorizer. A failed consultation changes nothing.
+    NFeServicos ws = servicos();
+    const ResultadoNFe consulta = ws.consultar(documento.chave);
+    if (!consulta.respondeu) {
+        CodigoRetorno.clear();
+        anotar(QStringLiteral("A consulta da nota na autorizadora falhou; nada foi enviado nem gravado. %1").arg(consulta.erro));
+        return;
+    }
+    mostrarMensagem(QStringLiteral("Consulta da NF-e %1: %2 - %3").arg(documento.chave).arg(consulta.cStat).arg(consulta.xMotivo));
+    if (CASADVUNIT > 0) {
+        DANFE->CasasDecimais_qCom = CASADVUNIT;
+        DANFE->CasasDecimais_vUnCom = CASADVUNIT;
+    }
+
+    // What to store and record, by the outcome.
+    QByteArray xmlFinal = comDeclaracao;   // the stored document (nfeProc once there is a protocol)
+    bool gravarXml = false;
+    bool transmitiu = false;
+    ResultadoNFe resultado;                // of the transmission
+
+    // The nfeProc of this document with a protocol, when the protocol is for this very document.
+    const auto processada = [&](const ResultadoNFe &r) -> QByteArray {
+        if (r.protNFe.isEmpty() || (!r.digVal.isEmpty() && r.digVal != digestValue))
+            return QByteArray();
+        return NFeServicos::nfeProc(assinado, r.protNFe);
+    };
+    // The nfeProc stored before, when there is one: it is kept as it is.
+    const auto guardada = [&]() -> QByteArray {
+        try {
+            const QByteArray antes = xmlGuardado(empresa, numero);
+            return antes.contains("<nfeProc") ? antes : QByteArray();
+        } catch (const std::exception &) {
+            return QByteArray();
+        }
+    };
+    const auto marcarAutorizada = [&](bool comDataEnvio) {
+        NFAutorizada = true;
+        gravar(QStringLiteral("nota autorizada"), chave.texto(), [&](frota::db::Query &q) {
+            q.clear();
+            q.add(QStringLiteral("update NOTA_FISCAL set NFIMP='S',VALIDSN='S',CANCELADA='N' where EMPCODIGO=:EMP and "
+                                 "NF=:NF and MODELO=:MOD AND SERIE=:SER"));
+            chave.ligar(q);
+            q.execSQL();
+            if (comDataEnvio) {
+                q.clear();
+                q.add(QStringLiteral("UPDATE NOTA_FISCAL SET DATENVIO=") + DM1->ADOCExecut.dialect().now()
+                      + QStringLiteral(" WHERE NF=:NF AND EMPCODIGO=:EMP AND MODELO=:MOD AND SERIE=:SER AND DATENVIO IS NULL"));
+                chave.ligar(q);
+                q.execSQL();
+            }
+        });
+    };
+    const auto autorizada = [&](const ResultadoNFe &r, bool comDataEnvio) {
+        marcarAutorizada(comDataEnvio);
+        QByteArray proc = guardada();
+        if (proc.isEmpty()) {
+            proc = processada(r);
+            if (!proc.isEmpty()) {
+                xmlFinal = proc;
+                gravarXml = true;
+            }
+        }
+        if (!proc.isEmpty()) {
+            gravarArquivoXml(arquivo, proc);
+            gravarCopiaSuporte(empresa, modelo, SerieNF, numero, QStringLiteral("C"), proc);
+        } else {
+            gravarXml = true;
+            gravarCopiaSuporte(empresa, modelo, SerieNF, numero, QStringLiteral("C"), r.retorno);
+        }
+    };
+    const auto denegada = [&](const ResultadoNFe &r) {
+        CodigoRetorno = QString::number(r.cStat);
+        anotar(r.xMotivo);
+        const QByteArray proc = processada(r);
+        if (!proc.isEmpty())
+            xmlFinal = proc;
+        gravarXml = guardada().isEmpty();
+        gravar(QStringLiteral("nota denegada"), chave.texto(), [&](frota::db::Query &q) {
+            q.clear();
+            q.add(QStringLiteral("UPDATE NOTA_FISCAL SET NFIMP='N',VALIDSN='N' WHERE NF=:NF AND EMPCODIGO=:EMP AND "
+                                 "MODELO=:MOD AND SERIE=:SER"));
+            chave.ligar(q);
+            q.execSQL();
+        });
+    };
+    const auto cancelada = [&](const ResultadoNFe &r) {
+        CodigoRetorno = QString::number(r.cStat);
+        anotar(r.xMotivo);
+        gravar(QStringLiteral("nota cancelada"), chave.texto(), [&](frota::db::Query &q) {
+            q.clear();
+            q.add(QStringLiteral("UPDATE NOTA_FISCAL SET NFIMP='S',CANCELADA='S' WHERE NF=:NF AND EMPCODIGO=:EMP AND "
+                                 "MODELO=:MOD AND SERIE=:SER"));
+            chave.ligar(q);
+            q.execSQL();
+        });
+    };
+
+    switch (situacao(consulta.cStat)) {
+    case Situacao::Autorizada:
+        autorizada(consulta, false);
+        break;
+    case Situacao::Cancelada:
+        cancelada(consulta);
+        break;
+    case Situacao::Denegada:
+        denegada(consulta);
+        break;
+    case Situacao::Outra:
+        if (!EnviarNF) {
+            gravar(QStringLiteral("nota não autorizada"), chave.texto(), [&](frota::db::Query &q) {
+                q.clear();
+                q.add(QStringLiteral("UPDATE NOTA_FISCAL SET NFIMP='N',VALIDSN='N' WHERE NF=:NF AND EMPCODIGO=:EMP AND "
+                                     "MODELO=:MOD AND SERIE=:SER"));
+                chave.ligar(q);
+                q.execSQL();
+            });
+            break;
+        }
+        transmitiu = true;
+        gravarXml = true;
+        resultado = ws.enviar(assinado, documento.chave);
+        if (!resultado.respondeu && (resultado.enviado || resultado.tempoEsgotado)) {
+            // The authorizer may have received it: its situation decides.
+            const ResultadoNFe depois = ws.consultar(documento.chave);
+            if (depois.respondeu && situacao(depois.cStat) != Situacao::Outra) {
+                ResultadoNFe r = depois;
+                r.nRec = resultado.nRec;
+                resultado = r;
+            } else {
+                resultado.erro += depois.respondeu ? QStringLiteral(" A consulta seguinte respondeu %1 - %2.")
+                                                         .arg(depois.cStat)
+                                                         .arg(depois.xMotivo)
+                                                   : QStringLiteral(" A consulta seguinte também falhou: %1").arg(depois.erro);
+            }
+        }
+        if (!resultado.respondeu) {
+            anotar(QStringLiteral("O envio da nota falhou: %1").arg(resultado.erro));
+            break;
+        }
+        mostrarMensagem(QStringLiteral("Envio da NF-e %1: %2 - %3").arg(documento.chave).arg(resultado.cStat).arg(resultado.xMotivo));
+        switch (situacao(resultado.cStat)) {
+        case Situacao::Autorizada:
+            autorizada(resultado, true);
+            break;
+        case Situacao::Denegada:
+            denegada(resultado);
+            break;
+        case Situacao::Cancelada:
+            cancelada(resultado);
+            break;
+        case Situacao::Outra: {
+            CodigoRetorno = QString::number(resultado.cStat);
+            QString texto;
+            if (!resultado.protNFe.isEmpty() && !resultado.motivoLote.isEmpty())
+                texto = resultado.motivoLote + QLatin1Char('\r') + resultado.xMotivo;
+            else
+                texto = resultado.xMotivo;
+            anotar(texto.trimmed().isEmpty() ? QStringLiteral("Codigo de Retorno %1").arg(resultado.cStat) : texto);
+            break;
+        }
+        }
+        break;
+    }
+
+    // The stored XML: never over an nfeProc stored before.
+    if (gravarXml && guardada().isEmpty()) {
+        gravar(QStringLiteral("XML da nota"), chave.texto(), [&](frota::db::Query &q) {
+            const auto ligar = [&] {
+                chave.ligar(q);
+                q.bind(QStringLiteral("XML"), semDeclaracao(xmlFinal));
+            };
+            q.clear();
+            q.add(QStringLiteral("UPDATE NOTA_FISCAL_XML SET XMLNFE=:XML WHERE CODNF=:NF AND EMPCODIGO=:EMP AND "
+                                 "MODELO=:MOD AND SERIE=:SER"));
+            ligar();
+            if (q.execSQL() <= 0) {
+                q.clear();
+                q.add(QStringLiteral("Insert Into NOTA_FISCAL_XML(EMPCODIGO,CODNF,MODELO,SERIE,XMLNFE,XMLSN)"
+                                     "Values(:EMP,:NF,:MOD,:SER,:XML,'S')"));
+                ligar();
+                q.execSQL();
+            }
+        });
+    }
+
+    // Outputs.
+    ArquivoXMLNF = arquivo.left(300);
+    ArquivoPDFNF.clear();
+    ChaveNF = documento.id.left(60);
+    ReciboNF = transmitiu ? resultado.nRec.left(20) : QString();
+    ProtocoloNF = transmitiu ? resultado.nProt.left(70) : QString();
+    NRecNF.clear();
+    DPECNF.clear();
+
+    // The electronic-document record; a stored receipt or protocol is never blanked.
+    if (!ArquivoXMLNF.isEmpty()) {
+        gravar(QStringLiteral("registro da NF-e"), chave.texto(), [&](frota::db::Query &q) {
+            const auto ligar = [&] {
+                chave.ligar(q);
+                q.bind(QStringLiteral("CHAVE"), naoNulo(ChaveNF));
+                q.bind(QStringLiteral("ARQXML"), naoNulo(ArquivoXMLNF));
+                q.bind(QStringLiteral("ARQPDF"), naoNulo(ArquivoPDFNF));
+                q.bind(QStringLiteral("RECIBO"), naoNulo(ReciboNF));
+                q.bind(QStringLiteral("DPEC"), naoNulo(DPECNF));
+                q.bind(QStringLiteral("TIPENV"), TipoEnvio);
+                q.bind(QStringLiteral("NREC"), naoNulo(NRecNF));
+                q.bind(QStringLiteral("PROTOCOLO"), naoNulo(ProtocoloNF));
+            };
+            q.clear();
+            q.add(QStringLiteral("Update NOTA_FISCAL_NFe set CHAVE=:CHAVE,ARQXML=:ARQXML,ARQPDF=:ARQPDF,"
+                                 "RECIBO=COALESCE(NULLIF(:RECIBO,''),RECIBO),DPEC=:DPEC,TIPENV=:TIPENV,NREC=:NREC,"
+                                 "PROTOCOLO=COALESCE(NULLIF(:PROTOCOLO,''),PROTOCOLO) Where EMPCODIGO=:EMP and CODNF=:NF and "
+                                 "MODELO=:MOD AND SERIE=:SER"));
+            ligar();
+            if (q.execSQL() <= 0) {
+                q.clear();
+                q.add(QStringLiteral("Insert Into NOTA_FISCAL_NFe(EMPCODIGO,CODNF,MODELO,SERIE,CHAVE,ARQXML,ARQPDF,RECIBO,DPEC,"
+                                     "TIPENV,NREC,PROTOCOLO)Values(:EMP,:NF,:MOD,:SER,:CHAVE,:ARQXML,:ARQPDF,:RECIBO,:DPEC,"
+                                     ":TIPENV,:NREC,:PROTOCOLO)"));
+                ligar();
+                q.execSQL();
+            }
+        });
+    }
+    if (CASADVUNIT > 0) {
+        DANFE->CasasDecimais_qCom = CASADVUNIT;
+        DANFE->CasasDecimais_vUnCom = CASADVUNIT;
+    }
+    ADOCNotaFiscal.setDisconnected();
+    ADOCNotaFiscalProd.setDisconnected();
+}

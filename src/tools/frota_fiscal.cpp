@@ -1,0 +1,221 @@
+// frota-fiscal: runs one procedure of the fiscal module (DMS1) from the command line, the way
+// a sibling program drives it: the module's variables set by their names, the procedure called
+// by its name, then the output variables and the module's messages printed. No window.
+//
+//   frota-fiscal EmpresaNF=1 ModeloNF=55 SerieNF=1 NumeroNF=1 EnviarNF=S notafiscalenviar
+//
+// The application folder (FROTA_HOME, or the executable's folder) gives the databases, frota.ini
+// and fiscal-endpoints.ini as it does to the program.
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStringList>
+
+#include "Padrao/ContextoLogin.h"
+#include "Padrao/UDM1.h"
+#include "Padrao/UFunctions.h"
+#include "fiscal/UDMS1.h"
+#include "platform/db/DbError.h"
+#include "reports/UDMPrint.h"
+
+namespace {
+
+void escrever(const QString &texto)
+{
+    std::fputs(texto.toLocal8Bit().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// A value that may hold line breaks: continuation lines indented.
+QString emLinhas(QString texto)
+{
+    texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return texto.replace(QLatin1Char('\n'), QLatin1String("\n    "));
+}
+
+bool sim(const QString &valor, bool *ok)
+{
+    const QString v = valor.trimmed().toUpper();
+    *ok = true;
+    if (v == QLatin1String("S") || v == QLatin1String("1") || v == QLatin1String("TRUE") || v == QLatin1String("SIM"))
+        return true;
+    if (v == QLatin1String("N") || v == QLatin1String("0") || v == QLatin1String("FALSE") || v == QLatin1String("NAO")
+        || v == QLatin1String("NÃO"))
+        return false;
+    *ok = false;
+    return false;
+}
+
+// A path typed on the command line is taken from the current folder.
+QString caminho(const QString &valor)
+{
+    return valor.trimmed().isEmpty() ? valor : QFileInfo(valor.trimmed()).absoluteFilePath();
+}
+
+using Atribuir = std::function<bool(TDMS1 &, const QString &)>;
+
+// The input variables, by their names.
+const std::map<QString, Atribuir> &entradas()
+{
+    static const std::map<QString, Atribuir> mapa = {
+        {QStringLiteral("EmpresaNF"), [](TDMS1 &m, const QString &v) { m.EmpresaNF = v; return true; }},
+        {QStringLiteral("ModeloNF"), [](TDMS1 &m, const QString &v) { m.ModeloNF = v; return true; }},
+        {QStringLiteral("SerieNF"), [](TDMS1 &m, const QString &v) { m.SerieNF = v; return true; }},
+        {QStringLiteral("NumeroNF"), [](TDMS1 &m, const QString &v) { m.NumeroNF = v; return true; }},
+        {QStringLiteral("EnviarNF"), [](TDMS1 &m, const QString &v) { bool ok; m.EnviarNF = sim(v, &ok); return ok; }},
+        {QStringLiteral("PastaPDFNF"), [](TDMS1 &m, const QString &v) { m.PastaPDFNF = caminho(v); return true; }},
+        {QStringLiteral("TipoDANFCe"), [](TDMS1 &m, const QString &v) { bool ok; m.TipoDANFCe = v.toInt(&ok); return ok; }},
+        {QStringLiteral("PastaSchemas"), [](TDMS1 &m, const QString &v) { m.PastaSchemas = caminho(v); return true; }},
+        {QStringLiteral("AutoridadesConfiaveis"),
+         [](TDMS1 &m, const QString &v) { m.AutoridadesConfiaveis = caminho(v); return true; }},
+    };
+    return mapa;
+}
+
+// The procedures, by their names, with the output variables each one sets.
+struct Procedimento {
+    std::function<void(TDMS1 &)> executar;
+    std::function<void(TDMS1 &)> saidas;
+};
+
+QString sn(bool v)
+{
+    return v ? QStringLiteral("S") : QStringLiteral("N");
+}
+
+const std::map<QString, Procedimento> &procedimentos()
+{
+    static const std::map<QString, Procedimento> mapa = {
+        {QStringLiteral("notafiscalenviar"),
+         {[](TDMS1 &m) { m.notafiscalenviar(); },
+          [](TDMS1 &m) {
+              escrever(QStringLiteral("ChaveNF=") + m.ChaveNF);
+              escrever(QStringLiteral("ArquivoXMLNF=") + m.ArquivoXMLNF);
+              escrever(QStringLiteral("ArquivoPDFNF=") + m.ArquivoPDFNF);
+              escrever(QStringLiteral("ReciboNF=") + m.ReciboNF);
+              escrever(QStringLiteral("DPECNF=") + m.DPECNF);
+              escrever(QStringLiteral("NRecNF=") + m.NRecNF);
+              escrever(QStringLiteral("ProtocoloNF=") + m.ProtocoloNF);
+              escrever(QStringLiteral("NFAutorizada=") + sn(m.NFAutorizada));
+              escrever(QStringLiteral("NFEmEnvio=") + sn(m.NFEmEnvio));
+              escrever(QStringLiteral("CodigoRetorno=") + m.CodigoRetorno);
+              escrever(QStringLiteral("MensagemRetorno=") + emLinhas(m.MensagemRetorno));
+          }}},
+        {QStringLiteral("LerConfiguracao"),
+         {[](TDMS1 &m) { m.LerConfiguracao(); },
+          [](TDMS1 &m) {
+              escrever(QStringLiteral("EmailConfigurado=") + sn(m.EmailConfigurado));
+              escrever(QStringLiteral("UFEmpresa=") + UFEmpresa);
+              escrever(QStringLiteral("Ambiente=") + QString::number(m.ACBrNFe1.WebServices.Ambiente));
+              escrever(QStringLiteral("PastaArquivos=") + m.ACBrNFe1.Arquivos.PathNFe);
+              escrever(QStringLiteral("DANFE=") + m.DANFE->Nome);
+              try {
+                  escrever(QStringLiteral("VencimentoCertificado=") + m.VencimentoCertificado().toString(QStringLiteral("dd/MM/yyyy")));
+                  escrever(QStringLiteral("DiasValidadeCertificado=") + QString::number(m.DiasValidadeCertificado()));
+              } catch (const ErroFiscal &e) {
+                  escrever(QStringLiteral("VencimentoCertificado=(%1)").arg(e.mensagem()));
+              }
+          }}},
+    };
+    return mapa;
+}
+
+int uso(const QString &problema = QString())
+{
+    if (!problema.isEmpty())
+        std::fprintf(stderr, "%s\n\n", problema.toLocal8Bit().constData());
+    QStringList variaveis, nomes;
+    for (const auto &[nome, _] : entradas())
+        variaveis << nome;
+    for (const auto &[nome, _] : procedimentos())
+        nomes << nome;
+    std::fprintf(stderr, "%s",
+                 QStringLiteral("Uso: frota-fiscal [--usuario N] [VARIAVEL=VALOR ...] PROCEDIMENTO\n\n"
+                                "Variáveis: %1\nProcedimentos: %2\n"
+                                "EnviarNF aceita S/N. Os bancos, frota.ini e fiscal-endpoints.ini vêm da pasta do "
+                                "programa (FROTA_HOME).\n")
+                     .arg(variaveis.join(QStringLiteral(", ")), nomes.join(QStringLiteral(", ")))
+                     .toLocal8Bit()
+                     .constData());
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList atribuicoes;
+    QString procedimento;
+    int usuario = 0;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == QLatin1String("--usuario") && i + 1 < args.size()) {
+            bool ok = false;
+            usuario = args[++i].toInt(&ok);
+            if (!ok)
+                return uso(QStringLiteral("Código de usuário inválido: %1").arg(args[i]));
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            return uso();
+        } else if (a.contains(QLatin1Char('='))) {
+            atribuicoes << a;
+        } else if (procedimento.isEmpty()) {
+            procedimento = a;
+        } else {
+            return uso(QStringLiteral("Só um procedimento por vez (%1 e %2).").arg(procedimento, a));
+        }
+    }
+    if (procedimento.isEmpty())
+        return uso(QStringLiteral("Informe o procedimento."));
+    const auto proc = procedimentos().find(procedimento);
+    if (proc == procedimentos().end())
+        return uso(QStringLiteral("Procedimento desconhecido: %1").arg(procedimento));
+
+    // The modules in the program's order.
+    TDM1 dm1;
+    TDMPrint dmPrint;
+    TDMS1 dms1;
+    dms1.Mensagem = [](const QString &texto) { escrever(QStringLiteral("> ") + emLinhas(texto)); };
+
+    for (const QString &a : atribuicoes) {
+        const QString nome = a.section(QLatin1Char('='), 0, 0).trimmed();
+        const QString valor = a.section(QLatin1Char('='), 1);
+        const auto entrada = entradas().find(nome);
+        if (entrada == entradas().end())
+            return uso(QStringLiteral("Variável desconhecida: %1").arg(nome));
+        if (!entrada->second(dms1, valor))
+            return uso(QStringLiteral("Valor inválido para %1: %2").arg(nome, valor));
+    }
+
+    // The login context of the error records: the user and the document's company.
+    CodUsuario = usuario;
+    bool ok = false;
+    CodEmpresa = dms1.EmpresaNF.trimmed().toInt(&ok);
+    if (ok) {
+        try {
+            CarregarEmpresa(QString::number(CodEmpresa));
+        } catch (const frota::db::DbError &) {
+            // The procedure reports what is wrong with the database.
+        }
+    }
+
+    int resultado = 0;
+    try {
+        proc->second.executar(dms1);
+    } catch (const ErroFiscal &e) {
+        escrever(QStringLiteral("Erro: ") + emLinhas(e.mensagem()));
+        resultado = 1;
+    } catch (const frota::db::DbError &e) {
+        escrever(QStringLiteral("Erro de banco de dados: ") + e.message());
+        resultado = 1;
+    }
+    proc->second.saidas(dms1);
+    return resultado;
+}

@@ -1,0 +1,141 @@
+// Runs the built frota-imprimir on a small database: the login context, module variables by
+// name, one procedure, the values shown afterwards, and the refusals (exit code 2, a message on
+// the standard error, nothing run).
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "support/Programs.h"
+#include "support/TestDb.h"
+
+namespace {
+
+struct Execucao {
+    int codigo = -1;
+    QString saida;
+    QString erros;
+};
+
+class Imprimir : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_tool = frota::test::builtProgram(QStringLiteral("frota-imprimir"));
+        ASSERT_TRUE(QFile::exists(m_tool)) << m_tool.toStdString();
+        db.exec("INSERT INTO EMPRESA (EMPCODIGO, EMPFANTASIA) VALUES (1, 'LOJA UM'), (2, 'LOJA DOIS')");
+        db.exec("INSERT INTO USUARIO (USUCOD, USUARIO, ATIVO) VALUES (1, 'ADMIN', 'S'), (5, 'CAIXA', 'S')");
+        // Print model 9: the second company shows no discount columns; company 1's row is the
+        // fallback of every company without one.
+        db.exec("INSERT INTO EMPRESA_MENU_IMPRESSAO (EMPCOD, CODMOD, CODIMP, VISDESCPSN, IMP_VENCIMENTO) VALUES "
+                "(1, 1, 9, 'S', 'N'), (2, 1, 9, 'N', 'S')");
+    }
+
+    Execucao run(const QStringList &args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FROTA_HOME"), db.home().path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(m_tool, args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        Execucao r;
+        r.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.saida = QString::fromUtf8(p.readAllStandardOutput());
+        r.erros = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+    frota::test::TestDb db;
+    QString m_tool;
+};
+
+} // namespace
+
+TEST_F(Imprimir, ListsItsProceduresAndVariables)
+{
+    const Execucao r = run({"--lista"});
+    EXPECT_EQ(r.codigo, 0) << qPrintable(r.erros);
+    for (const char *nome : {"DescontoProduto", "CarregarImpressoraPadrao", "CodPedido", "CodEmpresaRelatorio",
+                             "ImprimirDireto", "QtdVias", "ImpressoraVenda"})
+        EXPECT_TRUE(r.saida.contains(QLatin1String(nome))) << nome;
+}
+
+TEST_F(Imprimir, SetsVariablesForTheLoginCompanyAndShowsTheResults)
+{
+    struct Caso {
+        QStringList args;
+        QString saida;
+    };
+    const Caso casos[] = {
+        // The print menu of the login company's model 9.
+        {{"--empresa", "2", "--var", "ModeloImpressao=9", "--mostrar", "VisualizaDescontoProduto", "--mostrar",
+          "ImprimeVencimento", "DescontoProduto"},
+         "VisualizaDescontoProduto=N\nImprimeVencimento=S\n"},
+        // Company 1's row; names in any case; the later of two settings wins.
+        {{"--var", "modeloimpressao=3", "--var", "ModeloImpressao=9", "--mostrar", "ImprimeVencimento",
+          "descontoproduto"},
+         "ImprimeVencimento=N\n"},
+        // An empty model reads model 1 and keeps it; a value with blanks and "=" stays whole.
+        {{"--var", "ModeloImpressao=", "--var", "ImpressoraVenda= Fila = A ", "--mostrar", "ModeloImpressao",
+          "--mostrar", "ImpressoraVenda", "DescontoProduto"},
+         "ModeloImpressao=1\nImpressoraVenda= Fila = A \n"},
+        {{"--usuario", "5", "--var", "ImprimirDireto=2", "--var", "QtdVias=-1", "--mostrar", "ImprimirDireto",
+          "--mostrar", "QtdVias", "DescontoProduto"},
+         "ImprimirDireto=2\nQtdVias=-1\n"},
+    };
+    for (const Caso &c : casos) {
+        const Execucao r = run(c.args);
+        EXPECT_EQ(r.codigo, 0) << qPrintable(c.args.join(' ')) << "\n" << qPrintable(r.erros);
+        EXPECT_EQ(r.saida.toStdString(), c.saida.toStdString()) << qPrintable(c.args.join(' '));
+    }
+}
+
+TEST_F(Imprimir, RefusesWhatItCannotRunWithoutRunningAnything)
+{
+    struct Caso {
+        QStringList args;
+        const char *mensagem;
+    };
+    const Caso casos[] = {
+        {{"ProcedimentoQueNaoExiste"}, "procedimento desconhecido"},
+        {{"--var", "CodPedidoX=1", "DescontoProduto"}, "variável desconhecida: \"CodPedidoX\""},
+        {{"--mostrar", "Nada", "DescontoProduto"}, "variável desconhecida: \"Nada\""},
+        {{"--var", "ImprimirDireto=1a", "DescontoProduto"}, "ImprimirDireto deve ser um número inteiro"},
+        {{"--var", "ImprimirDireto=256", "DescontoProduto"}, "de 0 a 255"},
+        {{"--var", "QtdVias=", "DescontoProduto"}, "QtdVias deve ser um número inteiro"},
+        {{"--var", "CodPedido", "DescontoProduto"}, "Nome=Valor"},
+        {{"--var", "=12", "DescontoProduto"}, "Nome=Valor"},
+        {{"--empresa", "9", "DescontoProduto"}, "empresa 9 não encontrada"},
+        {{"--empresa", "dois", "DescontoProduto"}, "--empresa deve ser um código inteiro"},
+        {{"--usuario", "7", "DescontoProduto"}, "usuário 7 não encontrado"},
+        {{"DescontoProduto", "CarregarImpressoraPadrao"}, "um procedimento por vez"},
+        {{"--var", "ModeloImpressao=9"}, "falta o procedimento"},
+        {{"--pdf"}, "falta a pasta"},
+        {{"--imprimir", "DescontoProduto"}, "opção desconhecida"},
+        // The procedure's own refusal of a model that is no number.
+        {{"--var", "ModeloImpressao=nove", "DescontoProduto"}, "Modelo de impressão inválido"},
+    };
+    for (const Caso &c : casos) {
+        const Execucao r = run(c.args + QStringList{"--mostrar", "ModeloImpressao"});
+        EXPECT_EQ(r.codigo, 2) << qPrintable(c.args.join(' '));
+        EXPECT_TRUE(r.erros.contains(QString::fromUtf8(c.mensagem))) << qPrintable(c.args.join(' ')) << "\n"
+                                                                     << qPrintable(r.erros);
+        EXPECT_FALSE(r.saida.contains("ModeloImpressao=")) << qPrintable(c.args.join(' '));
+    }
+}
+
+TEST_F(Imprimir, DatabaseThatCannotBeOpenedIsReported)
+{
+    QFile f(db.home().file("frota.db"));
+    db.connection().setDisconnected();
+    QFile::remove(db.home().file("frota.db-wal"));
+    QFile::remove(db.home().file("frota.db-shm"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("isto não é um banco de dados, é só um texto comprido o bastante para ter um cabeçalho");
+    f.close();
+    const Execucao r = run({"DescontoProduto"});
+    EXPECT_EQ(r.codigo, 2);
+    EXPECT_TRUE(r.erros.contains("banco de dados")) << qPrintable(r.erros);
+}

@@ -1,0 +1,123 @@
+// One document of each family of the sale documents, run through frota-imprimir on the demo
+// database the way support staff run it, written to PDF and read back with pdftotext.
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "support/Programs.h"
+#include "support/ReportReaders.h"
+
+namespace {
+
+struct Execucao {
+    int codigo = -1;
+    QString saida;
+    QString erros;
+};
+
+class ImprimirVendas : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        pasta = new QTemporaryDir;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FROTA_HOME"), pasta->path());
+        p.setProcessEnvironment(env);
+        p.start(frota::test::builtProgram(QStringLiteral("frota-demodb")), {});
+        p.waitForFinished(60000);
+        demoCriado = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    static void TearDownTestSuite()
+    {
+        delete pasta;
+        pasta = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(demoCriado) << "frota-demodb failed";
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
+    }
+
+    Execucao run(const QStringList &args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FROTA_HOME"), pasta->path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(frota::test::builtProgram(QStringLiteral("frota-imprimir")), args);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        Execucao r;
+        r.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.saida = QString::fromUtf8(p.readAllStandardOutput());
+        r.erros = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+    static QTemporaryDir *pasta;
+    static bool demoCriado;
+    QTemporaryDir saidas;
+};
+
+QTemporaryDir *ImprimirVendas::pasta = nullptr;
+bool ImprimirVendas::demoCriado = false;
+
+} // namespace
+
+TEST_F(ImprimirVendas, OneDocumentOfEachFamilyReadBackFromItsPdf)
+{
+    struct Caso {
+        const char *procedimento;
+        const char *pedido;
+        const char *arquivo;     // the PDF it writes
+        QStringList textos;      // what the PDF must show
+    };
+    const Caso casos[] = {
+        {"ImpressaoLogo", "1001", "01_RVendaDesc.pdf",
+         {"Transportadora Exemplo", "Nº 1001", "20 - Maria Aparecida Lima", "Pneu 175/70 R14", "Azul Sereno", "DEVOLUÇÕES",
+          "Palheta do limpador", "Alinhamento e balanceamento", "João Batista, Pedro Henrique", "Boleto Bancário",
+          "2.180,00", "Entraga programada para"}},
+        {"ImpressaoLogoVeiculo", "1001", "01_ppRVendaVeiculoDesc.pdf",
+         {"BRA2E19", "Gol", "ANO", "COR", "Branco", "CNPJ 12.345.678/0001-95", "Garantia de 90 dias"}},
+        {"ImpressaoLogoVeiculo", "1003", "01_ppROrcamentoDesc.pdf",
+         {"ORÇAMENTO", "MGA7C45", "Hilux", "À Vista", "Garantia de 90 dias"}},
+        {"ImpressaoOSSemProduto", "1004", "01_ppRServicoSProd.pdf",
+         {"ORDEM DE SERVIÇO", "SPX1A23", "Troca de óleo e filtro", "Revisão de freios", "Pastilhas e discos dianteiros",
+          "Roberto (motorista)"}},
+        {"ImpressaoCheckList", "1004", "01_ppRCheckList.pdf", {"CHECK LIST", "Pneus e calibragem", "SPX1A23"}},
+        {"ImpressaoMFA4", "1001", "01_RVendasMFolha.pdf",
+         {"Tinta manipulada sob encomenda não pode ser devolvida", "Vencimento", "Palheta do limpador", "-35,00",
+          "2.180,00"}},
+        {"ImprimiPesagemVenda", "1005", "01_ppRPesagemVenda.pdf", {"TICKET DE PESAGEM", "Via 1", "Via 4", "12.800,000",
+                                                                   "Brita 1 a granel"}},
+    };
+    for (const Caso &c : casos) {
+        const QString destino = saidas.filePath(QString::fromLatin1(c.procedimento) + c.pedido);
+        const Execucao r = run({"--empresa", "1", "--usuario", "1", "--var", "CodEmpresaRelatorio=1", "--var",
+                                QStringLiteral("CodPedido=%1").arg(c.pedido), "--var", "ImprimirDireto=1", "--pdf", destino,
+                                c.procedimento});
+        const std::string ctx = std::string(c.procedimento) + " " + c.pedido;
+        EXPECT_EQ(r.codigo, 0) << ctx << "\n" << r.erros.toStdString();
+        const QString pdf = QDir(destino).filePath(QString::fromLatin1(c.arquivo));
+        ASSERT_TRUE(QFile::exists(pdf)) << ctx << ": " << r.saida.toStdString() << r.erros.toStdString();
+        EXPECT_EQ(r.saida.trimmed(), pdf) << ctx;
+        const QString texto = frota::test::pdfText(pdf);
+        for (const QString &t : c.textos)
+            EXPECT_TRUE(texto.contains(t)) << ctx << ": \"" << t.toStdString() << "\" not in\n" << texto.toStdString();
+    }
+}
+
+TEST_F(ImprimirVendas, RefusedSaleWritesNoFileAndFails)
+{
+    const QString destino = saidas.filePath(QStringLiteral("recusa"));
+    const Execucao r = run({"--var", "CodEmpresaRelatorio=1", "--var", "CodPedido=4242", "--pdf", destino, "ImpressaoLogo"});
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_TRUE(r.erros.contains("Pedido não encontrado")) << r.erros.toStdString();
+    EXPECT_TRUE(QDir(destino).entryList(QDir::Files).isEmpty());
+}
