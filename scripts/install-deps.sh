@@ -12,7 +12,7 @@ PKGS=(
   libxml2-dev libxmlsec1-dev libxmlsec1-openssl libssl-dev libcurl4-openssl-dev zlib1g-dev
   xmlsec1 libxml2-utils zbar-tools tinyproxy openssl openjdk-17-jdk-headless
   libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils python3-xlrd unrtf
+  poppler-utils python3-xlrd unrtf python3-aiosmtpd
   fonts-dejavu-core fonts-liberation2 adwaita-icon-theme xdg-utils qt6-translations-l10n
 )
 missing=()

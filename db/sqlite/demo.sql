@@ -374,9 +374,50 @@ VALUES (1, '65', '1', 1, 'P', 1, 'Aditivo para radiador 1 L', '7890000000017', '
         1, 25.90, 25.90, '000', 0, 3, 25.90, 18, 4.66, '01', 25.90, 1.65, 0.43, '01', 25.90, 7.60, 1.97);
 INSERT INTO NOTA_FISCAL_PARCEL (EMPCODIGO, MODELO, SERIE, NF, PARCEL, FROMPAG, NFVAL, NFVENC)
 VALUES (1, '65', '1', 1, 1, 5, 25.90, date('now', 'localtime'));
+-- Bank slips -------------------------------------------------------------------------------
+-- A Banco do Brasil collection account (agreement of 7 digits, portfolio 17) and three open
+-- installments of two customers due in the coming weeks. Title 1 covers cash receipt 1 (one
+-- sale), so its slips carry detail lines. Interest R$ 0,50 a day and a 2 % fine.
+
+UPDATE PARAMPROG SET MORADIA = 0.50, MULTA = 2 WHERE EMPCODIGO = 1;
+
+INSERT OR IGNORE INTO BANCO (BANCO, BANCNOME) VALUES (1, 'Banco do Brasil S.A.');
+INSERT INTO CONT_BANC (EMPCODIGO, BANCO, CONTBAN, CONTAGENCIA, CARTEIRA, VARIACAO, Convenio,
+                       CONTBANCTITULAR, DOCUMENT)
+VALUES (1, 1, '12345-6', '1234-5', '17', '019', '1234567', 'Transportadora Exemplo Ltda',
+        '12.345.678/0001-95');
+
+INSERT OR IGNORE INTO MUNICIPIOS (CODIGO, MUNICIPIO) VALUES (3509502, 'Campinas'), (3525904, 'Jundiaí');
+INSERT INTO CLIENTE (CLIECODIGO, CLIENOME, TIPCAD, CLIESITUACAO, CLIEFISIJUR, CLIECNPJ, CLIECPF) VALUES
+    (30, 'Mercado Bom Preço Ltda', 1, 'L', 'J', '22.333.444/0001-05', ''),
+    (31, 'José Carlos Pereira', 1, 'L', 'F', '', '987.654.321-00');
+-- Billing addresses are of type 4.
+INSERT INTO CLIENTE_ENDERECO (CLIECODIGO, SEGEND, ENDTIP, ENDERE, NUMERO, BAIRRO, CIDADE, ENDUF, CEP) VALUES
+    (30, 1, 1, 'Avenida Brasil', '2000', 'Jardim Guanabara', 3509502, 'SP', '13070-178'),
+    (30, 2, 4, 'Rua Coronel Quirino', '845', 'Cambuí', 3509502, 'SP', '13025-001'),
+    (31, 1, 1, 'Rua do Retiro', '77', 'Anhangabaú', 3525904, 'SP', '13208-010');
+
+INSERT OR IGNORE INTO TIPO_SAIDA (TIPSAID, TIPSAIDNOME, GERVEND) VALUES (1, 'Venda', 'S');
+INSERT INTO SAIDA (EMPCODIGO, PEDIDO, SAIDATA, CLIECODIGO, SAIDTIP, SAIDVALPROD, VALFRETCOB, TOTSERV,
+                   VALJURO, VALDESCADI, VALHAVER)
+VALUES (1, 3001, date('now', 'localtime', '-5 days'), 30, 1, 2450.00, 50.00, 0, 0, 0, 0);
+INSERT INTO CAIXA_RECEB_PEDIDO (EMPCOD, CODIGO, CODVEN, CANCELADO) VALUES (1, 1, 3001, 'N');
+
+INSERT INTO TIT_REC (EMPCODIGO, TITREC, CLIECODIGO, TITRECNUMDOC, TITRECDATA, BOLETOOBS, CAIREC) VALUES
+    (1, 1, 30, 'FT0001', date('now', 'localtime', '-5 days'), 'Pedido 3001', 1),
+    (1, 2, 31, 'FT0002', date('now', 'localtime', '-1 days'), '', NULL);
+INSERT INTO PARCEL_TITREC (EMPCODIGO, TITREC, PARCTITREC, PARTITRECVENC, PARTITRECVAL, NROBANCO,
+                           NROCONTA, NOSSONRO, VALBOLETO, VENBOLETO, BOLETOOBS) VALUES
+    (1, 1, '1', date('now', 'localtime', '+10 days'), 1250.00, 1, '12345-6', '1', 1250.00,
+     date('now', 'localtime', '+10 days'), 'Parcela 1 de 2'),
+    (1, 1, '2', date('now', 'localtime', '+40 days'), 1250.00, 1, '12345-6', '2', 1250.00,
+     date('now', 'localtime', '+40 days'), 'Parcela 2 de 2'),
+    (1, 2, '1', date('now', 'localtime', '+15 days'), 389.90, 1, '12345-6', '3', 389.90,
+     date('now', 'localtime', '+15 days'), '');
+
 
 -- Booklets, receipts of titles, labels, sheets, transfers and management reports -------------
--- Own codes (customers 30-31, products 200-202, sales 2001-2003, depots 2-3), so that these
+-- Own codes (customers 40-41, products 200-202, sales 2001-2003, depots 2-3), so that these
 -- documents print whatever else the demo holds.
 
 UPDATE EMPRESA SET PAGAVELEM = 'Pagável em qualquer loja da rede até o vencimento' WHERE EMPCODIGO = 1;
@@ -390,9 +431,9 @@ INSERT INTO FORMA_PAGTO (FORMPAG, FORMPAGTIPO) VALUES (6, 'Cheque'), (7, 'Credi�
 INSERT INTO TIPO_COB (cod_tip, nom_tip) VALUES (1, 'Carteira'), (2, 'Banco');
 INSERT INTO CLIENTE (CLIECODIGO, CLIENOME, TIPCAD, CLIESITUACAO, CLIEENDERECO, CLIECIDADE, CLIEUF,
                      CLIECEP, CLIEFISIJUR, CLIECPF, CLIECNPJ) VALUES
-    (30, 'Ana Beatriz Rocha', 1, 'L', 'Rua José Paulino, 410', 'Campinas', 'SP', '13013-001', 'F',
+    (40, 'Ana Beatriz Rocha', 1, 'L', 'Rua José Paulino, 410', 'Campinas', 'SP', '13013-001', 'F',
      '529.982.247-25', ''),
-    (31, 'Comercial Ipê Ltda', 1, 'L', 'Avenida Brasil, 2300', 'Valinhos', 'SP', '13270-000', 'J',
+    (41, 'Comercial Ipê Ltda', 1, 'L', 'Avenida Brasil, 2300', 'Valinhos', 'SP', '13270-000', 'J',
      '', '45.723.174/0001-10');
 
 -- Sales of the management reports: two sales today and yesterday, one cancelled, a return.
@@ -412,9 +453,9 @@ INSERT INTO PRODUTO_GRADE_COD (PRODUTO, GRADE, CODIGO) VALUES
 
 INSERT INTO SAIDA (EMPCODIGO, PEDIDO, SAIDATA, CLIECODIGO, SAIDTIP, SAIDVALPROD, VALFRETCOB,
                    TOTSERV, VALDESCADI, VALHAVER, VALCUSTO, FRETCUST, CANCELADO) VALUES
-    (1, 2001, date('now', 'localtime'), 30, 1, 259.70, 0, 0, 0, 0, 140.00, 0, 'N'),
-    (1, 2002, date('now', 'localtime', '-1 day'), 31, 1, 479.70, 15.00, 0, 10.00, 0, 260.00, 12.00, 'N'),
-    (1, 2003, date('now', 'localtime', '-1 day'), 31, 1, 159.90, 0, 0, 0, 0, 80.00, 0, 'S');
+    (1, 2001, date('now', 'localtime'), 40, 1, 259.70, 0, 0, 0, 0, 140.00, 0, 'N'),
+    (1, 2002, date('now', 'localtime', '-1 day'), 41, 1, 479.70, 15.00, 0, 10.00, 0, 260.00, 12.00, 'N'),
+    (1, 2003, date('now', 'localtime', '-1 day'), 41, 1, 159.90, 0, 0, 0, 0, 80.00, 0, 'S');
 INSERT INTO SAIDA_PROD (EMPCODIGO, PEDIDO, ITEM, PRODUTO, SAIDPRODQUANT, SAIDPRODUNID,
                         SAIDPRODVALUN, SAIDPRODVALDESC) VALUES
     (1, 2001, 1, 200, 2, 'UN', 49.90, 0),
@@ -423,12 +464,18 @@ INSERT INTO SAIDA_PROD (EMPCODIGO, PEDIDO, ITEM, PRODUTO, SAIDPRODQUANT, SAIDPRO
     (1, 2003, 1, 201, 1, 'UN', 159.90, 0);
 INSERT INTO SAIDA_PROD_ENT (EMPCODIGO, PEDIDO, PRODUTO, SAIDPRODQUANT, SAIDPRODUNID, SAIDPRODVALUN)
 VALUES (1, 2002, 201, 1, 'UN', 159.90);
+INSERT INTO PARCELSAIDA (EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG, TITINT) VALUES
+    (1, 2001, 1, 86.57, date('now', 'localtime', '+1 month'), 7, 'T'),
+    (1, 2001, 2, 86.57, date('now', 'localtime', '+2 months'), 7, 'T'),
+    (1, 2001, 3, 86.56, date('now', 'localtime', '+3 months'), 7, 'T'),
+    (1, 2002, 1, 484.70, date('now', 'localtime', '-1 day'), 1, ''),
+    (1, 2003, 1, 159.90, date('now', 'localtime', '-1 day'), 1, '');
 
 -- Booklet: cash receipt 301 took in sale 2001; its title has three monthly installments.
 INSERT INTO CAIXA_RECEB_PEDIDO (EMPCOD, CODIGO, CODVEN, EMPVEN) VALUES (1, 301, 2001, 1);
 INSERT INTO TIT_REC (EMPCODIGO, TITREC, CLIECODIGO, TITRECNUMDOC, TITRECDATA, CAIREC, FORMPAG,
                      COBCOD) VALUES
-    (1, 3001, 30, 'V2001', date('now', 'localtime'), 301, 7, 1);
+    (1, 3001, 40, 'V2001', date('now', 'localtime'), 301, 7, 1);
 INSERT INTO PARCEL_TITREC (EMPCODIGO, TITREC, PARCTITREC, PARTITRECVENC, PARTITRECVAL,
                            PARTITRECSALDPG, PARTITRECABFEC) VALUES
     (1, 3001, '1', date('now', 'localtime', '+1 month'), 86.57, 86.57, 'A'),
@@ -438,8 +485,8 @@ INSERT INTO PARCEL_TITREC (EMPCODIGO, TITREC, PARCTITREC, PARTITRECVENC, PARTITR
 -- Receipt of titles 401: two installments of title 3002 paid in cash and by cheque, change, and
 -- the rest renegotiated into title 3003 of three installments.
 INSERT INTO TIT_REC (EMPCODIGO, TITREC, CLIECODIGO, TITRECNUMDOC, TITRECDATA, FORMPAG, RECEBTIT)
-VALUES (1, 3002, 31, 'V1890', date('now', 'localtime', '-3 months'), 7, NULL),
-       (1, 3003, 31, 'RN401', date('now', 'localtime'), 7, 401);
+VALUES (1, 3002, 41, 'V1890', date('now', 'localtime', '-3 months'), 7, NULL),
+       (1, 3003, 41, 'RN401', date('now', 'localtime'), 7, 401);
 INSERT INTO PARCEL_TITREC (EMPCODIGO, TITREC, PARCTITREC, PARTITRECVENC, PARTITRECVAL,
                            PARTITRECSALDPG, PARTITRECABFEC) VALUES
     (1, 3002, '1', date('now', 'localtime', '-2 months'), 300.00, 0, 'F'),
@@ -448,7 +495,7 @@ INSERT INTO PARCEL_TITREC (EMPCODIGO, TITREC, PARCTITREC, PARTITRECVENC, PARTITR
     (1, 3003, '2', date('now', 'localtime', '+2 months'), 100.00, 100.00, 'A'),
     (1, 3003, '3', date('now', 'localtime', '+3 months'), 100.00, 100.00, 'A');
 INSERT INTO RECEB_TIT (EMPCODIGO, RECEBTIT, CLIECODIGO, DATALAN, VALCHEQ, VALDINH, VALRENEG, VTROCO)
-VALUES (1, 401, 31, datetime('now', 'localtime'), 200.00, 120.00, 300.00, 20.00);
+VALUES (1, 401, 41, datetime('now', 'localtime'), 200.00, 120.00, 300.00, 20.00);
 INSERT INTO TIT_REC_BAIXA_SIMULADA (EMPCODIGO, RECEBTIT, EMPBAIX, TITREC, PARCTITREC, VALBAIX,
                                     VALTOTAL, ATRASO, MULTA, JUROS, DESCOTO, VALRECB) VALUES
     (1, 401, 1, 3002, '1', 300.00, 306.00, 61, 6.00, 0, 0, 306.00),
@@ -477,8 +524,8 @@ INSERT INTO ENTRA_PROD_GRADE (EMPCODIGO, ORDCOMP, PRODUTO, GRADE1, GRADE2, GRADE
 -- Production sheets 601 and 602.
 INSERT INTO FICHA (cod_ficha, cod_banca, cod_cli, cod_pro, COR, cod_ped, dat_cad, descricao,
                    quant_incial) VALUES
-    (601, 31, 30, 200, 1, 2001, date('now', 'localtime'), 'Estampar frente e costas', 120),
-    (602, 31, 31, 201, 2, 2002, date('now', 'localtime'), 'Bordar logotipo no bolso', 40);
+    (601, 41, 40, 200, 1, 2001, date('now', 'localtime'), 'Estampar frente e costas', 120),
+    (602, 41, 41, 201, 2, 2002, date('now', 'localtime'), 'Bordar logotipo no bolso', 40);
 
 -- A payment (501) of the first fuel payable.
 INSERT INTO TIT_PAG_BAIXA (EMPBAIXA, CODPAG, TITPAG, EMPCODIGO, VALTOTAL, DATABAIX, SITUACAO)

@@ -11,3 +11,9 @@ TJanelaPrincipal &JanelaPrincipal()
     static TJanelaPrincipal janela;
     return janela;
 }
+
+TFormularioPedido &FormularioPedido()
+{
+    static TFormularioPedido formulario;
+    return formulario;
+}

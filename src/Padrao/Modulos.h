@@ -1,6 +1,6 @@
 #pragma once
 // What the shared routines and the windows ask of the modules built above them: the report
-// module (DMPrint) and the main window (FPrincipal). Each module fills its part when it is
+// module (DMPrint), the main window (FPrincipal) and the order print form. Each module fills its part when it is
 // created and empties it when it goes; a part left empty is skipped, as the routines skip a
 // module that does not exist.
 
@@ -31,5 +31,14 @@ struct TJanelaPrincipal {
     std::function<void(const QStringList &nomes, int escolhida)> MostrarLojas;
 };
 
+struct TFormularioPedido {
+    // Loads order `pedido` of company `empresa` and prints it in mode `modo` ("M": the 80-column
+    // documents; "40C": the 40-column receipt, as a raw job when `impDiretaNova` is not 0).
+    // False with *erro when it failed.
+    std::function<bool(int empresa, const QString &modo, int pedido, quint8 impDiretaNova, QString *erro)>
+        ImprimirPedido;
+};
+
 TModuloRelatorios &ModuloRelatorios();
 TJanelaPrincipal &JanelaPrincipal();
+TFormularioPedido &FormularioPedido();

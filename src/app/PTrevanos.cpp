@@ -14,6 +14,7 @@
 #include "fiscal/UDMS1.h"
 #include "fleet/PesquisasCadastros.h"
 #include "fleet/SpAbastecimentoFim.h"
+#include "orderprint/UImpPedido.h"
 #include "platform/ui/ReportPreview.h"
 #include "platform/ui/UiServices.h"
 #include "reports/UDMPrint.h"
@@ -48,6 +49,8 @@ std::unique_ptr<ObjetosPrograma> IniciarPrograma(const QStringList &argumentos)
     frota::fleet::RegistrarPesquisasCadastros();
     objetos->dm1 = std::make_unique<TDM1>();          // DM1: configuration and connections; connects nothing
     objetos->dmPrint = std::make_unique<TDMPrint>();  // DMPrint: report module, its own configuration
+    // The report module hands orders to the order print form, which lies above it.
+    RegistrarImpressaoPedido();
     objetos->dms1 = std::make_unique<TDMS1>();        // DMS1: fiscal module, points its connections
     objetos->principal = std::make_unique<TFPrincipal>();
     FPrincipal = objetos->principal.get();

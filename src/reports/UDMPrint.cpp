@@ -20,6 +20,7 @@
 #include "platform/print/PrinterSystem.h"
 #include "platform/report/DataPipeline.h"
 #include "reports/FuncoesServidor.h"
+#include "reports/boletos/SpTituloRecBoletoAtualizarTit.h"
 #include "reports/vendas/ServidorVendas.h"
 
 TDMPrint *DMPrint = nullptr;
@@ -93,6 +94,9 @@ TDMPrint::TDMPrint(QObject *parent)
 
     // The server functions the report statements call, before any connection opens.
     RegistrarFuncoesServidor();
+    // The slip run's procedure on the embedded database (the company's server has its own).
+    RegistrarSpTituloRecBoletoAtualizarTit();
+
     DataModuleCreate();
 }
 

@@ -19,20 +19,31 @@
 //                            CarregarModelo (reports/Modelos.h)
 // The module variables stay members of this class, whichever family reads them.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
+#include <QDate>
 #include <QObject>
 #include <QString>
+#include <vector>
 
+#include "core/Currency.h"
+#include "platform/boleto/SlipBatch.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionDescription.h"
 #include "platform/db/Query.h"
+#include "platform/db/ServerObjects.h"
 #include "platform/ui/ImageList.h"
 #include "reports/carnes/DadosCarne.h"
 #include "reports/etiquetas/DadosEtiqueta.h"
 #include "reports/gerenciais/FiltrosGerenciais.h"
 #include "reports/recibos/DadosRecibo.h"
+#include "reports/boletos/FiltroBoleto.h"
+
+struct DetalheBoleto;
+struct ParcelaBoleto;
+struct ContaDaParcela;
 #include "reports/vendas/ConjuntoDados.h"
 
 namespace frota {
@@ -214,6 +225,67 @@ public:
     void ImprimirVendaAgrupMes();        // FiltroVendas, TituloRelatorio, DescricaoFiltro
     // DepositoOrigem, DepositoDestino and DataTransferencia of the transfer CodMovEstoque.
     void TransferenciaDepositos();
+    // --- hand-over to the order print form (UDMPrint_Pedido.cpp) ------------------------------
+    // ImpressaoTermica := 0; order CodPedido (an integer) of company CodEmpresaRelatorio (the
+    // login company when blank) printed by the order print form in its 80-column mode, its
+    // 40-column route following ImprimirDireto. A CodPedido or CodEmpresaRelatorio that is not an
+    // integer prints nothing. Every failure is shown and gives false.
+    bool ImpressaoMFMatricial();
+
+    // --- bank slips (UDMPrint_Boletos.cpp) -------------------------------------------------------
+    // Builds one slip per installment of FiltroBoleto into ACBrBoleto1 (the list is cleared
+    // first and keeps the slips afterwards) and writes each slip's barcode, digitable line and
+    // "nosso número" back onto its installment, all in one transaction after every slip was
+    // built. Refused, with nothing written (ErroBoleto, or DbError from the database): an empty
+    // selection, an installment the selection names that does not exist, installments of
+    // different accounts, an account that is not registered, a bank without a slip rule, a
+    // refusal of SP_TITULO_REC_BOLETO_ATUALIZAR_TIT, a title the bank's rule refuses.
+    void CarregarBoleto();
+    // CarregarBoleto, then every slip of the list on A4 through the report sequence (straight
+    // to the printer when ImprimirDireto is 1, otherwise the report output dialog). Failures of
+    // the run are raised as by CarregarBoleto; a failed print shows its error and gives false.
+    bool ImpressaoBoleto();
+    // Builds the slips as CarregarBoleto (payee as the account's holder, acceptance "S", daily
+    // interest 0,50), writes their codes back, then mails them as one PDF to EmailDestino through
+    // the login company's SMTP settings (three attempts). MensagemEmail is cleared once the
+    // slips are built. Missing settings give "Servidor de e-mail não configurado" before anything
+    // is read or written; a failed send is raised (ErroBoleto) with the codes already written.
+    void BoletoEmail();
+    // Configures ACBrBoleto1 for the account (EmpresaBanco, NroBanco, NroConta) in ModoBoleto,
+    // unless that account is already loaded for that mode. The key is stored only after a
+    // successful load; a failed load clears it.
+    void CarregarContaACBR();
+    // The slips of ACBrBoleto1 as a report (one A4 page per slip); nullptr with *erro when a
+    // slip cannot be laid out.
+    std::unique_ptr<frota::report::Report> RelatorioBoletos(QString *erro = nullptr);
+
+    // The arguments of IncluirTituloBoleto, in their order.
+    struct TTituloBoleto {
+        QString NumeroDocumento;            // 1
+        QString EspecieDoc;                 // 2
+        QString Aceite;                     // 3: "S" accepts
+        QDate Vencimento;                   // 4
+        QDate DataDocumento;                // 5
+        QString Carteira;                   // 6
+        QString NossoNumero;                // 7
+        frota::Currency ValorDocumento;     // 8
+        QString NomeSacado;                 // 9
+        QString CNPJCPF;                    // 10
+        QString Logradouro, Numero, Bairro, Cidade, UF;   // 11-15
+        QString CEP;                        // 16
+        frota::Currency ValorAbatimento;    // 17
+        QString LocalPagamento;             // 18
+        frota::Currency ValorDesconto;      // 19
+        frota::Currency ValorMoraJuros;     // 20
+        QDate DataMoraJuros, DataDesconto, DataAbatimento, DataProtesto;   // 21-24
+        frota::Currency PercentualMulta;    // 25
+        QString Ocorrencia;                 // 26: "01" ... "18"
+        QString Instrucao1, Instrucao2;     // 27, 28
+        bool Verso = false;                 // 29
+        QString Mensagem1, Mensagem2;       // 30, 31
+    };
+    // Adds one title to ACBrBoleto1 with its detail lines (and TOTAL line) and returns true.
+    bool IncluirTituloBoleto(const TTituloBoleto &t, const std::vector<DetalheBoleto> &detalhes);
 
     // Inserts one error record into erro_sql of the support database (bound values).
     // False when the record could not be written; never raises.
@@ -232,6 +304,10 @@ public:
     frota::db::Query ADOQRecibo{ADOCRelatorio};    // receipt of titles (its statements in turn)
     frota::db::Query ADOQEtiquetaProduto{ADOCRelatorio};  // label rows (their statements in turn)
     frota::db::Query ADOQGerencial{ADOCRelatorio}; // management reports (their statements in turn)
+    frota::db::Query ADOQBolDetal{ADOCRelatorio};  // detail lines of a bank slip
+    frota::db::StoredProc ADOSPAtuBoletoTit{ADOCExecut, QStringLiteral("SP_TITULO_REC_BOLETO_ATUALIZAR_TIT")};
+    // The bank slips of the last run and the account they are built for.
+    frota::boleto::SlipBatch ACBrBoleto1;
     // The company header pipeline of the A4 reports (user name "DBPiEmpresa"): the row of
     // ADOQEmpresa as AbrirEmpresa read it.
     std::shared_ptr<frota::report::MemoryPipeline> ppDBPiEmpresa;
@@ -281,6 +357,8 @@ public:
     quint8 ImprimeVendedor = 0;
     int QtdLinhasPular = 0;
     quint8 ImpressaoTermica = 0;
+    // Bank-slip account last loaded, for the slip modes and for mode "R" (mode, company, bank
+    // and account; cleared when another company is loaded).
     // Sale documents. The SQL pieces chosen by AbrirtabelasVenda for the seller and referrer
     // columns and their joins; the product-name and kitchen-description expressions.
     QString IndicadorCliente;
@@ -348,6 +426,43 @@ public:
     QString DepositoOrigem;
     QString DepositoDestino;
     QString DataTransferencia;
+    // Bank slips: inputs.
+    TFiltroBoleto FiltroBoleto;
+    QString EmailDestino;       // recipients, separated by ";" or ","
+    QString AssuntoEmail;
+    QString MensagemEmail;
+    QString ArquivoRemessa;
+    bool BolHomologacao = false;
+    bool BolImprimirMensagemPadrao = false;
+    bool BolLeCedenteRetorno = false;
+    bool BolLerNossoNumeroCompleto = false;
+    bool BolRemoveAcentosArqRemessa = false;
+    // Bank slips: the account and the run.
+    QString ModoBoleto;         // "I" slips, "E" e-mail, "R" remittance
+    QString LayoutCNAB;         // "240", anything else CNAB 400
+    QString EmpresaBanco;
+    QString NroBanco;
+    QString NroConta;
+    int NumeroBanco = 0;
+    QString DigitoAgencia;
+    QString DigitoConta;
+    QString NomeCedente;
+    QString ClienteBoleto;
+    QString TituloBoleto;
+    QString EmpresaTituloBoleto;
+    int QtdBoletos = 0;
+    QString CodigoBarras;
+    QString LinhaDigitavel;
+    QString NossoNumero;
+    std::array<QString, 6> EnderecoSacado;        // street, number, district, city, UF, postal code
+    std::array<QString, 6> EnderecoSacadoEmail;
+    QString SacadoEmail;
+    QString SmtpHost;
+    QString SmtpPorta;
+    QString SmtpUsuario;
+    QString SmtpSenha;
+    bool SmtpSSL = false;
+    frota::Currency TotalDetalheBoleto;
 
 private:
     // The sale's order and company as whole numbers (RecusaImpressao otherwise).
@@ -385,6 +500,13 @@ private:
     std::unique_ptr<frota::report::Report> modeloGerencial(const QString &arquivo,
                                                            std::shared_ptr<frota::report::DataPipeline> dados);
     void imprimirGerencial(const std::function<std::unique_ptr<frota::report::Report>()> &preparar);
+    // Bank slips: the account query of the selection on the shared query, the refresh of a
+    // title through the stored procedure, the one-account check, and the slips of the
+    // installments (with the e-mail's body lines when `corpo` is given).
+    std::vector<ContaDaParcela> lerContasBoleto();
+    void atualizarTituloBoleto();
+    void verificarContaUnica(const std::vector<ContaDaParcela> &contas);
+    void montarBoletos(const std::vector<ParcelaBoleto> &parcelas, bool email, QStringList *corpo);
     void abrirIniPrograma();
     bool imprimir(frota::report::Report &relatorio);
 

@@ -207,7 +207,7 @@ TEST_F(Demo, SalesCoverWhatTheSaleDocumentsShow)
              "(SELECT group_concat(SAIDPRODQUANT||'*'||SAIDPRODVALUN||'-'||SAIDPRODVALDESC||'+'||VALJURP, ' ') "
              " FROM SAIDA_PROD P WHERE P.EMPCODIGO=S.EMPCODIGO AND P.PEDIDO=S.PEDIDO AND CANCEL='N' AND ITEM_PAI=0) AS ITENS, "
              "(SELECT group_concat(PARCVAL, ' ') FROM PARCELSAIDA X WHERE X.EMPCODIGO=S.EMPCODIGO AND X.PEDIDO=S.PEDIDO) AS PARCELAS, "
-             "ORCASN FROM SAIDA S ORDER BY PEDIDO");
+             "ORCASN FROM SAIDA S WHERE PEDIDO < 3000 ORDER BY PEDIDO");   // 3001: the slips' receipt, no items
     q.open();
     int sales = 0;
     for (; !q.eof(); q.next(), ++sales) {

@@ -68,7 +68,19 @@ QStringList DocumentosTest::mensagens() const
 
 QStringList codigosDeBarras(const QString &pdf)
 {
-    return barcodesInPdf(pdf);
+    // One reading per symbology, so that each code carries the symbology it was read as.
+    const std::pair<const char *, const char *> tipos[] = {
+        {"ean13", "EAN-13:"}, {"code128", "CODE-128:"}, {"code39", "CODE-39:"}};
+    QStringList codigos;
+    for (const auto &[simbologia, prefixo] : tipos) {
+        QString erro;
+        const QStringList lidos = pdfBarcodes(pdf, {QString::fromLatin1(simbologia)}, &erro);
+        if (!erro.isEmpty())
+            codigos << erro;
+        for (const QString &c : lidos)
+            codigos << QString::fromLatin1(prefixo) + c;
+    }
+    return codigos;
 }
 
 } // namespace frota::test

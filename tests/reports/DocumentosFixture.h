@@ -41,7 +41,8 @@ protected:
 };
 
 // The barcodes on the pages of a PDF as zbarimg decodes them at 300 dpi: "TYPE:data" per code
-// ("EAN-13:7891234567895", "CODE-128:ABC", "CODE-39:1001"), page by page.
+// ("EAN-13:7891234567895", "CODE-128:ABC", "CODE-39:1001"), symbology by symbology and page by
+// page; zbarimg reads the same code once on a page.
 QStringList codigosDeBarras(const QString &pdf);
 
 } // namespace frota::test

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTextDocument>
 
 namespace frota::test {
@@ -57,6 +58,36 @@ int pdfPages(const QString &file)
         if (line.startsWith(QLatin1String("Pages:")))
             return line.mid(6).trimmed().toInt();
     return -1;
+}
+
+QStringList pdfBarcodes(const QString &file, const QStringList &symbologies, QString *error)
+{
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("pagina"));
+    const ToolResult images = runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"),
+                                                                   QStringLiteral("-gray"), QStringLiteral("-png"), file, prefix});
+    if (images.exitCode != 0) {
+        if (error)
+            *error = QStringLiteral("pdftoppm: ") + images.err;
+        return {};
+    }
+    QStringList args = {QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sdisable")};
+    for (const QString &s : symbologies)
+        args << QStringLiteral("-S%1.enable").arg(s);
+    QStringList pages = QDir(dir.path()).entryList({QStringLiteral("pagina*.png")}, QDir::Files, QDir::Name);
+    QStringList codes;
+    for (const QString &page : pages) {
+        const ToolResult r = runTool(QStringLiteral("zbarimg"), args + QStringList{dir.filePath(page)});
+        // zbarimg exits with 4 when it found nothing on the page.
+        if (r.exitCode != 0 && r.exitCode != 4) {
+            if (error)
+                *error = QStringLiteral("zbarimg: ") + r.err;
+            return {};
+        }
+        for (const QString &line : r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            codes << line.trimmed();
+    }
+    return codes;
 }
 
 QString rtfText(const QString &file)
@@ -198,24 +229,6 @@ std::unique_ptr<report::Report> fuelReport(const std::vector<FuelRow> &rows)
     rep->addPipeline(fuelPipeline(rows));
     rep->addPipeline(companyPipeline());
     return rep;
-}
-
-QStringList barcodesInPdf(const QString &pdf)
-{
-    QTemporaryDir dir;
-    const QString prefix = dir.filePath(QStringLiteral("page"));
-    if (runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf, prefix})
-            .exitCode
-        != 0)
-        return {QStringLiteral("pdftoppm failed")};
-    QStringList codes;
-    const QStringList pages = QDir(dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name);
-    for (const QString &p : pages) {
-        const ToolResult r = runTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), dir.filePath(p)});
-        for (const QString &line : r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            codes << line.trimmed();
-    }
-    return codes;
 }
 
 } // namespace frota::test

@@ -29,10 +29,10 @@ QString pdfText(const QString &file);
 QString pdfDrawnText(const QString &file);
 // Page count by pdfinfo; -1 on failure.
 int pdfPages(const QString &file);
-// The barcodes on the pages of a PDF as zbarimg decodes them at 300 dpi, "TYPE:data" per code
-// ("EAN-13:7891234567895", "CODE-128:ABC", "CODE-39:1001"), page by page; zbarimg reads the
-// same code once on a page.
-QStringList barcodesInPdf(const QString &pdf);
+// The barcodes of a PDF's pages as zbarimg reads them from pdftoppm images (300 dpi), page by
+// page, only the symbologies named as zbar calls them ("i25", "ean13", "code128", "qrcode").
+// A page without a readable barcode adds nothing; *error says when a tool failed.
+QStringList pdfBarcodes(const QString &file, const QStringList &symbologies, QString *error = nullptr);
 // Text of an RTF file as unrtf reads it, one line per paragraph.
 QString rtfText(const QString &file);
 

@@ -80,6 +80,18 @@ struct Caso {
 
 const QStringList kEtiqueta = {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2"};
 
+// "TYPE:data" of the barcodes zbarimg reads on the PDF, symbology by symbology.
+QStringList codigosLidos(const QString &pdf)
+{
+    const std::pair<const char *, const char *> tipos[] = {
+        {"ean13", "EAN-13:"}, {"code128", "CODE-128:"}, {"code39", "CODE-39:"}};
+    QStringList codigos;
+    for (const auto &[simbologia, prefixo] : tipos)
+        for (const QString &c : frota::test::pdfBarcodes(pdf, {QString::fromLatin1(simbologia)}))
+            codigos << QString::fromLatin1(prefixo) + c;
+    return codigos;
+}
+
 QStringList mais(QStringList a, const QStringList &b)
 {
     return a << b;
@@ -94,11 +106,11 @@ TEST_F(ImprimirDocumentos, EachDocumentReadBackFromItsPdf)
     const Caso casos[] = {
         {"Carne", {"CodPedido=2001"}, "01_ppRCarne.pdf",
          {"RECIBO DO SACADO", "Ana Beatriz Rocha", "V2001", "86,57", "86,56", "Pagável em qualquer loja da rede"},
-         {"CODE-39:30"}},
+         {"CODE-39:40"}},
         {"CarneTitulo", {"FiltroCarne=titulos=3003;abertas=S"}, "01_ppRCarne.pdf",
-         {"Comercial Ipê Ltda", "RN401", "100,00"}, {"CODE-39:31"}},
+         {"Comercial Ipê Ltda", "RN401", "100,00"}, {"CODE-39:41"}},
         {"ReciboTituloRecTermica", {"CodRecebimento=401"}, "01_ppRReciboTituloRecTermica.pdf",
-         {"RECIBO", "Nº 0000000401", "31 - Comercial Ipê Ltda", "V1890", "306,00", "TOTAL GERAL", "600,00",
+         {"RECIBO", "Nº 0000000401", "41 - Comercial Ipê Ltda", "V1890", "306,00", "TOTAL GERAL", "600,00",
           "PARCELAS DA RENEGOCIAÇÃO", "RN401", "Pagamento", "Crediário", "Troco", "20,00", "Assinatura"},
          {}},
         {"ReciboTituloRecA4", {"CodRecebimento=401"}, "01_ppRReciboTituloRec.pdf",
@@ -164,7 +176,7 @@ TEST_F(ImprimirDocumentos, EachDocumentReadBackFromItsPdf)
         for (const QString &t : c.textos)
             EXPECT_TRUE(texto.contains(t)) << ctx << ": \"" << t.toStdString() << "\" not in\n" << texto.toStdString();
         if (!c.codigos.isEmpty()) {
-            QStringList lidos = frota::test::barcodesInPdf(pdf);
+            const QStringList lidos = codigosLidos(pdf);
             for (const QString &codigo : c.codigos)
                 EXPECT_TRUE(lidos.contains(codigo)) << ctx << ": " << codigo.toStdString() << " not in "
                                                     << lidos.join(' ').toStdString();

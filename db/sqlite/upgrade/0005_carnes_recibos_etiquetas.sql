@@ -1,4 +1,4 @@
--- Step 4: payment booklets, receipts of receivable titles, product labels, production sheets,
+-- Step 5: payment booklets, receipts of receivable titles, product labels, production sheets,
 -- stock transfers, receipts of paid payables and the sale figures of the management reports.
 --
 -- The rules of step 1 hold: texts read through CASE or concatenation are NOT NULL DEFAULT '',

@@ -1,0 +1,313 @@
+#include "platform/mail/SmtpClient.h"
+
+#include <cstring>
+#include <curl/curl.h>
+#include <mutex>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+namespace frota::mail {
+
+namespace {
+
+std::once_flag g_curlOnce;
+
+void ensureCurl()
+{
+    std::call_once(g_curlOnce, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool isPlainAscii(const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            return false;
+    }
+    return true;
+}
+
+// Base64 in lines of 76 characters, each ended by CR LF.
+QByteArray base64Lines(const QByteArray &data)
+{
+    const QByteArray b64 = data.toBase64();
+    QByteArray out;
+    out.reserve(b64.size() + b64.size() / 76 * 2 + 2);
+    for (qsizetype i = 0; i < b64.size(); i += 76) {
+        out += b64.mid(i, 76);
+        out += "\r\n";
+    }
+    return out;
+}
+
+// A header text: as it is when plain ASCII, otherwise RFC 2047 encoded words (base64, UTF-8),
+// each at most 75 characters and never splitting a character, folded onto continuation lines.
+QByteArray headerText(const QString &text)
+{
+    if (isPlainAscii(text))
+        return text.toLatin1();
+    QByteArrayList words;
+    QByteArray chunk;
+    const auto flush = [&] {
+        if (!chunk.isEmpty())
+            words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
+        chunk.clear();
+    };
+    // 39 bytes give 52 base64 characters: a word of 64, so that even the first one, after the
+    // header's name, keeps its line within 78 characters.
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype step = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QByteArray bytes = text.mid(i, step).toUtf8();
+        if (chunk.size() + bytes.size() > 39)
+            flush();
+        chunk += bytes;
+        i += step;
+    }
+    flush();
+    return words.join("\r\n ");
+}
+
+// A display name before an address: a quoted string when plain ASCII, encoded words otherwise.
+QByteArray displayName(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return QByteArray();
+    if (isPlainAscii(name)) {
+        QByteArray quoted = name.toLatin1();
+        quoted.replace("\\", "\\\\").replace("\"", "\\\"");
+        return "\"" + quoted + "\" ";
+    }
+    return headerText(name) + " ";
+}
+
+QByteArray dateHeader(const QDateTime &date)
+{
+    const int offset = date.offsetFromUtc() / 60;
+    const int abs = offset < 0 ? -offset : offset;
+    const QString zone = QStringLiteral("%1%2%3")
+                             .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                             .arg(abs / 60, 2, 10, QLatin1Char('0'))
+                             .arg(abs % 60, 2, 10, QLatin1Char('0'));
+    return (QLocale::c().toString(date, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")) + QLatin1Char(' ') + zone).toLatin1();
+}
+
+QByteArray randomToken()
+{
+    return QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+}
+
+QByteArray domainOf(const QString &address)
+{
+    const qsizetype at = address.lastIndexOf(QLatin1Char('@'));
+    return at < 0 ? QByteArray("localhost") : address.mid(at + 1).toLatin1();
+}
+
+// The body's lines with CR LF.
+QByteArray crlfText(const QString &text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return t.toUtf8();
+}
+
+QByteArray fileNameParameter(const QString &name)
+{
+    if (isPlainAscii(name) && !name.contains(QLatin1Char('"')) && !name.contains(QLatin1Char('\\')))
+        return "\"" + name.toLatin1() + "\"";
+    return "\"" + headerText(name) + "\"";
+}
+
+struct Upload {
+    const QByteArray *data;
+    qsizetype offset = 0;
+};
+
+size_t readUpload(char *buffer, size_t size, size_t count, void *userdata)
+{
+    auto *u = static_cast<Upload *>(userdata);
+    const qsizetype room = qsizetype(size * count);
+    const qsizetype left = u->data->size() - u->offset;
+    const qsizetype n = left < room ? left : room;
+    if (n > 0) {
+        memcpy(buffer, u->data->constData() + u->offset, size_t(n));
+        u->offset += n;
+    }
+    return size_t(n);
+}
+
+// Failures that another attempt cannot mend: the server refused the login, the certificate or
+// the message itself.
+bool worthRetrying(CURLcode code)
+{
+    switch (code) {
+    case CURLE_LOGIN_DENIED:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_SEND_FAIL_REWIND:
+    case CURLE_UPLOAD_FAILED:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+QStringList splitAddresses(const QString &text)
+{
+    QStringList out;
+    for (const QString &piece : text.split(QRegularExpression(QStringLiteral("[;,]")))) {
+        const QString a = piece.trimmed();
+        if (!a.isEmpty())
+            out << a;
+    }
+    return out;
+}
+
+bool isValidAddress(const QString &address)
+{
+    static const QRegularExpression re(QStringLiteral("^[^\\s<>()\\[\\],;:\"@]+@[^\\s<>()\\[\\],;:\"@]+\\.[^\\s<>()\\[\\],;:\"@]+$"));
+    return re.match(address).hasMatch();
+}
+
+QByteArray composeMessage(const Message &m, const QDateTime &date)
+{
+    QByteArray out;
+    out += "Date: " + dateHeader(date) + "\r\n";
+    // The address goes on a line of its own when the name's last line leaves no room for it.
+    const QByteArray name = displayName(m.fromName);
+    const QByteArray address = "<" + m.fromAddress.toLatin1() + ">";
+    const QByteArray nameLastLine = name.mid(name.lastIndexOf('\n') + 1);
+    const bool fold = !name.isEmpty() && (name.contains('\n') ? 0 : 6) + nameLastLine.size() + address.size() > 78;
+    out += "From: " + (fold ? name.trimmed() + "\r\n " : name) + address + "\r\n";
+    QByteArrayList to;
+    for (const QString &a : m.to)
+        to << a.toLatin1();
+    out += "To: " + to.join(",\r\n ") + "\r\n";
+    out += "Subject: " + headerText(m.subject) + "\r\n";
+    out += "Message-ID: <" + QByteArray::number(date.toMSecsSinceEpoch()) + "." + randomToken() + "@"
+           + domainOf(m.fromAddress) + ">\r\n";
+    out += "MIME-Version: 1.0\r\n";
+
+    const QByteArray textHeaders = "Content-Type: text/plain; charset=UTF-8\r\n"
+                                   "Content-Transfer-Encoding: base64\r\n";
+    const QByteArray body = base64Lines(crlfText(m.body));
+    if (m.attachments.empty()) {
+        out += textHeaders + "\r\n" + body;
+        return out;
+    }
+    const QByteArray boundary = "=_frota_" + randomToken() + randomToken();
+    out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
+    out += "This is a multi-part message in MIME format.\r\n";
+    out += "--" + boundary + "\r\n" + textHeaders + "\r\n" + body;
+    for (const Attachment &a : m.attachments) {
+        const QByteArray name = fileNameParameter(a.fileName);
+        out += "--" + boundary + "\r\n";
+        out += "Content-Type: " + (a.contentType.isEmpty() ? QByteArray("application/octet-stream") : a.contentType)
+               + "; name=" + name + "\r\n";
+        out += "Content-Disposition: attachment; filename=" + name + "\r\n";
+        out += "Content-Transfer-Encoding: base64\r\n\r\n";
+        out += base64Lines(a.data);
+    }
+    out += "--" + boundary + "--\r\n";
+    return out;
+}
+
+SendResult send(const SmtpSettings &s, const Message &m)
+{
+    SendResult r;
+    const auto refuse = [&](const QString &why) {
+        r.error = why;
+        return r;
+    };
+    if (s.host.trimmed().isEmpty())
+        return refuse(QStringLiteral("Servidor de e-mail não informado."));
+    if (!isValidAddress(m.fromAddress))
+        return refuse(QStringLiteral("Endereço do remetente inválido: \"%1\".").arg(m.fromAddress));
+    if (m.to.isEmpty())
+        return refuse(QStringLiteral("Nenhum destinatário informado para o e-mail."));
+    for (const QString &a : m.to) {
+        if (!isValidAddress(a))
+            return refuse(QStringLiteral("Endereço de destinatário inválido: \"%1\".").arg(a));
+    }
+    if (s.port <= 0 || s.port > 65535)
+        return refuse(QStringLiteral("Porta do servidor de e-mail inválida: %1.").arg(s.port));
+
+    ensureCurl();
+    const QByteArray message = composeMessage(m);
+    QString host = s.host.trimmed();
+    if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')))
+        host = QLatin1Char('[') + host + QLatin1Char(']');
+    const QByteArray url = QStringLiteral("%1://%2:%3/%4")
+                               .arg(s.implicitTls ? QStringLiteral("smtps") : QStringLiteral("smtp"), host)
+                               .arg(s.port)
+                               .arg(QString::fromLatin1(domainOf(m.fromAddress)))
+                               .toUtf8();
+    const QByteArray from = "<" + m.fromAddress.toLatin1() + ">";
+    const QByteArray user = s.user.toUtf8();
+    const QByteArray password = s.password.toUtf8();
+    const QByteArray caBundle = s.caBundle.toLocal8Bit();
+    const int attempts = s.attempts < 1 ? 1 : s.attempts;
+
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        r.attempts = attempt;
+        CURL *curl = curl_easy_init();
+        if (!curl)
+            return refuse(QStringLiteral("Não foi possível iniciar o envio de e-mail."));
+        char errorText[CURL_ERROR_SIZE] = {0};
+        curl_slist *recipients = nullptr;
+        for (const QString &a : m.to)
+            recipients = curl_slist_append(recipients, ("<" + a.toLatin1() + ">").constData());
+        Upload upload{&message};
+
+        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_PROXY, "");   // the environment's proxies are not for mail
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(s.timeoutMs > 0 ? s.timeoutMs : 60000));
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(s.timeoutMs > 0 && s.timeoutMs < 20000 ? s.timeoutMs : 20000));
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(s.implicitTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+        curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!caBundle.isEmpty())
+            curl_easy_setopt(curl, CURLOPT_CAINFO, caBundle.constData());
+        if (!user.isEmpty()) {
+            curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+            curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+        }
+        curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
+        curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, &readUpload);
+        curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
+        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
+
+        const CURLcode code = curl_easy_perform(curl);
+        curl_slist_free_all(recipients);
+        curl_easy_cleanup(curl);
+        if (code == CURLE_OK) {
+            r.ok = true;
+            r.error.clear();
+            return r;
+        }
+        const QString detail = QString::fromUtf8(errorText).trimmed();
+        r.error = QStringLiteral("Não foi possível enviar o e-mail pelo servidor %1 porta %2: %3")
+                      .arg(s.host.trimmed())
+                      .arg(s.port)
+                      .arg(detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : detail);
+        if (!worthRetrying(code))
+            break;
+    }
+    if (r.attempts > 1)
+        r.error += QStringLiteral(" (%1 tentativas)").arg(r.attempts);
+    return r;
+}
+
+} // namespace frota::mail

@@ -1,0 +1,72 @@
+#pragma once
+// Sending one e-mail through an SMTP server (libcurl): a UTF-8 text body and attachments, to one
+// or more recipients, with the sender's display name. A plain connection or TLS from the start
+// (SMTPS, usually port 465); the server's certificate is checked against the system's
+// authorities or a file of them. Login with the user and password when the server asks for it.
+//
+//     frota::mail::SmtpSettings s;
+//     s.host = "smtp.empresa.com.br"; s.port = 465; s.implicitTls = true;
+//     s.user = "boletos@empresa.com.br"; s.password = "...";
+//     frota::mail::Message m;
+//     m.fromName = "Loja Centro"; m.fromAddress = s.user;
+//     m.to = {"cliente@exemplo.com.br"}; m.subject = "Boleto"; m.body = "Olá,\n...";
+//     m.attachments.push_back({"boleto.pdf", "application/pdf", pdfBytes});
+//     frota::mail::SendResult r = frota::mail::send(s, m);
+//     if (!r.ok) show(r.error);
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace frota::mail {
+
+struct SmtpSettings {
+    QString host;
+    int port = 465;
+    bool implicitTls = true;    // TLS from the first byte; false: a plain connection
+    QString user;               // empty: no login
+    QString password;
+    QString caBundle;           // PEM file of the trusted authorities; empty: the system's
+    int timeoutMs = 60000;      // per attempt: connection, dialogue and upload
+    int attempts = 1;           // tries before giving up (a refused message is not tried again)
+};
+
+struct Attachment {
+    QString fileName;
+    QByteArray contentType;     // "application/pdf"
+    QByteArray data;
+};
+
+struct Message {
+    QString fromName;
+    QString fromAddress;
+    QStringList to;
+    QString subject;
+    QString body;               // lines separated by "\n"; sent with CR LF
+    std::vector<Attachment> attachments;
+};
+
+struct SendResult {
+    bool ok = false;
+    int attempts = 0;           // tries made
+    QString error;              // Portuguese; empty when ok
+};
+
+// The addresses of a recipient text: separated by ";" or ",", blanks trimmed, empty ones left
+// out.
+QStringList splitAddresses(const QString &text);
+
+// True for a plain address "local@domain" without blanks, angle brackets or line breaks.
+bool isValidAddress(const QString &address);
+
+// The message as sent (RFC 5322 with MIME): headers encoded where they are not ASCII, the body
+// as UTF-8 text in base64, each attachment in base64, lines of at most 76 characters.
+QByteArray composeMessage(const Message &message, const QDateTime &date = QDateTime::currentDateTime());
+
+// Sends the message. Refused before any connection: no host, no sender address, no recipient,
+// an address that is not valid.
+SendResult send(const SmtpSettings &settings, const Message &message);
+
+} // namespace frota::mail
