@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "Padrao/MapaCaminhos.h"
 #include "core/AppFolder.h"
 #include "core/Currency.h"
 #include "core/Formats.h"
@@ -607,26 +608,5 @@ PipelineGerencial DadosVendaMes(Query &q, const TFiltroVendas &filtro)
 
 QString ArquivoFotoProduto(const QString &foto)
 {
-    QString caminho = foto.trimmed();
-    if (caminho.isEmpty())
-        return QString();
-    caminho.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const frota::IniFile ini(frota::applicationFile(QStringLiteral("frota.ini")));
-    const QString secao = QStringLiteral("Caminhos");
-    QString melhor;
-    for (const QString &chave : ini.keys(secao)) {
-        const QString prefixo = QString(chave).replace(QLatin1Char('\\'), QLatin1Char('/'));
-        if (!prefixo.isEmpty() && caminho.startsWith(prefixo, Qt::CaseInsensitive) && prefixo.size() > melhor.size())
-            melhor = chave;
-    }
-    if (!melhor.isEmpty()) {
-        QString destino = ini.readString(secao, melhor).replace(QLatin1Char('\\'), QLatin1Char('/'));
-        QString resto = caminho.mid(melhor.size());
-        if (!destino.isEmpty() && !destino.endsWith(QLatin1Char('/')) && !resto.startsWith(QLatin1Char('/')))
-            destino += QLatin1Char('/');
-        caminho = destino + resto;
-    }
-    if (QDir::isRelativePath(caminho))
-        caminho = QDir(frota::applicationFolder()).filePath(caminho);
-    return QDir::cleanPath(caminho);
+    return MapaCaminhos::deIni(frota::IniFile(frota::applicationFile(QStringLiteral("frota.ini")))).mapear(foto);
 }

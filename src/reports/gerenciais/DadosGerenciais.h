@@ -79,7 +79,6 @@ PipelineGerencial DadosTransferenciasPendentes(frota::db::Query &q, int empresa,
 // Sales by month ("ppDBPVendaMes": MES "YYYY/MM", VALOR, CUSTO, LUCRO, MARGE), by month.
 PipelineGerencial DadosVendaMes(frota::db::Query &q, const TFiltroVendas &filtro);
 
-// The local file of a product photo stored by the Windows programs: the prefixes of section
-// "Caminhos" of the program's INI file become local folders (the longest prefix wins, "\" and
-// "/" alike, letters without regard to case), then "\" becomes "/". Empty for an empty name.
+// The local file of a product photo stored by the Windows programs, through the path map of
+// the program's INI file (Padrao/MapaCaminhos.h). Empty for an empty name.
 QString ArquivoFotoProduto(const QString &foto);
