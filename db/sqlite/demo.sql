@@ -415,6 +415,16 @@ INSERT INTO PARCEL_TITREC (EMPCODIGO, TITREC, PARCTITREC, PARTITRECVENC, PARTITR
     (1, 2, '1', date('now', 'localtime', '+15 days'), 389.90, 1, '12345-6', '3', 389.90,
      date('now', 'localtime', '+15 days'), '');
 
+-- Order printing ------------------------------------------------------------------------------
+--
+-- What the order print form reads besides the sales above (frota-imprimir FormCreate,
+-- ImpressaoMFMatricial and the form's documents): the company's promotional message, sale 1001
+-- paid in instalments the shop collects itself (its instalment collected as a title gets a
+-- collection slip), its customer's identity card and a note for its 40-column receipt.
+UPDATE PARAMPROG SET MESGPROMO = 'Troca somente com este cupom em até 7 dias.' WHERE EMPCODIGO = 1;
+UPDATE SAIDA SET PAGAMENT = 'S', IMP_INFOR = 'Confira os pneus na entrega.'
+WHERE EMPCODIGO = 1 AND PEDIDO = 1001;
+UPDATE CLIENTE SET CLIERG = '23.456.789-1' WHERE CLIECODIGO = 20;
 
 -- Booklets, receipts of titles, labels, sheets, transfers and management reports -------------
 -- Own codes (customers 40-41, products 200-202, sales 2001-2003, depots 2-3), so that these

@@ -1,6 +1,6 @@
 // The form's 80 mm ticket: the order number under "SENHA", one line per item (quantity,
 // description, item total), the order's total and the company's trade name and phone, shown in
-// the report engine's preview.
+// the report engine's preview (or where the report module diverts its output).
 
 #include "orderprint/UImpPedido.h"
 
@@ -9,6 +9,7 @@
 #include "platform/report/DataPipeline.h"
 #include "platform/report/Report.h"
 #include "reports/Modelos.h"
+#include "reports/UDMPrint.h"
 
 bool TFImpPedido::BitBtn1Click()
 {
@@ -46,6 +47,13 @@ bool TFImpPedido::BitBtn1Click()
             nome->setText(NomeFantasia);
         if (frota::report::Component *fone = ticket->component(QStringLiteral("Memo8")))
             fone->setText(FoneEmpresa);
+        // A runner that writes every report to files diverts this one too.
+        if (DMPrint && DMPrint->DesvioSaida) {
+            if (!DMPrint->DesvioSaida(*ticket))
+                return falha(ticket->errorString().isEmpty() ? QStringLiteral("O tíquete do pedido não foi gravado.")
+                                                             : ticket->errorString());
+            return true;
+        }
         if (!ticket->preview())
             return falha(ticket->errorString());
         return true;

@@ -8,10 +8,14 @@
 //
 // Without --pdf the procedure prints, previews or shows the output dialog as it would in the
 // program. With --pdf every report and ticket it would print or show is written instead to a
-// numbered PDF file in PASTA ("01_RVenda.pdf", ...), whose path is written to the standard
-// output. Without a display, messages go to the standard error, questions are answered No, and
-// windows that cannot be shown are reported. Exit code: 0 done, 1 the procedure reported an
-// error or refused its inputs ("Pedido não encontrado"), 2 the run could not start or failed (bad option, unknown name, database error).
+// numbered PDF file in PASTA ("01_RVenda.pdf", ...), and every job it would send to a print
+// queue goes to a numbered file beside them: a raw job (80-column pages in ESC/P, 40-column
+// receipts in Windows-1252) as "NN_<title>.prn", a drawn one (the 40-column canvas receipt) as
+// "NN_<title>.pdf"; each path is written to the standard output. A device path stays a device.
+// Without a display, messages go to the standard error, questions are answered No, and windows
+// that cannot be shown are reported. Exit code: 0 done, 1 the procedure reported an error or
+// refused its inputs ("Pedido não encontrado"), 2 the run could not start or failed (bad option,
+// unknown name, database error).
 
 #include <cstdio>
 #include <exception>
@@ -21,14 +25,17 @@
 #include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
+#include <QSaveFile>
 #include <QTextStream>
 
 #include "Padrao/ContextoLogin.h"
 #include "Padrao/UDM1.h"
 #include "Padrao/UFunctions.h"
 #include "core/Integers.h"
+#include "orderprint/UImpPedido.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/print/PrinterSystem.h"
 #include "platform/report/Report.h"
 #include "platform/ui/ReportPreview.h"
 #include "platform/ui/UiServices.h"
@@ -46,8 +53,9 @@ const char *const kUso =
     "  --empresa N          empresa do login (padrão: 1); seus dados são carregados\n"
     "  --usuario N          usuário do login (padrão: 1)\n"
     "  --var Nome=Valor     variável do módulo, pelo nome (repetível, na ordem dada)\n"
-    "  --pdf PASTA          grava cada relatório em PASTA/NN_Relatorio.pdf em vez de\n"
-    "                       imprimir ou visualizar\n"
+    "  --pdf PASTA          grava cada relatório em PASTA/NN_Relatorio.pdf e cada\n"
+    "                       trabalho de impressão em PASTA/NN_Titulo.prn (ou .pdf)\n"
+    "                       em vez de imprimir ou visualizar\n"
     "  --mostrar Nome       mostra a variável depois do procedimento (repetível)\n"
     "  --lista              lista os procedimentos e as variáveis\n"
     "  --help               mostra esta ajuda\n";
@@ -228,6 +236,61 @@ bool carregarUsuario(int usuario)
     return true;
 }
 
+// The spooler of --pdf: every queue name is taken, and each job lands in a numbered file of the
+// folder (the numbers shared with the reports' PDF files).
+class ImpressorasEmArquivo : public frota::print::PrinterSystem {
+public:
+    ImpressorasEmArquivo(const QDir &pasta, int &numero)
+        : m_pasta(pasta), m_numero(numero)
+    {
+        frota::print::setPrinters(this);
+    }
+    ~ImpressorasEmArquivo() override { frota::print::setPrinters(nullptr); }
+    ImpressorasEmArquivo(const ImpressorasEmArquivo &) = delete;
+    ImpressorasEmArquivo &operator=(const ImpressorasEmArquivo &) = delete;
+
+    QStringList printerNames() override { return {QString::fromLatin1(kFila)}; }
+    bool printerExists(const QString &name) override
+    {
+        return !name.trimmed().isEmpty() && !name.startsWith(QLatin1Char('/'));
+    }
+    QString defaultPrinter() override { return QString::fromLatin1(kFila); }
+    bool printRaw(const QString &, const QString &documentName, const QByteArray &data, QString *error) override
+    {
+        return gravar(documentName, QStringLiteral("prn"), data, error);
+    }
+    bool printPdf(const QString &, const QString &documentName, const QByteArray &pdf, const QSizeF &,
+                  QString *error) override
+    {
+        return gravar(documentName, QStringLiteral("pdf"), pdf, error);
+    }
+
+private:
+    static constexpr char kFila[] = "arquivo";
+
+    bool gravar(const QString &titulo, const QString &extensao, const QByteArray &dados, QString *error)
+    {
+        QString nome = titulo;
+        for (QChar &c : nome) {
+            if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_'))
+                c = QLatin1Char('_');
+        }
+        const QString arquivo = m_pasta.absoluteFilePath(
+            QStringLiteral("%1_%2.%3").arg(++m_numero, 2, 10, QLatin1Char('0')).arg(nome, extensao));
+        QSaveFile f(arquivo);
+        if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size() || !f.commit()) {
+            if (error)
+                *error = QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(arquivo, f.errorString());
+            return false;
+        }
+        out() << arquivo << Qt::endl;
+        return true;
+    }
+
+    QDir m_pasta;
+    int &m_numero;
+};
+
 int executar(const Opcoes &o, ContaErros &servicos)
 {
     // Names first: nothing runs when one of them is unknown.
@@ -244,6 +307,7 @@ int executar(const Opcoes &o, ContaErros &servicos)
     // The modules, in the program's order.
     TDM1 dm1;
     TDMPrint dmPrint;
+    RegistrarImpressaoPedido();
 
     if (!carregarUsuario(o.usuario))
         return falha(QStringLiteral("usuário %1 não encontrado.").arg(o.usuario));
@@ -260,6 +324,7 @@ int executar(const Opcoes &o, ContaErros &servicos)
     int arquivos = 0;
     bool gravou = true;
     const QDir pasta(o.pastaPdf);
+    std::unique_ptr<ImpressorasEmArquivo> impressoras;
     if (!o.pastaPdf.isEmpty()) {
         if (!QDir().mkpath(o.pastaPdf))
             return falha(QStringLiteral("a pasta \"%1\" não pôde ser criada.").arg(o.pastaPdf));
@@ -274,6 +339,7 @@ int executar(const Opcoes &o, ContaErros &servicos)
             out() << arquivo << Qt::endl;
             return true;
         };
+        impressoras = std::make_unique<ImpressorasEmArquivo>(pasta, arquivos);
     }
 
     procedimento->executar();

@@ -10,6 +10,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqliteSupport.h"
+#include "reports/boletos/ErroBoleto.h"
 
 using frota::FormatDateTime;
 using frota::FormatFloat;
@@ -87,7 +88,7 @@ std::vector<ContaDaParcela> LerContasDasParcelas(Query &q, const TFiltroBoleto &
             achadas.insert(ChaveParcela(p.Titulo, p.Parcela));
         for (const auto &[titulo, parcela] : filtro.Parcelas) {
             if (!achadas.contains(ChaveParcela(titulo, parcela)))
-                throw DbError(QStringLiteral("Parcela %1 do título %2 da empresa %3 não encontrada.")
+                throw ErroBoleto(QStringLiteral("Parcela %1 do título %2 da empresa %3 não encontrada.")
                                   .arg(parcela)
                                   .arg(titulo)
                                   .arg(filtro.Empresa));

@@ -2,7 +2,7 @@
 // The statements of the bank slips, window-free: the installments of a selection with their
 // accounts, the account row, the installments as the slips take them, the payer's address,
 // the detail lines of a slip, the write-back of the codes and the company's SMTP settings.
-// Every value is bound; failures raise frota::db::DbError.
+// Every value is bound; failures of the database raise frota::db::DbError.
 
 #include <array>
 #include <optional>
@@ -32,7 +32,7 @@ struct ContaDaParcela {
 };
 
 // The account query for every piece of the selection, in the selection's order. A pair the
-// database does not have is refused (DbError naming it).
+// database does not have is refused (ErroBoleto naming it).
 std::vector<ContaDaParcela> LerContasDasParcelas(frota::db::Query &consulta, const TFiltroBoleto &filtro);
 
 // The account row (CONT_BANC with its bank and owning company).

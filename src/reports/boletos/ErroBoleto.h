@@ -1,18 +1,14 @@
 #pragma once
 // A slip run that cannot go on: the Portuguese message says why. Nothing was written when it is
-// raised (the codes are written only after every slip was built).
+// raised before the slips were built (the codes are written only after every slip was built).
+// It is a refusal of the print procedure's inputs, as the other procedures of the module raise.
 
-#include <stdexcept>
 #include <QString>
 
-class ErroBoleto : public std::runtime_error {
-public:
-    explicit ErroBoleto(const QString &mensagem)
-        : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem)
-    {
-    }
-    const QString &Mensagem() const { return m_mensagem; }
+#include "reports/RecusaImpressao.h"
 
-private:
-    QString m_mensagem;
+class ErroBoleto : public RecusaImpressao {
+public:
+    explicit ErroBoleto(const QString &mensagem) : RecusaImpressao(mensagem) {}
+    const QString &Mensagem() const { return mensagem(); }
 };

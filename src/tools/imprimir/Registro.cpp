@@ -4,6 +4,8 @@
 
 #include "core/Integers.h"
 #include "reports/Condicoes.h"
+#include "orderprint/UImpPedido.h"
+#include "platform/ui/UiServices.h"
 #include "reports/UDMPrint.h"
 
 namespace imprimir {
@@ -50,14 +52,61 @@ Variavel byte(const char *nome, quint8 TDMPrint::*membro)
     return numero(nome, membro, QStringLiteral("byte (0 a 255)"));
 }
 
-// A yes/no member written "S" / "N" (also 1 / 0, true / false).
+// A variable of the order-printing unit (a unit-level variable, not a member of a module).
+Variavel textoPedido(const char *nome, QString *variavel)
+{
+    return {QString::fromLatin1(nome), QStringLiteral("texto"), [variavel](const QString &valor) {
+                *variavel = valor;
+                return QString();
+            },
+            [variavel] { return *variavel; }};
+}
+
+template <typename T>
+Variavel numeroPedido(const char *nome, T *variavel, const QString &tipo)
+{
+    const qlonglong minimo = std::numeric_limits<T>::min();
+    const qlonglong maximo = std::numeric_limits<T>::max();
+    return {QString::fromLatin1(nome), tipo, [variavel, nome, minimo, maximo](const QString &valor) {
+                const std::optional<qint64> lido = frota::ParseInt64(valor, frota::Blanks::Around);
+                const qlonglong n = lido.value_or(0);
+                if (!lido || n < minimo || n > maximo)
+                    return QStringLiteral("%1 deve ser um número inteiro de %2 a %3: \"%4\".")
+                        .arg(QLatin1String(nome))
+                        .arg(minimo)
+                        .arg(maximo)
+                        .arg(valor);
+                *variavel = static_cast<T>(n);
+                return QString();
+            },
+            [variavel] { return QString::number(*variavel); }};
+}
+
+// One document of the order print form for the hand-over variables (ModoImpressao,
+// PedidoImpressao, ImpDiretaNova) in the login company; a failure is shown as an error.
+Procedimento documentoPedido(const char *nome, const char *descricao)
+{
+    const QString handler = QString::fromLatin1(nome);
+    return {handler, QString::fromUtf8(descricao), [handler] {
+                SolicitacaoPedido s;
+                s.pedido = PedidoImpressao;
+                s.modo = ModoImpressao;
+                s.impDiretaNova = ImpDiretaNova;
+                s.documento = DocumentoPorNome(handler).value_or(DocumentoPedido::Despacho);
+                QString erro;
+                if (!ImprimirPedido(s, &erro))
+                    frota::ui::services().message(nullptr, erro, frota::ui::MsgIcon::Error);
+            }};
+}
+
+// A yes/no member: "S" or "N" (also 1 / 0), in any case.
 Variavel logico(const char *nome, bool TDMPrint::*membro)
 {
     return {QString::fromLatin1(nome), QStringLiteral("S ou N"), [membro, nome](const QString &valor) {
                 const QString v = valor.trimmed().toUpper();
-                if (v == QLatin1String("S") || v == QLatin1String("1") || v == QLatin1String("TRUE"))
+                if (v == QLatin1String("S") || v == QLatin1String("1"))
                     DMPrint->*membro = true;
-                else if (v == QLatin1String("N") || v == QLatin1String("0") || v == QLatin1String("FALSE"))
+                else if (v == QLatin1String("N") || v == QLatin1String("0"))
                     DMPrint->*membro = false;
                 else
                     return QStringLiteral("%1 deve ser S ou N: \"%2\".").arg(QLatin1String(nome), valor);
@@ -98,6 +147,21 @@ Variavel codigos(const char *nome, std::vector<int> TDMPrint::*membro)
                 return QString();
             },
             [membro] { return TextoCodigos(DMPrint->*membro); }};
+}
+
+// The installments of a slip run: "EMPRESA:TITULO" or "EMPRESA:TITULO/PARCELA,...".
+Variavel filtroBoleto()
+{
+    return {QStringLiteral("FiltroBoleto"), QStringLiteral("EMPRESA:TITULO ou EMPRESA:TITULO/PARCELA,TITULO/PARCELA..."),
+            [](const QString &valor) {
+                QString erro;
+                const auto filtro = TFiltroBoleto::DeTexto(valor, &erro);
+                if (!filtro)
+                    return erro;
+                DMPrint->FiltroBoleto = *filtro;
+                return QString();
+            },
+            [] { return DMPrint->FiltroBoleto.Vazio() ? QString() : DMPrint->FiltroBoleto.Texto(); }};
 }
 
 } // namespace
@@ -173,6 +237,34 @@ const std::vector<Variavel> &variaveis()
         texto("DepositoOrigem", &TDMPrint::DepositoOrigem),
         texto("DepositoDestino", &TDMPrint::DepositoDestino),
         texto("DataTransferencia", &TDMPrint::DataTransferencia),
+        // Bank slips: inputs.
+        filtroBoleto(),
+        texto("EmailDestino", &TDMPrint::EmailDestino),
+        texto("AssuntoEmail", &TDMPrint::AssuntoEmail),
+        texto("MensagemEmail", &TDMPrint::MensagemEmail),
+        texto("ArquivoRemessa", &TDMPrint::ArquivoRemessa),
+        logico("BolHomologacao", &TDMPrint::BolHomologacao),
+        logico("BolImprimirMensagemPadrao", &TDMPrint::BolImprimirMensagemPadrao),
+        logico("BolLeCedenteRetorno", &TDMPrint::BolLeCedenteRetorno),
+        logico("BolLerNossoNumeroCompleto", &TDMPrint::BolLerNossoNumeroCompleto),
+        logico("BolRemoveAcentosArqRemessa", &TDMPrint::BolRemoveAcentosArqRemessa),
+        // Bank slips: the account (CarregarContaACBR) and the results of a run.
+        texto("ModoBoleto", &TDMPrint::ModoBoleto),
+        texto("LayoutCNAB", &TDMPrint::LayoutCNAB),
+        texto("EmpresaBanco", &TDMPrint::EmpresaBanco),
+        texto("NroBanco", &TDMPrint::NroBanco),
+        texto("NroConta", &TDMPrint::NroConta),
+        texto("DigitoAgencia", &TDMPrint::DigitoAgencia),
+        texto("DigitoConta", &TDMPrint::DigitoConta),
+        texto("NomeCedente", &TDMPrint::NomeCedente),
+        inteiro("QtdBoletos", &TDMPrint::QtdBoletos),
+        texto("CodigoBarras", &TDMPrint::CodigoBarras),
+        texto("LinhaDigitavel", &TDMPrint::LinhaDigitavel),
+        texto("NossoNumero", &TDMPrint::NossoNumero),
+        // Hand-over of the order print form.
+        textoPedido("ModoImpressao", &ModoImpressao),
+        numeroPedido("PedidoImpressao", &PedidoImpressao, QStringLiteral("inteiro")),
+        numeroPedido("ImpDiretaNova", &ImpDiretaNova, QStringLiteral("byte (0 a 255)")),
     };
     return todas;
 }
@@ -273,6 +365,29 @@ const std::vector<Procedimento> &procedimentos()
          [] { DMPrint->ImprimirVendaAgrupMes(); }},
         {QStringLiteral("TransferenciaDepositos"), QStringLiteral("depósitos e data da transferência CodMovEstoque"),
          [] { DMPrint->TransferenciaDepositos(); }},
+        // Bank slips.
+        {QStringLiteral("CarregarContaACBR"), QStringLiteral("conta bancária EmpresaBanco / NroBanco / NroConta no ModoBoleto"),
+         [] { DMPrint->CarregarContaACBR(); }},
+        {QStringLiteral("CarregarBoleto"), QStringLiteral("boletos das parcelas de FiltroBoleto, com os códigos gravados"),
+         [] { DMPrint->CarregarBoleto(); }},
+        {QStringLiteral("ImpressaoBoleto"), QStringLiteral("boletos das parcelas de FiltroBoleto, impressos (ppRBoleto)"),
+         [] { DMPrint->ImpressaoBoleto(); }},
+        {QStringLiteral("BoletoEmail"), QStringLiteral("boletos das parcelas de FiltroBoleto, em PDF, para EmailDestino"),
+         [] { DMPrint->BoletoEmail(); }},
+        // Order printing: the report module's hand-over, then the form's documents for
+        // ModoImpressao, PedidoImpressao and ImpDiretaNova.
+        {QStringLiteral("ImpressaoMFMatricial"), QStringLiteral("pedido CodPedido na impressora matricial de 80 colunas"),
+         [] { DMPrint->ImpressaoMFMatricial(); }},
+        documentoPedido("FormCreate", "formulário de pedidos: carrega e imprime o que o modo pede"),
+        documentoPedido("SBComParcelaClick", "recibo de venda ou orçamento, 80 colunas"),
+        documentoPedido("SBImpVendaClick", "recibo de venda, 80 colunas"),
+        documentoPedido("SBImpOrcamentoClick", "orçamento, 80 colunas"),
+        documentoPedido("SBDepositConstClick", "recibo com o cabeçalho das chaves do INI, 80 colunas"),
+        documentoPedido("BBFichaBCobracaClick", "fichas de cobrança, 80 colunas"),
+        documentoPedido("SBImprimir40CClick", "recibo de 40 colunas na impressora de desenho"),
+        documentoPedido("SBImp40CDiretaNovaClick", "recibo de 40 colunas direto no spooler"),
+        documentoPedido("SBImp40CDiretaClick", "recibo de 40 colunas no caminho da impressora"),
+        documentoPedido("BitBtn1Click", "tíquete de 80 mm do pedido na visualização"),
     };
     return todos;
 }
