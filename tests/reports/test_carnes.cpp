@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DocumentosFixture.h"
+#include "platform/report/Report.h"
 #include "support/ReportReaders.h"
 
 using frota::ui::MsgIcon;
@@ -237,4 +238,21 @@ TEST(FiltroCarne, TextForm)
         EXPECT_FALSE(TFiltroCarne::DeTexto(QString::fromUtf8(ruim), &erro)) << ruim;
         EXPECT_FALSE(erro.isEmpty()) << ruim;
     }
+}
+
+TEST_F(Carnes, DirectPrintOnTheDefaultPrinterWithoutADialog)
+{
+    // The booklet prints on its own (the default) printer: the sale printer does not apply.
+    std::vector<QString> impressoras;
+    dm->DesvioSaida = [&](frota::report::Report &rep) {
+        impressoras.push_back(rep.printerName());
+        return true;
+    };
+    dm->ImpressoraVenda = QStringLiteral("Balcao");
+    dm->ImprimirDireto = 1;
+    dm->CodPedido = QStringLiteral("500");
+    dm->Carne();
+    EXPECT_EQ(impressoras, std::vector<QString>{QString()});
+    EXPECT_TRUE(saidas.empty());
+    EXPECT_TRUE(ui.messages.empty());
 }

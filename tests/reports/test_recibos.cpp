@@ -11,6 +11,7 @@
 #include "core/Formats.h"
 #include "platform/print/CupsPrinterSystem.h"
 #include "platform/print/PrinterSystem.h"
+#include "platform/report/Report.h"
 #include "support/CupsCapture.h"
 #include "support/ReportReaders.h"
 
@@ -287,4 +288,30 @@ TEST_F(Recibos, A4Receipt)
                               "1.200,00", "34,56", "1.350,00", "1.384,56", "PAGAMENTO", "Forma de Pagto", "Dinheiro",
                               "500,00", "TROCO", "FormaPagto", "15,44"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(parte))) << parte;
+}
+
+TEST_F(Recibos, EightyMillimetreDirectPrintOncePerCopy)
+{
+    // Straight to the printer: one print of one copy per copy asked, QtdVias counted down; in the
+    // dialog the copies go with the report.
+    std::vector<int> copias;
+    dm->DesvioSaida = [&](frota::report::Report &rep) {
+        copias.push_back(rep.copies());
+        return true;
+    };
+    dm->ImprimirDireto = 1;
+    dm->QtdVias = 3;
+    dm->ReciboTituloRecTermica();
+    EXPECT_EQ(copias, (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(dm->QtdVias, 0);
+    EXPECT_TRUE(saidas.empty());
+
+    copias.clear();
+    dm->DesvioSaida = nullptr;
+    dm->ImprimirDireto = 0;
+    dm->QtdVias = 2;
+    dm->ReciboTituloRecTermica();
+    ASSERT_EQ(saidas.size(), 1u);
+    EXPECT_EQ(saidas[0].copias, 2);
+    EXPECT_EQ(dm->QtdVias, 2);
 }
