@@ -211,24 +211,13 @@ CREATE TABLE FICHA (
 -- Sales: cancelled sales, costs, the sale types a user may see
 -- ---------------------------------------------------------------------------------------------
 
--- CANCELADO 'S' marks a cancelled sale; VALCUSTO, FRETCUST, COMISSIND and CUSFINANC the sale's
--- cost of goods, freight, commission and financial cost.
-ALTER TABLE SAIDA ADD COLUMN CANCELADO CHAR(1) COLLATE CI_AS NOT NULL DEFAULT 'N';
+-- VALCUSTO, FRETCUST, COMISSIND and CUSFINANC the sale's cost of goods, freight, commission and
+-- financial cost. (SAIDA.CANCELADO, USUARIO_CONTVEND and the index of the sales by company and
+-- day come with step 6.)
 ALTER TABLE SAIDA ADD COLUMN VALCUSTO  NUMERIC(12,2) NOT NULL DEFAULT 0;
 ALTER TABLE SAIDA ADD COLUMN FRETCUST  NUMERIC(12,2) NOT NULL DEFAULT 0;
 ALTER TABLE SAIDA ADD COLUMN COMISSIND NUMERIC(12,2) NOT NULL DEFAULT 0;
 ALTER TABLE SAIDA ADD COLUMN CUSFINANC NUMERIC(12,2) NOT NULL DEFAULT 0;
-CREATE INDEX SAIDA_DATA ON SAIDA (EMPCODIGO, SAIDATA);
-
--- The sale types each user may work with (USUACESSA 'S') and see on the sales screen
--- (VISUTELVEND 'S').
-CREATE TABLE USUARIO_CONTVEND (
-    USUCOD      INTEGER NOT NULL,
-    TIPSAID     INTEGER NOT NULL,                           -- TIPO_SAIDA.TIPSAID
-    USUACESSA   CHAR(1) COLLATE CI_AS NOT NULL DEFAULT 'N',
-    VISUTELVEND CHAR(1) COLLATE CI_AS NOT NULL DEFAULT 'N',
-    PRIMARY KEY (USUCOD, TIPSAID)
-);
 
 -- ---------------------------------------------------------------------------------------------
 -- Payments of payables
