@@ -426,8 +426,149 @@ UPDATE SAIDA SET PAGAMENT = 'S', IMP_INFOR = 'Confira os pneus na entrega.'
 WHERE EMPCODIGO = 1 AND PEDIDO = 1001;
 UPDATE CLIENTE SET CLIERG = '23.456.789-1' WHERE CLIECODIGO = 20;
 
+-- Cash desk, referral commission, paint formula, purchases and the day's sales -------------
+-- A second operator on a register of her own; the kinds of the payment forms (cash carries its
+-- balance from one closing to the next); two closed cash periods and an open one; an open
+-- occurrence and one settled by the last closing; a referral commission paid through the cash
+-- desk; a sale with a paint formula; two purchases of one product; sales of today.
+
+INSERT INTO USUARIO (USUCOD, USUARIO, USUSENHA, USUCHEC, SENLEB, USUNIV, VENDEDOR, PESQT, ATIVO)
+VALUES (2, 'MARIA', '123', 'N', NULL, 2, NULL, 'N', 'S');
+INSERT INTO USUARIO_EMPRESA (USUCOD, EMPCODIGO) VALUES (2, 1);
+INSERT INTO CAIXA_FRENTE_EMPRESA_USUCOD (CAIXA, EMPCOD, USUCOD, ATIVO) VALUES (2, 1, 2, 'S');
+
+-- 55: the cash reports filter by operator.
+INSERT OR IGNORE INTO PARAM_SISTEM (EMP, CODIGO, ABILIT, VALOR) VALUES (1, 55, 'S', 0);
+UPDATE PARAMPROG SET CLIENT = 10 WHERE EMPCODIGO = 1 AND CLIENT IS NULL;
+
+UPDATE FORMA_PAGTO SET TIPO = 'A' WHERE FORMPAG = 1;
+UPDATE FORMA_PAGTO SET TIPO = 'C' WHERE FORMPAG IN (2, 3);
+UPDATE FORMA_PAGTO SET TIPO = 'B' WHERE FORMPAG = 4;
+UPDATE FORMA_PAGTO SET TIPO = 'P' WHERE FORMPAG = 5;
+
+INSERT OR IGNORE INTO TIPO_SAIDA (TIPSAID, TIPSAIDNOME, GERVEND) VALUES (1, 'Venda', 'S');
+INSERT OR IGNORE INTO VENDEDOR (VENDEDOR, VENDENOME) VALUES (1, 'Carlos Mendes');
+INSERT INTO USUARIO_CONTVEND (USUCOD, TIPSAID, USUACESSA, VISUTELVEND) VALUES (1, 1, 'S', 'S');
+
+INSERT INTO CLIENTE (CLIECODIGO, CLIENOME, TIPCAD, CLIESITUACAO) VALUES
+    (40, 'Ana Beatriz Indicações', 1, 'L'),
+    (41, 'Construtora Horizonte Ltda', 1, 'L'),
+    (42, 'Distribuidora Paulista de Peças', 2, 'L');
+
+INSERT INTO PRODUTO (PRODUTO, PRODNOME, PRODCODBARRA, CODFINAME) VALUES
+    (200, 'Bateria 60 Ah', '7891234600014', 'BT60'),
+    (201, 'Lâmpada H4', '7891234600021', 'H4-12V'),
+    (205, 'Tinta automotiva poliéster 900 ml', '7891234600052', 'PE900'),
+    (206, 'Base poliéster branca', NULL, 'BPB'),
+    (207, 'Concentrado azul ftalo', NULL, 'CAF');
+
+-- Closing 1 (forty days ago) and closing 2 (yesterday), then today's open movement.
+INSERT INTO CAIXA_FRENTE (CAICOD, EMPCODIGO, CAIXA, CAITIP, CAIDAT, CAIDOC, HISTORICO, USUCOD,
+                          CLICOD, SITUA, CODFECH) VALUES
+    (101, 1, 1, 'VENDA', datetime('now', 'localtime', 'start of day', '-40 days', '+9 hours'), '2101', 'Venda balcão', 1, 10, 'F', 1),
+    (102, 1, 1, 'SANGRIA', datetime('now', 'localtime', 'start of day', '-40 days', '+17 hours'), 'S1', 'Retirada para depósito', 1, NULL, 'F', 1),
+    (103, 1, 2, 'VENDA', datetime('now', 'localtime', 'start of day', '-40 days', '+11 hours'), '2103', 'Venda parcelada', 2, 41, 'F', 1),
+    (104, 1, 1, 'VENDA', datetime('now', 'localtime', 'start of day', '-1 days', '+10 hours'), '2104', 'Venda balcão', 1, 10, 'F', 2),
+    (105, 1, 1, 'RECEBIMENTO', datetime('now', 'localtime', 'start of day', '-1 days', '+14 hours'), 'R55', 'Recebimento de título', 1, 41, 'F', 2),
+    (106, 1, 2, 'VENDA', datetime('now', 'localtime', 'start of day', '-1 days', '+15 hours'), '2106', 'Venda de bateria', 2, 41, 'F', 2),
+    (107, 1, 1, 'COMISSÃO', datetime('now', 'localtime', 'start of day', '-1 days', '+16 hours'), 'C1', 'Pagamento de comissão de indicação', 1, 40, 'F', 2),
+    (108, 1, 2, 'VENDA', datetime('now', 'localtime', 'start of day', '+8 hours'), '2108', 'Venda balcão', 2, 10, 'A', NULL);
+
+INSERT INTO CAIXA_FRENTE_FORPAG (CAICOD, EMPCODIGO, FORPAG, VALOR, VALCRED, VALDEBI, QPAR) VALUES
+    (101, 1, 1, 500.00, 500.00, 0, 0),
+    (102, 1, 1, 200.00, 0, 200.00, 0),
+    (103, 1, 2, 300.00, 300.00, 0, 3),
+    (104, 1, 1, 150.00, 150.00, 0, 0),
+    (104, 1, 3, 80.00, 80.00, 0, 0),
+    (105, 1, 5, 120.00, 120.00, 0, 0),
+    (106, 1, 2, 450.00, 450.00, 0, 3),
+    (107, 1, 1, 35.00, 0, 35.00, 0),
+    (108, 1, 1, 90.00, 90.00, 0, 0),
+    (108, 1, 5, 60.00, 60.00, 0, 0);
+
+INSERT INTO CAIXA_FRENTE_OCORECIA (CAICOD, EMPCODIGO, CAIXA, USUCOD, CAIDAT, CAIDOC, VALTOT,
+                                   HISTORICO, SITUA, CODFECH) VALUES
+    (1, 1, 1, 1, datetime('now', 'localtime', 'start of day', '-1 days', '+18 hours'), 'OC1', 5.00,
+     'Diferença na conferência do dinheiro', 'F', 2),
+    (2, 1, 1, 1, datetime('now', 'localtime', 'start of day', '+9 hours'), 'OC2', 12.50,
+     'Troco sem comprovante', 'A', NULL);
+
+-- Sales of the commission (2001, 2002), of the paint formula (2003) and of today (2004 to 2006).
+INSERT INTO SAIDA (EMPCODIGO, PEDIDO, SAIDATA, PEDDATA, CLIECODIGO, SAIDTIP, VENDEDOR, VENDEXTR,
+                   SAIDVALPROD, VALFRETCOB, TOTSERV, VALJURO, VALDESCADI, VALHAVER, SAIDVALDESC,
+                   DESCCLIE, CANCELADO, SAIDTRASFDAT) VALUES
+    (1, 2001, date('now', 'localtime', '-5 days'), datetime('now', 'localtime', 'start of day', '-5 days', '+10 hours'),
+     41, 1, 1, 40, 500.00, 0, 0, 0, 0, 0, 0, '', 'N', NULL),
+    (1, 2002, date('now', 'localtime', '-4 days'), datetime('now', 'localtime', 'start of day', '-4 days', '+11 hours'),
+     41, 1, 1, 40, 200.00, 0, 0, 0, 0, 0, 0, '', 'N', NULL),
+    (1, 2003, date('now', 'localtime', '-2 days'), datetime('now', 'localtime', 'start of day', '-2 days', '+9 hours'),
+     41, 1, 1, NULL, 189.90, 0, 0, 0, 0, 0, 0, '', 'N', date('now', 'localtime', '-2 days')),
+    (1, 2004, date('now', 'localtime'), datetime('now', 'localtime', 'start of day', '+9 hours'),
+     10, 1, 1, NULL, 90.00, 0, 0, 0, 0, 0, 0, 'João da Silva', 'N', NULL),
+    (1, 2005, date('now', 'localtime'), datetime('now', 'localtime', 'start of day', '+10 hours'),
+     41, 1, 1, NULL, 450.00, 20.00, 0, 0, 10.00, 0, 0, '', 'N', NULL),
+    (1, 2006, date('now', 'localtime'), datetime('now', 'localtime', 'start of day', '+10 hours'),
+     41, 1, 1, NULL, 999.00, 0, 0, 0, 0, 0, 0, '', 'S', NULL);
+
+INSERT INTO SAIDA_PROD (EMPCODIGO, PEDIDO, ITEM, PRODUTO, SAIDPRODQUANT, SAIDPRODUNID,
+                        SAIDPRODVALUN, ITEM_PAI, ID_FORM_AUTO, FORM_MARCA, TIP_FORMULA,
+                        FORM_CON_DIL, FORM_VOLUME, QTD_FORMULA) VALUES
+    (1, 2001, 1, 200, 1, 'UN', 450.00, 0, NULL, NULL, 0, '', 0, 0),
+    (1, 2001, 2, 201, 2, 'UN', 25.00, 0, NULL, NULL, 0, '', 0, 0),
+    (1, 2002, 1, 200, 1, 'UN', 200.00, 0, NULL, NULL, 0, '', 0, 0),
+    (1, 2003, 1, 205, 1, 'UN', 189.90, 0, 601, 3, 1, 'C', 0.9, 0),
+    (1, 2003, 2, 206, 0.8, 'L', 0, 1, NULL, NULL, 0, '', 0, 810.5),
+    (1, 2003, 3, 207, 0.1, 'L', 0, 1, NULL, NULL, 0, '', 0, 89.5),
+    (1, 2004, 1, 201, 2, 'UN', 45.00, 0, NULL, NULL, 0, '', 0, 0),
+    (1, 2005, 1, 200, 1, 'UN', 450.00, 0, NULL, NULL, 0, '', 0, 0),
+    (1, 2006, 1, 200, 2, 'UN', 499.50, 0, NULL, NULL, 0, '', 0, 0);
+
+INSERT INTO SAIDA_PROD_ENT (EMPCODIGO, PEDIDO, PRODUTO, SAIDPRODQUANT, SAIDPRODUNID,
+                            SAIDPRODVALUN, ITEMD, COMISSINDPAGO) VALUES
+    (1, 2001, 201, 1, 'UN', 25.00, 1, 1.25);
+
+INSERT INTO PARCELSAIDA (EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG) VALUES
+    (1, 2001, 0, 500.00, date('now', 'localtime', '-5 days'), 1),
+    (1, 2002, 0, 200.00, date('now', 'localtime', '-4 days'), 1),
+    (1, 2003, 0, 189.90, date('now', 'localtime', '-2 days'), 2),
+    (1, 2004, 0, 90.00, date('now', 'localtime'), 1),
+    (1, 2005, 0, 200.00, date('now', 'localtime'), 5),
+    (1, 2005, 1, 260.00, date('now', 'localtime', '+30 days'), 2),
+    (1, 2006, 0, 999.00, date('now', 'localtime'), 1);
+
+INSERT INTO COMISSAO_INDICACAO (CODCOM, EMPCOD, CODVEN, DATLAN, USUCOD, CAICOD) VALUES
+    (1, 1, 40, datetime('now', 'localtime', 'start of day', '-1 days', '+16 hours'), 1, 107);
+INSERT INTO COMISSAO_INDICACAO_VENDAS (CODCOM, SEQCOM, TIPMOV, EMPSAI, CODSAI, PRODDV, ITEMDV,
+                                       COMISSIND, COMISSPG, COMISSINDVAL, COMDATBAI) VALUES
+    (1, 1, 'V', 1, 2001, NULL, NULL, 25.00, 25.00, 0, datetime('now', 'localtime', '-1 days')),
+    (1, 2, 'E', 1, 2002, NULL, NULL, 10.00, 10.00, 0, datetime('now', 'localtime', '-1 days')),
+    (1, 3, 'D', 1, 2001, 201, 1, 0, 0, 1.25, datetime('now', 'localtime', '-1 days'));
+
+-- Paint formula 601 of brand 3 for a car maker, with its base and colourant.
+INSERT INTO tintometria_cad_marca (cod_marca, dec_marca) VALUES (3, 'Suvinil Automotiva');
+INSERT INTO tintometria_cad_montadora (id_marca, cod_motadora, des_motadora) VALUES (3, 'VW', 'Volkswagen');
+INSERT INTO tintometria_cad_formula (cod_marca, id_formula, des_cor, cod_form, cod_mot, cod_universal,
+                                     ano_cor, linha, tip_base, cod_unid, veiculo, sistema, pais,
+                                     variante, origem, utilizacao) VALUES
+    (3, 601, 'Azul Atlântico', 'LB5J', 'VW', 'U-4412', '2019', 'Poliéster', 'Perolizado', 'LB5J-900',
+     'Gol', 'Bicamada', 'Brasil', 'Padrão', 'Fábrica', 'Repintura');
+INSERT INTO tintometria_cad_base (id_base, des_base, id_produto) VALUES
+    ('PB-01', 'Base poliéster branca', 206),
+    ('CF-12', 'Concentrado azul ftalo', 207);
+
+-- Two purchases of the battery from the distributor.
+INSERT INTO TIPO_ENTRADA (TIPENT, TIPENTNOME) VALUES (1, 'Compra para revenda');
+INSERT INTO ENTRADA (EMPCODIGO, ORDCOMP, ENTDATA, ENTNRODOC, FORNCODIGO, TIPENT) VALUES
+    (1, 501, date('now', 'localtime', '-20 days'), 'NF 1187', 42, 1),
+    (1, 502, date('now', 'localtime', '-6 days'), 'NF 1240', 42, 1);
+INSERT INTO ENTRA_PROD (EMPCODIGO, ORDCOMP, PRODUTO, ENTPRODQUANT, ENTPRODVALUN, ENTPRODVALTOT,
+                        ENTPRODDESC, VALFRET, VALCUSTO, CUSTOMED, ENTPRODATEFET) VALUES
+    (1, 501, 200, 2, 300.00, 600.00, 0, 12.00, 306.00, 306.00, date('now', 'localtime', '-20 days')),
+    (1, 502, 200, 1, 330.00, 330.00, 5.00, 6.00, 331.00, 314.33, date('now', 'localtime', '-6 days')),
+    (1, 502, 201, 10, 12.00, 120.00, 0, 2.00, 12.20, 12.20, date('now', 'localtime', '-6 days'));
+
 -- Booklets, receipts of titles, labels, sheets, transfers and management reports -------------
--- Own codes (customers 40-41, products 200-202, sales 2001-2003, depots 2-3), so that these
+-- Own codes (customers 50-51, products 210-212, sales 2011-2013, depots 2-3), so that these
 -- documents print whatever else the demo holds.
 
 UPDATE EMPRESA SET PAGAVELEM = 'Pagável em qualquer loja da rede até o vencimento' WHERE EMPCODIGO = 1;
@@ -435,15 +576,14 @@ UPDATE EMPRESA SET PAGAVELEM = 'Pagável em qualquer loja da rede até o vencime
 -- copy; 356: graded products carry the grade's own barcode.
 INSERT INTO PARAM_SISTEM (EMP, CODIGO, ABILIT, VALOR) VALUES
     (1, 56, 'S', 1), (1, 150, 'S', 1), (1, 151, 'S', 1), (1, 356, 'S', NULL);
-INSERT INTO USUARIO_CONTVEND (USUCOD, TIPSAID, USUACESSA, VISUTELVEND) VALUES (1, 1, 'S', 'S');
 
 INSERT INTO FORMA_PAGTO (FORMPAG, FORMPAGTIPO) VALUES (6, 'Cheque'), (7, 'Crediário');
 INSERT INTO TIPO_COB (cod_tip, nom_tip) VALUES (1, 'Carteira'), (2, 'Banco');
 INSERT INTO CLIENTE (CLIECODIGO, CLIENOME, TIPCAD, CLIESITUACAO, CLIEENDERECO, CLIECIDADE, CLIEUF,
                      CLIECEP, CLIEFISIJUR, CLIECPF, CLIECNPJ) VALUES
-    (40, 'Ana Beatriz Rocha', 1, 'L', 'Rua José Paulino, 410', 'Campinas', 'SP', '13013-001', 'F',
+    (50, 'Ana Beatriz Rocha', 1, 'L', 'Rua José Paulino, 410', 'Campinas', 'SP', '13013-001', 'F',
      '529.982.247-25', ''),
-    (41, 'Comercial Ipê Ltda', 1, 'L', 'Avenida Brasil, 2300', 'Valinhos', 'SP', '13270-000', 'J',
+    (51, 'Comercial Ipê Ltda', 1, 'L', 'Avenida Brasil, 2300', 'Valinhos', 'SP', '13270-000', 'J',
      '', '45.723.174/0001-10');
 
 -- Sales of the management reports: two sales today and yesterday, one cancelled, a return.
@@ -452,40 +592,40 @@ INSERT INTO COLECAO (CODCOL, NOMCOL) VALUES (10, 'Coleção Verão');
 INSERT INTO PRODUTO (PRODUTO, PRODNOME, PRODCODBARRA, FABRICANTE, PRODPRECVEND, PRODVLRAVISTA,
                      PRODCOR, CODINTERNO, PRODVOLUME, PRODUNDVEND, PRODPESOB, ATLICAC, CODCOLECAO,
                      PRODFOTO) VALUES
-    (200, 'Camiseta Básica Algodão', '789000020001', 10, 49.90, 44.90, 1, 'CB-200', 0.3, 'UN',
+    (210, 'Camiseta Básica Algodão', '789000020001', 10, 49.90, 44.90, 1, 'CB-200', 0.3, 'UN',
      0.18, 'Estampa em silk, cura a 160 °C', 10, 'C:\Fotos\camiseta.jpg'),
-    (201, 'Calça Jeans Slim', '7891234567895', 10, 159.90, 149.90, 2, 'CJ-201', 0.8, 'UN', 0.65,
+    (211, 'Calça Jeans Slim', '7891234567895', 10, 159.90, 149.90, 2, 'CJ-201', 0.8, 'UN', 0.65,
      '', NULL, ''),
-    (202, 'Boné Aba Curva', '', 10, 39.90, 35.00, 3, 'BN-202', 0.2, 'UN', 0.1, '', NULL, '');
-INSERT INTO PRODUTO_GRADE (PRODUTO, GRADE1, GRADE2, GRADE3, GRADE4) VALUES (200, 'P', 'M', 'G', 'GG');
+    (212, 'Boné Aba Curva', '', 10, 39.90, 35.00, 3, 'BN-202', 0.2, 'UN', 0.1, '', NULL, '');
+INSERT INTO PRODUTO_GRADE (PRODUTO, GRADE1, GRADE2, GRADE3, GRADE4) VALUES (210, 'P', 'M', 'G', 'GG');
 INSERT INTO PRODUTO_GRADE_COD (PRODUTO, GRADE, CODIGO) VALUES
-    (200, '01', '7890000200013'), (200, '02', '7890000200020'), (200, '03', '7890000200037');
+    (210, '01', '7890000200013'), (210, '02', '7890000200020'), (210, '03', '7890000200037');
 
 INSERT INTO SAIDA (EMPCODIGO, PEDIDO, SAIDATA, CLIECODIGO, SAIDTIP, SAIDVALPROD, VALFRETCOB,
                    TOTSERV, VALDESCADI, VALHAVER, VALCUSTO, FRETCUST, CANCELADO) VALUES
-    (1, 2001, date('now', 'localtime'), 40, 1, 259.70, 0, 0, 0, 0, 140.00, 0, 'N'),
-    (1, 2002, date('now', 'localtime', '-1 day'), 41, 1, 479.70, 15.00, 0, 10.00, 0, 260.00, 12.00, 'N'),
-    (1, 2003, date('now', 'localtime', '-1 day'), 41, 1, 159.90, 0, 0, 0, 0, 80.00, 0, 'S');
+    (1, 2011, date('now', 'localtime'), 50, 1, 259.70, 0, 0, 0, 0, 140.00, 0, 'N'),
+    (1, 2012, date('now', 'localtime', '-1 day'), 51, 1, 479.70, 15.00, 0, 10.00, 0, 260.00, 12.00, 'N'),
+    (1, 2013, date('now', 'localtime', '-1 day'), 51, 1, 159.90, 0, 0, 0, 0, 80.00, 0, 'S');
 INSERT INTO SAIDA_PROD (EMPCODIGO, PEDIDO, ITEM, PRODUTO, SAIDPRODQUANT, SAIDPRODUNID,
                         SAIDPRODVALUN, SAIDPRODVALDESC) VALUES
-    (1, 2001, 1, 200, 2, 'UN', 49.90, 0),
-    (1, 2001, 2, 201, 1, 'UN', 159.90, 0),
-    (1, 2002, 1, 201, 3, 'UN', 159.90, 0),
-    (1, 2003, 1, 201, 1, 'UN', 159.90, 0);
+    (1, 2011, 1, 210, 2, 'UN', 49.90, 0),
+    (1, 2011, 2, 211, 1, 'UN', 159.90, 0),
+    (1, 2012, 1, 211, 3, 'UN', 159.90, 0),
+    (1, 2013, 1, 211, 1, 'UN', 159.90, 0);
 INSERT INTO SAIDA_PROD_ENT (EMPCODIGO, PEDIDO, PRODUTO, SAIDPRODQUANT, SAIDPRODUNID, SAIDPRODVALUN)
-VALUES (1, 2002, 201, 1, 'UN', 159.90);
+VALUES (1, 2012, 211, 1, 'UN', 159.90);
 INSERT INTO PARCELSAIDA (EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG, TITINT) VALUES
-    (1, 2001, 1, 86.57, date('now', 'localtime', '+1 month'), 7, 'T'),
-    (1, 2001, 2, 86.57, date('now', 'localtime', '+2 months'), 7, 'T'),
-    (1, 2001, 3, 86.56, date('now', 'localtime', '+3 months'), 7, 'T'),
-    (1, 2002, 1, 484.70, date('now', 'localtime', '-1 day'), 1, ''),
-    (1, 2003, 1, 159.90, date('now', 'localtime', '-1 day'), 1, '');
+    (1, 2011, 1, 86.57, date('now', 'localtime', '+1 month'), 7, 'T'),
+    (1, 2011, 2, 86.57, date('now', 'localtime', '+2 months'), 7, 'T'),
+    (1, 2011, 3, 86.56, date('now', 'localtime', '+3 months'), 7, 'T'),
+    (1, 2012, 1, 484.70, date('now', 'localtime', '-1 day'), 1, ''),
+    (1, 2013, 1, 159.90, date('now', 'localtime', '-1 day'), 1, '');
 
 -- Booklet: cash receipt 301 took in sale 2001; its title has three monthly installments.
-INSERT INTO CAIXA_RECEB_PEDIDO (EMPCOD, CODIGO, CODVEN, EMPVEN) VALUES (1, 301, 2001, 1);
+INSERT INTO CAIXA_RECEB_PEDIDO (EMPCOD, CODIGO, CODVEN, EMPVEN) VALUES (1, 301, 2011, 1);
 INSERT INTO TIT_REC (EMPCODIGO, TITREC, CLIECODIGO, TITRECNUMDOC, TITRECDATA, CAIREC, FORMPAG,
                      COBCOD) VALUES
-    (1, 3001, 40, 'V2001', date('now', 'localtime'), 301, 7, 1);
+    (1, 3001, 50, 'V2001', date('now', 'localtime'), 301, 7, 1);
 INSERT INTO PARCEL_TITREC (EMPCODIGO, TITREC, PARCTITREC, PARTITRECVENC, PARTITRECVAL,
                            PARTITRECSALDPG, PARTITRECABFEC) VALUES
     (1, 3001, '1', date('now', 'localtime', '+1 month'), 86.57, 86.57, 'A'),
@@ -495,8 +635,8 @@ INSERT INTO PARCEL_TITREC (EMPCODIGO, TITREC, PARCTITREC, PARTITRECVENC, PARTITR
 -- Receipt of titles 401: two installments of title 3002 paid in cash and by cheque, change, and
 -- the rest renegotiated into title 3003 of three installments.
 INSERT INTO TIT_REC (EMPCODIGO, TITREC, CLIECODIGO, TITRECNUMDOC, TITRECDATA, FORMPAG, RECEBTIT)
-VALUES (1, 3002, 41, 'V1890', date('now', 'localtime', '-3 months'), 7, NULL),
-       (1, 3003, 41, 'RN401', date('now', 'localtime'), 7, 401);
+VALUES (1, 3002, 51, 'V1890', date('now', 'localtime', '-3 months'), 7, NULL),
+       (1, 3003, 51, 'RN401', date('now', 'localtime'), 7, 401);
 INSERT INTO PARCEL_TITREC (EMPCODIGO, TITREC, PARCTITREC, PARTITRECVENC, PARTITRECVAL,
                            PARTITRECSALDPG, PARTITRECABFEC) VALUES
     (1, 3002, '1', date('now', 'localtime', '-2 months'), 300.00, 0, 'F'),
@@ -505,7 +645,7 @@ INSERT INTO PARCEL_TITREC (EMPCODIGO, TITREC, PARCTITREC, PARTITRECVENC, PARTITR
     (1, 3003, '2', date('now', 'localtime', '+2 months'), 100.00, 100.00, 'A'),
     (1, 3003, '3', date('now', 'localtime', '+3 months'), 100.00, 100.00, 'A');
 INSERT INTO RECEB_TIT (EMPCODIGO, RECEBTIT, CLIECODIGO, DATALAN, VALCHEQ, VALDINH, VALRENEG, VTROCO)
-VALUES (1, 401, 41, datetime('now', 'localtime'), 200.00, 120.00, 300.00, 20.00);
+VALUES (1, 401, 51, datetime('now', 'localtime'), 200.00, 120.00, 300.00, 20.00);
 INSERT INTO TIT_REC_BAIXA_SIMULADA (EMPCODIGO, RECEBTIT, EMPBAIX, TITREC, PARCTITREC, VALBAIX,
                                     VALTOTAL, ATRASO, MULTA, JUROS, DESCOTO, VALRECB) VALUES
     (1, 401, 1, 3002, '1', 300.00, 306.00, 61, 6.00, 0, 0, 306.00),
@@ -523,19 +663,19 @@ INSERT INTO LANC_CHEQ (EMPCODIGO, RECEBCHEQ, LANCHEQBANCO, LANCHEQAGENCIA, LANCH
 INSERT INTO DEPOSITO (DEPOSITO, DEPONOME, EMPCODIGO) VALUES
     (2, 'Depósito Central', 1), (3, 'Loja Shopping', 2);
 INSERT INTO PRODUTO_LOCAL (PRODUTO, DEPOSITO, LOCALIZ) VALUES
-    (200, 1, 'Gôndola 3'), (201, 1, 'Arara 1'), (201, 2, 'Prateleira B-4');
+    (210, 1, 'Gôndola 3'), (211, 1, 'Arara 1'), (211, 2, 'Prateleira B-4');
 INSERT INTO ENTRADA (EMPCODIGO, ORDCOMP, ENTDATA, ENTNRODOC, DEPOSITO) VALUES
     (1, 801, date('now', 'localtime', '-1 day'), '4512', 2);
 INSERT INTO ENTRA_PROD (EMPCODIGO, ORDCOMP, PRODUTO, ENTPRODQUANT, ENTPRODVALUN) VALUES
-    (1, 801, 200, 6, 21.00), (1, 801, 201, 4, 72.00);
+    (1, 801, 210, 6, 21.00), (1, 801, 211, 4, 72.00);
 INSERT INTO ENTRA_PROD_GRADE (EMPCODIGO, ORDCOMP, PRODUTO, GRADE1, GRADE2, GRADE3) VALUES
-    (1, 801, 200, 2, 3, 1);
+    (1, 801, 210, 2, 3, 1);
 
 -- Production sheets 601 and 602.
 INSERT INTO FICHA (cod_ficha, cod_banca, cod_cli, cod_pro, COR, cod_ped, dat_cad, descricao,
                    quant_incial) VALUES
-    (601, 41, 40, 200, 1, 2001, date('now', 'localtime'), 'Estampar frente e costas', 120),
-    (602, 41, 41, 201, 2, 2002, date('now', 'localtime'), 'Bordar logotipo no bolso', 40);
+    (601, 51, 50, 210, 1, 2011, date('now', 'localtime'), 'Estampar frente e costas', 120),
+    (602, 51, 51, 211, 2, 2012, date('now', 'localtime'), 'Bordar logotipo no bolso', 40);
 
 -- A payment (501) of the first fuel payable.
 INSERT INTO TIT_PAG_BAIXA (EMPBAIXA, CODPAG, TITPAG, EMPCODIGO, VALTOTAL, DATABAIX, SITUACAO)
@@ -547,5 +687,5 @@ INSERT INTO MOV_ESTOQUE (EMPCODIGO, CODMOVEST, MOVDATA, DEPOSRETI, DEPOSDEST, US
     (1, 901, datetime('now', 'localtime', '-1 day'), 2, 3, 0);
 INSERT INTO MOV_ESTOQUE_PROD (EMPCOD, CODMOV, CODPRO, QUAMOV, DATMOV, VALUNI, DEPRET, DEPENV,
                               USUCON) VALUES
-    (1, 901, 200, 10, datetime('now', 'localtime', '-1 day'), 21.00, 2, 3, 1),
-    (1, 901, 201, 4, datetime('now', 'localtime', '-1 day'), 72.00, 2, 3, 1);
+    (1, 901, 210, 10, datetime('now', 'localtime', '-1 day'), 21.00, 2, 3, 1),
+    (1, 901, 211, 4, datetime('now', 'localtime', '-1 day'), 72.00, 2, 3, 1);

@@ -560,9 +560,19 @@ void Gerador::icms(const NFeItem &it, int n)
 {
     const QString st = digitos(it.STICMS);
     const QString orig = QString::number(it.ORIGSTICM);
-    auto base = [&] {
+    // The item's own ICMS. Where the reduction of the base stands, and whether it is written
+    // when zero, depends on the group: the schema orders it before vBC in 20, 51 and 70 and
+    // after it in 90 and 900.
+    enum class Reducao { Nenhuma, Antes, AntesSeHouver, DepoisSeHouver };
+    auto base = [&](Reducao reducao = Reducao::Nenhuma) {
         e.numero("modBC", it.TIPCBCICM);
+        if (reducao == Reducao::Antes)
+            e.taxa("pRedBC", it.REDICMS);
+        else if (reducao == Reducao::AntesSeHouver)
+            e.taxaPositiva("pRedBC", it.REDICMS);
         e.valor("vBC", it.BASEICMS);
+        if (reducao == Reducao::DepoisSeHouver)
+            e.taxaPositiva("pRedBC", it.REDICMS);
         e.taxa("pICMS", it.NFICMS);
         e.valor("vICMS", it.NFVALICMS);
         t.vBC += it.BASEICMS.rounded(2);
@@ -601,44 +611,18 @@ void Gerador::icms(const NFeItem &it, int n)
             base();
             substituicao();
         } else if (cst == QLatin1String("20")) {
-            e.numero("modBC", it.TIPCBCICM);
-            e.taxa("pRedBC", it.REDICMS);
-            e.valor("vBC", it.BASEICMS);
-            e.taxa("pICMS", it.NFICMS);
-            e.valor("vICMS", it.NFVALICMS);
-            t.vBC += it.BASEICMS.rounded(2);
-            t.vICMS += it.NFVALICMS.rounded(2);
+            base(Reducao::Antes);
         } else if (cst == QLatin1String("30")) {
             substituicao();
         } else if (cst == QLatin1String("51")) {
-            if (temBase) {
-                e.numero("modBC", it.TIPCBCICM);
-                e.taxaPositiva("pRedBC", it.REDICMS);
-                e.valor("vBC", it.BASEICMS);
-                e.taxa("pICMS", it.NFICMS);
-                e.valor("vICMS", it.NFVALICMS);
-                t.vBC += it.BASEICMS.rounded(2);
-                t.vICMS += it.NFVALICMS.rounded(2);
-            }
+            if (temBase)
+                base(Reducao::AntesSeHouver);
         } else if (cst == QLatin1String("70")) {
-            e.numero("modBC", it.TIPCBCICM);
-            e.taxa("pRedBC", it.REDICMS);
-            e.valor("vBC", it.BASEICMS);
-            e.taxa("pICMS", it.NFICMS);
-            e.valor("vICMS", it.NFVALICMS);
-            t.vBC += it.BASEICMS.rounded(2);
-            t.vICMS += it.NFVALICMS.rounded(2);
+            base(Reducao::Antes);
             substituicao();
         } else if (cst == QLatin1String("90")) {
-            if (temBase) {
-                e.numero("modBC", it.TIPCBCICM);
-                e.valor("vBC", it.BASEICMS);
-                e.taxaPositiva("pRedBC", it.REDICMS);
-                e.taxa("pICMS", it.NFICMS);
-                e.valor("vICMS", it.NFVALICMS);
-                t.vBC += it.BASEICMS.rounded(2);
-                t.vICMS += it.NFVALICMS.rounded(2);
-            }
+            if (temBase)
+                base(Reducao::DepoisSeHouver);
             if (temST)
                 substituicao();
         }
@@ -677,15 +661,8 @@ void Gerador::icms(const NFeItem &it, int n)
         } else if (grupo == "ICMSSN202") {
             substituicao();
         } else if (grupo == "ICMSSN900") {
-            if (temBase) {
-                e.numero("modBC", it.TIPCBCICM);
-                e.valor("vBC", it.BASEICMS);
-                e.taxaPositiva("pRedBC", it.REDICMS);
-                e.taxa("pICMS", it.NFICMS);
-                e.valor("vICMS", it.NFVALICMS);
-                t.vBC += it.BASEICMS.rounded(2);
-                t.vICMS += it.NFVALICMS.rounded(2);
-            }
+            if (temBase)
+                base(Reducao::DepoisSeHouver);
             if (temST)
                 substituicao();
             if (it.ICMSCREDS > Currency() || it.ICMSVCRED > Currency())

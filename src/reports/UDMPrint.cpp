@@ -20,6 +20,7 @@
 #include "platform/print/PrinterSystem.h"
 #include "platform/report/DataPipeline.h"
 #include "reports/FuncoesServidor.h"
+#include "reports/caixa/ObjetosCaixa.h"
 #include "reports/boletos/SpTituloRecBoletoAtualizarTit.h"
 #include "reports/vendas/ServidorVendas.h"
 
@@ -94,6 +95,9 @@ TDMPrint::TDMPrint(QObject *parent)
 
     // The server functions the report statements call, before any connection opens.
     RegistrarFuncoesServidor();
+    // The server objects the module's reports call, on the embedded database.
+    frota::caixa::RegistrarObjetosCaixa();
+    frota::diversos::RegistrarObjetosDiversos();
     // The slip run's procedure on the embedded database (the company's server has its own).
     RegistrarSpTituloRecBoletoAtualizarTit();
 

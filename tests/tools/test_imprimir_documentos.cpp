@@ -104,13 +104,13 @@ TEST_F(ImprimirDocumentos, EachDocumentReadBackFromItsPdf)
     const QStringList codigosCamiseta = {"CODE-128:7890000200013", "CODE-128:7890000200020", "CODE-128:7890000200037",
                                          "EAN-13:7891234567895"};
     const Caso casos[] = {
-        {"Carne", {"CodPedido=2001"}, "01_ppRCarne.pdf",
+        {"Carne", {"CodPedido=2011"}, "01_ppRCarne.pdf",
          {"RECIBO DO SACADO", "Ana Beatriz Rocha", "V2001", "86,57", "86,56", "Pagável em qualquer loja da rede"},
-         {"CODE-39:40"}},
+         {"CODE-39:50"}},
         {"CarneTitulo", {"FiltroCarne=titulos=3003;abertas=S"}, "01_ppRCarne.pdf",
-         {"Comercial Ipê Ltda", "RN401", "100,00"}, {"CODE-39:41"}},
+         {"Comercial Ipê Ltda", "RN401", "100,00"}, {"CODE-39:51"}},
         {"ReciboTituloRecTermica", {"CodRecebimento=401"}, "01_ppRReciboTituloRecTermica.pdf",
-         {"RECIBO", "Nº 0000000401", "41 - Comercial Ipê Ltda", "V1890", "306,00", "TOTAL GERAL", "600,00",
+         {"RECIBO", "Nº 0000000401", "51 - Comercial Ipê Ltda", "V1890", "306,00", "TOTAL GERAL", "600,00",
           "PARCELAS DA RENEGOCIAÇÃO", "RN401", "Pagamento", "Crediário", "Troco", "20,00", "Assinatura"},
          {}},
         {"ReciboTituloRecA4", {"CodRecebimento=401"}, "01_ppRReciboTituloRec.pdf",
@@ -193,7 +193,7 @@ TEST_F(ImprimirDocumentos, RefusalsAreSaidAndWriteNothing)
         int codigo;   // 1: an error message was shown; 0: an information
     } casos[] = {
         {{"ModeloEtiqueta=20"}, "EtiquetaProduto", "Modelo de etiqueta inválido: 20", 1},
-        {{"CodPedido=2002"}, "Carne", "Venda aguardado faturamento!", 0},
+        {{"CodPedido=2012"}, "Carne", "Venda aguardado faturamento!", 0},
         {{"FiltroFicha="}, "ImprimirFicha1", "Nenhuma ficha selecionada", 1},
         {{"CodMovEstoque=901", "ModeloTransferencia=A5"}, "ImprimirTransferencia", "Modelo de transferência inválido: A5", 1},
         {{"CodRecebimento=999"}, "ReciboTituloRecA4", "Recebimento não encontrado", 1},
