@@ -62,14 +62,13 @@ protected:
     static QStringList linhas(MemoryPipeline &p, const QStringList &campos)
     {
         QStringList out;
-        for (int r = 0; r < p.rowCount(); ++r) {
-            p.setCurrentRow(r);
+        for (bool ha = p.first(); ha; ha = p.next()) {
             QStringList l;
             for (const QString &c : campos)
                 l << c + QLatin1Char('=') + frota::FormatValue(p.value(c), QString());
             out << l.join(QLatin1Char(' '));
         }
-        p.setCurrentRow(0);
+        p.restart();
         return out;
     }
 };

@@ -228,12 +228,13 @@ TEST_F(Colunas, SubReportsOfOneBandStackBelowEachOther)
     EXPECT_EQ(onde(d2, "Titulo B").first, 0);
     EXPECT_NEAR(onde(d2, "Titulo C").second, 50, 0.01);
 
-    // When the first one runs onto the next page the others follow it there.
+    // When the first one runs onto the next page the others follow it there, the designed gap
+    // kept.
     auto longo = empilhados(80, 1, 1);
     const Document d3 = longo->layout();
     const auto ultimoA = onde(d3, "A80");
     const auto tituloB = onde(d3, "Titulo B");
     EXPECT_EQ(tituloB.first, ultimoA.first);
     EXPECT_GT(ultimoA.first, 1);
-    EXPECT_NEAR(tituloB.second, ultimoA.second + 5, 0.01);
+    EXPECT_NEAR(tituloB.second, ultimoA.second + 10, 0.01);
 }
