@@ -103,6 +103,8 @@ TEST_F(ImprimirTickets, EveryTicketOnTheDemoData)
          {"CodPedido=1102", "ListaPedidos=1102,1103", "MesaNumero=5", "TaxaServico=6,26", "TotalMesa=68,86"},
          "01_frxControdemesaFechar.pdf",
          {"MESA 5", "Água mineral 500 ml", "Batata frita média", "SUB TOTAL", "62,60", "TAXA SERVIÇO", "6,26", "68,86"}, {}},
+        {"ImpressaoCaixaRebiboBaixa", {"CodRecebimento=1"}, "01_ReciboVenda.pdf",
+         {"RECIBO DE VENDA", "NRO 0000000001", "30 - Mercado Bom Preço Ltda", "3001", "PAGAMENTO", "PIX", "2.500,00"}, {}},
         {"ImpressaoCumpoTroca", {"CodPedido=1001"}, "01_RCupomTroca.pdf",
          {"CUPOM DE TROCA DE PRESENTES", "COMPROVANTE NÃO FISCAL", "Pneu 175/70 R14"}, {"389,90"}},
     };
