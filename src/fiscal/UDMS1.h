@@ -10,6 +10,9 @@
 //   UDMS1.cpp               creation, connections, certificate, messages, fiscal folders
 //   UDMS1_Configuracao.cpp  LerConfiguracao: the company's fiscal settings
 //   UDMS1_Envio.cpp         notafiscalenviar: build, sign, validate, consult, send, write back
+//   UDMS1_Arquivos.cpp      LocalizarArquivo and the DANFE operations (ImprimirPDF,
+//                           ImprimirDANFE, nfeImprimir)
+//   UDMS1_Inutilizacao.cpp  notafiscalInutilizar: voiding of a document's number
 //
 // The document itself is written by the window-free NFeGerador (from the rows read into an
 // NFeFonte); the web services are NFeServicos; both are tested on their own.
@@ -57,6 +60,8 @@ struct TDANFE {
     bool ExpandeLogoMarca = false;
     bool ImprimeLogoLateral = false;
     bool MostraPreview = true;
+    bool MostraSetup = false;    // the printer dialog before printing
+    bool NFeCancelada = false;   // the "CANCELADA" mark
     int CasasDecimais_qCom = 2;
     int CasasDecimais_vUnCom = 2;
     QString CasasDecimais_MaskqCom;
@@ -146,6 +151,27 @@ public:
     // transmission; every later failure ends in CodigoRetorno/MensagemRetorno.
     void notafiscalenviar();
 
+    // The document's XML file: its record (NOTA_FISCAL_NFe) gives CanceladaNF, ArquivoXMLNF and
+    // ChaveNF; a missing file is written again from the stored XML (NOTA_FISCAL_XML, XMLSN 'S')
+    // byte for byte, its folder created. Without a record the path comes from the settings and
+    // the stored document's key. With nothing stored the authority is only consulted (never
+    // sent to, whatever EnviarNF holds); a file still missing leaves "XML da NF-e não
+    // encontrado" in MensagemRetorno. Raises ErroFiscal only when the folder cannot be made.
+    void LocalizarArquivo();
+    // The DANFE of the XML file as stored (never generated again) as the PDF
+    // "<key>-nfe.pdf" in the PDF folder; ArquivoPDFNF names it. Needs no certificate.
+    void ImprimirPDF();
+    // The DANFE of the stored XML (XMLSN 'S') printed, with preview and printer dialog, marked
+    // cancelled by the document's own CANCELADA. Nothing happens when no XML is stored.
+    void ImprimirDANFE();
+    void nfeImprimir();
+    // Voids the number NumeroNF of series SerieNF at the authority (year of today's date,
+    // Agora). MensagemInutilizacao holds the outcome; voided (102) or already asked (563) marks
+    // the invoice cancelled; copy "I" of the procInutNFe in the support database; the request
+    // and the answer in the voiding folder. Raises ErroFiscal for bad inputs, a certificate
+    // that cannot be loaded, a request refused by the schema or a failed NOTA_FISCAL update.
+    void notafiscalInutilizar();
+
     // Certificate validity, read from the certificate when asked (loading it on first use).
     // Raise ErroFiscal when the certificate cannot be loaded.
     QDate VencimentoCertificado();
@@ -211,6 +237,8 @@ public:
     bool NFAutorizada = false;
     QString CanceladaNF;
     QString MensagemInutilizacao;
+    // The year of the last voiding, four digits (the request carries its last two).
+    QString AnoInutilizacao;
     bool CTeEmitido = false;
     QString LogCTe;
     QString AssuntoEmailCTe;
@@ -254,8 +282,13 @@ public:
     std::function<void(const QString &)> Mensagem;
     // The waits between the queries of an asynchronous receipt.
     std::function<void(int ms)> Esperar;
-    // "Now" of the module: the certificate's days of validity and the date-times of the files.
+    // "Now" of the module: the certificate's days of validity, the date-times of the files and
+    // the year of a voiding.
     std::function<QDateTime()> Agora;
+    // Where a DANFE goes: `xml` (an NFe or nfeProc as stored) drawn with `leiaute`, written as
+    // the PDF `arquivoPdf`, or printed when that is empty (the layout's printer, copies,
+    // preview and printer dialog). Raises ErroFiscal when it cannot. Empty: the report engine.
+    std::function<void(const TDANFE &leiaute, const QByteArray &xml, const QString &arquivoPdf)> SaidaDANFE;
 
 private:
     void mostrarMensagem(const QString &texto);
@@ -276,6 +309,16 @@ private:
     QByteArray assinarEValidar(frota::fiscal::XmlDocument &documento, const QString &id);
     QByteArray xmlGuardado(int empresa, int numero);
     bool gravarArquivoXml(const QString &caminho, const QByteArray &xml);
+    // The DANFE preparation of the print operations: the cancelled mark, the decimals and (for
+    // printing) the preview and printer-dialog flags.
+    void prepararDANFE(const QString &cancelada, bool imprimir);
+    // The stored XML (XMLSN 'S') of the current document; empty when there is none.
+    QByteArray xmlAutorizado(int empresa, int numero);
+    // ImprimirDANFE and nfeImprimir: the stored XML printed, with the invoice's CANCELADA (the
+    // invoice row required or not).
+    void imprimirGuardado(bool exigirNota);
+    // The DANFE drawn on the report engine when SaidaDANFE is not set.
+    static void saidaPadrao(const TDANFE &leiaute, const QByteArray &xml, const QString &arquivoPdf);
     // A write-back on the main database in one transaction; a failure is recorded by
     // GravarErroSQL and noted in MensagemRetorno. False when it failed.
     bool gravar(const QString &descricao, const QString &chave, const std::function<void(frota::db::Query &)> &corpo);

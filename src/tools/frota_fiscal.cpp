@@ -3,6 +3,8 @@
 // by its name, then the output variables and the module's messages printed. No window.
 //
 //   frota-fiscal EmpresaNF=1 ModeloNF=55 SerieNF=1 NumeroNF=1 EnviarNF=S notafiscalenviar
+//   frota-fiscal EmpresaNF=1 ModeloNF=55 SerieNF=1 NumeroNF=1 ImprimirPDF
+//   frota-fiscal EmpresaNF=1 ModeloNF=55 SerieNF=1 NumeroNF=9 notafiscalInutilizar
 //
 // The application folder (FROTA_HOME, or the executable's folder) gives the databases, frota.ini
 // and fiscal-endpoints.ini as it does to the program.
@@ -89,9 +91,32 @@ QString sn(bool v)
     return v ? QStringLiteral("S") : QStringLiteral("N");
 }
 
+void arquivo(TDMS1 &m)
+{
+    escrever(QStringLiteral("CanceladaNF=") + m.CanceladaNF);
+    escrever(QStringLiteral("ArquivoXMLNF=") + m.ArquivoXMLNF);
+    escrever(QStringLiteral("ChaveNF=") + m.ChaveNF);
+    escrever(QStringLiteral("MensagemRetorno=") + emLinhas(m.MensagemRetorno));
+}
+
 const std::map<QString, Procedimento> &procedimentos()
 {
     static const std::map<QString, Procedimento> mapa = {
+        {QStringLiteral("LocalizarArquivo"), {[](TDMS1 &m) { m.LocalizarArquivo(); }, arquivo}},
+        {QStringLiteral("ImprimirPDF"),
+         {[](TDMS1 &m) { m.ImprimirPDF(); },
+          [](TDMS1 &m) {
+              arquivo(m);
+              escrever(QStringLiteral("ArquivoPDFNF=") + m.ArquivoPDFNF);
+          }}},
+        {QStringLiteral("ImprimirDANFE"), {[](TDMS1 &m) { m.ImprimirDANFE(); }, [](TDMS1 &) {}}},
+        {QStringLiteral("nfeImprimir"), {[](TDMS1 &m) { m.nfeImprimir(); }, [](TDMS1 &) {}}},
+        {QStringLiteral("notafiscalInutilizar"),
+         {[](TDMS1 &m) { m.notafiscalInutilizar(); },
+          [](TDMS1 &m) {
+              escrever(QStringLiteral("AnoInutilizacao=") + m.AnoInutilizacao);
+              escrever(QStringLiteral("MensagemInutilizacao=") + emLinhas(m.MensagemInutilizacao));
+          }}},
         {QStringLiteral("notafiscalenviar"),
          {[](TDMS1 &m) { m.notafiscalenviar(); },
           [](TDMS1 &m) {
