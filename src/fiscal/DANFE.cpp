@@ -255,8 +255,6 @@ std::unique_ptr<Report> danfeA4(const NFeLida &n, const OpcoesDANFE &o)
     c(QStringLiteral("VOL_MARCA"), d.MARCA);
     c(QStringLiteral("PESO_B"), d.PESOB > Currency() ? FormatFloat(QStringLiteral("#,##0.000"), d.PESOB) : QString());
     c(QStringLiteral("PESO_L"), d.PESOL > Currency() ? FormatFloat(QStringLiteral("#,##0.000"), d.PESOL) : QString());
-    c(QStringLiteral("INF_CPL"), informacoes(n));
-    c(QStringLiteral("INF_FISCO"), n.infAdFisco);
     r->addPipeline(c.pipeline());
 
     const QString mQtd = mascaraCasas(o.CasasQuantidade);
@@ -279,6 +277,16 @@ std::unique_ptr<Report> danfeA4(const NFeLida &n, const OpcoesDANFE &o)
                        dinheiro(it.NFIPI)});
     }
     r->addPipeline(itens);
+
+    // The additional information line by line, so that a long text goes on over the pages.
+    auto adicionais = std::make_shared<MemoryPipeline>(QStringLiteral("Adicionais"), QStringList{QStringLiteral("LINHA")});
+    if (!n.infAdFisco.trimmed().isEmpty())
+        adicionais->addRow({QStringLiteral("De interesse do fisco: ") + n.infAdFisco.trimmed()});
+    const QString complementares = informacoes(n);
+    if (!complementares.isEmpty())
+        for (const QString &linha : complementares.split(QLatin1Char('\n')))
+            adicionais->addRow({linha});
+    r->addPipeline(adicionais);
 
     aplicarLogo(*r, QStringLiteral("ppLogo"), o);
     if (Component *m = r->component(QStringLiteral("ppMarca")))

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
@@ -163,6 +164,49 @@ TEST(DANFE, SixtyItemsContinueWithTheHeader)
             << item;
 }
 
+TEST(DANFE, LongAdditionalInformationGoesOnOverPages)
+{
+    QTemporaryDir dir;
+    NFeFonte f = exemploNFe();
+    QStringList partes;
+    for (int i = 1; i <= 120; ++i)
+        partes << QStringLiteral("PARTE %1 DA INFORMACAO COMPLEMENTAR").arg(i, 3, 10, QLatin1Char('0'));
+    f.nota.INFOCOMPLEM = partes.join(QLatin1Char('|'));
+    f.nota.INFOCOMPLEM2.clear();
+    f.nota.MENSTRIB.clear();
+    const Danfe d = pdfDe(dir, lida(f), OpcoesDANFE());
+    EXPECT_GE(d.paginas.size(), 2);
+    for (const QString &p : partes)
+        EXPECT_EQ(d.texto.count(p), 1) << qPrintable(p);
+    // It starts on the first page, below the items.
+    EXPECT_TRUE(d.paginas.first().contains(partes.first()));
+}
+
+TEST(DANFE, LogoWhenItsFileExists)
+{
+    QTemporaryDir dir;
+    QImage logo(120, 60, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    const QString arquivo = dir.filePath(QStringLiteral("LogoMarca.JPG"));
+    ASSERT_TRUE(logo.save(arquivo, "JPG"));
+    const NFeLida n = lida(exemploNFe());
+    const struct {
+        const char *nome;
+        QString logo;
+        bool esperado;
+    } casos[] = {{"logo", arquivo, true}, {"no such file", dir.filePath(QStringLiteral("nada.jpg")), false}, {"none", QString(), false}};
+    int i = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        OpcoesDANFE o;
+        o.Logo = c.logo;
+        const Danfe d = pdfDe(dir, n, o, QStringLiteral("logo%1.pdf").arg(++i));
+        const ToolResult imagens = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), d.pdf});
+        // pdfimages -list: two header lines, then one line per image.
+        EXPECT_EQ(imagens.out.trimmed().split(QLatin1Char('\n')).size() > 2, c.esperado) << qPrintable(imagens.out);
+    }
+}
+
 TEST(DANFE, BarcodesReadBack)
 {
     QTemporaryDir dir;
@@ -275,7 +319,8 @@ protected:
 
 TEST_F(DANFEModulo, PdfInThePdfFolderUnderTheKey)
 {
-    configurar({{"CASADQUANT", 3}, {"CASADVUNIT", 4}});
+    // No certificate is needed to print.
+    configurar({{"CASADQUANT", 3}, {"CASADVUNIT", 4}, {"CERT_CAMINHO", QStringLiteral("/nao/existe.pfx")}});
     const NFeGerada g = gerarNFe(exemploNFe());
     const QByteArray xml = comProtocolo(g.xml(), g.chave);
     const QString arquivo = dms1->GerarPDFDANFE(xml);
