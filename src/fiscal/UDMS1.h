@@ -60,7 +60,7 @@ struct TDANFE {
     bool ExpandeLogoMarca = false;
     bool ImprimeLogoLateral = false;
     bool MostraPreview = true;
-    bool MostraSetup = false;    // the printer dialog before printing
+    bool MostraSetup = false;    // the printer set-up dialog before printing
     bool NFeCancelada = false;   // the "CANCELADA" mark
     int CasasDecimais_qCom = 2;
     int CasasDecimais_vUnCom = 2;
@@ -171,6 +171,22 @@ public:
     // and the answer in the voiding folder. Raises ErroFiscal for bad inputs, a certificate
     // that cannot be loaded, a request refused by the schema or a failed NOTA_FISCAL update.
     void notafiscalInutilizar();
+
+    // --- DANFE (UDMS1_DANFE.cpp) ----------------------------------------------------------------
+    // The DANFE of a document (an NFe or an nfeProc, the text as stored) with the settings of the
+    // layout for its model (LeiauteDANFE): preview when MostraPreview, else straight to the
+    // printer (the layout's Impressora when it names a print queue, else the current printer),
+    // after the printer set-up dialog when MostraSetup; NumCopias copies; the "CANCELADA" mark
+    // from ACBrNFeDANFeRL1.NFeCancelada. Needs LerConfiguracao first, not the certificate.
+    // Raises ErroFiscal when the XML cannot be read or the DANFE cannot be laid out or printed;
+    // a cancelled dialog is no error.
+    void ImprimirDANFEXML(const QByteArray &xml);
+    // The same DANFE as PDF "<key>-nfe.pdf" in the layout's PDF folder (PathPDF, created when
+    // missing). Sets ArquivoPDFNF to the file and returns it. Raises ErroFiscal.
+    QString GerarPDFDANFE(const QByteArray &xml);
+    // The layout that prints documents of a model: ACBrNFeDANFeRL1 for an NF-e; for an NFC-e
+    // the current layout when it is an NFC-e one, else ACBrNFeDANFCEFR1.
+    TDANFE &LeiauteDANFE(int modelo);
 
     // Certificate validity, read from the certificate when asked (loading it on first use).
     // Raise ErroFiscal when the certificate cannot be loaded.
@@ -285,10 +301,6 @@ public:
     // "Now" of the module: the certificate's days of validity, the date-times of the files and
     // the year of a voiding.
     std::function<QDateTime()> Agora;
-    // Where a DANFE goes: `xml` (an NFe or nfeProc as stored) drawn with `leiaute`, written as
-    // the PDF `arquivoPdf`, or printed when that is empty (the layout's printer, copies,
-    // preview and printer dialog). Raises ErroFiscal when it cannot. Empty: the report engine.
-    std::function<void(const TDANFE &leiaute, const QByteArray &xml, const QString &arquivoPdf)> SaidaDANFE;
 
 private:
     void mostrarMensagem(const QString &texto);
@@ -309,16 +321,14 @@ private:
     QByteArray assinarEValidar(frota::fiscal::XmlDocument &documento, const QString &id);
     QByteArray xmlGuardado(int empresa, int numero);
     bool gravarArquivoXml(const QString &caminho, const QByteArray &xml);
-    // The DANFE preparation of the print operations: the cancelled mark, the decimals and (for
-    // printing) the preview and printer-dialog flags.
-    void prepararDANFE(const QString &cancelada, bool imprimir);
+    // The DANFE preparation of the print operations: the cancelled mark, the decimals of the
+    // layout that prints and (for printing) the preview and printer-dialog flags.
+    void prepararDANFE(TDANFE &leiaute, const QString &cancelada, bool imprimir);
     // The stored XML (XMLSN 'S') of the current document; empty when there is none.
     QByteArray xmlAutorizado(int empresa, int numero);
     // ImprimirDANFE and nfeImprimir: the stored XML printed, with the invoice's CANCELADA (the
     // invoice row required or not).
     void imprimirGuardado(bool exigirNota);
-    // The DANFE drawn on the report engine when SaidaDANFE is not set.
-    static void saidaPadrao(const TDANFE &leiaute, const QByteArray &xml, const QString &arquivoPdf);
     // A write-back on the main database in one transaction; a failure is recorded by
     // GravarErroSQL and noted in MensagemRetorno. False when it failed.
     bool gravar(const QString &descricao, const QString &chave, const std::function<void(frota::db::Query &)> &corpo);

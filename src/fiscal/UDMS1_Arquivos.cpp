@@ -56,6 +56,12 @@ bool identificar(const QByteArray &xml, QString *id, QDateTime *emissao)
     return id->size() == 47 && id->startsWith(QLatin1String("NFe"));
 }
 
+// The model in an infNFe Id ("NFe" + cUF, AAMM, CNPJ, then the model).
+int modeloDaChave(const QString &id)
+{
+    return id.mid(3 + 20, 2) == QLatin1String("65") ? 65 : 55;
+}
+
 QString motivo(const std::exception &e)
 {
     if (const auto *db = dynamic_cast<const frota::db::DbError *>(&e))
@@ -67,10 +73,6 @@ QString motivo(const std::exception &e)
 
 } // namespace
 
-void TDMS1::saidaPadrao(const TDANFE &, const QByteArray &, const QString &)
-{
-    throw ErroFiscal(QStringLiteral("A impressão do DANFE ainda não está disponível nesta versão do programa."));
-}
 
 QByteArray TDMS1::xmlAutorizado(int empresa, int numero)
 {
@@ -184,16 +186,16 @@ void TDMS1::LocalizarArquivo()
     }
 }
 
-void TDMS1::prepararDANFE(const QString &cancelada, bool imprimir)
+void TDMS1::prepararDANFE(TDANFE &leiaute, const QString &cancelada, bool imprimir)
 {
     ACBrNFeDANFeRL1.NFeCancelada = cancelada.trimmed() == QLatin1String("S");
     // Quantities with the company's quantity decimals, unit values with its unit-value ones.
     if (CASADQUANT > 0)
-        DANFE->CasasDecimais_qCom = CASADQUANT;
+        leiaute.CasasDecimais_qCom = CASADQUANT;
     if (CASADVUNIT > 0)
-        DANFE->CasasDecimais_vUnCom = CASADVUNIT;
+        leiaute.CasasDecimais_vUnCom = CASADVUNIT;
     if (imprimir) {
-        for (TDANFE *d : {DANFE, &ACBrNFeDANFeRL1, &ACBrNFeDANFeESCPOS1})
+        for (TDANFE *d : {DANFE, &leiaute, &ACBrNFeDANFeRL1, &ACBrNFeDANFeESCPOS1})
             d->MostraPreview = true;
         for (TDANFE *d : {&ACBrNFeDANFeRL1, &ACBrNFeDANFeESCPOS1})
             d->MostraSetup = true;
@@ -205,7 +207,6 @@ void TDMS1::ImprimirPDF()
     ArquivoPDFNF.clear();
     LerConfiguracao();
     LocalizarArquivo();
-    prepararDANFE(CanceladaNF, false);
 
     if (ArquivoXMLNF.isEmpty())
         throw ErroFiscal(QStringLiteral("XML da NF-e não encontrado: a nota %1 (série %2, modelo %3) não tem XML guardado.")
@@ -218,18 +219,8 @@ void TDMS1::ImprimirPDF()
     QString id;
     if (!identificar(xml, &id, nullptr))
         throw ErroFiscal(QStringLiteral("O arquivo %1 não é um XML de NF-e legível.").arg(ArquivoXMLNF));
-
-    QString pasta = DANFE->PathPDF;
-    if (pasta.trimmed().isEmpty())
-        pasta = QFileInfo(ArquivoXMLNF).absolutePath();
-    if (!QDir().mkpath(pasta))
-        throw ErroFiscal(QStringLiteral("A pasta de PDF %1 não pôde ser criada.").arg(pasta));
-    const QString pdf = QDir(pasta).filePath(id.mid(3) + QStringLiteral("-nfe.pdf"));
-    if (SaidaDANFE)
-        SaidaDANFE(*DANFE, xml, pdf);
-    else
-        saidaPadrao(*DANFE, xml, pdf);
-    ArquivoPDFNF = pdf;
+    prepararDANFE(LeiauteDANFE(modeloDaChave(id)), CanceladaNF, false);
+    GerarPDFDANFE(xml);   // "<key>-nfe.pdf" in the PDF folder; names ArquivoPDFNF
 }
 
 void TDMS1::imprimirGuardado(bool exigirNota)
@@ -259,11 +250,11 @@ void TDMS1::imprimirGuardado(bool exigirNota)
     }
     if (xml.trimmed().isEmpty())
         return;
-    prepararDANFE(cancelada, true);
-    if (SaidaDANFE)
-        SaidaDANFE(*DANFE, xml, QString());
-    else
-        saidaPadrao(*DANFE, xml, QString());
+    QString id;
+    const int modelo = identificar(xml, &id, nullptr) ? modeloDaChave(id) : (d.modelo.trimmed() == QLatin1String("65") ? 65 : 55);
+    TDANFE &leiaute = LeiauteDANFE(modelo);
+    prepararDANFE(leiaute, cancelada, true);
+    ImprimirDANFEXML(xml);   // an XML that cannot be read is its error
 }
 
 void TDMS1::ImprimirDANFE()

@@ -1,17 +1,21 @@
 // LocalizarArquivo and the DANFE operations on documents issued through the simulated
-// authority: the XML file written again from the database, the document handed to the DANFE
-// output as stored, the preparation (cancelled mark, decimals, preview and printer dialog).
+// authority: the XML file written again from the database; the DANFE read back from its PDF
+// (pdftotext), and from the document the preview was given, for the cancelled mark, the
+// decimals, the document as stored, the preview and the printer dialog.
 
 #include <gtest/gtest.h>
-
-#include <optional>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "FiscalFixture.h"
+#include "platform/report/Report.h"
 #include "support/FiscalCheckers.h"
+#include "support/GuiApp.h"
+#include "support/ReportReaders.h"
 #include "support/TestPki.h"
 
 using frota::test::Linha;
@@ -25,22 +29,43 @@ QByteArray lerArquivo(const QString &caminho)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// What the module handed to its DANFE output.
-struct Saida {
-    TDANFE leiaute;
-    QByteArray xml;
-    QString pdf;
-};
+// A value standing alone in the text (not part of a longer number).
+bool sozinho(const QString &texto, const QString &valor)
+{
+    return texto.contains(QRegularExpression(QStringLiteral("(^|\\s)%1(\\s|$)").arg(QRegularExpression::escape(valor))));
+}
 
 class ArquivosNFe : public frota::test::ModuloFiscal {
 protected:
     void SetUp() override
     {
         ModuloFiscal::SetUp();
+        frota::test::guiApp();
         inserirEmpresa(ajustesEmpresa());
-        dms1->SaidaDANFE = [this](const TDANFE &leiaute, const QByteArray &xml, const QString &pdf) {
-            saidas.push_back({leiaute, xml, pdf});
+        // The preview writes what it shows to a PDF and prints from it (the printer dialog is
+        // cancelled).
+        anteriores = frota::report::reportWindows();
+        frota::report::ReportWindows janelas;
+        janelas.preview = [this](const frota::report::Document &doc, const std::function<QString(QWidget *)> &imprimir,
+                                 QWidget *) {
+            const QString pdf = pasta.filePath(QStringLiteral("previa%1.pdf").arg(previas.size()));
+            QFile f(pdf);
+            QString erro;
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly) && frota::report::writePdf(doc, f, &erro)) << qPrintable(erro);
+            f.close();
+            previas << frota::test::pdfText(pdf);
+            imprimir(nullptr);
         };
+        janelas.printDialog = [this](QPrinter &, int, bool, QWidget *) {
+            ++dialogos;
+            return false;
+        };
+        frota::report::setReportWindows(janelas);
+    }
+    void TearDown() override
+    {
+        frota::report::setReportWindows(anteriores);
+        ModuloFiscal::TearDown();
     }
     virtual Linha ajustesEmpresa() const { return {}; }
 
@@ -54,14 +79,7 @@ protected:
         ASSERT_TRUE(dms1->NFAutorizada) << qPrintable(dms1->MensagemRetorno);
         dms1->EnviarNF = false;
     }
-    QByteArray xmlGuardado(int numero)
-    {
-        return valor(QStringLiteral("SELECT XMLNFE FROM NOTA_FISCAL_XML WHERE EMPCODIGO=1 AND MODELO='55' AND SERIE='1' AND CODNF=?"),
-                     {numero})
-            .toString()
-            .toUtf8();
-    }
-    // The file and the month and model folders the issue made for it.
+    // The file and the model folder the issue made for it.
     void apagarArquivo(const QString &caminho)
     {
         ASSERT_TRUE(QFile::remove(caminho));
@@ -70,7 +88,10 @@ protected:
         ASSERT_FALSE(QFileInfo::exists(QFileInfo(caminho).absolutePath()));
     }
 
-    std::vector<Saida> saidas;
+    frota::report::ReportWindows anteriores;
+    QTemporaryDir pasta;
+    QStringList previas;   // the text of each document previewed
+    int dialogos = 0;
 };
 
 // The file deleted with its folder: it comes back at the same path, byte for byte, and it
@@ -155,8 +176,8 @@ TEST_F(ArquivosNFe, UnknownDocumentIsNoError)
     EXPECT_TRUE(dms1->MensagemRetorno.startsWith(QStringLiteral("XML da NF-e não encontrado"))) << qPrintable(dms1->MensagemRetorno);
 }
 
-// ImprimirPDF hands over the file as stored (an edited file stays edited: nothing is generated
-// again) and names the PDF after the key in the PDF folder; the mark follows the invoice.
+// ImprimirPDF draws the file as stored (an edited file stays edited: nothing is generated
+// again) into "<key>-nfe.pdf" in the PDF folder; the mark follows the invoice's CANCELADA.
 TEST_F(ArquivosNFe, PdfFromTheFileAsStored)
 {
     emitida(20, {{"CANCELADA", "N"}});
@@ -168,18 +189,18 @@ TEST_F(ArquivosNFe, PdfFromTheFileAsStored)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(arquivo);
     }
+    const QString pdf = QDir(base->db.home().file(QStringLiteral("pdf"))).filePath(chave + QStringLiteral("-nfe.pdf"));
     for (const char *cancelada : {"N", "S"}) {
         SCOPED_TRACE(cancelada);
         executar(QStringLiteral("UPDATE NOTA_FISCAL SET CANCELADA=? WHERE NF=20"), {QString::fromLatin1(cancelada)});
-        saidas.clear();
+        QFile::remove(pdf);
         dms1->ImprimirPDF();
-        ASSERT_EQ(saidas.size(), 1u);
-        EXPECT_EQ(saidas[0].xml, arquivo);
-        const QString pdf = QDir(base->db.home().file(QStringLiteral("pdf"))).filePath(chave + QStringLiteral("-nfe.pdf"));
-        EXPECT_EQ(saidas[0].pdf, pdf);
         EXPECT_EQ(dms1->ArquivoPDFNF, pdf);
-        EXPECT_EQ(saidas[0].leiaute.NFeCancelada, QByteArray(cancelada) == "S");
+        const QString texto = frota::test::pdfText(pdf);
+        EXPECT_TRUE(texto.contains(QStringLiteral("CLIENTE EDITADO"))) << qPrintable(texto.left(2000));
+        EXPECT_EQ(texto.contains(QStringLiteral("CANCELADA")), QByteArray(cancelada) == "S");
     }
+    EXPECT_TRUE(previas.isEmpty());
 }
 
 // The PDF needs no certificate: the XML is stored, the certificate file is gone.
@@ -189,8 +210,7 @@ TEST_F(ArquivosNFe, PdfWithoutCertificate)
     executar(QStringLiteral("UPDATE EMPRESA_NFE SET CERT_CAMINHO='/nao/existe.pfx'"));
     apagarArquivo(dms1->ArquivoXMLNF);
     dms1->ImprimirPDF();
-    ASSERT_EQ(saidas.size(), 1u);
-    EXPECT_EQ(saidas[0].xml, lerArquivo(dms1->ArquivoXMLNF));
+    EXPECT_TRUE(frota::test::pdfText(dms1->ArquivoPDFNF).contains(QStringLiteral("CLIENTE DE TESTE")));
     EXPECT_EQ(pedidos("consSitNFe"), 1);   // the issue's own consultation only
 }
 
@@ -206,18 +226,18 @@ TEST_F(ArquivosNFe, PdfOfADocumentWithoutXml)
     } catch (const ErroFiscal &e) {
         EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("XML da NF-e não encontrado"))) << qPrintable(e.mensagem());
     }
-    EXPECT_TRUE(saidas.empty());
     EXPECT_EQ(dms1->ArquivoPDFNF, QString());
 }
 
 // ImprimirDANFE and nfeImprimir print the stored XML with this document's own CANCELADA,
-// whatever an earlier LocalizarArquivo left; with preview and the printer dialog. Without a
-// stored XML nothing happens; nfeImprimir also needs the invoice row.
+// whatever an earlier LocalizarArquivo left; in the preview, whose print button opens the
+// printer dialog. Without a stored XML nothing happens; nfeImprimir also needs the invoice row.
 TEST_F(ArquivosNFe, PrintFromTheStoredXml)
 {
-    emitida(30, {{"CANCELADA", "S"}});
-    emitida(31, {{"CANCELADA", "N"}});
+    emitida(30);
+    emitida(31);
     executar(QStringLiteral("UPDATE NOTA_FISCAL SET CANCELADA='S' WHERE NF=30"));
+    executar(QStringLiteral("UPDATE NOTA_FISCAL_XML SET XMLNFE=REPLACE(XMLNFE,'CLIENTE DE TESTE','CLIENTE GUARDADO') WHERE CODNF=31"));
     using Operacao = void (TDMS1::*)();
     struct Caso {
         const char *nome;
@@ -229,38 +249,36 @@ TEST_F(ArquivosNFe, PrintFromTheStoredXml)
             preparar(QStringLiteral("55"), 30);
             dms1->LocalizarArquivo();   // leaves CanceladaNF "S"
             preparar(QStringLiteral("55"), numero);
-            saidas.clear();
+            previas.clear();
+            dialogos = 0;
             (dms1.get()->*k.operacao)();
-            ASSERT_EQ(saidas.size(), 1u);
-            EXPECT_EQ(saidas[0].xml, xmlGuardado(numero));
-            EXPECT_EQ(saidas[0].pdf, QString());
-            EXPECT_EQ(saidas[0].leiaute.NFeCancelada, numero == 30);
-            EXPECT_TRUE(saidas[0].leiaute.MostraPreview);
-            EXPECT_TRUE(saidas[0].leiaute.MostraSetup);
+            ASSERT_EQ(previas.size(), 1);
+            EXPECT_EQ(previas[0].contains(QStringLiteral("CANCELADA")), numero == 30) << numero;
+            EXPECT_EQ(previas[0].contains(QStringLiteral("CLIENTE GUARDADO")), numero == 31) << numero;
+            EXPECT_EQ(dialogos, 1);
         }
     }
 
     // Stored but not valid for printing (XMLSN 'N'), or not stored at all.
     executar(QStringLiteral("UPDATE NOTA_FISCAL_XML SET XMLSN='N' WHERE CODNF=31"));
     inserirNota(QStringLiteral("55"), 32);
+    previas.clear();
     for (const int numero : {31, 32}) {
         preparar(QStringLiteral("55"), numero);
-        saidas.clear();
         dms1->ImprimirDANFE();
         dms1->nfeImprimir();
-        EXPECT_TRUE(saidas.empty()) << numero;
     }
+    EXPECT_TRUE(previas.isEmpty());
 
     // The XML without its invoice row: ImprimirDANFE prints it, nfeImprimir does not.
     executar(QStringLiteral("DELETE FROM NOTA_FISCAL_PROD WHERE NF=30"));
     executar(QStringLiteral("DELETE FROM NOTA_FISCAL WHERE NF=30"));
     preparar(QStringLiteral("55"), 30);
-    saidas.clear();
     dms1->nfeImprimir();
-    EXPECT_TRUE(saidas.empty());
+    EXPECT_TRUE(previas.isEmpty());
     dms1->ImprimirDANFE();
-    ASSERT_EQ(saidas.size(), 1u);
-    EXPECT_FALSE(saidas[0].leiaute.NFeCancelada);
+    ASSERT_EQ(previas.size(), 1);
+    EXPECT_FALSE(previas[0].contains(QStringLiteral("CANCELADA")));
 }
 
 // Decimals on the DANFE: quantities with CASADQUANT, unit values with CASADVUNIT, also when the
@@ -277,10 +295,10 @@ TEST_F(DecimaisDANFE, QuantityAndUnitValueDecimals)
     preparar(QStringLiteral("55"), 40);
     dms1->ImprimirPDF();
     dms1->ImprimirDANFE();
-    ASSERT_EQ(saidas.size(), 2u);
-    for (const Saida &s : saidas) {
-        EXPECT_EQ(s.leiaute.CasasDecimais_qCom, 3);
-        EXPECT_EQ(s.leiaute.CasasDecimais_vUnCom, 4);
+    ASSERT_EQ(previas.size(), 1);
+    for (const QString &texto : {frota::test::pdfText(dms1->ArquivoPDFNF), previas[0]}) {
+        EXPECT_TRUE(sozinho(texto, QStringLiteral("1,000"))) << qPrintable(texto.left(3000));   // quantity 1
+        EXPECT_TRUE(sozinho(texto, QStringLiteral("10,0000"))) << qPrintable(texto.left(3000)); // unit value 10
     }
 }
 
