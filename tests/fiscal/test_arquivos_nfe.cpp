@@ -183,7 +183,7 @@ TEST_F(ArquivosNFe, PdfFromTheFileAsStored)
     emitida(20, {{"CANCELADA", "N"}});
     const QString chave = dms1->ChaveNF.mid(3);
     QByteArray arquivo = lerArquivo(dms1->ArquivoXMLNF);
-    arquivo.replace("CLIENTE DE TESTE", "CLIENTE EDITADO");
+    arquivo.replace("Av Brasil", "Av Editada");
     {
         QFile f(dms1->ArquivoXMLNF);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -197,7 +197,7 @@ TEST_F(ArquivosNFe, PdfFromTheFileAsStored)
         dms1->ImprimirPDF();
         EXPECT_EQ(dms1->ArquivoPDFNF, pdf);
         const QString texto = frota::test::pdfText(pdf);
-        EXPECT_TRUE(texto.contains(QStringLiteral("CLIENTE EDITADO"))) << qPrintable(texto.left(2000));
+        EXPECT_TRUE(texto.contains(QStringLiteral("Av Editada"))) << qPrintable(texto.left(3000));
         EXPECT_EQ(texto.contains(QStringLiteral("CANCELADA")), QByteArray(cancelada) == "S");
     }
     EXPECT_TRUE(previas.isEmpty());
@@ -210,7 +210,7 @@ TEST_F(ArquivosNFe, PdfWithoutCertificate)
     executar(QStringLiteral("UPDATE EMPRESA_NFE SET CERT_CAMINHO='/nao/existe.pfx'"));
     apagarArquivo(dms1->ArquivoXMLNF);
     dms1->ImprimirPDF();
-    EXPECT_TRUE(frota::test::pdfText(dms1->ArquivoPDFNF).contains(QStringLiteral("CLIENTE DE TESTE")));
+    EXPECT_TRUE(frota::test::pdfText(dms1->ArquivoPDFNF).contains(QStringLiteral("Av Brasil")));
     EXPECT_EQ(pedidos("consSitNFe"), 1);   // the issue's own consultation only
 }
 
@@ -237,7 +237,7 @@ TEST_F(ArquivosNFe, PrintFromTheStoredXml)
     emitida(30);
     emitida(31);
     executar(QStringLiteral("UPDATE NOTA_FISCAL SET CANCELADA='S' WHERE NF=30"));
-    executar(QStringLiteral("UPDATE NOTA_FISCAL_XML SET XMLNFE=REPLACE(XMLNFE,'CLIENTE DE TESTE','CLIENTE GUARDADO') WHERE CODNF=31"));
+    executar(QStringLiteral("UPDATE NOTA_FISCAL_XML SET XMLNFE=REPLACE(XMLNFE,'Av Brasil','Av Guardada') WHERE CODNF=31"));
     using Operacao = void (TDMS1::*)();
     struct Caso {
         const char *nome;
@@ -254,7 +254,7 @@ TEST_F(ArquivosNFe, PrintFromTheStoredXml)
             (dms1.get()->*k.operacao)();
             ASSERT_EQ(previas.size(), 1);
             EXPECT_EQ(previas[0].contains(QStringLiteral("CANCELADA")), numero == 30) << numero;
-            EXPECT_EQ(previas[0].contains(QStringLiteral("CLIENTE GUARDADO")), numero == 31) << numero;
+            EXPECT_EQ(previas[0].contains(QStringLiteral("Av Guardada")), numero == 31) << numero;
             EXPECT_EQ(dialogos, 1);
         }
     }

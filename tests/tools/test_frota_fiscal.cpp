@@ -12,6 +12,7 @@
 #include "support/LoopbackAuthority.h"
 #include "support/NfeAuthority.h"
 #include "support/Programs.h"
+#include "support/ReportReaders.h"
 #include "support/TestDb.h"
 #include "support/TestPki.h"
 
@@ -120,6 +121,20 @@ TEST_F(FerramentaFiscal, FilesAndVoidingByName)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), antes);
     f.close();
+
+    // Its DANFE as PDF, from the file, in the folder given.
+    const Execucao pdf =
+        executar(comuns() + nota + QStringList{QStringLiteral("PastaPDFNF=") + db.home().file(QStringLiteral("pdfs")), "ImprimirPDF"});
+    EXPECT_EQ(pdf.codigo, 0) << qPrintable(pdf.saida + pdf.erros);
+    const QString arquivoPdf = pdf.valor(QStringLiteral("ArquivoPDFNF"));
+    EXPECT_EQ(arquivoPdf, QDir(db.home().file(QStringLiteral("pdfs")))
+                              .filePath(emitida.valor(QStringLiteral("ChaveNF")).mid(3) + QStringLiteral("-nfe.pdf")));
+    EXPECT_TRUE(frota::test::pdfText(arquivoPdf).contains(QStringLiteral("DANFE"))) << qPrintable(arquivoPdf);
+
+    // Printing asks for the preview, which a run without a screen does not have: a clear refusal.
+    const Execucao impressa = executar(comuns() + nota + QStringList{"ImprimirDANFE"});
+    EXPECT_EQ(impressa.codigo, 1) << qPrintable(impressa.saida + impressa.erros);
+    EXPECT_TRUE(impressa.saida.contains(QStringLiteral("visualização"))) << qPrintable(impressa.saida + impressa.erros);
 
     db.exec("INSERT INTO NOTA_FISCAL (EMPCODIGO, MODELO, SERIE, NF, CANCELADA) VALUES (1, '55', '1', 2, 'N')");
     const QStringList pulada = {"EmpresaNF=1", "ModeloNF=55", "SerieNF=1", "NumeroNF=2"};
