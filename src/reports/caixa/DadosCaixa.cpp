@@ -241,13 +241,12 @@ SaldosLancamentos TDadosCaixa::CalcularSaldosLancamentos(const FiltroCaixa &f)
 {
     SaldosLancamentos s;
     DataSetPipeline &entradas = *ppDBPQCaixa;
-    const int n = entradas.rowCount();
     const int colEmp = entradas.column(QStringLiteral("EMP"));
     const int colCod = entradas.column(QStringLiteral("CODIDO"));
-    s.porLancamento.reserve(size_t(n));
-    for (int i = 0; i < n; ++i) {
-        const int empresa = int(frota::db::Field(QString(), entradas.value(i, colEmp)).asInteger());
-        const int codigo = int(frota::db::Field(QString(), entradas.value(i, colCod)).asInteger());
+    // The entries are read forward once; the report reads them again from the first.
+    for (bool ha = entradas.first(); ha; ha = entradas.next()) {
+        const int empresa = int(frota::db::Field(QString(), entradas.valueAt(colEmp)).asInteger());
+        const int codigo = int(frota::db::Field(QString(), entradas.valueAt(colCod)).asInteger());
         AbrirFormasLancamento(empresa, codigo, f);
         std::vector<FormaLancamento> formas;
         for (; !ADOSPQCaixaForP.eof(); ADOSPQCaixaForP.next()) {
@@ -264,6 +263,7 @@ SaldosLancamentos TDadosCaixa::CalcularSaldosLancamentos(const FiltroCaixa &f)
         }
         s.porLancamento.push_back(std::move(formas));
     }
+    entradas.restart();
     return s;
 }
 
