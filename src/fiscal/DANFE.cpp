@@ -117,12 +117,11 @@ QStringList marcas(const NFeLida &n, bool cancelada)
     return m;
 }
 
+// The origin followed by the CST (two digits) or the CSOSN (three).
 QString situacaoIcms(const NFeItem &it)
 {
     const QString st = it.STICMS.trimmed();
-    if (st.size() == 3)   // CSOSN
-        return st;
-    return QString::number(it.ORIGSTICM) + st.rightJustified(2, QLatin1Char('0'));
+    return QString::number(it.ORIGSTICM) + (st.size() >= 3 ? st : st.rightJustified(2, QLatin1Char('0')));
 }
 
 // Every field of the header pipeline, by name.
@@ -271,7 +270,8 @@ std::unique_ptr<Report> danfeA4(const NFeLida &n, const OpcoesDANFE &o)
         QString descricao = it.DESCRI;
         if (!it.INFADICIONAL.isEmpty())
             descricao += QLatin1Char('\n') + it.INFADICIONAL;
-        itens->addRow({QString::number(it.ITEM), descricao, it.NCM, situacaoIcms(it), it.CFOP, it.NFUNID,
+        const QString codigo = i < n.cProdItens.size() ? n.cProdItens[i] : QString::number(it.ITEM);
+        itens->addRow({codigo, descricao, it.NCM, situacaoIcms(it), it.CFOP, it.NFUNID,
                        FormatFloat(mQtd, it.NFQUANT), FormatFloat(mUnit, it.NFVALUN), dinheiro(vProd),
                        dinheiro(it.BASEICMS), dinheiro(it.NFVALICMS), dinheiro(it.NFVALIPI), dinheiro(it.NFICMS),
                        dinheiro(it.NFIPI)});
@@ -396,7 +396,7 @@ std::unique_ptr<Report> danfeNFCe(const NFeLida &n, const OpcoesDANFE &o)
                                              QStringLiteral("VPROD")});
     for (size_t i = 0; i < n.fonte.itens.size(); ++i) {
         const NFeItem &it = n.fonte.itens[i];
-        QString codigo = QString::number(it.ITEM);
+        QString codigo = i < n.cProdItens.size() ? n.cProdItens[i] : QString::number(it.ITEM);
         if (leiaute2 && !it.CODBARRA.isEmpty())
             codigo = it.CODBARRA;
         itens->addRow({QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0')), codigo, it.DESCRI,

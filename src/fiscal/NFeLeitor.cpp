@@ -261,7 +261,9 @@ void Leitor::item(No n)
     No p = filho(n, "prod");
     if (!p)
         throw ErroFiscal(QStringLiteral("Item sem o grupo prod na NF-e."));
-    it.ITEM = int(inteiro(p, "cProd"));
+    const QString cProd = texto(p, "cProd");
+    r.cProdItens.push_back(cProd);
+    it.ITEM = cProd.trimmed().toInt();
     const QString ean = texto(p, "cEAN");
     it.CODBARRA = ean == QLatin1String("SEM GTIN") ? QString() : ean;
     it.DESCRI = texto(p, "xProd");

@@ -47,6 +47,8 @@ struct NFeLida {
     QString modFrete;
     NFeTotaisLidos totais;
     std::vector<frota::Currency> vProdItens;   // vProd of each det, in order
+    std::vector<QString> cProdItens;           // cProd of each det as written (other programs' codes
+                                               // need not be numbers; fonte's ITEM is then 0)
     std::vector<NFePagamentoLido> pagamentos;
     frota::Currency vTroco;
     QString infAdFisco, infCpl;  // as written

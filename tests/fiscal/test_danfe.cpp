@@ -338,6 +338,12 @@ TEST_F(DANFEModulo, PdfInThePdfFolderUnderTheKey)
     const QString rolo = dms1->GerarPDFDANFE(comProtocolo(r.xml(), r.chave));
     EXPECT_TRUE(rolo.startsWith(base->db.home().file("outra/pasta")));
     EXPECT_TRUE(pdfDrawnText(rolo).contains(QStringLiteral("Consulte pela Chave de Acesso em")));
+    EXPECT_FALSE(pdfDrawnText(rolo).contains(QStringLiteral("7891234567895")));
+
+    // TipoDANFCe 2: the second roll layout, with the EAN.
+    dms1->TipoDANFCe = 2;
+    dms1->LerConfiguracao();
+    EXPECT_TRUE(pdfDrawnText(dms1->GerarPDFDANFE(comProtocolo(r.xml(), r.chave))).contains(QStringLiteral("7891234567895")));
 }
 
 TEST_F(DANFEModulo, PreviewSetupPrinterAndCopies)

@@ -89,6 +89,18 @@ TEST(NFeLeitor, PrintedPartsAsWritten)
     EXPECT_EQ(n.urlChave, QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/consulta"));
 }
 
+TEST(NFeLeitor, ProductCodesOfOtherProgramsAsWritten)
+{
+    QByteArray xml = gerarNFe(exemploNFe(2)).xml();
+    ASSERT_TRUE(xml.contains("<cProd>1</cProd>"));
+    xml.replace("<cProd>1</cProd>", "<cProd>AB-77</cProd>");
+    const NFeLida n = lerNFe(xml);
+    ASSERT_EQ(n.cProdItens.size(), 2u);
+    EXPECT_EQ(n.cProdItens[0], QStringLiteral("AB-77"));
+    EXPECT_EQ(n.cProdItens[1], QStringLiteral("2"));
+    EXPECT_EQ(n.fonte.itens[1].ITEM, 2);
+}
+
 TEST(NFeLeitor, FromAFile)
 {
     QTemporaryDir dir;
