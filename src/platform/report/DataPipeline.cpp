@@ -58,6 +58,7 @@ bool DataPipeline::first()
     m_hasPrevious = false;
     m_lookBack = false;
     m_hasRow = readFirst(m_row);
+    m_rowNumber = 0;
     m_atEnd = !m_hasRow;
     if (m_hasRow)
         take(m_row);
@@ -80,6 +81,7 @@ bool DataPipeline::next()
     }
     m_hasPrevious = true;
     m_lookBack = false;
+    ++m_rowNumber;
     take(m_row);
     return true;
 }

@@ -51,6 +51,9 @@ public:
     // (the group footers and the summary print it) and eof() is true.
     bool next();
     bool eof() const { return m_atEnd; }
+    // The place of the current row, counted from 0 at the first row (the row before it while
+    // looking back); -1 when there is none.
+    int currentRow() const { return m_hasRow ? m_rowNumber - (m_lookBack ? 1 : 0) : -1; }
     // True when the source has no row.
     virtual bool isEmpty();
     // The number of rows. The data is read through to count them (a query runs again); the
@@ -108,6 +111,7 @@ private:
     bool m_hasPrevious = false;
     bool m_atEnd = false;
     bool m_lookBack = false;
+    int m_rowNumber = 0;
 };
 
 // Rows built in code.

@@ -962,14 +962,34 @@ private:
                 m_tail.valid = false;
         }
 
+        // A sub-report placed below another one of the band starts after that one has ended,
+        // keeping the designed gap (the other one may have grown or run onto further pages);
+        // one placed beside it starts where it was designed.
+        // A sub-report that an earlier one pushed onto a later page continues there. The band
+        // ends where the sub-report that reached furthest ended.
+        std::stable_sort(subReports.begin(), subReports.end(),
+                         [](const auto &a, const auto &b) { return a.first->top < b.first->top; });
+        const int bandPage = pageNumber();
+        std::pair<int, double> furthest{bandPage, m_y};
+        const Component *above = nullptr;
+        double aboveEnd = 0;
         for (const auto &[c, y] : subReports) {
-            const double after = m_y;
-            m_y = y;
+            const bool below = above && c->top + kEps >= above->top + above->height;
+            if (below)
+                m_y = aboveEnd + (c->top - (above->top + above->height));
+            else if (pageNumber() == bandPage)
+                m_y = y;
             runSection(*c->subReport, static_cast<int>(m_runs.size()));
-            m_y = std::max(m_y, after);
+            if (!above || below) {
+                above = c;
+                aboveEnd = m_y;
+            }
+            furthest = std::max(furthest, std::make_pair(pageNumber(), m_y));
         }
-        if (!subReports.empty())
+        if (!subReports.empty()) {
+            m_y = furthest.second;
             m_tail.valid = false;   // a band with its sub-reports is not carried over
+        }
     }
 
     // Whether a text component can make its band taller than the band's own height.
