@@ -52,7 +52,7 @@ void construir(const QString &arquivo)
     executar(q, "insert into PARAMPROG(EMPCODIGO, CLIENT) values (1, 1)");
     executar(q, "insert into TIPO_SAIDA(TIPSAID, TIPSAIDNOME) values (1, 'Venda'), (2, 'Delivery')");
     executar(q, "insert into TIPO_SERV(TIPSER, DESCRICAO) values ('I', 'Marketplace')");
-    executar(q, "insert into FORMA_PAGTO(FORMPAG, FORMPAGTIPO) values (1, 'Dinheiro'), (2, 'Boleto')");
+    executar(q, "insert into FORMA_PAGTO(FORMPAG, FORMPAGTIPO, TITINT) values (1, 'Dinheiro', 'A'), (2, 'Boleto', 'T')");
     executar(q, "insert into VENDEDOR(VENDEDOR, VENDENOME) values (1, 'Vendedor')");
     executar(q, "insert into CLIENTE(CLIECODIGO, CLIENOME, CLIEENDERECO, CLIEBAIRRO, CLIECIDADE, CLIEUF, CLIECEP, QUANTCOMPR)"
                 " values (1, 'Consumidor', '', '', '', '', '', 0), (2, 'Cliente Fiel', 'Rua do Cliente, 1', 'Centro',"
@@ -103,15 +103,15 @@ void construir(const QString &arquivo)
         if (!q.exec())
             std::fprintf(stderr, "bench_tickets: %s\n", qPrintable(q.lastError().text()));
     }
-    q.prepare("insert into PARCELSAIDA(EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG, TITINT)"
-              " values (1, ?, ?, 3000, '2024-06-10', 2, 'T')");
+    q.prepare("insert into PARCELSAIDA(EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG)"
+              " values (1, ?, ?, 3000, '2024-06-10', 2)");
     for (int i = 1; i <= 5; ++i) {
         q.addBindValue(kVenda);
         q.addBindValue(i);
         q.exec();
     }
-    q.prepare("insert into PARCELSAIDA(EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG, TITINT)"
-              " values (1, 600, 1, 2507, '2024-05-10', 1, '')");
+    q.prepare("insert into PARCELSAIDA(EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG)"
+              " values (1, 600, 1, 2507, '2024-05-10', 1)");
     q.exec();
     c.commit();
     executar(q, "analyze");

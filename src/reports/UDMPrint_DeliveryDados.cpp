@@ -90,7 +90,7 @@ void TDMPrint::AbrirTabelasDelivery()
 
     {
         Query q(ADOCRelatorio);
-        q.add(QStringLiteral("SELECT PARCEL,PARCVAL,PARCVENC,FORMPAGTIPO,PARCELSAIDA.TITINT"));
+        q.add(QStringLiteral("SELECT PARCEL,PARCVAL,PARCVENC,FORMPAGTIPO,FORMA_PAGTO.TITINT"));
         q.add(QStringLiteral("FROM PARCELSAIDA, FORMA_PAGTO"));
         q.add(QStringLiteral("WHERE EMPCODIGO=:EMP AND PEDIDO=:PED AND PARCELSAIDA.FROMPAG=FORMA_PAGTO.FORMPAG"));
         q.add(QStringLiteral("ORDER BY PARCEL"));

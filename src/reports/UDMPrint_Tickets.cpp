@@ -217,7 +217,7 @@ void TDMPrint::Impressao40CFrx()
             ADOQExecut.clear();
             ADOQExecut.add(QStringLiteral("SELECT CASE WHEN EXISTS(SELECT PARCEL FROM PARCELSAIDA,FORMA_PAGTO WHERE EMPCODIGO=:EMP"
                                           " AND PEDIDO=:PED AND PARCELSAIDA.FROMPAG=FORMA_PAGTO.FORMPAG"
-                                          " AND PARCELSAIDA.TITINT='T') THEN 'S'"));
+                                          " AND FORMA_PAGTO.TITINT='T') THEN 'S'"));
             ADOQExecut.add(QStringLiteral("WHEN EXISTS(SELECT PEDIDO FROM SAIDA,TIPO_SAIDA WHERE TIPSAID=SAIDTIP AND PEDIDO=:PED"
                                           " AND EMPCODIGO=:EMP AND TRANSFOFIC='S') THEN 'S' ELSE 'N' END AS IMPRIMIR,"));
             ADOQExecut.add(QStringLiteral("COALESCE((SELECT RODAPETAMANHO FROM EMPRESA_MENU_IMPRESSAO WHERE EMPCOD=:EMP"
@@ -282,7 +282,7 @@ void TDMPrint::Impressao40CFrxComandaRestaurante()
             ADOQExecut.clear();
             ADOQExecut.add(QStringLiteral("SELECT CASE WHEN EXISTS(SELECT PARCEL FROM PARCELSAIDA,FORMA_PAGTO WHERE EMPCODIGO=:EMP"
                                           " AND PEDIDO=:PED AND PARCELSAIDA.FROMPAG=FORMA_PAGTO.FORMPAG"
-                                          " AND PARCELSAIDA.TITINT='T') THEN 'S' ELSE 'N' END AS IMPRIMIR"));
+                                          " AND FORMA_PAGTO.TITINT='T') THEN 'S' ELSE 'N' END AS IMPRIMIR"));
             ADOQExecut.bind(QStringLiteral("EMP"), empresaVenda());
             ADOQExecut.bind(QStringLiteral("PED"), pedidoVenda());
             ADOQExecut.open();

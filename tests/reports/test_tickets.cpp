@@ -175,7 +175,7 @@ TEST_F(Tickets, SaleTicketCustomerBlockHeadingFooterAndStamp)
     EXPECT_EQ(dm->ImpressaoTermica, 1);
 
     // An installment to be collected asks for a signature; the menu's footer size 50.
-    exec("INSERT INTO PARCELSAIDA (EMPCODIGO, PEDIDO, PARCEL, PARCVAL, FROMPAG, TITINT) VALUES (1, 100, 1, 123.5, 2, 'T')");
+    exec("INSERT INTO PARCELSAIDA (EMPCODIGO, PEDIDO, PARCEL, PARCVAL, FROMPAG) VALUES (1, 100, 1, 123.5, 2)");
     exec("INSERT INTO EMPRESA_MENU_IMPRESSAO (EMPCOD, CODMOD, CODIMP, RODAPETAMANHO) VALUES (1, 1, 4, 50)");
     exec("UPDATE SAIDA SET VENDAV='S' WHERE PEDIDO=100");
     dm->Impressao40CFrx();
