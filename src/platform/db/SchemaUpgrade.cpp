@@ -62,11 +62,8 @@ QList<UpgradeStep> upgradeSteps(const QString &folder)
         steps.append({ParseInt(m.captured(1), Blanks::None, Sign::Refused).value_or(0), dir.filePath(file)});
     }
     std::sort(steps.begin(), steps.end(), [](const UpgradeStep &a, const UpgradeStep &b) { return a.version < b.version; });
-    // Numbers rise from 1; a number may be missing (a step still on its way from another line of
-    // work), never repeated.
     for (int i = 0; i < steps.size(); ++i) {
-        const int anterior = i == 0 ? 0 : steps[i - 1].version;
-        if (steps[i].version <= anterior || (i == 0 && steps[i].version != 1))
+        if (steps[i].version != i + 1)
             throw DbError(tr("Os passos de atualização de \"%1\" não seguem a numeração 1, 2, 3...: \"%2\".")
                               .arg(folder, steps[i].resource));
     }

@@ -26,7 +26,7 @@ struct UpgradeStep {
 };
 
 // The steps of an upgrade folder, in version order. Step names must begin with their four-digit
-// number, the numbers rising from 1 (a number may be missing, none repeats); otherwise DbError. An empty folder
+// number, the numbers counting 1, 2, 3 ... without a gap; otherwise DbError. An empty folder
 // name gives no steps.
 QList<UpgradeStep> upgradeSteps(const QString &folder);
 

@@ -184,6 +184,7 @@ TEST_F(Steps, BadlyNumberedStepsAreRefused)
         const char *why;
     };
     const Case cases[] = {
+        {{"0001_a.sql", "0003_c.sql"}, "a gap"},
         {{"0002_b.sql"}, "not starting at 1"},
         {{"0001_a.sql", "0001_b.sql"}, "the same number twice"},
         {{"0001_a.sql", "2_b.sql"}, "a name without its four digits"},
@@ -199,15 +200,6 @@ TEST_F(Steps, BadlyNumberedStepsAreRefused)
         EXPECT_THROW(conn.open(), DbError) << c.why;
         EXPECT_FALSE(QFile::exists(db())) << c.why;
     }
-    // A missing number is accepted: the steps keep their numbers and run in order.
-    QDir(folder()).removeRecursively();
-    QDir(dir.path()).mkpath(QStringLiteral("upgrade"));
-    step(QStringLiteral("0001_a.sql"), "SELECT 1;");
-    step(QStringLiteral("0003_c.sql"), "SELECT 1;");
-    const QList<sqlite::UpgradeStep> comFalta = sqlite::upgradeSteps(folder());
-    ASSERT_EQ(comFalta.size(), 2);
-    EXPECT_EQ(comFalta.at(1).version, 3);
-    EXPECT_EQ(sqlite::latestVersion(folder()), 3);
     // A folder that does not exist (a schema without steps) has none.
     EXPECT_TRUE(sqlite::upgradeSteps(dir.filePath(QStringLiteral("nenhuma"))).isEmpty());
     EXPECT_EQ(sqlite::latestVersion(QString()), 0);
