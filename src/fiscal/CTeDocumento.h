@@ -183,8 +183,8 @@ struct CTeDocumento {
     QString Id() const { return QStringLiteral("CTe") + chave; }
 
     CTeIde ide;
-    CTeCompl compl;
-    CTeParte emit;              // address in ender (no country); phone in fone
+    CTeCompl complemento;       // compl (a reserved word in C++)
+    CTeParte emitente;          // emit (a Qt macro); address in ender (no country), phone in fone
     int CRT = 3;                // 1 simple regime, 3 normal
     std::optional<CTeParte> rem;
     std::optional<CTeParte> dest;
