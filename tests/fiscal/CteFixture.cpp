@@ -8,6 +8,13 @@ void ModuloCTe::SetUp()
 {
     ModuloFiscal::SetUp();
     dms1->PastaSchemasCTe = fiscalSchemas() + QStringLiteral("/cte-4.00");
+    cte::RegistrarImpressaoDACTe([this](TDMS1 &, const QByteArray &xml) { dactesImpressos << xml; });
+}
+
+void ModuloCTe::TearDown()
+{
+    cte::RegistrarImpressaoDACTe({});
+    ModuloFiscal::TearDown();
 }
 
 void ModuloCTe::inserirEmpresaCTe(const Linha &cte, const Linha &empresa)

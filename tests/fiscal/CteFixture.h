@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include <QList>
+
 #include "FiscalFixture.h"
 #include "support/CteAuthority.h"
 
@@ -13,6 +15,7 @@ namespace frota::test {
 class ModuloCTe : public ModuloFiscal {
 protected:
     void SetUp() override;
+    void TearDown() override;
 
     // Company 1 (inserirEmpresa) and its empresa_cte row, overridden by `cte`; customers 10
     // (shipper), 20 (consignee) and 30 (another taker).
@@ -26,6 +29,8 @@ protected:
     LoopbackAuthority &autoridadeCTe(const QString &cenario = QStringLiteral("autoriza"));
 
     std::unique_ptr<CteScenario> cenarioCTe;
+    // The DACTEs the module asked to print on authorisation (captured instead of printed).
+    QList<QByteArray> dactesImpressos;
 };
 
 } // namespace frota::test

@@ -130,11 +130,8 @@ TEST_F(CTeCarregar, AutorizadoGravaTudoEImprimeOdacte)
     inserir(QStringLiteral("NOTA_FISCAL_REFER"),
             {{"EMPCODIGO", 1}, {"MODELO", "57"}, {"SERIE", "1"}, {"CODNF", 482}, {"ITEM", 1}, {"CHAVE", "35240133444555000190550010000012341000012345"}});
     autoridadeCTe();
-    QList<QByteArray> impressos;
-    cte::RegistrarImpressaoDACTe([&](TDMS1 &, const QByteArray &xml) { impressos << xml; });
     prepararCTe(482);
     dms1->CTECarregar();
-    cte::RegistrarImpressaoDACTe({});
 
     EXPECT_TRUE(dms1->CTeEmitido);
     ASSERT_EQ(cenarioCTe->received().size(), 1) << qPrintable(cenarioCTe->lastProblem());
@@ -168,8 +165,8 @@ TEST_F(CTeCarregar, AutorizadoGravaTudoEImprimeOdacte)
     EXPECT_EQ(valorSuporte(QStringLiteral("SELECT docdat FROM nota_fiscal_xml WHERE doctip='D' AND doccod=482")).toString(),
               "2024-01-31 10:30:00");
     EXPECT_TRUE(valorSuporte(QStringLiteral("SELECT docxml FROM nota_fiscal_xml WHERE doctip='D'")).toString().contains(QStringLiteral("cteProc")));
-    ASSERT_EQ(impressos.size(), 1);
-    EXPECT_TRUE(impressos.first().contains("<protCTe"));
+    ASSERT_EQ(dactesImpressos.size(), 1);
+    EXPECT_TRUE(dactesImpressos.first().contains("<protCTe"));
 
     EXPECT_FALSE(colunaNota(QStringLiteral("DATENVIO"), 482).isNull());
     EXPECT_EQ(colunaNota(QStringLiteral("NFIMP"), 482).toString(), "S");
@@ -216,6 +213,7 @@ TEST_F(CTeCarregar, JaAutorizadoNaoEnviaGuardaOxmlEDataSoSeNula)
         EXPECT_TRUE(dms1->LogCTe.contains(QStringLiteral("\rEnvio CTe\rtpAmb: \rverAplic: \rcStat: \r")));
     }
     EXPECT_EQ(cenarioCTe->received().size(), 0);
+    EXPECT_TRUE(dactesImpressos.isEmpty());   // printed only when this run's transmission is authorised
 }
 
 TEST_F(CTeCarregar, DuplicidadeGuardaNChaveRegistraErroEATentativaSeguinteAchaOcte)
