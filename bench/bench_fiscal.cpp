@@ -8,6 +8,8 @@
 //   the raw rate (target: at least 35 %). The raw rate and these two are measured in alternating
 //   short rounds and each is the best of its rounds, so that a busy machine weighs on both
 //   sides of the share alike;
+// - the fiscal module's voiding request: built from its values (a new number each time), signed
+//   and validated, per second;
 // - build + sign + validate of a CT-e (the CT-e writer, the signature, the CT-e schema and the
 //   road modal's schema) per second, in the same rounds, and its share of the raw rate (target:
 //   at least 35 %); gzip + base64 of the signed CT-e (the synchronous reception's message);
@@ -28,10 +30,10 @@
 #include <openssl/evp.h>
 
 #include "Medidas.h"
+#include "fiscal/DANFE.h"
 #include "fiscal/CTeGerador.h"
 #include "fiscal/CTeMontagem.h"
 #include "fiscal/CTeServicos.h"
-#include "fiscal/DANFE.h"
 #include "fiscal/NFeGerador.h"
 #include "fiscal/NFeLeitor.h"
 #include "fiscal/NFeServicos.h"
@@ -175,6 +177,109 @@ double notasPorSegundo(int modelo, const XmlSigner &signer, const SchemaValidato
     return count / (double(t.nsecsElapsed()) / 1e9);
 }
 
+// The voiding request of the fiscal module built, signed and validated, per second.
+double inutilizacoesPorSegundo(const XmlSigner &signer, const SchemaValidator &validator, double seconds, bool *ok)
+{
+    NFeServicos::Inutilizacao i;
+    i.tpAmb = 2;
+    i.cUF = 35;
+    i.ano = 25;
+    i.cnpj = QStringLiteral("11222333000181");
+    i.serie = 1;
+    i.justificativa = QStringLiteral("Cancelamento de emissão de NF-e");
+    QElapsedTimer t;
+    t.start();
+    long count = 0;
+    QString error;
+    QStringList messages;
+    while (t.nsecsElapsed() < qint64(seconds * 1e9)) {
+        i.numeroInicial = i.numeroFinal = int(count % 999999999) + 1;
+        XmlDocument d = XmlDocument::parse(NFeServicos::pedidoInutilizacao(i), &error);
+        if (d.isNull() || !signer.sign(d, QStringLiteral("infInut"), &error)
+            || !validator.validate(d, QStringLiteral("inutNFe_v4.00.xsd"), &messages)) {
+            std::fprintf(stderr, "voiding request: %s %s\n", qPrintable(error), qPrintable(messages.join('\n')));
+            *ok = false;
+            return 0;
+        }
+        ++count;
+    }
+    return count / (double(t.nsecsElapsed()) / 1e9);
+}
+
+// The document with `itens` items (copies of the 10-item invoice's items) as authorised.
+QByteArray notaAutorizada(int modelo, int itens, const XmlSigner &signer)
+{
+    NFeFonte f = notaDeDezItens(modelo);
+    const std::vector<NFeItem> base = f.itens;
+    f.itens.clear();
+    for (int i = 0; i < itens; ++i) {
+        NFeItem it = base[size_t(i) % base.size()];
+        it.ITEM = i + 1;
+        f.itens.push_back(it);
+    }
+    f.nota.NFVALTOTAL = frota::Currency::fromInt(25 * itens);
+    f.pagamentos = {{QStringLiteral("A"), f.nota.NFVALTOTAL}};
+    NFeGerada g = gerarNFe(f);
+    QString error;
+    signer.sign(g.documento, QStringLiteral("infNFe"), &error);
+    const QByteArray prot = "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP</verAplic><chNFe>"
+                            + g.chave.toLatin1()
+                            + "</chNFe><dhRecbto>2025-11-10T10:01:02-03:00</dhRecbto><nProt>135250000012345</nProt>"
+                              "<digVal>AAAA</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo>"
+                              "</infProt></protNFe>";
+    return NFeServicos::nfeProc(g.documento.toByteArray(false), prot);
+}
+
+// Read + layout + PDF of a document's DANFE in memory, `vezes` times: the median and the best.
+frota::bench::Stats danfePdf(const QByteArray &xml, int vezes, int *paginas)
+{
+    frota::bench::Stats s;
+    for (int i = 0; i < vezes; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const NFeLida nota = lerNFe(xml);
+        auto danfe = montarDANFE(nota, OpcoesDANFE());
+        const frota::report::Document doc = danfe->layout();
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        QString error;
+        if (!frota::report::writePdf(doc, pdf, &error))
+            std::fprintf(stderr, "DANFE: %s\n", qPrintable(error));
+        s.ms.push_back(msSince(t));
+        *paginas = int(doc.pages.size());
+    }
+    return s;
+}
+
+void medirLeitorEDanfe(const XmlSigner &signer, double seconds)
+{
+    const QByteArray nfe = notaAutorizada(55, 10, signer);
+    QElapsedTimer t;
+    t.start();
+    long lidas = 0;
+    while (t.nsecsElapsed() < qint64(seconds * 1e9)) {
+        const NFeLida n = lerNFe(nfe);
+        lidas += n.fonte.itens.size() == 10 ? 1 : 0;
+    }
+    const double porSegundo = lidas / (double(t.nsecsElapsed()) / 1e9);
+    std::printf("NF-e reader, authorised 10-item NF-e (%lld bytes): %8.0f /s  (%.3f ms each; target < 1 ms) %s\n",
+                (long long)nfe.size(), porSegundo, 1000.0 / porSegundo, porSegundo > 1000 ? "met" : "MISSED");
+
+    const struct {
+        const char *nome;
+        int modelo, itens;
+        double alvo;
+    } casos[] = {{"A4 DANFE,  1 item ", 55, 1, 100}, {"A4 DANFE, 60 items", 55, 60, 300}, {"NFC-e DANFE, 10 items", 65, 10, 60}};
+    for (const auto &c : casos) {
+        int paginas = 0;
+        danfePdf(notaAutorizada(c.modelo, c.itens, signer), 2, &paginas);   // fonts and templates loaded
+        const frota::bench::Stats s = danfePdf(notaAutorizada(c.modelo, c.itens, signer), 15, &paginas);
+        std::printf("%s PDF (read, layout, PDF in memory; %d page%s): median %.1f ms, best %.1f ms (target < %.0f ms) %s\n",
+                    c.nome, paginas, paginas == 1 ? "" : "s", s.median(), s.best(), c.alvo,
+                    s.median() < c.alvo ? "met" : "MISSED");
+    }
+}
+
 // A CT-e of the company of the test certificates: shipper, consignee, two instalments, one
 // transported NF-e.
 cte::CTeFonte cteDeTeste()
@@ -262,80 +367,6 @@ double ctesPorSegundo(const XmlSigner &signer, const SchemaValidator &validator,
     return count / (double(t.nsecsElapsed()) / 1e9);
 }
 
-// The document with `itens` items (copies of the 10-item invoice's items) as authorised.
-QByteArray notaAutorizada(int modelo, int itens, const XmlSigner &signer)
-{
-    NFeFonte f = notaDeDezItens(modelo);
-    const std::vector<NFeItem> base = f.itens;
-    f.itens.clear();
-    for (int i = 0; i < itens; ++i) {
-        NFeItem it = base[size_t(i) % base.size()];
-        it.ITEM = i + 1;
-        f.itens.push_back(it);
-    }
-    f.nota.NFVALTOTAL = frota::Currency::fromInt(25 * itens);
-    f.pagamentos = {{QStringLiteral("A"), f.nota.NFVALTOTAL}};
-    NFeGerada g = gerarNFe(f);
-    QString error;
-    signer.sign(g.documento, QStringLiteral("infNFe"), &error);
-    const QByteArray prot = "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP</verAplic><chNFe>"
-                            + g.chave.toLatin1()
-                            + "</chNFe><dhRecbto>2025-11-10T10:01:02-03:00</dhRecbto><nProt>135250000012345</nProt>"
-                              "<digVal>AAAA</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo>"
-                              "</infProt></protNFe>";
-    return NFeServicos::nfeProc(g.documento.toByteArray(false), prot);
-}
-
-// Read + layout + PDF of a document's DANFE in memory, `vezes` times: the median and the best.
-frota::bench::Stats danfePdf(const QByteArray &xml, int vezes, int *paginas)
-{
-    frota::bench::Stats s;
-    for (int i = 0; i < vezes; ++i) {
-        QElapsedTimer t;
-        t.start();
-        const NFeLida nota = lerNFe(xml);
-        auto danfe = montarDANFE(nota, OpcoesDANFE());
-        const frota::report::Document doc = danfe->layout();
-        QBuffer pdf;
-        pdf.open(QIODevice::WriteOnly);
-        QString error;
-        if (!frota::report::writePdf(doc, pdf, &error))
-            std::fprintf(stderr, "DANFE: %s\n", qPrintable(error));
-        s.ms.push_back(msSince(t));
-        *paginas = int(doc.pages.size());
-    }
-    return s;
-}
-
-void medirLeitorEDanfe(const XmlSigner &signer, double seconds)
-{
-    const QByteArray nfe = notaAutorizada(55, 10, signer);
-    QElapsedTimer t;
-    t.start();
-    long lidas = 0;
-    while (t.nsecsElapsed() < qint64(seconds * 1e9)) {
-        const NFeLida n = lerNFe(nfe);
-        lidas += n.fonte.itens.size() == 10 ? 1 : 0;
-    }
-    const double porSegundo = lidas / (double(t.nsecsElapsed()) / 1e9);
-    std::printf("NF-e reader, authorised 10-item NF-e (%lld bytes): %8.0f /s  (%.3f ms each; target < 1 ms) %s\n",
-                (long long)nfe.size(), porSegundo, 1000.0 / porSegundo, porSegundo > 1000 ? "met" : "MISSED");
-
-    const struct {
-        const char *nome;
-        int modelo, itens;
-        double alvo;
-    } casos[] = {{"A4 DANFE,  1 item ", 55, 1, 100}, {"A4 DANFE, 60 items", 55, 60, 300}, {"NFC-e DANFE, 10 items", 65, 10, 60}};
-    for (const auto &c : casos) {
-        int paginas = 0;
-        danfePdf(notaAutorizada(c.modelo, c.itens, signer), 2, &paginas);   // fonts and templates loaded
-        const frota::bench::Stats s = danfePdf(notaAutorizada(c.modelo, c.itens, signer), 15, &paginas);
-        std::printf("%s PDF (read, layout, PDF in memory; %d page%s): median %.1f ms, best %.1f ms (target < %.0f ms) %s\n",
-                    c.nome, paginas, paginas == 1 ? "" : "s", s.median(), s.best(), c.alvo,
-                    s.median() < c.alvo ? "met" : "MISSED");
-    }
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -414,6 +445,10 @@ int main(int argc, char **argv)
     }
     if (!invoicesOk)
         return 1;
+    bool voidingOk = true;
+    const double voidingPerSecond = inutilizacoesPorSegundo(signer, validator, seconds / 2, &voidingOk);
+    if (!voidingOk)
+        return 1;
 
     // gzip + base64 of the signed CT-e.
     QElapsedTimer zip;
@@ -469,6 +504,8 @@ int main(int argc, char **argv)
     std::printf("sign + validate only, the same NF-e built once: %8.0f /s  (%.2f ms each, %.0f%% of the raw rate: the "
                 "signing and schema libraries alone)\n",
                 librariesPerSecond, 1000.0 / librariesPerSecond, 100.0 * librariesPerSecond / rsaBest);
+    std::printf("voiding request built + signed + validated:  %8.0f /s  (%.2f ms each)\n", voidingPerSecond,
+                1000.0 / voidingPerSecond);
     std::printf("first call: certificate %.1f ms, + first signature %.1f ms, + schema load and validation %.1f ms "
                 "= %.1f ms (target < 200 ms) %s\n",
                 certificateMs, signedMs - certificateMs, firstMs - signedMs, firstMs, firstMs < 200 ? "met" : "MISSED");
