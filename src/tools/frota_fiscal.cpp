@@ -3,6 +3,7 @@
 // by its name, then the output variables and the module's messages printed. No window.
 //
 //   frota-fiscal EmpresaNF=1 ModeloNF=55 SerieNF=1 NumeroNF=1 EnviarNF=S notafiscalenviar
+//   frota-fiscal EmpresaNF=1 ModeloNF=57 SerieNF=1 NumeroNF=482 CTECarregar
 //   frota-fiscal EmpresaNF=1 ModeloNF=55 SerieNF=1 NumeroNF=1 ImprimirPDF
 //   frota-fiscal EmpresaNF=1 ModeloNF=55 SerieNF=1 NumeroNF=9 notafiscalInutilizar
 //
@@ -80,6 +81,7 @@ const std::map<QString, Atribuir> &entradas()
         {QStringLiteral("PastaSchemas"), [](TDMS1 &m, const QString &v) { m.PastaSchemas = caminho(v); return true; }},
         {QStringLiteral("AutoridadesConfiaveis"),
          [](TDMS1 &m, const QString &v) { m.AutoridadesConfiaveis = caminho(v); return true; }},
+        {QStringLiteral("PastaSchemasCTe"), [](TDMS1 &m, const QString &v) { m.PastaSchemasCTe = caminho(v); return true; }},
     };
     return mapa;
 }
@@ -135,6 +137,17 @@ const std::map<QString, Procedimento> &procedimentos()
               escrever(QStringLiteral("NFEmEnvio=") + sn(m.NFEmEnvio));
               escrever(QStringLiteral("CodigoRetorno=") + m.CodigoRetorno);
               escrever(QStringLiteral("MensagemRetorno=") + emLinhas(m.MensagemRetorno));
+          }}},
+        {QStringLiteral("CTECarregar"),
+         {[](TDMS1 &m) { m.CTECarregar(); },
+          [](TDMS1 &m) {
+              escrever(QStringLiteral("CTeEmitido=") + sn(m.CTeEmitido));
+              escrever(QStringLiteral("ChaveNF=") + m.ChaveNF);
+              escrever(QStringLiteral("ArquivoXMLNF=") + m.ArquivoXMLNF);
+              escrever(QStringLiteral("ProtocoloNF=") + m.ProtocoloNF);
+              escrever(QStringLiteral("NRecNF=") + m.NRecNF);
+              escrever(QStringLiteral("DataEmissaoCTe=") + m.DataEmissaoCTe.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+              escrever(QStringLiteral("LogCTe=") + emLinhas(m.LogCTe));
           }}},
         {QStringLiteral("LerConfiguracao"),
          {[](TDMS1 &m) { m.LerConfiguracao(); },
