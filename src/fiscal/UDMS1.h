@@ -31,6 +31,7 @@
 #include "platform/db/Query.h"
 #include "platform/fiscal/Certificate.h"
 #include "platform/fiscal/Xml.h"
+#include "platform/mail/SmtpClient.h"
 
 namespace frota::fiscal {
 class EndpointTable;
@@ -124,6 +125,14 @@ struct TConfiguracaoNFe {
     QString FusoHorario;
 };
 
+// The SMTP settings of the CT-e e-mail (ConfigEmail): the server with its security and 3
+// attempts, the sender's address and display name.
+struct TConfiguracaoEmail {
+    frota::mail::SmtpSettings Servidor;
+    QString From;
+    QString FromName;
+};
+
 class TDMS1 : public QObject {
     Q_OBJECT
 public:
@@ -145,6 +154,22 @@ public:
     // when the settings or the invoice cannot be read or the document is refused before
     // transmission; every later failure ends in CodigoRetorno/MensagemRetorno.
     void notafiscalenviar();
+
+    // --- CT-e printing and e-mail (UDMS1_CTeImpressao.cpp) --------------------------------------
+    // The CT-e EmpresaNF/ModeloNF/SerieNF/NumeroNF as stored in NOTA_FISCAL_XML (XMLSN "S"),
+    // with the company's CT-e print settings (no certificate). Raise ErroFiscal when no XML is
+    // stored ("XML do CT-e não encontrado"), when the stored XML is not a CT-e, and when the
+    // DACTE cannot be drawn, printed or written or the e-mail is not sent.
+    void CTEImprimir();      // prints the DACTE
+    void CTeImprimirPDF();   // writes the DACTE as "<key>-cte.pdf" in the CT-e folder (ArquivoPDFNF)
+    void CTEEmail();         // mails the XML and the DACTE PDF to EmailDestinoCTe
+    // The company's SMTP settings into ACBrMail1 (port 465: TLS from the first byte; any other
+    // port: STARTTLS required), the sender NomeFantasia <EMAIL_USUARIO>.
+    void ConfigEmail();
+    // The e-mail's subject (AssuntoEmailCTe, or when empty the default for this CT-e, which is
+    // not kept) and its seven body lines in CorpoEmailCTe; the key and the issue date are those
+    // of the CT-e loaded by CTEEmail, else ChaveNF and DataEmissaoCTe.
+    void emailcarregar();
 
     // Certificate validity, read from the certificate when asked (loading it on first use).
     // Raise ErroFiscal when the certificate cannot be loaded.
@@ -174,6 +199,7 @@ public:
     TDANFE ACBrNFeDANFCeFortes1;     // NFC-e DANFE, second layout
     TDANFE ACBrNFeDANFeESCPOS1;      // NFC-e on a receipt printer
     TDANFE *DANFE = &ACBrNFeDANFeRL1;   // the current layout
+    TConfiguracaoEmail ACBrMail1;
 
     // --- module variables: inputs -----------------------------------------------------------
     QString EmpresaNF;
@@ -258,6 +284,12 @@ public:
     std::function<QDateTime()> Agora;
 
 private:
+    // The CT-e printing and e-mail steps.
+    QByteArray xmlCTeGuardado();
+    QString m_assuntoEmailCTe;       // the subject emailcarregar chose for the next e-mail
+    QString m_chaveCTeCarregado;     // key and issue date of the CT-e loaded by CTEEmail
+    QDateTime m_emissaoCTeCarregado;
+
     void mostrarMensagem(const QString &texto);
     // Adds a line to MensagemRetorno.
     void anotar(const QString &texto);
