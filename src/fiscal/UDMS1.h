@@ -24,6 +24,7 @@
 #include <QStringList>
 
 #include "core/Currency.h"
+#include "fiscal/CTeConfiguracao.h"
 #include "fiscal/CaminhosFiscais.h"
 #include "fiscal/ErroFiscal.h"
 #include "fiscal/NFeServicos.h"
@@ -155,6 +156,20 @@ public:
     // transmission; every later failure ends in CodigoRetorno/MensagemRetorno.
     void notafiscalenviar();
 
+    // The company's CT-e settings for EmpresaNF (empresa_cte with EMPRESA and EMPRESA_NFE), the
+    // program's INI file, the CT-e engine and its DACTE. Raises ErroFiscal with a clear message.
+    void LerConfCTE();
+
+    // Issues the CT-e EmpresaNF/ModeloNF/SerieNF/NumeroNF: settings, build, signature and
+    // validation, consultation, synchronous transmission, write-back; the transmission's log is
+    // appended to LogCTe. Raises ErroFiscal when the settings or the row cannot be read or
+    // converted; every later failure shows in LogCTe, CTeEmitido and the records.
+    void CTECarregar();
+
+    // The CT-e folder of a date: PathCTe split by company tax number (when so set), by model and
+    // by month.
+    QString GetPathCTe(const QDate &data) const;
+
     // --- CT-e printing and e-mail (UDMS1_CTeImpressao.cpp) --------------------------------------
     // The CT-e EmpresaNF/ModeloNF/SerieNF/NumeroNF as stored in NOTA_FISCAL_XML (XMLSN "S"),
     // with the company's CT-e print settings (no certificate). Raise ErroFiscal when no XML is
@@ -199,6 +214,8 @@ public:
     TDANFE ACBrNFeDANFCeFortes1;     // NFC-e DANFE, second layout
     TDANFE ACBrNFeDANFeESCPOS1;      // NFC-e on a receipt printer
     TDANFE *DANFE = &ACBrNFeDANFeRL1;   // the current layout
+    TConfiguracaoCTe ACBrCTe1;          // the CT-e engine
+    TDACTe ACBrCTeDACTeRL1;             // the DACTE
     TConfiguracaoEmail ACBrMail1;
 
     // --- module variables: inputs -----------------------------------------------------------
@@ -263,6 +280,11 @@ public:
     int IMPLAR = 0, IMPDIR = 0, IMPESQ = 0, IMPBOT = 0, IMPTOP = 0;
     QString DIRETORIO_NFE, SALVAR_PDF;
     int SSLLib = 4, SSLCryptLib = 3, SSLHttpLib = 2, SSLXmlSignLib = 4;
+    // CT-e settings (LerConfCTE): empresa_cte's columns; ctemodelo and cteversao end as 57 and
+    // 2 (4.00) whatever is stored; arq_cnpj "S" splits the folders by company tax number.
+    int ctemodelo = 57, cteversao = 2, ambiente = 0;
+    QString dir_envio, dir_retorno, logomarca;
+    bool ArqCnpjCTe = false;
     // Derived: FORMA_EMISSAO + 1 (recorded as TIPENV), AMBIENTE as a number (0 production),
     // the number of DANFE copies.
     int TipoEnvio = 0;
