@@ -25,6 +25,7 @@
 
 #include "core/Currency.h"
 #include "fiscal/CTeConfiguracao.h"
+#include "fiscal/CTeDocumento.h"
 #include "fiscal/CaminhosFiscais.h"
 #include "fiscal/ErroFiscal.h"
 #include "fiscal/NFeServicos.h"
@@ -308,6 +309,8 @@ public:
 private:
     // The CT-e printing and e-mail steps.
     QByteArray xmlCTeGuardado();
+    // The stored CT-e read back, after the company's CT-e settings; its text into *xml.
+    cte::CTeDocumento cteGuardado(QByteArray *xml = nullptr);
     QString m_assuntoEmailCTe;       // the subject emailcarregar chose for the next e-mail
     QString m_chaveCTeCarregado;     // key and issue date of the CT-e loaded by CTEEmail
     QDateTime m_emissaoCTeCarregado;

@@ -3,10 +3,14 @@
 
 #include "fiscal/UDMS1.h"
 
+#include <QDir>
+
 #include "Padrao/ContextoLogin.h"
 #include "Padrao/UDM1.h"
 #include "core/AppFolder.h"
 #include "fiscal/CTeEmail.h"
+#include "fiscal/CTeLeitor.h"
+#include "fiscal/DACTE.h"
 #include "platform/db/DbError.h"
 #include "platform/ini/IniFile.h"
 
@@ -99,4 +103,68 @@ void TDMS1::emailcarregar()
     d.remetente = RemetenteCTe;
     d.destinatario = DestinatarioCTe;
     CorpoEmailCTe = LinhasEmailCTe(d);
+}
+
+cte::CTeDocumento TDMS1::cteGuardado(QByteArray *xml)
+{
+    // The company's DACTE settings (logo, PDF folder, printer); the certificate is not needed.
+    LerConfCTE();
+    const QByteArray texto = xmlCTeGuardado();
+    cte::CTeDocumento documento = cte::lerCTe(texto);
+    if (xml)
+        *xml = texto;
+    return documento;
+}
+
+void TDMS1::CTEImprimir()
+{
+    cte::imprimirDACTE(cteGuardado(), ACBrCTeDACTeRL1);
+}
+
+void TDMS1::CTeImprimirPDF()
+{
+    const cte::CTeDocumento documento = cteGuardado();
+    const QString pasta = ACBrCTeDACTeRL1.PathPDF;
+    if (pasta.trimmed().isEmpty())
+        throw ErroFiscal(QStringLiteral("A pasta dos PDF do DACTE não está configurada."));
+    if (!QDir().mkpath(pasta))
+        throw ErroFiscal(QStringLiteral("A pasta %1 não pôde ser criada.").arg(pasta));
+    const QString arquivo = QDir(pasta).filePath(documento.chave + QStringLiteral("-cte.pdf"));
+    cte::gravarPdfDACTE(documento, ACBrCTeDACTeRL1, arquivo);
+    ArquivoPDFNF = arquivo;
+}
+
+void TDMS1::CTEEmail()
+{
+    QByteArray xml;
+    const cte::CTeDocumento documento = cteGuardado(&xml);
+    // The body tells this CT-e's key and date, whatever was issued last.
+    struct Esquecer {
+        TDMS1 *m;
+        ~Esquecer()
+        {
+            m->m_chaveCTeCarregado.clear();
+            m->m_emissaoCTeCarregado = QDateTime();
+        }
+    } esquecer{this};
+    m_chaveCTeCarregado = documento.chave;
+    m_emissaoCTeCarregado = documento.ide.dhEmi;
+    ConfigEmail();
+    emailcarregar();
+
+    QString erro;
+    const QByteArray pdf = cte::pdfDACTE(documento, ACBrCTeDACTeRL1, &erro);
+    if (pdf.isEmpty())
+        throw ErroFiscal(QStringLiteral("O PDF do DACTE não pôde ser gerado: %1").arg(erro));
+    frota::mail::Message m;
+    m.fromName = ACBrMail1.FromName;
+    m.fromAddress = ACBrMail1.From;
+    m.to = frota::mail::splitAddresses(EmailDestinoCTe);
+    m.subject = m_assuntoEmailCTe;
+    m.body = CorpoEmailCTe.join(QLatin1Char('\n'));
+    m.attachments.push_back({documento.chave + QStringLiteral("-cte.xml"), QByteArrayLiteral("application/xml"), xml});
+    m.attachments.push_back({documento.chave + QStringLiteral("-cte.pdf"), QByteArrayLiteral("application/pdf"), pdf});
+    const frota::mail::SendResult enviado = frota::mail::send(ACBrMail1.Servidor, m);
+    if (!enviado.ok)
+        throw ErroFiscal(QStringLiteral("O e-mail do CT-e %1 não foi enviado: %2").arg(documento.ide.nCT).arg(enviado.error));
 }
