@@ -52,6 +52,9 @@ struct TConfiguracaoCTe {
         QString PathEvento;
         QString PathSalvar;
     } Arquivos;
+    // Of this program: the folder of the CT-e schemas (frota.ini [CTe] Schemas; default
+    // "Schemas" in the application folder).
+    QString PastaSchemas;
 };
 
 // The DACTE's print settings.

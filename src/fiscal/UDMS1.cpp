@@ -140,6 +140,11 @@ frota::fiscal::SoapClient &TDMS1::clienteSoap()
     s.proxy.password = ACBrNFe1.WebServices.ProxyPass;
     s.timeoutMs = ACBrNFe1.WebServices.TimeOut;
     s.saveFolder = ACBrNFe1.WebServices.Salvar ? pastaMensagens() : QString();
+    return clienteSoap(s);
+}
+
+frota::fiscal::SoapClient &TDMS1::clienteSoap(const frota::fiscal::SoapSettings &s)
+{
     if (!m_soap) {
         m_soap = std::make_unique<frota::fiscal::SoapClient>(Certificado(), s);
         return *m_soap;

@@ -36,6 +36,7 @@
 #include "platform/mail/SmtpClient.h"
 
 namespace frota::fiscal {
+struct SoapSettings;
 class EndpointTable;
 class SchemaValidator;
 class SoapClient;
@@ -237,6 +238,8 @@ public:
     // application folder / the system's authorities.
     QString PastaSchemas;
     QString AutoridadesConfiaveis;
+    // The same for the CT-e schemas (frota.ini [CTe] Schemas).
+    QString PastaSchemasCTe;
 
     // --- module variables: outputs ------------------------------------------------------------
     QString ChaveNF;
@@ -286,6 +289,11 @@ public:
     int ctemodelo = 57, cteversao = 2, ambiente = 0;
     QString dir_envio, dir_retorno, logomarca;
     bool ArqCnpjCTe = false;
+    // Of this program (LerConfCTE): the carrier's RNTRC (empresa_cte.RNTRC, else frota.ini [CTe]
+    // RNTRC) and the technical contact of frota.ini [RespTec] (CNPJ, xContato, email, fone; all
+    // four or none is written).
+    QString RNTRC;
+    QString RespTecCNPJ, RespTecContato, RespTecEmail, RespTecFone;
     // Derived: FORMA_EMISSAO + 1 (recorded as TIPENV), AMBIENTE as a number (0 production),
     // the number of DANFE copies.
     int TipoEnvio = 0;
@@ -319,6 +327,8 @@ private:
     // Adds a line to MensagemRetorno.
     void anotar(const QString &texto);
     frota::fiscal::SoapClient &clienteSoap();
+    frota::fiscal::SoapClient &clienteSoap(const frota::fiscal::SoapSettings &s);
+    frota::fiscal::SoapClient &clienteCTe();   // with the CT-e engine's settings
     const frota::fiscal::SchemaValidator &validador();
     const frota::fiscal::EndpointTable &enderecos();
     NFeServicos servicos();
@@ -337,8 +347,9 @@ private:
     // GravarErroSQL and noted in MensagemRetorno. False when it failed.
     bool gravar(const QString &descricao, const QString &chave, const std::function<void(frota::db::Query &)> &corpo);
     // The copy of a document's XML in the support database (kind "C", "D" or "I").
+    // docdat is the moment of the copy unless `data` is given.
     bool gravarCopiaSuporte(int empresa, const QString &modelo, const QString &serie, int numero, const QString &tipo,
-                            const QByteArray &xml);
+                            const QByteArray &xml, const QDateTime &data = QDateTime());
 
     MapaCaminhos m_caminhos;
     QString m_pastaCertificados;
@@ -346,6 +357,7 @@ private:
     std::unique_ptr<frota::fiscal::XmlSigner> m_assinador;
     std::unique_ptr<frota::fiscal::SoapClient> m_soap;
     std::unique_ptr<frota::fiscal::SchemaValidator> m_validador;
+    std::unique_ptr<frota::fiscal::SchemaValidator> m_validadorCTe;
     std::unique_ptr<frota::fiscal::EndpointTable> m_enderecos;
 };
 
