@@ -11,13 +11,14 @@
 #include <functional>
 #include <map>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QStringList>
 
 #include "Padrao/ContextoLogin.h"
 #include "Padrao/UDM1.h"
 #include "Padrao/UFunctions.h"
+#include "core/Formats.h"
 #include "fiscal/UDMS1.h"
 #include "platform/db/DbError.h"
 #include "reports/UDMPrint.h"
@@ -74,6 +75,18 @@ const std::map<QString, Atribuir> &entradas()
         {QStringLiteral("PastaSchemas"), [](TDMS1 &m, const QString &v) { m.PastaSchemas = caminho(v); return true; }},
         {QStringLiteral("AutoridadesConfiaveis"),
          [](TDMS1 &m, const QString &v) { m.AutoridadesConfiaveis = caminho(v); return true; }},
+        {QStringLiteral("EmailDestinoCTe"), [](TDMS1 &m, const QString &v) { m.EmailDestinoCTe = v; return true; }},
+        {QStringLiteral("EmitenteCTe"), [](TDMS1 &m, const QString &v) { m.EmitenteCTe = v; return true; }},
+        {QStringLiteral("DestinatarioCTe"), [](TDMS1 &m, const QString &v) { m.DestinatarioCTe = v; return true; }},
+        {QStringLiteral("RemetenteCTe"), [](TDMS1 &m, const QString &v) { m.RemetenteCTe = v; return true; }},
+        {QStringLiteral("AssuntoEmailCTe"), [](TDMS1 &m, const QString &v) { m.AssuntoEmailCTe = v; return true; }},
+        {QStringLiteral("ValorTotalCTe"),
+         [](TDMS1 &m, const QString &v) {
+             const auto valor = frota::StrToFloatBR(v);
+             if (valor)
+                 m.ValorTotalCTe = *valor;
+             return valor.has_value();
+         }},
     };
     return mapa;
 }
@@ -107,6 +120,13 @@ const std::map<QString, Procedimento> &procedimentos()
               escrever(QStringLiteral("CodigoRetorno=") + m.CodigoRetorno);
               escrever(QStringLiteral("MensagemRetorno=") + emLinhas(m.MensagemRetorno));
           }}},
+        {QStringLiteral("CTEImprimir"), {[](TDMS1 &m) { m.CTEImprimir(); }, [](TDMS1 &) {}}},
+        {QStringLiteral("CTeImprimirPDF"),
+         {[](TDMS1 &m) { m.CTeImprimirPDF(); },
+          [](TDMS1 &m) { escrever(QStringLiteral("ArquivoPDFNF=") + m.ArquivoPDFNF); }}},
+        {QStringLiteral("CTEEmail"),
+         {[](TDMS1 &m) { m.CTEEmail(); },
+          [](TDMS1 &m) { escrever(QStringLiteral("CorpoEmailCTe=") + emLinhas(m.CorpoEmailCTe.join(QLatin1Char('\n')))); }}},
         {QStringLiteral("LerConfiguracao"),
          {[](TDMS1 &m) { m.LerConfiguracao(); },
           [](TDMS1 &m) {
@@ -138,7 +158,7 @@ int uso(const QString &problema = QString())
     std::fprintf(stderr, "%s",
                  QStringLiteral("Uso: frota-fiscal [--usuario N] [VARIAVEL=VALOR ...] PROCEDIMENTO\n\n"
                                 "Variáveis: %1\nProcedimentos: %2\n"
-                                "EnviarNF aceita S/N. Os bancos, frota.ini e fiscal-endpoints.ini vêm da pasta do "
+                                "EnviarNF aceita S/N; ValorTotalCTe, um valor como 1.234,50. Os bancos, frota.ini e fiscal-endpoints.ini vêm da pasta do "
                                 "programa (FROTA_HOME).\n")
                      .arg(variaveis.join(QStringLiteral(", ")), nomes.join(QStringLiteral(", ")))
                      .toLocal8Bit()
@@ -150,7 +170,12 @@ int uso(const QString &problema = QString())
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The DACTE is laid out without a display too (fonts need a GUI application), on the
+    // platform that needs no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QStringList atribuicoes;
     QString procedimento;
     int usuario = 0;
