@@ -8,6 +8,9 @@
 //   the raw rate (target: at least 35 %). The raw rate and these two are measured in alternating
 //   short rounds and each is the best of its rounds, so that a busy machine weighs on both
 //   sides of the share alike;
+// - build + sign + validate of a CT-e (the CT-e writer, the signature, the CT-e schema and the
+//   road modal's schema) per second, in the same rounds, and its share of the raw rate (target:
+//   at least 35 %); gzip + base64 of the signed CT-e (the synchronous reception's message);
 // - the first call of a fresh process: libraries, certificate, first signature, schema load and
 //   first validation; and the load of the NF-e document schema on its own;
 // - a consultation round trip on the loopback authority over mutual TLS: the first call (TCP
@@ -22,6 +25,9 @@
 #include <openssl/evp.h>
 
 #include "Medidas.h"
+#include "fiscal/CTeGerador.h"
+#include "fiscal/CTeMontagem.h"
+#include "fiscal/CTeServicos.h"
 #include "fiscal/NFeGerador.h"
 #include "platform/fiscal/Certificate.h"
 #include "platform/fiscal/SchemaValidator.h"
@@ -162,6 +168,93 @@ double notasPorSegundo(int modelo, const XmlSigner &signer, const SchemaValidato
     return count / (double(t.nsecsElapsed()) / 1e9);
 }
 
+// A CT-e of the company of the test certificates: shipper, consignee, two instalments, one
+// transported NF-e.
+cte::CTeFonte cteDeTeste()
+{
+    const auto c = [](const char *t) { return *frota::Currency::parse(QString::fromLatin1(t)); };
+    cte::CTeFonte f;
+    f.EMPCNPJ = QStringLiteral("11.222.333/0001-81");
+    f.EMPIE = QStringLiteral("111.222.333.444");
+    f.EMPNOME = QStringLiteral("TRANSPORTES TESTE LTDA");
+    f.EMPFANTASIA = QStringLiteral("TRANSPORTES TESTE");
+    f.EMPFONE1 = QStringLiteral("(11) 4000-1000");
+    f.EMPCEP = QStringLiteral("01310-100");
+    f.EMPENDERECO = QStringLiteral("Av Paulista");
+    f.NUMERO = QStringLiteral("1000");
+    f.EMPBAIRRO = QStringLiteral("Bela Vista");
+    f.EMPCIDADE = QStringLiteral("São Paulo");
+    f.UFEmpresa = QStringLiteral("SP");
+    f.CODCID = 3550308;
+    f.REGIMET = 3;
+    f.ambiente = 1;
+    f.ModeloNF = QStringLiteral("57");
+    f.SerieNF = QStringLiteral("1");
+    f.NumeroNF = QStringLiteral("482");
+    f.NFDATA = QDateTime(QDate(2024, 1, 31), QTime(10, 30));
+    f.CTEUFIni = f.CTEUFFim = QStringLiteral("SP");
+    f.CTECcidIni = 3550308;
+    f.CTEXcidIni = QStringLiteral("São Paulo");
+    f.CTECcidFim = 3509502;
+    f.CTEXcidFim = QStringLiteral("Campinas");
+    f.CTETipSer = f.CETTipTomador = f.FINEMISS = 0;
+    f.CTEUnid = 1;
+    f.CTEProduo = QStringLiteral("Peças automotivas");
+    f.CODFISCAL = QStringLiteral("5353");
+    f.NATUREZA = QStringLiteral("Prestação de serviço de transporte");
+    f.ESPECIE = QStringLiteral("Caixas");
+    f.NFQUATVOL = c("1250.5");
+    f.NFVALPROD = c("15000");
+    f.NFVALTOTAL = f.BASEICMS = c("1000");
+    f.NFVALICMS = c("120");
+    f.CTEpICMS = c("12");
+    for (cte::CTeFonteCliente *k : {&f.remetente, &f.destinatario}) {
+        k->existe = true;
+        k->Nome = QStringLiteral("Cliente de Teste");
+        k->Doc = QStringLiteral("33.444.555/0001-90");
+        k->IE = QStringLiteral("123.456.789.110");
+        k->End = QStringLiteral("Rua do Porto");
+        k->Nro = QStringLiteral("55");
+        k->Bai = QStringLiteral("Centro");
+        k->cCid = 3509502;
+        k->xCid = QStringLiteral("Campinas");
+        k->UF = QStringLiteral("SP");
+        k->Cep = QStringLiteral("13010-000");
+    }
+    f.referencias = {QStringLiteral("35240133444555000190550010000012341000012345")};
+    f.parcelas = {{c("400"), QDate(2024, 2, 29)}, {c("600"), QDate(2024, 3, 31)}};
+    f.RNTRC = QStringLiteral("12345678");
+    f.urlQRCode = QStringLiteral("https://homologacao.nfe.fazenda.sp.gov.br/CTeConsulta/qrCode");
+    f.fusoHorario = QStringLiteral("-03:00");
+    return f;
+}
+
+// Build + sign + validate (the CT-e schema and the modal's) of one CT-e per second.
+double ctesPorSegundo(const XmlSigner &signer, const SchemaValidator &validator, double seconds, bool *ok,
+                      QByteArray *assinado = nullptr)
+{
+    const cte::CTeFonte fonte = cteDeTeste();
+    QElapsedTimer t;
+    t.start();
+    long count = 0;
+    QString error;
+    QStringList messages;
+    while (t.nsecsElapsed() < qint64(seconds * 1e9)) {
+        const cte::CTeDocumento d = cte::montarCTe(fonte);
+        XmlDocument x = cte::escreverCTe(d);
+        if (!signer.sign(x, QStringLiteral("infCte"), &error) || !validator.validate(x, QStringLiteral("cte_v4.00.xsd"), &messages)
+            || !validator.validate(cte::xmlRodo(d), QStringLiteral("cteModalRodoviario_v4.00.xsd"), &messages)) {
+            std::fprintf(stderr, "CT-e: %s %s\n", qPrintable(error), qPrintable(messages.join('\n')));
+            *ok = false;
+            return 0;
+        }
+        if (assinado && assinado->isEmpty())
+            *assinado = x.toByteArray(false);
+        ++count;
+    }
+    return count / (double(t.nsecsElapsed()) / 1e9);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -223,7 +316,9 @@ int main(int argc, char **argv)
     }
     const double perSecond = documents / (double(loop.nsecsElapsed()) / 1e9);
     bool invoicesOk = true;
-    double rsaBest = 0, nfePerSecond = 0, nfcePerSecond = 0, librariesPerSecond = 0;
+    double rsaBest = 0, nfePerSecond = 0, nfcePerSecond = 0, librariesPerSecond = 0, ctePerSecond = 0;
+    const SchemaValidator cteValidator(frota::test::fiscalSchemas() + QStringLiteral("/cte-4.00"));
+    QByteArray cteAssinado;
     const int rounds = 6;
     for (int round = 0; round < rounds && invoicesOk; ++round) {
         rsaBest = std::max(rsaBest, rsaSignsPerSecond(certificate.privateKey(), seconds / rounds));
@@ -231,9 +326,21 @@ int main(int argc, char **argv)
         nfcePerSecond = std::max(nfcePerSecond, notasPorSegundo(65, signer, validator, seconds / rounds, &invoicesOk));
         librariesPerSecond =
             std::max(librariesPerSecond, notasPorSegundo(55, signer, validator, seconds / rounds, &invoicesOk, true));
+        ctePerSecond = std::max(ctePerSecond, ctesPorSegundo(signer, cteValidator, seconds / rounds, &invoicesOk, &cteAssinado));
     }
     if (!invoicesOk)
         return 1;
+
+    // gzip + base64 of the signed CT-e.
+    QElapsedTimer zip;
+    zip.start();
+    long zips = 0;
+    qsizetype zipBytes = 0;
+    while (zip.nsecsElapsed() < qint64(seconds / 4 * 1e9)) {
+        zipBytes = CTeServicos::pedidoEnvio(cteAssinado).size();
+        ++zips;
+    }
+    const double zipsPerSecond = zips / (double(zip.nsecsElapsed()) / 1e9);
 
     // Consultation on the loopback authority.
     frota::test::LoopbackAuthority authority;
@@ -269,6 +376,12 @@ int main(int argc, char **argv)
         std::printf("build + sign + validate, 10-item %s:     %8.0f /s  (%.2f ms each, %.0f%% of the raw rate of its "
                     "rounds, %.0f /s; target 35%%) %s\n",
                     name, rate, 1000.0 / rate, 100.0 * rate / rsaBest, rsaBest, rate >= 0.35 * rsaBest ? "met" : "MISSED");
+    std::printf("build + sign + validate, CT-e (with its modal): %8.0f /s  (%.2f ms each, %.0f%% of the raw rate of its "
+                "rounds, %.0f /s; target 35%%) %s\n",
+                ctePerSecond, 1000.0 / ctePerSecond, 100.0 * ctePerSecond / rsaBest, rsaBest,
+                ctePerSecond >= 0.35 * rsaBest ? "met" : "MISSED");
+    std::printf("gzip + base64 of the signed CT-e:           %8.0f /s  (%.1f us each; %lld bytes into %lld)\n", zipsPerSecond,
+                1e6 / zipsPerSecond, (long long)cteAssinado.size(), (long long)zipBytes);
     std::printf("sign + validate only, the same NF-e built once: %8.0f /s  (%.2f ms each, %.0f%% of the raw rate: the "
                 "signing and schema libraries alone)\n",
                 librariesPerSecond, 1000.0 / librariesPerSecond, 100.0 * librariesPerSecond / rsaBest);

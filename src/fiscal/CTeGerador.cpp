@@ -45,10 +45,11 @@ private:
 
 void documentoParte(Escrita &e, const CTeParte &p)
 {
-    if (!p.CNPJ.isEmpty())
-        e.campo("CNPJ", p.CNPJ);
-    else
+    // A party without a document writes an empty CNPJ, which the schema takes (TCnpjOpc).
+    if (!p.CPF.isEmpty())
         e.campo("CPF", p.CPF);
+    else
+        e.campo("CNPJ", p.CNPJ);
 }
 
 void endereco(Escrita &e, const char *nome, const CTeEndereco &d, bool comPais)

@@ -3,6 +3,7 @@
 // by its name, then the output variables and the module's messages printed. No window.
 //
 //   frota-fiscal EmpresaNF=1 ModeloNF=55 SerieNF=1 NumeroNF=1 EnviarNF=S notafiscalenviar
+//   frota-fiscal EmpresaNF=1 ModeloNF=57 SerieNF=1 NumeroNF=482 CTECarregar
 //
 // The application folder (FROTA_HOME, or the executable's folder) gives the databases, frota.ini
 // and fiscal-endpoints.ini as it does to the program.
@@ -87,6 +88,7 @@ const std::map<QString, Atribuir> &entradas()
                  m.ValorTotalCTe = *valor;
              return valor.has_value();
          }},
+        {QStringLiteral("PastaSchemasCTe"), [](TDMS1 &m, const QString &v) { m.PastaSchemasCTe = caminho(v); return true; }},
     };
     return mapa;
 }
@@ -127,6 +129,17 @@ const std::map<QString, Procedimento> &procedimentos()
         {QStringLiteral("CTEEmail"),
          {[](TDMS1 &m) { m.CTEEmail(); },
           [](TDMS1 &m) { escrever(QStringLiteral("CorpoEmailCTe=") + emLinhas(m.CorpoEmailCTe.join(QLatin1Char('\n')))); }}},
+        {QStringLiteral("CTECarregar"),
+         {[](TDMS1 &m) { m.CTECarregar(); },
+          [](TDMS1 &m) {
+              escrever(QStringLiteral("CTeEmitido=") + sn(m.CTeEmitido));
+              escrever(QStringLiteral("ChaveNF=") + m.ChaveNF);
+              escrever(QStringLiteral("ArquivoXMLNF=") + m.ArquivoXMLNF);
+              escrever(QStringLiteral("ProtocoloNF=") + m.ProtocoloNF);
+              escrever(QStringLiteral("NRecNF=") + m.NRecNF);
+              escrever(QStringLiteral("DataEmissaoCTe=") + m.DataEmissaoCTe.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+              escrever(QStringLiteral("LogCTe=") + emLinhas(m.LogCTe));
+          }}},
         {QStringLiteral("LerConfiguracao"),
          {[](TDMS1 &m) { m.LerConfiguracao(); },
           [](TDMS1 &m) {

@@ -419,6 +419,7 @@ TEST(CTeGerador, FormatosEPartesOpcionais)
     f.destinatario.existe = false;          // no consignee: dest left out
     f.remetente.Cep = QStringLiteral("1234567");
     f.remetente.Fone = QStringLiteral("12");
+    f.remetente.Doc.clear();                // no document: an empty CNPJ
     f.EMPCEP.clear();
     f.referencias.clear();
     f.urlQRCode.clear();
@@ -428,6 +429,8 @@ TEST(CTeGerador, FormatosEPartesOpcionais)
     EXPECT_EQ(quantos(xml, "dest"), 0);
     EXPECT_EQ(quantos(xml, "rem/enderReme/CEP"), 0);
     EXPECT_EQ(quantos(xml, "rem/fone"), 0);
+    EXPECT_EQ(quantos(xml, "rem/CNPJ"), 1);
+    EXPECT_EQ(texto(xml, "rem/CNPJ"), "");
     EXPECT_EQ(quantos(xml, "enderEmit/CEP"), 0);
     EXPECT_EQ(quantos(xml, "infDoc"), 0);
     EXPECT_EQ(quantos(xml, "infCTeSupl"), 0);

@@ -9,6 +9,7 @@
 
 #include "fiscal/CTeGerador.h"
 #include "fiscal/CTeMontagem.h"
+#include "support/CteAuthority.h"
 #include "support/FiscalCheckers.h"
 #include "support/LoopbackSmtp.h"
 #include "support/ReportReaders.h"
@@ -186,4 +187,46 @@ TEST_F(FerramentaFiscal, TheStoredCTeAsPdfAndByEmail)
     const Execucao semXml = executar(QStringList{"EmpresaNF=1", "ModeloNF=57", "SerieNF=1", "NumeroNF=483", "CTEImprimir"});
     EXPECT_EQ(semXml.codigo, 1);
     EXPECT_TRUE(semXml.saida.contains(QStringLiteral("XML do CT-e não encontrado"))) << qPrintable(semXml.saida);
+}
+
+// A CT-e of company 1 issued by name against the simulated CT-e authority; a second run finds
+// it authorised and sends nothing.
+TEST_F(FerramentaFiscal, IssuesACteByName)
+{
+    frota::test::CteScenario cte;
+    autoridade.setResponder([&cte](const frota::test::AuthorityRequest &r) { return cte.answer(r); });
+    QFile tabela(db.home().file(QStringLiteral("fiscal-endpoints.ini")));
+    ASSERT_TRUE(tabela.open(QIODevice::Append));
+    QByteArray texto = "[CTe.SP.Homologacao]\n";
+    for (const char *s : {"CTeRecepcaoSincV4", "CTeConsultaV4"})
+        texto += QByteArray(s) + '=' + autoridade.url(QStringLiteral("/%1").arg(QLatin1String(s))).toUtf8() + '\n';
+    texto += "QRCode=https://homologacao.nfe.fazenda.sp.gov.br/CTeConsulta/qrCode\n";
+    tabela.write(texto);
+    tabela.close();
+    db.exec(QStringLiteral("INSERT INTO empresa_cte (empcod, ctemodelo, cteversao, ambiente, arq_cnpj, RNTRC) "
+                           "VALUES (1, 1, 0, 1, 'N', '12345678')"));
+    db.exec(QStringLiteral("INSERT INTO CLIENTE (CLIECODIGO, CLIENOME, CLIEFISIJUR, CLIECNPJ, CLIEENDERECO, CLIENRO, "
+                           "CLIEBAIRRO, CLIECIDADE, CODCID, CLIEUF, CLIECEP) VALUES (9001, 'REMETENTE SA', 'J', "
+                           "'33444555000190', 'Rua do Porto', '55', 'Centro', 'Campinas', 3509502, 'SP', '13010000')"));
+    db.exec(QStringLiteral("INSERT INTO NOTA_FISCAL (EMPCODIGO, MODELO, SERIE, NF, CLIECODIGO, NATUREZA, CODFISCAL, FINEMISS, "
+                           "NFDATA, CTEUFIni, CTECcidIni, CTEXcidIni, CTEUFFim, CTECcidFim, CTEXcidFim, CTETipSer, CETTipTomador, "
+                           "CTEProduo, CTEUnid, NFQUATVOL, NFVALPROD, NFVALTOTAL, BASEICMS, NFVALICMS, CTEpICMS) "
+                           "VALUES (1, '57', '1', 482, 9001, 'PRESTACAO DE SERVICO DE TRANSPORTE', '5353', 0, "
+                           "'2024-01-31 10:30:00', 'SP', 3550308, 'SAO PAULO', 'SP', 3509502, 'CAMPINAS', 0, 0, 'PECAS', 1, "
+                           "'10', '5000', '300', '300', '36', '12')"));
+    const QStringList argumentos = comuns()
+                                   + QStringList{QStringLiteral("PastaSchemasCTe=") + frota::test::fiscalSchemas() + "/cte-4.00",
+                                                 "EmpresaNF=1", "ModeloNF=57", "SerieNF=1", "NumeroNF=482", "CTECarregar"};
+    const Execucao r = executar(argumentos);
+    EXPECT_EQ(r.codigo, 0) << qPrintable(r.saida + r.erros);
+    EXPECT_EQ(r.valor(QStringLiteral("CTeEmitido")), QStringLiteral("S")) << qPrintable(r.saida);
+    EXPECT_TRUE(r.valor(QStringLiteral("ChaveNF")).startsWith(QLatin1String("CTe35240"))) << qPrintable(r.saida);
+    EXPECT_EQ(r.valor(QStringLiteral("DataEmissaoCTe")), QStringLiteral("31/01/2024 10:30:00"));
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("CTe emitida com sucesso chave CTe"))) << qPrintable(r.saida);
+    EXPECT_TRUE(QFile::exists(r.valor(QStringLiteral("ArquivoXMLNF")))) << qPrintable(r.saida);
+    EXPECT_EQ(cte.received().size(), 1) << qPrintable(cte.lastProblem());
+
+    const Execucao de_novo = executar(argumentos);
+    EXPECT_TRUE(de_novo.saida.contains(QStringLiteral("CTe já estava emitida com chave CTe"))) << qPrintable(de_novo.saida);
+    EXPECT_EQ(cte.received().size(), 1);
 }
