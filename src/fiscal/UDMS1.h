@@ -24,9 +24,9 @@
 #include <QStringList>
 
 #include "core/Currency.h"
+#include "Padrao/MapaCaminhos.h"
 #include "fiscal/CTeConfiguracao.h"
 #include "fiscal/CTeDocumento.h"
-#include "fiscal/CaminhosFiscais.h"
 #include "fiscal/ErroFiscal.h"
 #include "fiscal/NFeServicos.h"
 #include "platform/db/Connection.h"
