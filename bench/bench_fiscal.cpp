@@ -19,11 +19,15 @@
 //   and TLS handshakes) and the next ones (connection kept);
 // - the NF-e reader (an authorised 10-item NF-e read back) in documents per second, and the
 //   DANFE PDFs (layout and PDF in memory): A4 of 1 item and of 60 items, NFC-e roll of 10 items.
+// - the DACTE of that CT-e read back from its cteProc and written as PDF (target: under
+//   150 ms), and one e-mail with its XML and DACTE PDF sent to a loopback SMTP server over
+//   STARTTLS with login (target: under 50 ms once the server listens).
 //
 //   build/bench_fiscal [--seconds=2]
 #include <cstdio>
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
@@ -32,6 +36,8 @@
 #include "Medidas.h"
 #include "fiscal/DANFE.h"
 #include "fiscal/CTeGerador.h"
+#include "fiscal/CTeLeitor.h"
+#include "fiscal/DACTE.h"
 #include "fiscal/CTeMontagem.h"
 #include "fiscal/CTeServicos.h"
 #include "fiscal/NFeGerador.h"
@@ -43,7 +49,9 @@
 #include "platform/fiscal/SoapClient.h"
 #include "platform/fiscal/XmlSigner.h"
 #include "support/FiscalCheckers.h"
+#include "platform/mail/SmtpClient.h"
 #include "support/LoopbackAuthority.h"
+#include "support/LoopbackSmtp.h"
 #include "support/NfeAuthority.h"
 #include "support/TestPki.h"
 
@@ -369,10 +377,74 @@ double ctesPorSegundo(const XmlSigner &signer, const SchemaValidator &validator,
 
 } // namespace
 
+// The DACTE of a signed CT-e (read back from its cteProc, drawn and written as PDF) and one
+// e-mail carrying the XML and the PDF, timed; their lines printed.
+void dacteEEmail(const QByteArray &cteAssinado, int rounds)
+{
+    QByteArray corpo = cteAssinado;
+    if (corpo.startsWith("<?xml"))
+        corpo = corpo.mid(corpo.indexOf("?>") + 2);
+    const cte::CTeDocumento lido = cte::lerCTe(corpo);
+    const QByteArray proc = "<cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\">" + corpo
+                            + "<protCTe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>BENCH</verAplic><chCTe>"
+                            + lido.chave.toLatin1() + "</chCTe><dhRecbto>2024-01-31T10:31:05-03:00</dhRecbto><nProt>"
+                              "135240000012345</nProt><digVal>AAAA</digVal><cStat>100</cStat><xMotivo>Autorizado o uso do CT-e"
+                              "</xMotivo></infProt></protCTe></cteProc>";
+    frota::bench::Stats dacte;
+    QByteArray pdf;
+    QString erro;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer t;
+        t.start();
+        pdf = cte::pdfDACTE(cte::lerCTe(proc), TDACTe(), &erro);
+        dacte.ms.push_back(msSince(t));
+        if (pdf.isEmpty()) {
+            std::fprintf(stderr, "DACTE: %s\n", qPrintable(erro));
+            return;
+        }
+    }
+    std::printf("DACTE PDF from the cteProc: first %.1f ms, median %.1f ms, best %.1f ms (target < 150 ms) %s; %lld bytes\n",
+                dacte.ms.front(), dacte.median(), dacte.best(), dacte.median() < 150 ? "met" : "MISSED", (long long)pdf.size());
+
+    const QString conta = QStringLiteral("cte@bench.com.br");
+    frota::test::LoopbackSmtp smtp({true, conta, QStringLiteral("s3nha"), true});
+    if (!smtp.ok()) {
+        std::fprintf(stderr, "SMTP server: %s\n", qPrintable(smtp.error()));
+        return;
+    }
+    frota::mail::SmtpSettings s = frota::mail::secureSettings(QStringLiteral("127.0.0.1"), smtp.port());
+    s.user = conta;
+    s.password = QStringLiteral("s3nha");
+    s.caBundle = smtp.certificate();
+    frota::mail::Message m;
+    m.fromName = QStringLiteral("Transportes Bench");
+    m.fromAddress = conta;
+    m.to = {QStringLiteral("cliente@example.com")};
+    m.subject = QStringLiteral("Cte Nro 482 Emitente Transportes Bench");
+    m.body = QStringLiteral("Seguem em anexo os arquivos xml e pdf da CTe Nro 482");
+    m.attachments.push_back({lido.chave + QStringLiteral("-cte.xml"), "application/xml", proc});
+    m.attachments.push_back({lido.chave + QStringLiteral("-cte.pdf"), "application/pdf", pdf});
+    frota::bench::Stats email;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const frota::mail::SendResult r = frota::mail::send(s, m);
+        email.ms.push_back(msSince(t));
+        if (!r.ok) {
+            std::fprintf(stderr, "e-mail: %s\n", qPrintable(r.error));
+            return;
+        }
+    }
+    std::printf("one e-mail, XML + DACTE PDF, STARTTLS and login on loopback: first %.1f ms, median %.1f ms, best %.1f ms "
+                "(target < 50 ms) %s\n",
+                email.ms.front(), email.median(), email.best(), email.median() < 50 ? "met" : "MISSED");
+}
+
 int main(int argc, char **argv)
 {
-    // The DANFEs are drawn without a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // The DACTE is laid out without a display too.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     double seconds = 2;
@@ -515,5 +587,6 @@ int main(int argc, char **argv)
                 firstCallMs, next.median(), next.best(), next.median() < 5 ? "met" : "MISSED",
                 reused ? "kept" : "NOT kept");
     medirLeitorEDanfe(signer, seconds);
+    dacteEEmail(cteAssinado, 10);
     return 0;
 }

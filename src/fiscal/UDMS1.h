@@ -29,12 +29,14 @@
 #include "core/Currency.h"
 #include "Padrao/MapaCaminhos.h"
 #include "fiscal/CTeConfiguracao.h"
+#include "fiscal/CTeDocumento.h"
 #include "fiscal/ErroFiscal.h"
 #include "fiscal/NFeServicos.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/fiscal/Certificate.h"
 #include "platform/fiscal/Xml.h"
+#include "platform/mail/SmtpClient.h"
 
 namespace frota::fiscal {
 struct SoapSettings;
@@ -131,6 +133,14 @@ struct TConfiguracaoNFe {
     QString FusoHorario;
 };
 
+// The SMTP settings of the CT-e e-mail (ConfigEmail): the server with its security and 3
+// attempts, the sender's address and display name.
+struct TConfiguracaoEmail {
+    frota::mail::SmtpSettings Servidor;
+    QString From;
+    QString FromName;
+};
+
 class TDMS1 : public QObject {
     Q_OBJECT
 public:
@@ -203,6 +213,21 @@ public:
     // The layout that prints documents of a model: ACBrNFeDANFeRL1 for an NF-e; for an NFC-e
     // the current layout when it is an NFC-e one, else ACBrNFeDANFCEFR1.
     TDANFE &LeiauteDANFE(int modelo);
+    // --- CT-e printing and e-mail (UDMS1_CTeImpressao.cpp) --------------------------------------
+    // The CT-e EmpresaNF/ModeloNF/SerieNF/NumeroNF as stored in NOTA_FISCAL_XML (XMLSN "S"),
+    // with the company's CT-e print settings (no certificate). Raise ErroFiscal when no XML is
+    // stored ("XML do CT-e não encontrado"), when the stored XML is not a CT-e, and when the
+    // DACTE cannot be drawn, printed or written or the e-mail is not sent.
+    void CTEImprimir();      // prints the DACTE
+    void CTeImprimirPDF();   // writes the DACTE as "<key>-cte.pdf" in the CT-e folder (ArquivoPDFNF)
+    void CTEEmail();         // mails the XML and the DACTE PDF to EmailDestinoCTe
+    // The company's SMTP settings into ACBrMail1 (port 465: TLS from the first byte; any other
+    // port: STARTTLS required), the sender NomeFantasia <EMAIL_USUARIO>.
+    void ConfigEmail();
+    // The e-mail's subject (AssuntoEmailCTe, or when empty the default for this CT-e, which is
+    // not kept) and its seven body lines in CorpoEmailCTe; the key and the issue date are those
+    // of the CT-e loaded by CTEEmail, else ChaveNF and DataEmissaoCTe.
+    void emailcarregar();
 
     // Certificate validity, read from the certificate when asked (loading it on first use).
     // Raise ErroFiscal when the certificate cannot be loaded.
@@ -234,6 +259,7 @@ public:
     TDANFE *DANFE = &ACBrNFeDANFeRL1;   // the current layout
     TConfiguracaoCTe ACBrCTe1;          // the CT-e engine
     TDACTe ACBrCTeDACTeRL1;             // the DACTE
+    TConfiguracaoEmail ACBrMail1;
 
     // --- module variables: inputs -----------------------------------------------------------
     QString EmpresaNF;
@@ -333,6 +359,14 @@ public:
     std::function<QDateTime()> Agora;
 
 private:
+    // The CT-e printing and e-mail steps.
+    QByteArray xmlCTeGuardado();
+    // The stored CT-e read back, after the company's CT-e settings; its text into *xml.
+    cte::CTeDocumento cteGuardado(QByteArray *xml = nullptr);
+    QString m_assuntoEmailCTe;       // the subject emailcarregar chose for the next e-mail
+    QString m_chaveCTeCarregado;     // key and issue date of the CT-e loaded by CTEEmail
+    QDateTime m_emissaoCTeCarregado;
+
     void mostrarMensagem(const QString &texto);
     // Adds a line to MensagemRetorno.
     void anotar(const QString &texto);

@@ -8,8 +8,12 @@
 #include <QFile>
 #include <QProcess>
 
+#include "fiscal/CTeGerador.h"
+#include "fiscal/CTeMontagem.h"
 #include "support/CteAuthority.h"
 #include "support/FiscalCheckers.h"
+#include "support/LoopbackSmtp.h"
+#include "support/ReportReaders.h"
 #include "support/LoopbackAuthority.h"
 #include "support/NfeAuthority.h"
 #include "support/Programs.h"
@@ -169,6 +173,69 @@ TEST_F(FerramentaFiscal, RefusalsAndUsage)
         EXPECT_TRUE((r.saida + r.erros).contains(QString::fromUtf8(k.trecho))) << qPrintable(r.saida + r.erros);
     }
     EXPECT_TRUE(autoridade.requests().isEmpty());
+}
+
+TEST_F(FerramentaFiscal, TheStoredCTeAsPdfAndByEmail)
+{
+    // A CT-e of the demo company stored as the module keeps it.
+    cte::CTeFonte f;
+    f.EMPNOME = QStringLiteral("TRANSPORTES DEMO LTDA");
+    f.EMPCNPJ = QStringLiteral("11222333000181");
+    f.UFEmpresa = QStringLiteral("SP");
+    f.CODCID = 3550308;
+    f.EMPCIDADE = QStringLiteral("SAO PAULO");
+    f.REGIMET = 3;
+    f.ModeloNF = QStringLiteral("57");
+    f.SerieNF = QStringLiteral("1");
+    f.NumeroNF = QStringLiteral("482");
+    f.NFDATA = QDateTime(QDate(2024, 1, 31), QTime(10, 30));
+    f.CODFISCAL = QStringLiteral("5353");
+    f.CTEUnid = 1;
+    f.NFVALTOTAL = *frota::Currency::parse(u"1234.5");
+    f.RNTRC = QStringLiteral("12345678");
+    f.remetente.existe = true;
+    f.remetente.Nome = QStringLiteral("REMETENTE DEMO SA");
+    f.remetente.Doc = QStringLiteral("33444555000190");
+    const cte::CTeDocumento d = cte::montarCTe(f);
+    db.exec(QStringLiteral("INSERT INTO NOTA_FISCAL_XML (EMPCODIGO,MODELO,SERIE,CODNF,XMLNFE,XMLSN) VALUES (1,'57','1',482,?,'S')"),
+            {QString::fromUtf8(cte::escreverCTe(d).toByteArray())});
+    const QStringList cteDemo = {"EmpresaNF=1", "ModeloNF=57", "SerieNF=1", "NumeroNF=482"};
+
+    const Execucao pdf = executar(cteDemo + QStringList{"CTeImprimirPDF"});
+    EXPECT_EQ(pdf.codigo, 0) << qPrintable(pdf.saida + pdf.erros);
+    const QString arquivo = pdf.valor(QStringLiteral("ArquivoPDFNF"));
+    EXPECT_TRUE(arquivo.endsWith(d.chave + QStringLiteral("-cte.pdf"))) << qPrintable(pdf.saida);
+    const QString texto = frota::test::pdfText(arquivo).simplified();
+    EXPECT_TRUE(texto.contains(QStringLiteral("REMETENTE DEMO SA"))) << qPrintable(texto);
+    EXPECT_TRUE(texto.contains(QStringLiteral("CT-E NÃO AUTORIZADO")));
+
+    // The e-mail through the company's server (STARTTLS on any port but 465).
+    const QString conta = QStringLiteral("cte@demo.com.br");
+    frota::test::LoopbackSmtp smtp({true, conta, QStringLiteral("s3nha"), true});
+    ASSERT_TRUE(smtp.ok()) << qPrintable(smtp.error());
+    db.exec(QStringLiteral("UPDATE EMPRESA_NFE SET EMAIL_SERVIDOR_SMTP='127.0.0.1', EMAIL_PORTA=?, EMAIL_USUARIO=?, "
+                           "EMAIL_SENHA='s3nha' WHERE COD_EMPRESA=1"),
+            {QString::number(smtp.port()), conta});
+    QFile ini(db.home().file(QStringLiteral("frota.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("\n[Email]\nAutoridades=" + smtp.certificate().toUtf8() + "\n");
+    ini.close();
+    const Execucao email = executar(cteDemo + QStringList{"EmailDestinoCTe=cliente@example.com", "ValorTotalCTe=1.234,50",
+                                                          "CTEEmail"});
+    EXPECT_EQ(email.codigo, 0) << qPrintable(email.saida + email.erros);
+    EXPECT_TRUE(email.saida.contains(QStringLiteral("Valor Total 1.234,50"))) << qPrintable(email.saida);
+    const auto recebidas = smtp.messages();
+    ASSERT_EQ(recebidas.size(), 1u);
+    EXPECT_EQ(recebidas[0].rcptTos, QStringList{QStringLiteral("cliente@example.com")});
+    ASSERT_EQ(recebidas[0].attachments.size(), 2u);
+    EXPECT_TRUE(recebidas[0].attachments[1].data.startsWith("%PDF"));
+
+    const Execucao semDestino = executar(cteDemo + QStringList{"CTEEmail"});
+    EXPECT_EQ(semDestino.codigo, 1);
+    EXPECT_TRUE(semDestino.saida.contains(QStringLiteral("Nenhum destinatário"))) << qPrintable(semDestino.saida);
+    const Execucao semXml = executar(QStringList{"EmpresaNF=1", "ModeloNF=57", "SerieNF=1", "NumeroNF=483", "CTEImprimir"});
+    EXPECT_EQ(semXml.codigo, 1);
+    EXPECT_TRUE(semXml.saida.contains(QStringLiteral("XML do CT-e não encontrado"))) << qPrintable(semXml.saida);
 }
 
 // A CT-e of company 1 issued by name against the simulated CT-e authority; a second run finds
