@@ -460,3 +460,164 @@ TEST_F(Recibo40Venda, CanvasReceiptIsItsGoldenDocument)
     EXPECT_TRUE(dm->TotalProdutos.isZero());
     EXPECT_TRUE(impressoras.jobs.empty());
 }
+
+TEST_F(Recibo40Venda, SpoolerCopiesCountDownAndNeverBelowZero)
+{
+    struct Caso {
+        int qvias;
+        std::vector<int> depois;   // QtdVias after each call, starting from 0
+    };
+    for (const Caso &c : {Caso{2, {1, 0, 1}}, Caso{0, {0, 0}}, Caso{1, {0, 0}}}) {
+        exec("UPDATE SAIDA SET QVIAS=? WHERE PEDIDO=100", {c.qvias});
+        dm->QtdVias = 0;
+        impressoras.jobs.clear();
+        for (size_t i = 0; i < c.depois.size(); ++i) {
+            EXPECT_TRUE(dm->Impressao40CM()) << S(ui.lastMessage());
+            EXPECT_EQ(dm->QtdVias, c.depois[i]) << "QVIAS " << c.qvias << " call " << i + 1;
+        }
+        // Each call prints one copy.
+        EXPECT_EQ(impressoras.jobs.size(), c.depois.size()) << "QVIAS " << c.qvias;
+    }
+}
+
+TEST_F(Recibo40Venda, SpoolerOpensTheResolvedPrinterAndChecksEveryStatus)
+{
+    struct Caso {
+        const char *nomeimp1;
+        QStringList filas;
+        const char *padrao;
+        const char *falha;        // the spooler refuses every job with this
+        const char *impressora;   // nullptr: nothing printed
+        const char *mensagem;
+    };
+    const Caso casos[] = {
+        {"balcao", {"balcao", "padrao"}, "padrao", "", "balcao", ""},
+        {"BALCAO", {"balcao", "padrao"}, "padrao", "", "BALCAO", ""},
+        // Not a queue: the set-up falls back on the default destination, which gets the job.
+        {"LPT1", {"balcao", "padrao"}, "padrao", "", "padrao", ""},
+        {"LPT1", {"balcao", "padrao"}, "", "", "balcao", ""},
+        // No printer at all: said, nothing read, nothing printed.
+        {"LPT1", {}, "", "", nullptr, "Impressora não encontrada"},
+        {"", {}, "", "", nullptr, "Impressora não encontrada"},
+        // The spooler refuses the job: its message, and a false result.
+        {"balcao", {"balcao"}, "", "Fila parada", nullptr, "Fila parada"},
+    };
+    for (const Caso &c : casos) {
+        const std::string ctx = std::string(c.nomeimp1) + "/" + S(c.filas.join(",")) + "/" + c.falha;
+        exec("UPDATE PARAMPROG SET NOMEIMP1=? WHERE EMPCODIGO=1", {QString::fromLatin1(c.nomeimp1)});
+        impressoras.queues = c.filas;
+        impressoras.defaultQueue = QString::fromLatin1(c.padrao);
+        impressoras.failWith = QString::fromUtf8(c.falha);
+        impressoras.jobs.clear();
+        ui.clear();
+        dm->ADOQVendas.fechar();
+        dm->QtdVias = 3;
+        dm->ImpressoraPadrao.clear();
+        const bool ok = dm->Impressao40CM();
+        EXPECT_EQ(ok, c.impressora != nullptr) << ctx;
+        EXPECT_TRUE(dm->HandleImpressora.isEmpty()) << ctx;   // closed at the end, however it ended
+        if (c.impressora) {
+            ASSERT_EQ(impressoras.jobs.size(), 1u) << ctx;
+            EXPECT_EQ(S(impressoras.jobs[0].printer), c.impressora) << ctx;
+            EXPECT_TRUE(ui.messages.empty()) << ctx << S(ui.lastMessage());
+            continue;
+        }
+        EXPECT_TRUE(impressoras.jobs.empty()) << ctx;
+        ASSERT_EQ(ui.messages.size(), 1u) << ctx;
+        EXPECT_EQ(S(ui.messages[0].text), c.mensagem) << ctx;
+        EXPECT_EQ(ui.messages[0].icon, frota::ui::MsgIcon::Error) << ctx;
+        // Without a printer the sale is not even read.
+        if (QString::fromUtf8(c.mensagem) == QStringLiteral("Impressora não encontrada")) {
+            EXPECT_FALSE(dm->ADOQVendas.aberto()) << ctx;
+            EXPECT_EQ(dm->QtdVias, 3) << ctx;
+        }
+    }
+}
+
+TEST_F(Recibo40Venda, CanvasPrinterPreviewAndFailure)
+{
+    struct Caso {
+        const char *impressoraVenda;
+        quint8 direto;
+        const char *impressora;
+        bool preview;
+    };
+    const Caso casos[] = {
+        {"caixa", 1, "caixa", false},
+        {"  ", 1, "balcao", false},   // blank: the program's printer
+        {"", 0, "balcao", true},
+        {"caixa", 2, "caixa", true},   // only 1 prints straight away
+    };
+    for (const Caso &c : casos) {
+        canvas.documents.clear();
+        dm->ImpressoraVenda = QString::fromLatin1(c.impressoraVenda);
+        dm->ImprimirDireto = c.direto;
+        EXPECT_TRUE(dm->Impressao40CVDO()) << c.impressoraVenda;
+        ASSERT_EQ(canvas.documents.size(), 1u) << c.impressoraVenda;
+        EXPECT_EQ(S(canvas.documents[0].printerName), c.impressora) << c.impressoraVenda;
+        EXPECT_EQ(canvas.documents[0].preview, c.preview) << int(c.direto);
+        EXPECT_EQ(S(dm->ImpressoraPadrao), c.impressora);   // left set to the printer used
+    }
+
+    // A failed print is said and gives false.
+    canvas.failWith = QStringLiteral("Impressora desligada");
+    ui.clear();
+    EXPECT_FALSE(dm->Impressao40CVDO());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(S(ui.messages[0].text), "Impressora desligada");
+}
+
+TEST_F(Recibo40Venda, RefusedSalePrintsNothingOnEitherRoute)
+{
+    exec("UPDATE SAIDA SET VENDSTAT='N' WHERE PEDIDO=100");
+    for (const bool spooler : {true, false}) {
+        ui.clear();
+        EXPECT_FALSE(spooler ? dm->Impressao40CM() : dm->Impressao40CVDO());
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(S(ui.messages[0].text), "Pedido não encontrado");
+        EXPECT_FALSE(dm->ADOCRelatorio.connected());
+    }
+    EXPECT_TRUE(impressoras.jobs.empty());
+    EXPECT_TRUE(canvas.documents.empty());
+}
+
+TEST_F(Recibo40Venda, NullColumnsOfTheSaleAndCompany)
+{
+    // No collector stored (blanks; the header's placeholder "Assinatura" is not a collector), no
+    // company number, no typed customer name.
+    exec("UPDATE SAIDA SET RETIRADPOR='   ', DESCCLIE='' WHERE PEDIDO=100");
+    exec("UPDATE EMPRESA SET NUMERO=NULL WHERE EMPCODIGO=1");
+    for (const bool spooler : {true, false}) {
+        canvas.documents.clear();
+        impressoras.jobs.clear();
+        dm->ImprimirDireto = 1;
+        ASSERT_TRUE(spooler ? dm->Impressao40CM() : dm->Impressao40CVDO()) << S(ui.lastMessage());
+        const QStringList l = spooler ? frota::fromCp1252(impressoras.jobs.at(0).data).split(QStringLiteral("\r\n"))
+                                      : canvas.documents.at(0).lines;
+        const std::string ctx = spooler ? "spooler" : "canvas";
+        EXPECT_TRUE(l.contains("Rua Sao Bento,")) << ctx;
+        EXPECT_TRUE(l.contains("CLIENTE  : 30 - MARIA LIMA")) << ctx;
+        EXPECT_FALSE(l.contains("RETIRADO POR :")) << ctx;
+        EXPECT_FALSE(l.contains("Assinatura")) << ctx;
+        // The installment collected as a title asks for a signature over "ASSINATURA".
+        const int assinatura = static_cast<int>(l.indexOf("ASSINATURA"));
+        ASSERT_GT(assinatura, 0) << ctx;
+        EXPECT_EQ(S(l[assinatura - 1]), std::string(spooler ? 29 : 30, '-')) << ctx;
+    }
+}
+
+TEST_F(Recibo40Venda, SpoolerReceiptReachesTheCaptureQueueAsItsGoldenBytes)
+{
+    QString porque;
+    if (!frota::test::captureQueuesReady(&porque))
+        GTEST_SKIP() << S(porque);
+    frota::print::setPrinters(nullptr);   // the real spooler
+    exec("UPDATE PARAMPROG SET NOMEIMP1=? WHERE EMPCODIGO=1", {QString::fromLatin1(frota::test::kRawQueue)});
+    dm->NomeDocumento40C = frota::test::uniqueJobTitle(QStringLiteral("recibo 40 colunas"));
+    const bool ok = dm->Impressao40CM();
+    frota::print::setPrinters(&impressoras);
+    ASSERT_TRUE(ok) << S(ui.lastMessage());
+    const QByteArray bytes = frota::test::capturedJob(QString::fromLatin1(frota::test::kRawQueue), dm->NomeDocumento40C);
+    ASSERT_FALSE(bytes.isEmpty()) << "no job titled " << S(dm->NomeDocumento40C);
+    conferirGolden(QStringLiteral("recibo40_venda_spooler.bin"), bytes);
+}
