@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "core/Formats.h"
 #include "core/Integers.h"
 #include "orderprint/UImpPedido.h"
 #include "platform/ui/UiServices.h"
@@ -114,6 +115,19 @@ Variavel logico(const char *nome, bool TDMPrint::*membro)
             [membro] { return DMPrint->*membro ? QStringLiteral("S") : QStringLiteral("N"); }};
 }
 
+// An amount member ("1.234,56" or "1234.56"), shown in its plain decimal text.
+Variavel moeda(const char *nome, frota::Currency TDMPrint::*membro)
+{
+    return {QString::fromLatin1(nome), QStringLiteral("valor"), [membro, nome](const QString &valor) {
+                const std::optional<frota::Currency> v = frota::StrToFloatBR(valor.trimmed());
+                if (!v)
+                    return QStringLiteral("%1 deve ser um valor: \"%2\".").arg(QLatin1String(nome), valor);
+                DMPrint->*membro = *v;
+                return QString();
+            },
+            [membro] { return frota::FloatToStr(DMPrint->*membro); }};
+}
+
 // The installments of a slip run: "EMPRESA:TITULO" or "EMPRESA:TITULO/PARCELA,...".
 Variavel filtroBoleto()
 {
@@ -164,6 +178,12 @@ const std::vector<Variavel> &variaveis()
         inteiro("CasasDecimais", &TDMPrint::CasasDecimais),
         texto("MascaraValor", &TDMPrint::MascaraValor),
         texto("FatorAVista", &TDMPrint::FatorAVista),
+        // 40-column sale receipt.
+        texto("MensagemCupom", &TDMPrint::MensagemCupom),
+        moeda("TotalProdutos", &TDMPrint::TotalProdutos),
+        moeda("TotalDevolucao", &TDMPrint::TotalDevolucao),
+        texto("CodigoItem", &TDMPrint::CodigoItem),
+        texto("ExigeAssinatura", &TDMPrint::ExigeAssinatura),
         // Bank slips: inputs.
         filtroBoleto(),
         texto("EmailDestino", &TDMPrint::EmailDestino),
@@ -217,6 +237,11 @@ const std::vector<Procedimento> &procedimentos()
          [] { DMPrint->MensagensRodape(); }},
         {QStringLiteral("TintometriaVerificar"), QStringLiteral("fórmulas de tinta da venda (ImprimirFormula)"),
          [] { DMPrint->TintometriaVerificar(); }},
+        // 40-column sale receipt.
+        {QStringLiteral("Impressao40CM"), QStringLiteral("recibo de 40 colunas da venda CodPedido, documento bruto no spooler"),
+         [] { DMPrint->Impressao40CM(); }},
+        {QStringLiteral("Impressao40CVDO"), QStringLiteral("recibo de 40 colunas da venda CodPedido na impressora de texto"),
+         [] { DMPrint->Impressao40CVDO(); }},
         // A4 sale documents.
         {QStringLiteral("ImpressaoLogo"), QStringLiteral("venda com logotipo (RVenda / RVendaDesc)"),
          [] { DMPrint->ImpressaoLogo(); }},
