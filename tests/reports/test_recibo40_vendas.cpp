@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QVariantMap>
 
 #include "VendasFixture.h"
@@ -15,6 +17,8 @@
 #include "reports/vendas/ConjuntoDados.h"
 #include "reports/vendas/Recibo40Vendas.h"
 #include "support/CupsCapture.h"
+#include "support/QtApp.h"
+#include "support/ReportReaders.h"
 
 using frota::Currency;
 using frota::test::C;
@@ -166,7 +170,7 @@ TEST(Recibo40Layout, ReturnsBlockAndWhatFollowsTheCountLine)
     };
     const Caso casos[] = {
         {RotaRecibo40::Spooler, false, "----------------------------------------"},
-        {RotaRecibo40::Canvas, false, ""},   // straight to the totals' empty line... or the total line
+        {RotaRecibo40::Canvas, false, "TOTAL                      22,00"},   // straight to the totals
         {RotaRecibo40::Spooler, true, ""},
         {RotaRecibo40::Canvas, true, ""},
     };
@@ -182,16 +186,12 @@ TEST(Recibo40Layout, ReturnsBlockAndWhatFollowsTheCountLine)
             + (c.devolucao ? " with returns" : " without returns");
         const int contagem = indice(l, "QUANT. ITENS: 2 QUANT. PECAS: 2,5");
         ASSERT_GE(contagem, 0) << ctx;
+        EXPECT_EQ(S(l[contagem + 1]), c.depoisDaContagem) << ctx;
         if (!c.devolucao) {
-            if (c.rota == RotaRecibo40::Spooler)
-                EXPECT_EQ(S(l[contagem + 1]), c.depoisDaContagem) << ctx;
-            else
-                EXPECT_EQ(S(l[contagem + 1]), "TOTAL                      22,00") << ctx;
             EXPECT_FALSE(l.contains("DEVOLUCAO DE PRODUTOS")) << ctx;
             continue;
         }
         // Products before the returns, right-aligned in 12; the pieces start again.
-        EXPECT_EQ(S(l[contagem + 1]), "") << ctx;
         EXPECT_EQ(S(l[contagem + 2]), "VALOR DOS PRODUTOS :        1.258,50") << ctx;
         EXPECT_TRUE(l.contains("           789 Pneu usado")) << ctx;
         EXPECT_TRUE(l.contains("  1,5            16,00         24,00")) << ctx;
@@ -620,4 +620,37 @@ TEST_F(Recibo40Venda, SpoolerReceiptReachesTheCaptureQueueAsItsGoldenBytes)
     const QByteArray bytes = frota::test::capturedJob(QString::fromLatin1(frota::test::kRawQueue), dm->NomeDocumento40C);
     ASSERT_FALSE(bytes.isEmpty()) << "no job titled " << S(dm->NomeDocumento40C);
     conferirGolden(QStringLiteral("recibo40_venda_spooler.bin"), bytes);
+}
+
+TEST_F(Recibo40Venda, CanvasReceiptPrintedOnTheCaptureQueueReadsBack)
+{
+    QString porque;
+    if (!frota::test::captureQueuesReady(&porque))
+        GTEST_SKIP() << S(porque);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
+    frota::test::qtApp();                        // fonts and printing
+    frota::print::setPrinters(nullptr);          // the real spooler
+    frota::report::setCanvasOutput(nullptr);     // and the real canvas printer
+    dm->ImpressoraVenda = QString::fromLatin1(frota::test::kRawQueue);
+    dm->ImprimirDireto = 1;
+    dm->VDOPrinter1.Title = frota::test::uniqueJobTitle(QStringLiteral("recibo canvas"));
+    const bool ok = dm->Impressao40CVDO();
+    frota::print::setPrinters(&impressoras);
+    frota::report::setCanvasOutput(&canvas);
+    ASSERT_TRUE(ok) << S(ui.lastMessage());
+    const QByteArray pdf = frota::test::capturedJob(QString::fromLatin1(frota::test::kRawQueue), dm->VDOPrinter1.Title);
+    ASSERT_TRUE(pdf.startsWith("%PDF")) << "no PDF job titled " << S(dm->VDOPrinter1.Title);
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("recibo.pdf"));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(pdf);
+    f.close();
+    // pdftotext joins runs of blanks; what passes the roll's edge may be lost.
+    const QString t = frota::test::pdfText(arquivo).simplified();
+    for (const char *esperado : {"ORÇAMENTO DE SERVIÇO", "FATURA: 0000000100", "PLACA ABC1D23", "CLIENTE : 30 - MARIA LIMA",
+                                 "Oleo de motor 5W30 1 L", "Alinhamento", "DEVOLUCAO DE PRODUTOS", "TOTAL 123,50",
+                                 "José Retirante"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado << "\n" << S(t);
 }
