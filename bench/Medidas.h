@@ -2,8 +2,11 @@
 // Timing and memory figures shared by the benchmarks.
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 #include <QElapsedTimer>
 
@@ -14,6 +17,15 @@ inline double msSince(const QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// CPU time of the process (all its threads) in milliseconds: on a busy machine it varies less
+// than the wall-clock time.
+inline double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // The process's peak resident memory so far.
 inline double peakMb()
 {
@@ -21,6 +33,46 @@ inline double peakMb()
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
 }
+
+// A line of /proc/self/status in MB ("VmRSS", "VmHWM"); -1 when it cannot be read.
+inline double statusMb(const char *key)
+{
+    std::FILE *f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    double mb = -1;
+    const size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, key, n) == 0 && line[n] == ':') {
+            mb = std::atof(line + n + 1) / 1024.0;   // kB
+            break;
+        }
+    }
+    std::fclose(f);
+    return mb;
+}
+
+// The peak resident memory of one stretch of work: the kernel's high-water mark is set back to
+// the present size at the start (Linux: "5" into /proc/self/clear_refs), and read at the end.
+class PeakWindow {
+public:
+    PeakWindow()
+    {
+        if (std::FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
+            m_reset = std::fputs("5", f) >= 0;
+            m_reset = std::fclose(f) == 0 && m_reset;
+        }
+        m_startMb = statusMb("VmRSS");
+    }
+    // Peak of the stretch so far; the process's peak when the mark could not be set back.
+    double peakMb() const { return m_reset ? statusMb("VmHWM") : frota::bench::peakMb(); }
+    double startMb() const { return m_startMb; }
+
+private:
+    bool m_reset = false;
+    double m_startMb = -1;
+};
 
 // Repeated timings of one measurement.
 struct Stats {

@@ -1,18 +1,25 @@
-// The fuel page over years of supplies: 1 000 000 entries of three companies from 2020 to 2024
-// in an embedded database built from the program's schema. For several filters it prints
+// The fuel page over years of supplies: 1 000 000 entries of three companies over the five
+// years up to today, in an embedded database built from the program's schema. For several
+// filters it prints
+//   - the number of entries the filter selects,
 //   - the time from CarregarAbastecimentos (Enter in a filter box) until the grid has painted
 //     its first screen of rows,
+//   - the same first screen through the plain sqlite3 C library on the same file, with a
+//     minimal C collation of the CI_AS rule (ASCII letters folded, trailing blanks ignored; the
+//     built-in LIKE folds ASCII letters too), and the ratio of the two,
 //   - the time of the footer summaries over the same filter,
 //   - the same first screen through the sqlite3 command-line tool, for comparison,
 // and the process's peak memory at the end.
 //
-// Targets: first screen < 150 ms, summaries < 500 ms, peak memory < 150 MB.
+// Targets: first screen < 150 ms, summaries < 500 ms, peak memory < 150 MB; the one-year
+// filter's first screen at most 1.5 times the C library's.
 //
-// The command-line tool does not know the program's CI_AS collation, so it runs on a copy of
-// the database whose text columns use the built-in NOCASE collation instead (indexes rebuilt);
-// the statement text and bound values are those the grid runs for its first rows, with a LIMIT
-// of the grid's chunk size in place of the grid stopping after one chunk. The tool runs it twice
-// and the second run is reported.
+// The C library and the command-line tool run the statement text and bound values the grid
+// runs for its first rows: the library steps through the grid's chunk of rows and reads every
+// column; the tool, which does not know the program's CI_AS collation, runs on a copy of the
+// database whose text columns use the built-in NOCASE collation instead (indexes rebuilt), with
+// a LIMIT of the grid's chunk size in place of the grid stopping after one chunk, twice, and the
+// second run is reported.
 //
 //     build/bench_fuel [--rows=N] [--repeat=N]
 
@@ -58,8 +65,9 @@ using frota::bench::msSince;
 using frota::bench::peakMb;
 using frota::bench::Stats;
 
-// Registers and supplies, written the way the program reads them (decimals as Currency values).
-void build(const QString &file, int rows)
+// Registers and supplies, written the way the program reads them (decimals as Currency values):
+// the supplies run in date order from five years ago to `last`.
+void build(const QString &file, int rows, const QDate &last)
 {
     auto description = std::make_shared<const frota::db::ConnectionDescription>(
         frota::db::ConnectionDescription::sqlite(file));
@@ -91,8 +99,8 @@ void build(const QString &file, int rows)
     q.prepare("insert into CONSUMO_VEICULOS(CODIGO, EMPCOD, TIPLAN, CONDAT, CODVEI, CODCON, CODTIP, TIPPAG, USUCOD, "
               "QUALTR, VALUNI, VALTOT, KMRODA, ULTKMR, ENTREV, MEDKMR) "
               "values (?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?)");
-    const QDate first(2020, 1, 1);
-    const qint64 days = first.daysTo(QDate(2024, 12, 31));
+    const QDate first = last.addYears(-5);
+    const qint64 days = first.daysTo(last);
     for (int i = 1; i <= rows; ++i) {
         const bool toll = i % 50 == 0;
         const Currency qtd = Currency::fromRaw(200000 + (i % 400) * 1000);   // 20.000 to 59.900
@@ -101,7 +109,7 @@ void build(const QString &file, int rows)
         q.addBindValue(i);
         q.addBindValue(i % kCompanies + 1);
         q.addBindValue(toll ? QStringLiteral("P") : QStringLiteral("A"));
-        q.addBindValue(first.addDays(qint64(i) * days / rows).toString(Qt::ISODate));
+        q.addBindValue(first.addDays(qint64(i) * days / std::max(1, rows - 1)).toString(Qt::ISODate));
         q.addBindValue(i % 300 + 1);
         q.addBindValue(i % 40 + 1);
         q.addBindValue(toll ? 6 : i % 5 + 1);
@@ -185,6 +193,81 @@ std::pair<double, double> cliFirstScreen(const QString &file, const QString &sel
     return {m.captured(1).toDouble() * 1000.0, wall};
 }
 
+// Keeps the reading of the columns from being optimised away.
+volatile std::size_t g_textBytes = 0;
+
+// The collation of the program's rule in its plainest form, for the C library: ASCII letters
+// folded to lower case, trailing blanks ignored, bytes compared as they are.
+int minimalCiAs(void *, int lenA, const void *a, int lenB, const void *b)
+{
+    const auto *x = static_cast<const unsigned char *>(a);
+    const auto *y = static_cast<const unsigned char *>(b);
+    while (lenA > 0 && x[lenA - 1] == ' ')
+        --lenA;
+    while (lenB > 0 && y[lenB - 1] == ' ')
+        --lenB;
+    const int n = std::min(lenA, lenB);
+    for (int i = 0; i < n; ++i) {
+        const int cx = x[i] >= 'A' && x[i] <= 'Z' ? x[i] + 32 : x[i];
+        const int cy = y[i] >= 'A' && y[i] <= 'Z' ? y[i] + 32 : y[i];
+        if (cx != cy)
+            return cx - cy;
+    }
+    return lenA - lenB;
+}
+
+// The grid's first chunk through the plain C library on the program's own file: prepare, bind,
+// step through `chunk` rows reading every column, finalize. The median of `repeat` runs, after
+// one that warms the caches; -1 when the statement fails.
+double cLibraryFirstScreen(const QString &file, const QString &statement, const QVariantList &values, int chunk,
+                           int repeat, qint64 *rowsRead)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
+        || sqlite3_create_collation(db, "CI_AS", SQLITE_UTF8, nullptr, minimalCiAs) != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    const QByteArray sql = statement.toUtf8();
+    Stats stats;
+    for (int r = 0; r <= repeat; ++r) {
+        QElapsedTimer t;
+        t.start();
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "sqlite3: %s\n", sqlite3_errmsg(db));
+            sqlite3_close(db);
+            return -1;
+        }
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant &v = values.at(i);
+            if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+                sqlite3_bind_int64(st, i + 1, v.toLongLong());
+            } else {
+                const QByteArray text =
+                    (v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString()).toUtf8();
+                sqlite3_bind_text(st, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
+        }
+        qint64 n = 0;
+        const int columns = sqlite3_column_count(st);
+        std::size_t bytes = 0;
+        while (n < chunk && sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c)
+                if (const unsigned char *text = sqlite3_column_text(st, c))
+                    bytes += std::strlen(reinterpret_cast<const char *>(text));
+            ++n;
+        }
+        sqlite3_finalize(st);
+        if (r > 0)
+            stats.ms.push_back(msSince(t));
+        *rowsRead = n;
+        g_textBytes = g_textBytes + bytes;
+    }
+    sqlite3_close(db);
+    return stats.median();
+}
+
 struct Scenario {
     const char *name;
     QString de, ate, busca;
@@ -200,7 +283,7 @@ int main(int argc, char **argv)
     int repeat = 5;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--rows=", 7) == 0)
-            rows = std::atoi(argv[i] + 7);
+            rows = std::max(1, std::atoi(argv[i] + 7));
         else if (std::strncmp(argv[i], "--repeat=", 9) == 0)
             repeat = std::max(1, std::atoi(argv[i] + 9));
     }
@@ -210,11 +293,13 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     qputenv("FROTA_HOME", home.path().toUtf8());
     const QString file = home.filePath(QStringLiteral("frota.db"));
+    const QDate today = QDate::currentDate();
     QElapsedTimer buildTimer;
     buildTimer.start();
-    build(file, rows);
-    std::printf("Fuel supplies: %d entries of %d companies, 2020 to 2024 (database built in %.1f s, %.0f MB)\n", rows,
-                kCompanies, msSince(buildTimer) / 1000.0, QFile(file).size() / 1048576.0);
+    build(file, rows, today);
+    std::printf("Fuel supplies: %d entries of %d companies, %s to %s (database built in %.1f s, %.0f MB)\n", rows,
+                kCompanies, qPrintable(today.addYears(-5).toString("dd/MM/yyyy")), qPrintable(today.toString("dd/MM/yyyy")),
+                msSince(buildTimer) / 1000.0, QFile(file).size() / 1048576.0);
     const double peakAfterBuild = peakMb();
 
     // The program's objects, as at start-up; a sibling program hands over user 1, company 1.
@@ -238,21 +323,25 @@ int main(int argc, char **argv)
     const QString cliFile = home.filePath(QStringLiteral("cli.db"));
     const bool cli = copyForCli(file, cliFile);
 
+    const auto dia = [](const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); };
+    const QDate lastYear(today.year() - 1, 1, 1);
     const std::vector<Scenario> scenarios = {
-        {"De = today (the default)", QDate::currentDate().toString("dd/MM/yyyy"), "", ""},
-        {"last month of the data", "01/12/2024", "31/12/2024", ""},
-        {"one year (2023)", "01/01/2023", "31/12/2023", ""},
-        {"from 2022 on", "01/01/2022", "", ""},
-        {"up to 2021", "", "31/12/2021", ""},
+        {"De = today (the default)", dia(today), "", ""},
+        {"the last month", dia(today.addMonths(-1)), "", ""},
+        {"one year (last year)", dia(lastYear), dia(QDate(lastYear.year(), 12, 31)), ""},
+        {"the last three years", dia(today.addYears(-3)), "", ""},
+        {"up to three years ago", "", dia(today.addYears(-3)), ""},
         {"no dates (all the company's)", "", "", ""},
-        {"search \"Posto 1\" (a quarter)", "", "", "Posto 1"},
+        {"search \"Posto 1\" (many)", "", "", "Posto 1"},
         {"search \"ABC0007\" (one vehicle)", "", "", "ABC0007"},
         {"search matching nothing", "", "", "nada disso"},
+        {"last year + \"Posto 1\"", dia(lastYear), dia(QDate(lastYear.year(), 12, 31)), "Posto 1"},
     };
 
-    std::printf("\n%-34s %9s %9s %9s %12s %12s %9s\n", "filter (company 1)", "rows", "first ms", "(best)", "summaries ms",
-                "sqlite3 ms", "(wall)");
+    std::printf("\n%-34s %8s %9s %9s %8s %6s %10s %10s %8s\n", "filter (company 1)", "rows", "first ms", "(best)",
+                "C lib ms", "ratio", "summary ms", "sqlite3 ms", "(wall)");
     bool ok = true;
+    double oneYearRatio = -1;
     for (const Scenario &s : scenarios) {
         p->cxDateEdit1->setText(s.de);
         p->cxDateEdit2->setText(s.ate);
@@ -277,20 +366,37 @@ int main(int argc, char **argv)
                 ok = false;
         }
         const qint64 count = p->cxGrid1->rowCount();
+        const frota::ui::SqlListSource &source = p->ADOQAbastecimento->source();
+        qint64 cRows = 0;
+        const double cMs = cLibraryFirstScreen(file, frota::ui::sqllist::rowsStatement(source, {}), source.bindValues,
+                                               chunk, repeat, &cRows);
+        if (cMs >= 0 && cRows != std::min<qint64>(count, chunk)) {
+            std::printf("%-34s the C library read %lld rows\n", s.name, static_cast<long long>(cRows));
+            ok = false;
+        }
+        const double ratio = cMs > 0 ? first.median() / cMs : -1;
+        if (s.name == scenarios[2].name)
+            oneYearRatio = ratio;
         std::pair<double, double> c{-1, -1};
         if (cli)
-            c = cliFirstScreen(cliFile, p->ADOQAbastecimento->source().select, p->FiltroAbastecimento.valores, chunk);
-        std::printf("%-34s %9lld %9.1f %9.1f %12.1f %12.1f %9.1f\n", s.name, static_cast<long long>(count),
-                    first.median(), first.best(), sums.median(), c.first, c.second);
+            c = cliFirstScreen(cliFile, source.select, source.bindValues, chunk);
+        std::printf("%-34s %8lld %9.1f %9.1f %8.1f %6.2f %10.1f %10.1f %8.1f\n", s.name, static_cast<long long>(count),
+                    first.median(), first.best(), cMs, ratio, sums.median(), c.first, c.second);
     }
-    std::printf("\nfirst ms: median of %d loads, CarregarAbastecimentos to the first screen painted (%d rows read)\n",
+    std::printf("\nrows: the entries the filter selects (the list's count)\n");
+    std::printf("first ms: median of %d loads, CarregarAbastecimentos to the first screen painted (%d rows read)\n",
                 repeat, chunk);
-    std::printf("summaries ms: the footer (sums of QUALTR, VALTOT, ENTREV, average of MEDKMR, count of CODIGO)\n");
+    std::printf("C lib ms: the grid's statement for its first %d rows through the plain sqlite3 C library on the same "
+                "file with a minimal CI_AS collation (median of %d); ratio: first ms / C lib ms\n",
+                chunk, repeat);
+    std::printf("summary ms: the footer (sums of QUALTR, VALTOT, ENTREV, average of MEDKMR, count of CODIGO)\n");
     std::printf("sqlite3 ms: the same statement's first %d rows in the sqlite3 tool%s, second run; (wall) the whole "
                 "run of the tool\n",
                 chunk, cli ? " on the NOCASE copy" : " (copy failed)");
     std::printf("Peak memory: %.1f MB (after building the database: %.1f MB)\n", peakMb(), peakAfterBuild);
-    std::printf("Targets: first screen < 150 ms, summaries < 500 ms, peak memory < 150 MB\n");
+    std::printf("Targets: first screen < 150 ms, summaries < 500 ms, peak memory < 150 MB, one year's first screen "
+                "<= 1.5 x the C library's (now %.2f)\n",
+                oneYearRatio);
 
     login.reset();
     principal.reset();

@@ -7,11 +7,12 @@
 #include <map>
 #include <QApplication>
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
 #include <sys/resource.h>
 
+#include "Medidas.h"
 #include "platform/report/Report.h"
 
 using namespace frota::report;
@@ -95,17 +96,24 @@ std::shared_ptr<MemoryPipeline> rows(int n)
     return p;
 }
 
-long peakRssMb()
+// Pages of a PDF file, from its page objects.
+int pdfPages(const QString &file)
 {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;  // kilobytes on Linux
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = f.readAll();
+    int pages = 0;
+    for (qsizetype at = bytes.indexOf("/Type /Page"); at >= 0; at = bytes.indexOf("/Type /Page", at + 1))
+        if (bytes.mid(at + 11, 1) != "s")
+            ++pages;
+    return pages;
 }
 
 struct Figure {
     double seconds = 0;
     int pages = 0;
-    long peakMb = 0;
+    double peakMb = 0;
 };
 std::map<int, Figure> g_figures;
 
@@ -116,6 +124,7 @@ void BM_ReportToPdf(benchmark::State &state)
     auto data = rows(n);
     int pages = 0;
     double total = 0;
+    double peak = 0;
     int runs = 0;
     for (auto _ : state) {
         QString error;
@@ -125,24 +134,24 @@ void BM_ReportToPdf(benchmark::State &state)
             return;
         }
         rep->addPipeline(data);
+        // As a PDF export runs: each page written as soon as it is laid out.
+        const QString file = dir.filePath("bench.pdf");
+        frota::bench::PeakWindow memory;
         const auto start = std::chrono::steady_clock::now();
-        const Document doc = rep->layout();
-        pages = static_cast<int>(doc.pages.size());
-        QSaveFile file(dir.filePath("bench.pdf"));
-        file.open(QIODevice::WriteOnly);
-        QString e;
-        if (!writePdf(doc, file, &e) || !file.commit()) {
-            state.SkipWithError(qPrintable(e));
+        if (!rep->exportPdf(file)) {
+            state.SkipWithError(qPrintable(rep->errorString()));
             return;
         }
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        peak = std::max(peak, memory.peakMb());
+        pages = pdfPages(file);
         ++runs;
     }
     const double seconds = total / std::max(1, runs);
     state.counters["rows_per_s"] = n / seconds;
     state.counters["pages"] = pages;
-    state.counters["peak_MB"] = static_cast<double>(peakRssMb());
-    g_figures[n] = Figure{seconds, pages, peakRssMb()};
+    state.counters["peak_MB"] = peak;
+    g_figures[n] = Figure{seconds, pages, peak};
 }
 
 BENCHMARK(BM_ReportToPdf)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
@@ -160,7 +169,7 @@ int main(int argc, char **argv)
 
     std::printf("\nrows      seconds   rows/s     pages   peak MB   ms per 1000 rows\n");
     for (const auto &[n, f] : g_figures)
-        std::printf("%-9d %-9.3f %-10.0f %-7d %-9ld %.1f\n", n, f.seconds, n / f.seconds, f.pages, f.peakMb,
+        std::printf("%-9d %-9.3f %-10.0f %-7d %-9.1f %.1f\n", n, f.seconds, n / f.seconds, f.pages, f.peakMb,
                     f.seconds * 1000 * 1000 / n);
     if (g_figures.count(1000) && g_figures.count(10000) && g_figures.count(50000)) {
         const double per1k = g_figures[1000].seconds / 1000, per10k = g_figures[10000].seconds / 10000,
@@ -168,8 +177,11 @@ int main(int argc, char **argv)
         std::printf("time per row, 10 000 vs 1 000: x%.2f; 50 000 vs 10 000: x%.2f (1.00 is linear)\n", per10k / per1k,
                     per50k / per10k);
         const Figure &ten = g_figures[10000];
-        std::printf("10 000 rows: %.2f s (target <= 2 s) %s, peak %ld MB (target <= 200 MB) %s\n", ten.seconds,
+        std::printf("10 000 rows: %.2f s (target <= 2 s) %s, peak %.1f MB (target <= 200 MB) %s\n", ten.seconds,
                     ten.seconds <= 2 ? "met" : "MISSED", ten.peakMb, ten.peakMb <= 200 ? "met" : "MISSED");
+        const Figure &fifty = g_figures[50000];
+        std::printf("50 000 rows: peak %.1f MB (target < 100 MB) %s\n", fifty.peakMb,
+                    fifty.peakMb < 100 ? "met" : "MISSED");
     }
     return 0;
 }

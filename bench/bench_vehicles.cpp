@@ -4,10 +4,11 @@
 //   - the time from "Pesquisar" (BBPesquisarClick) until the grid has painted its first screen of
 //     rows and the status bar shows the count (the search goes through SP_PESQUISAS_CADASTROS),
 //   - the number of rows found and the rows the grid actually read,
-// then the time of the fleet list "Relatorio de Frota" written to PDF for a few searches (rows
-// read through the procedure, laid out and written), and the process's peak memory.
+// then the time and the peak memory of the fleet list "Relatorio de Frota" written to PDF for a
+// few searches (rows read through the procedure, laid out and written, as the output dialog's
+// PDF button does), and the process's peak memory.
 //
-// Target: first screen < 150 ms.
+// Targets: first screen < 150 ms; the list of every vehicle to PDF under 120 MB peak.
 //
 //     build/bench_vehicles [--rows=N] [--repeat=N] [--no-print]
 
@@ -115,6 +116,20 @@ void build(const QString &file, int rows)
     c.setDisconnected();
 }
 
+// Pages of a PDF file, from its page objects.
+int pdfPages(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = f.readAll();
+    int pages = 0;
+    for (qsizetype at = bytes.indexOf("/Type /Page"); at >= 0; at = bytes.indexOf("/Type /Page", at + 1))
+        if (bytes.mid(at + 11, 1) != "s")
+            ++pages;
+    return pages;
+}
+
 struct Cenario {
     const char *nome;
     std::function<void(TFPesqMaq &)> preencher;
@@ -207,7 +222,8 @@ int main(int argc, char **argv)
     std::printf("read: rows the grid had read from the procedure's answer when the first screen was shown\n");
 
     if (imprimir) {
-        std::printf("\n%-32s %9s %9s %9s %9s\n", "fleet list to PDF", "rows", "pages", "MB", "ms");
+        std::printf("\n%-32s %9s %9s %9s %9s %9s %9s %9s\n", "fleet list to PDF", "rows", "pages", "MB", "ms",
+                    "cpu ms", "peak MB", "(start)");
         const std::vector<Cenario> impressos = {
             {"plate contains \"12\"", [](TFPesqMaq &j) { j.Edit2->setText("12"); }},
             {"brand \"fiat\" and own", [](TFPesqMaq &j) {
@@ -221,26 +237,37 @@ int main(int argc, char **argv)
             c.preencher(*w);
             w->BBPesquisarClick();
             const QString pdf = home.filePath(QStringLiteral("frota.pdf"));
+            // As the output dialog's PDF button does it: the list read through the procedure,
+            // laid out and written.
+            frota::bench::PeakWindow memoria;
             QElapsedTimer t;
             t.start();
-            QString erro;
+            const double cpu = frota::bench::cpuMs();
             bool feito = w->PrepararRelatorio();
-            frota::report::Document doc;
             if (feito) {
-                doc = w->ppReport1->layout();
-                QFile saida(pdf);
-                feito = saida.open(QIODevice::WriteOnly) && frota::report::writePdf(doc, saida, &erro);
+                w->ppReport1->setTextFileName(pdf);
+                w->ppReport1->setDeviceType(frota::report::DeviceType::Pdf);
+                feito = w->ppReport1->print();
             }
             const double ms = msSince(t);
+            const double cpuUsado = frota::bench::cpuMs() - cpu;
+            const double pico = memoria.peakMb();
             if (!feito) {
-                std::printf("%-32s failed: %s %s\n", c.nome, erro.toUtf8().constData(), ui.lastMessage().toUtf8().constData());
+                std::printf("%-32s failed: %s %s\n", c.nome, qPrintable(w->ppReport1 ? w->ppReport1->errorString() : QString()),
+                            ui.lastMessage().toUtf8().constData());
                 ok = false;
                 continue;
             }
-            std::printf("%-32s %9s %9d %9.1f %9.1f\n", c.nome, w->Panels[1]->text().toUtf8().constData(),
-                        int(doc.pages.size()), QFile(pdf).size() / 1048576.0, ms);
+            std::printf("%-32s %9s %9d %9.1f %9.1f %9.1f %9.1f %9.1f\n", c.nome,
+                        w->Panels[1]->text().toUtf8().constData(), pdfPages(pdf), QFile(pdf).size() / 1048576.0, ms,
+                        cpuUsado, pico, memoria.startMb());
+            w->ppDBPipeline1->setDataSet(nullptr);
+            w->ADOSPImobilizadoR.close();
         }
-        std::printf("ms: rows read through the procedure, laid out and written as PDF (one run)\n");
+        std::printf("ms: rows read through the procedure, laid out and written as PDF (one run); cpu ms: the "
+                    "process's CPU time meanwhile\n");
+        std::printf("peak MB: the process's peak resident memory during that run; (start) its size when it began\n");
+        std::printf("Target: every box empty to PDF under 120 MB peak\n");
     }
 
     std::printf("\nPeak memory: %.1f MB\n", peakMb());

@@ -67,9 +67,9 @@ bool enter(QChar c)
     return c == QChar(13);
 }
 
-// The list's summaries: the footer over CONSUMO_VEICULOS alone when the filter allows it (the
-// list index holds every figure the footer adds up), the groups over the list's own statement
-// (a group may be a column of a joined register).
+// The list's summaries: the footer over CONSUMO_VEICULOS alone (the list index holds every
+// figure the footer adds up and every column the filter reads), the groups over the list's own
+// statement (a group may be a column of a joined register).
 class ResumoAbastecimentos : public frota::ui::SummaryProvider {
 public:
     ResumoAbastecimentos(const frota::ui::SqlListSource &totais, const frota::ui::SqlListSource &lista)
@@ -236,9 +236,7 @@ void TPaginaAbastecimento::CarregarAbastecimentos()
         lista.bindValues = FiltroAbastecimento.valores;
         lista.keyOrder = QLatin1String(OrdemListaAbastecimentos);
         frota::ui::SqlListSource totais = lista;
-        const QString enxuto = SqlTotaisAbastecimentos(FiltroAbastecimento);
-        if (!enxuto.isEmpty())
-            totais.select = enxuto;
+        totais.select = SqlTotaisAbastecimentos(FiltroAbastecimento);
         // The summaries first: a grouped list reads its groups as it opens.
         cxGrid1->setSummaryProvider(std::make_shared<ResumoAbastecimentos>(totais, lista));
         ADOQAbastecimento->setQuery(lista);

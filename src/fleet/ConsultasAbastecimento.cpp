@@ -21,8 +21,6 @@ QString SqlListaAbastecimentos(const FiltroConsulta &filtro)
 
 QString SqlTotaisAbastecimentos(const FiltroConsulta &filtro)
 {
-    if (filtro.usaCadastros)
-        return QString();
     return QStringLiteral("Select CODIGO,QUALTR,VALTOT,ENTREV,MEDKMR From CONSUMO_VEICULOS C Where C.TIPLAN='A'")
            + filtro.condicao;
 }

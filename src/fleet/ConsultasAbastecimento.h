@@ -16,9 +16,9 @@ QString SqlListaAbastecimentos(const FiltroConsulta &filtro);
 inline constexpr const char *OrdemListaAbastecimentos = "CODIGO";
 
 // The columns of the list's footer (CODIGO, QUALTR, VALTOT, ENTREV, MEDKMR) for the same
-// entries, read from CONSUMO_VEICULOS alone; empty when the filter needs the joined registers.
-// The outer joins of the list add no rows (each meets at most one register row), so the
-// totals over this statement are the list's totals.
+// entries, read from CONSUMO_VEICULOS alone (the list index holds them all). The outer joins of
+// the list add no rows (each meets at most one register row), so the totals over this statement
+// are the list's totals.
 QString SqlTotaisAbastecimentos(const FiltroConsulta &filtro);
 
 // A report's rows: the entries the filter selects that have a vehicle, fuel type, payment form

@@ -25,8 +25,13 @@ FiltroConsulta MontarFiltroAbastecimento(int codEmpresa, const std::optional<QDa
         f.valores << *ate;
     }
     if (!busca.isEmpty()) {
-        f.condicao += QStringLiteral(" and (MAQDES like ? OR DESLAN like ? OR PLACA like ? OR FORMPAGTIPO like ? OR CLIENOME like ?)");
-        f.usaCadastros = true;
+        // The five searched columns belong to small registers: their matching keys are found
+        // first, and the supplies are filtered by those keys, which the list index holds.
+        f.condicao += QStringLiteral(
+            " and (CODVEI IN (SELECT BV.MAQCOD FROM MAQUINAS BV WHERE BV.MAQDES like ? OR BV.PLACA like ?)"
+            " OR CODTIP IN (SELECT BT.TIPLAN FROM TIPO_LANC_VEICULO BT WHERE BT.DESLAN like ?)"
+            " OR TIPPAG IN (SELECT BF.FORMPAG FROM FORMA_PAGTO BF WHERE BF.FORMPAGTIPO like ?)"
+            " OR CODCON IN (SELECT BC.CLIECODIGO FROM CLIENTE BC WHERE BC.CLIENOME like ?))");
         const QString padrao = QLatin1Char('%') + busca + QLatin1Char('%');
         for (int i = 0; i < 5; ++i)
             f.valores << padrao;

@@ -1,7 +1,9 @@
 #pragma once
 // The condition that selects the fuel supplies of the list and of the four fuel reports: the
 // company, the period and the search text. It is kept as condition text with "?" placeholders
-// plus their values in order, so a typed text never becomes part of a statement.
+// plus their values in order, so a typed text never becomes part of a statement. It names
+// columns of CONSUMO_VEICULOS only (the search reaches the registers through their keys), so it
+// fits a statement over the supplies alone as well as one that joins the registers.
 
 #include <optional>
 #include <QDate>
@@ -18,9 +20,6 @@ struct FiltroConsulta {
     QString condicao;
     // The placeholders' values, in order.
     QVariantList valores;
-    // True when the condition names columns of the joined registers (the search text); otherwise
-    // it reads CONSUMO_VEICULOS alone.
-    bool usaCadastros = false;
 
     bool vazio() const { return condicao.isEmpty(); }
     // Binds the values, in order, to a query whose text ends with the condition (after any
@@ -39,7 +38,9 @@ enum class CaminhoPeriodo { PorData, PorCodigo };
 // The list's condition: company `codEmpresa`; entries from `de` and up to `ate` (each only when
 // given); and, for a non-empty `busca`, entries whose vehicle description, fuel type, plate,
 // payment form or supplier name contains it ("%" and "_" typed in it keep their LIKE meaning,
-// an apostrophe matches itself).
+// an apostrophe matches itself). The search selects the entries whose vehicle, fuel type,
+// payment form or supplier is among the register rows that match, the same entries as the
+// text compared on the joined rows, since each entry meets at most one row of each register.
 FiltroConsulta MontarFiltroAbastecimento(int codEmpresa, const std::optional<QDate> &de,
                                          const std::optional<QDate> &ate, const QString &busca,
                                          CaminhoPeriodo caminho = CaminhoPeriodo::PorData);

@@ -19,6 +19,7 @@
 #include "platform/print/PrinterNames.h"
 #include "platform/print/PrinterSystem.h"
 #include "platform/report/DataPipeline.h"
+#include "reports/caixa/ObjetosCaixa.h"
 #include "reports/boletos/SpTituloRecBoletoAtualizarTit.h"
 #include "reports/vendas/ServidorVendas.h"
 
@@ -91,6 +92,9 @@ TDMPrint::TDMPrint(QObject *parent)
     modulo.ImageList16 = &cxImageList16;
     modulo.ImageList24 = &cxImageList24;
 
+    // The server objects the module's reports call, on the embedded database.
+    frota::caixa::RegistrarObjetosCaixa();
+    frota::diversos::RegistrarObjetosDiversos();
     // The slip run's procedure on the embedded database (the company's server has its own).
     RegistrarSpTituloRecBoletoAtualizarTit();
 

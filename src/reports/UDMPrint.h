@@ -36,6 +36,8 @@
 #include "platform/db/ServerObjects.h"
 #include "platform/report/CanvasPrinter.h"
 #include "platform/ui/ImageList.h"
+#include "reports/caixa/DadosCaixa.h"
+#include "reports/diversos/DadosDiversos.h"
 #include "reports/boletos/FiltroBoleto.h"
 
 struct DetalheBoleto;
@@ -81,7 +83,8 @@ public:
 
     // --- the two print sequences of every report procedure (UDMPrint_Sequencias.cpp) ---------
     // A4 report: ImpressaoTermica := 0; `abrirDados` opens the data and fills the report;
-    // a non-blank ImpressoraVenda becomes the report's printer; ImprimirDireto exactly 1 prints
+    // a non-blank ImpressoraVenda becomes the report's printer (unless `impressoraVenda` is false:
+    // the reports that keep their stored printer); ImprimirDireto exactly 1 prints
     // straight to the printer (no dialog), any other value shows the report output dialog
     // (preview, print from there, exports). ADOCRelatorio is set disconnected at the end, also
     // when something failed. A print that fails shows its error and gives false.
@@ -263,6 +266,71 @@ public:
     std::shared_ptr<frota::report::MemoryPipeline> ppDBPiEmpresa;
     // The same row for the tickets and the FastReport sheet (user name "frxDBDEmpresa").
     std::shared_ptr<frota::report::MemoryPipeline> frxDBDEmpresa;
+
+    // --- cash-desk reports (UDMPrint_Caixa.cpp; data sets and openers in reports/caixa) --------
+    // The movement data of a period for TipoRelCaixa ("G": per payment form; otherwise per
+    // entry), with the inputs below; UsuarioCaixa becomes "0" when PARAM_SISTEM 55 of the login
+    // company is "N". A procedure's @MEN is shown as information. Bad inputs stop it with a
+    // message (DbError) before anything is read.
+    void AbrirtabelasCX();
+    // PARAM_SISTEM 210 of the report company: "S" prints the entries report, else the report
+    // by payment form.
+    void ImprimirCaixa();
+    void ImprimirFechamentoCaixaA4();       // ppRCaixa, A4, by payment form
+    void ImprimirFechamentoCaixaA4Lanc();   // ppRCaixaR, A4, entries with their payment forms
+    void ImprimirFechamentoCaixa();         // frxRCaixaTermica, 76 mm closing ticket
+    // The closing ticket's printer: the station printers of the INI file loaded
+    // (CarregarImpressorasDelivery), then ImpressoraRelCaixa, else ImpressoraCaixa, else the
+    // login company's PARAMPROG.NOMEIMP1 trimmed (kept in ImpressoraParametro as read); empty
+    // leaves the ticket's own printer.
+    QString ImpressoraFechamentoCaixa();
+    void ImprimirCaixaFechamento();         // ppRCaixaFechamento, A4, one closing
+    void ImprimirComprovanteCaixa();        // RComprovantecaixa, 76 mm voucher of one entry
+    void ImprimirExtratoIndicador();        // ppRExtratoIndicador, A4, a referral commission
+
+    // The data sets and pipelines of the cash-desk reports.
+    frota::caixa::TDadosCaixa Caixa{ADOCRelatorio};
+
+    QString UsuarioCaixa;               // operator (USUCOD), "0" for all
+    QString SituacaoCaixa;              // one letter, "T" for all
+    QString DataInicial;                // "yyyy-mm-dd"; empty leaves the period open
+    QString DataFinal;
+    QString TipoRelCaixa;               // "G" by payment form, "L" by entry
+    QString CodCaixa;                   // cash register; empty or "0" for none
+    QString CodFechamento;              // closing (CODFECH)
+    QString TextoCabecalhoFechamento;   // third title caption of the closing report
+    QString CodCaixaMov;                // one cash-desk entry (CAICOD): the voucher
+    QString CodRegistro;                // referral commission (CODCOM): the statement
+    QString ParametroAbilit;            // PARAM_SISTEM 210, ABILIT and VALOR
+    int ParametroValor = 0;
+    QString FiltroFechamento;           // the closing report's conditions (values bound)
+    QString ImpressoraParametro;        // PARAMPROG.NOMEIMP1 read by the closing ticket
+    // The running values of the entries report: its final balance, debits and credits.
+    frota::Currency TotalCaixa;
+    frota::Currency DebitoCaixa;
+    frota::Currency CreditoCaixa;
+    // The operator's name the last movement procedure answered (@NOM).
+    QString NomeOperadorCaixa;
+
+    // --- serial-number list, purchased products, sales summary, paint formulas
+    // (UDMPrint_Diversos.cpp; data sets and openers in reports/diversos) -------------------------
+    // The serial-number list of the sale CodPedido of CodEmpresaRelatorio (A4).
+    void RelListNroSerie();
+    // The products of the purchase entries FiltroRelatorio takes, by quantity and value (A4);
+    // no entry, or any failure, is said in a message box and nothing is printed.
+    void RelProdutoCompQuantVal();
+    // The 76 mm summary of the business day's sales of CodEmpresaRelatorio (from 07:00 of the
+    // database server's clock), over the sale types the login user may see.
+    void ResumoVendas();
+    // One 76 mm production order per paint formula item of the sale CodPedido.
+    void TintometriaFormula();
+
+    // The data sets and pipelines of these reports.
+    frota::diversos::TDadosDiversos Diversos{ADOCRelatorio};
+
+    frota::diversos::FiltroCompras FiltroRelatorio;  // which purchase entries (typed, never SQL)
+    int NumeroRelCompras = 0;                         // printed in the purchased products' summary
+    QString TextoMemo;                                // the production order's formula texts
 
     // --- image lists of the fleet windows (pictures by index; built when the program has a
     // graphical application object, empty otherwise) ---------------------------------------

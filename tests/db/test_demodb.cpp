@@ -225,10 +225,11 @@ TEST(DemoDb, ProgramsStartedTogetherLeaveOneGoodDatabase)
 
         const QString main = home + "/frota.db";
         EXPECT_EQ(valueIn(main, "PRAGMA integrity_check").toString(), "ok");
+        // The demo has its two operators; an empty database its one administrator.
         const int users = valueIn(main, "SELECT COUNT(*) FROM USUARIO").toInt();
-        EXPECT_EQ(users, 1);
         const bool demo = valueIn(main, "SELECT COUNT(*) FROM CONSUMO_VEICULOS").toInt() > 0;
-        EXPECT_EQ(valueIn(main, "SELECT USUARIO FROM USUARIO").toString(), demo ? "ADMIN" : "Gerente");
+        EXPECT_EQ(users, demo ? 2 : 1);
+        EXPECT_EQ(valueIn(main, "SELECT USUARIO FROM USUARIO ORDER BY USUCOD").toString(), demo ? "ADMIN" : "Gerente");
         EXPECT_EQ(valueIn(home + "/suporte.db", "PRAGMA integrity_check").toString(), "ok");
         EXPECT_EQ(valueIn(home + "/suporte.db", "SELECT COUNT(*) FROM erro_sql").toInt(), 0);
         QStringList files = QDir(home).entryList(QDir::Files | QDir::Hidden);

@@ -8,10 +8,27 @@
 #include "fleet/ConsultasAbastecimento.h"
 #include "fleet/FiltroLancamentos.h"
 #include "platform/db/Query.h"
+#include "platform/ui/SummaryProvider.h"
 
 using frota::test::AbastecimentoFixture;
 
 namespace {
+
+// The search as the list read it first: the searched columns of the joined registers compared
+// with the text. The list filters by the registers' keys instead; both must select the same
+// entries, and the footer read from the supplies alone must add up the same figures.
+FiltroConsulta buscaNosCadastrosUnidos(int empresa, std::optional<QDate> de, std::optional<QDate> ate,
+                                       const QString &busca)
+{
+    FiltroConsulta f = MontarFiltroAbastecimento(empresa, de, ate, QString());
+    if (!busca.isEmpty()) {
+        f.condicao += QStringLiteral(" and (MAQDES like ? OR DESLAN like ? OR PLACA like ? OR FORMPAGTIPO like ? OR "
+                                     "CLIENOME like ?)");
+        for (int i = 0; i < 5; ++i)
+            f.valores << QLatin1Char('%') + busca + QLatin1Char('%');
+    }
+    return f;
+}
 
 class FiltroAbastecimentoTest : public AbastecimentoFixture {
 protected:
@@ -19,7 +36,9 @@ protected:
     {
         AbastecimentoFixture::SetUp();
         // Company 1: supplies on 05/01, 10/01 (truck, diesel, D'Ávila, card) and 20/01;
-        // a toll entry (not a supply); one supply of company 2; one supply without supplier.
+        // a toll entry (not a supply); one supply of company 2; one supply without supplier;
+        // one whose vehicle and payment form are missing from their registers; a vehicle and a
+        // fuel type without description.
         a = lancamentoAnterior(1, "2024-01-05", "1000");
         b = lancamentoAnterior(2, "2024-01-10", "5000");
         db->exec("UPDATE CONSUMO_VEICULOS SET CODTIP=2, CODCON=2, TIPPAG=2 WHERE CODIGO=?", {b});
@@ -28,6 +47,15 @@ protected:
         lancamentoAnterior(1, "2024-01-22", "1500", 2);
         semFornecedor = lancamentoAnterior(2, "2024-01-25", "5400");
         db->exec("UPDATE CONSUMO_VEICULOS SET CODCON=NULL WHERE CODIGO=?", {semFornecedor});
+        db->exec("INSERT INTO MAQUINAS (MAQCOD, PLACA, MAQDES, STATUS) VALUES (4, 'SEM0D00', NULL, 1)");
+        db->exec("INSERT INTO TIPO_LANC_VEICULO (TIPLAN, DESLAN, MODALI) VALUES (4, NULL, 'C')");
+        orfao = lancamentoAnterior(99, "2024-01-26", "100");
+        db->exec("UPDATE CONSUMO_VEICULOS SET TIPPAG=9, CODTIP=4 WHERE CODIGO=?", {orfao});
+        semDescricao = lancamentoAnterior(4, "2024-01-27", "200");
+        db->exec("UPDATE CONSUMO_VEICULOS SET CODTIP=4 WHERE CODIGO=?", {semDescricao});
+        // Figures that differ from entry to entry, so that the sums tell the entries apart.
+        db->exec("UPDATE CONSUMO_VEICULOS SET QUALTR = CODIGO * 1.5, VALTOT = CODIGO * 7.25, ENTREV = CODIGO * 100,"
+                 " MEDKMR = CODIGO * 0.3");
     }
 
     std::vector<int> codigos(const QString &sql, const FiltroConsulta &f)
@@ -42,33 +70,56 @@ protected:
         return r;
     }
 
-    // The list's rows; both ways through a period must give the same ones, and the footer's
-    // statement the same count.
-    std::vector<int> lista(std::optional<QDate> de, std::optional<QDate> ate, const QString &busca, int empresa = 1)
+    // The footer as the grid computes it over a statement.
+    frota::ui::SummaryProvider::Totals totais(const QString &sql, const FiltroConsulta &f)
     {
-        std::vector<int> r[2];
-        int i = 0;
-        for (CaminhoPeriodo c : {CaminhoPeriodo::PorData, CaminhoPeriodo::PorCodigo}) {
-            const FiltroConsulta f = MontarFiltroAbastecimento(empresa, de, ate, busca, c);
-            r[i] = codigos(SqlListaAbastecimentos(f) + QStringLiteral(" Order by ") + OrdemListaAbastecimentos, f);
-            if (!f.usaCadastros) {
-                EXPECT_EQ(codigos(SqlTotaisAbastecimentos(f) + QStringLiteral(" Order by CODIGO"), f), r[i]);
-            }
-            ++i;
-        }
-        EXPECT_EQ(r[0], r[1]);
-        return r[0];
+        frota::ui::SqlListSource fonte;
+        fonte.connection = &DM1->ADOCExecut;
+        fonte.select = sql;
+        fonte.bindValues = f.valores;
+        using frota::ui::SummaryItem;
+        using frota::ui::SummaryKind;
+        const QList<SummaryItem> itens = {{QStringLiteral("QUALTR"), SummaryKind::Sum, QString(), QString()},
+                                          {QStringLiteral("VALTOT"), SummaryKind::Sum, QString(), QString()},
+                                          {QStringLiteral("ENTREV"), SummaryKind::Sum, QString(), QString()},
+                                          {QStringLiteral("MEDKMR"), SummaryKind::Average, QString(), QString()},
+                                          {QStringLiteral("CODIGO"), SummaryKind::Count, QString(), QString()}};
+        frota::ui::SqlSummaryProvider provedor(fonte);
+        const auto t = provedor.totals(itens);
+        EXPECT_TRUE(t.has_value()) << qPrintable(provedor.lastError().text());
+        return t.value_or(frota::ui::SummaryProvider::Totals{});
     }
 
-    int a = 0, b = 0, c = 0, semFornecedor = 0;
+    // The list's rows. Both ways through a period must give the same ones as the search on the
+    // joined registers, and the footer over the supplies alone the same count and sums as over
+    // that list.
+    std::vector<int> lista(std::optional<QDate> de, std::optional<QDate> ate, const QString &busca, int empresa = 1)
+    {
+        const FiltroConsulta referencia = buscaNosCadastrosUnidos(empresa, de, ate, busca);
+        const QString ordem = QStringLiteral(" Order by ") + OrdemListaAbastecimentos;
+        const std::vector<int> esperado = codigos(SqlListaAbastecimentos(referencia) + ordem, referencia);
+        const auto somas = totais(SqlListaAbastecimentos(referencia), referencia);
+        EXPECT_EQ(somas.rowCount, qint64(esperado.size()));
+        for (CaminhoPeriodo c : {CaminhoPeriodo::PorData, CaminhoPeriodo::PorCodigo}) {
+            const FiltroConsulta f = MontarFiltroAbastecimento(empresa, de, ate, busca, c);
+            EXPECT_EQ(codigos(SqlListaAbastecimentos(f) + ordem, f), esperado) << qPrintable(busca);
+            EXPECT_EQ(codigos(SqlTotaisAbastecimentos(f) + ordem, f), esperado) << qPrintable(busca);
+            const auto rodape = totais(SqlTotaisAbastecimentos(f), f);
+            EXPECT_EQ(rodape.rowCount, somas.rowCount) << qPrintable(busca);
+            EXPECT_EQ(rodape.values, somas.values) << qPrintable(busca);
+        }
+        return esperado;
+    }
+
+    int a = 0, b = 0, c = 0, semFornecedor = 0, orfao = 0, semDescricao = 0;
 };
 
 TEST_F(FiltroAbastecimentoTest, Period)
 {
     using V = std::vector<int>;
     const std::optional<QDate> nada;
-    EXPECT_EQ(lista(nada, nada, ""), (V{a, b, c, semFornecedor}));   // no dates: every supply of the company
-    EXPECT_EQ(lista(QDate(2024, 1, 10), nada, ""), (V{b, c, semFornecedor}));
+    EXPECT_EQ(lista(nada, nada, ""), (V{a, b, c, semFornecedor, orfao, semDescricao}));   // every supply of the company
+    EXPECT_EQ(lista(QDate(2024, 1, 10), QDate(2024, 1, 25), ""), (V{b, c, semFornecedor}));
     EXPECT_EQ(lista(nada, QDate(2024, 1, 10), ""), (V{a, b}));         // both ends included
     EXPECT_EQ(lista(QDate(2024, 1, 10), QDate(2024, 1, 10), ""), (V{b}));
     EXPECT_EQ(lista(QDate(2024, 1, 20), QDate(2024, 1, 10), ""), V{});  // "ate" before "De"
@@ -109,22 +160,61 @@ TEST_F(FiltroAbastecimentoTest, SearchText)
         {"gol", {a, c}},                    // vehicle description, any case
         {"xyz9", {b, semFornecedor}},       // plate
         {"DIESEL", {b}},                    // fuel type
-        {"dinheiro", {a, c, semFornecedor}},// payment form
+        {"dinheiro", {a, c, semFornecedor, semDescricao}},// payment form
         {"d'ávila", {b}},                   // supplier; the apostrophe matches itself
         {"'", {b}},
         {"G_l", {a, c}},                    // "_" is any one character
-        {"Posto%Central", {a, c}},          // "%" is any run
+        {"Posto%Central", {a, c, orfao, semDescricao}},   // "%" is any run
         {"100%", {b}},
+        {"sem0", {semDescricao}},           // a vehicle without description, by its plate
+        {"posto", {a, b, c, orfao, semDescricao}},        // one register matches every row but one
+        {"a", {a, b, c, semFornecedor, orfao, semDescricao}},   // every register matches
         {"nada disso", {}},
         {"Gol'; DELETE FROM CONSUMO_VEICULOS; --", {}},
     };
     for (const Caso &k : casos)
         EXPECT_EQ(lista(nada, nada, QString::fromUtf8(k.busca)), k.esperado) << k.busca;
-    EXPECT_EQ(count("CONSUMO_VEICULOS"), 6);
+    // With a period too.
+    EXPECT_EQ(lista(QDate(2024, 1, 6), QDate(2024, 1, 26), QStringLiteral("posto")), (V{b, c, orfao}));
+    EXPECT_EQ(count("CONSUMO_VEICULOS"), 8);
+}
+
+TEST_F(FiltroAbastecimentoTest, FooterOfAnySearchReadsTheListIndexAlone)
+{
+    // The search reaches the registers through their keys, which the list index holds with the
+    // period and the footer's figures: the footer never reads the supplies' table.
+    const std::optional<QDate> nada;
+    struct Caso {
+        std::optional<QDate> de, ate;
+        const char *busca;
+    };
+    for (const Caso &k : std::vector<Caso>{{nada, nada, ""},
+                                           {nada, nada, "gol"},
+                                           {QDate(2024, 1, 6), QDate(2024, 1, 31), "posto"}}) {
+        SCOPED_TRACE(k.busca);
+        const FiltroConsulta f = MontarFiltroAbastecimento(1, k.de, k.ate, QString::fromUtf8(k.busca),
+                                                           CaminhoPeriodo::PorCodigo);
+        frota::db::Query q(DM1->ADOCExecut);
+        q.setSql(QStringLiteral("EXPLAIN QUERY PLAN SELECT COUNT(*), SUM(QUALTR), SUM(VALTOT) FROM (")
+                 + SqlTotaisAbastecimentos(f) + QStringLiteral(") grid_q"));
+        f.aplicar(q);
+        q.open();
+        QStringList suprimentos;
+        for (; !q.eof(); q.next()) {
+            const QString passo = q.asString("detail");
+            if (passo.startsWith(QLatin1String("SEARCH C ")) || passo.startsWith(QLatin1String("SCAN C ")))
+                suprimentos << passo;
+        }
+        ASSERT_EQ(suprimentos.size(), 1) << qPrintable(suprimentos.join('\n'));
+        EXPECT_TRUE(suprimentos.first().contains(QLatin1String("COVERING INDEX CONSUMO_VEICULOS_LISTA")))
+            << qPrintable(suprimentos.first());
+    }
 }
 
 TEST_F(FiltroAbastecimentoTest, ReportsLeaveOutEntriesWithoutSupplier)
 {
+    // The groups below are compared by their names: no register row without one here.
+    db->exec("DELETE FROM CONSUMO_VEICULOS WHERE CODIGO=?", {semDescricao});
     const FiltroConsulta f = MontarFiltroAbastecimento(1, std::nullopt, std::nullopt, QString());
     const frota::db::Dialect d = DM1->ADOCExecut.dialect();
     using V = std::vector<int>;
@@ -134,6 +224,7 @@ TEST_F(FiltroAbastecimentoTest, ReportsLeaveOutEntriesWithoutSupplier)
     EXPECT_EQ(porFornecedor.size(), 4u);
     EXPECT_EQ(porFornecedor.back(), b);
     EXPECT_EQ(std::count(porFornecedor.begin(), porFornecedor.end(), semFornecedor), 0);
+    EXPECT_EQ(std::count(porFornecedor.begin(), porFornecedor.end(), orfao), 0);   // its vehicle is gone
     // By fuel: "Diesel" (b) before "Gasolina".
     EXPECT_EQ(codigos(SqlRelatorioAbastecimentos(d, f, RelatorioAbastecimento::Combustivel), f).front(), b);
     // By payment form: "Cartão 100%" (b) before "Dinheiro".

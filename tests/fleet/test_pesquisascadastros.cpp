@@ -181,3 +181,32 @@ TEST_F(PesquisasCadastrosTest, SearchesWhileAnotherWorkstationWrites)
     outra.commit();
     EXPECT_EQ(pesquisar("Select COUNT(*) From MAQUINAS"), QStringList{"3"});
 }
+
+TEST_F(PesquisasCadastrosTest, AnswerIsReadAgainFromItsFirstRow)
+{
+    // A printed list reads the answer twice (to count its pages, then to print them): going back
+    // to the first row steps the checked statement again, also after a write on the same
+    // connection moved the rest of the answer into memory.
+    for (const bool escritaNoMeio : {false, true}) {
+        SCOPED_TRACE(escritaNoMeio);
+        db.exec("DELETE FROM MAQUINAS WHERE MAQCOD > 2");
+        StoredProc sp(conexao, SpPesquisasCadastros);
+        sp.setParameter("@SQL", QStringLiteral("Select PLACA From MAQUINAS Order by MAQCOD"));
+        sp.open();
+        EXPECT_EQ(sp.field("PLACA").asString(), QStringLiteral("AAA1111"));
+        if (escritaNoMeio) {
+            Query q(conexao);
+            q.setSql("INSERT INTO MAQUINAS (MAQCOD, PLACA) VALUES (3, 'CCC3333')");
+            q.execSQL();
+        }
+        ASSERT_TRUE(sp.next());
+        EXPECT_EQ(sp.field("PLACA").asString(), QStringLiteral("BBB2222"));
+        EXPECT_FALSE(sp.next());
+        ASSERT_TRUE(sp.rewind());
+        QStringList placas;
+        for (; !sp.eof(); sp.next())
+            placas << sp.field("PLACA").asString();
+        EXPECT_EQ(placas, escritaNoMeio ? (QStringList{"AAA1111", "BBB2222", "CCC3333"})
+                                        : (QStringList{"AAA1111", "BBB2222"}));
+    }
+}

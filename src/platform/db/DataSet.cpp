@@ -207,13 +207,20 @@ void DataSet::connectionGone()
 
 void DataSet::keepRowsInMemory()
 {
-    if (!m_source || !m_source->isLive())
-        return;
-    std::vector<QVariantList> rest;
-    QVariantList row;
-    while (!m_atEnd && m_source->fetch(row))
-        rest.push_back(row);
-    m_source = std::make_unique<MemoryRows>(m_columns, std::move(rest));
+    if (m_source && m_source->isLive())
+        m_source->keepRestInMemory();
+}
+
+bool DataSet::rewind()
+{
+    if (!m_source || !m_source->rewind())
+        return false;
+    m_row.clear();
+    m_hasRow = false;
+    m_atEnd = false;
+    m_rowNumber = 0;
+    next();
+    return true;
 }
 
 void DataSet::attach(std::unique_ptr<RowSource> source)

@@ -2,7 +2,8 @@
 // Rows that come back from the database, read one after the other by column name.
 //
 // A DataSet is positioned on its first row when opened; next() moves forward (forward-only, so
-// a list can fetch its rows lazily while it shows them). Reading a column when there is no
+// a list can fetch its rows lazily while it shows them); rewind() goes back to the first row by
+// reading the answer again. Reading a column when there is no
 // current row (an empty answer, or past the end) gives the type's empty value: "", 0, a zero
 // Currency, the zero date 30/12/1899. Reading a column the answer does not have is an error.
 
@@ -49,10 +50,16 @@ class RowSource {
 public:
     virtual ~RowSource() = default;
     virtual QStringList columns() const = 0;
-    // The next row into `row`; false when there is none.
+    // The next row into `row`; false (and `row` untouched) when there is none.
     virtual bool fetch(QVariantList &row) = 0;
     // True for a cursor that still holds a statement open on the database.
     virtual bool isLive() const { return false; }
+    // A live cursor reads its remaining rows into memory and lets its statement go, so that
+    // other statements may run on the connection; the rows are then given from memory.
+    virtual void keepRestInMemory() {}
+    // Starts again at the first row (a cursor runs its statement again). False when the rows
+    // cannot be read again. Throws DbError when the statement fails.
+    virtual bool rewind() { return false; }
 };
 
 // Rows held in memory (results of a batch, rows built by a procedure).
@@ -62,6 +69,11 @@ public:
         : m_columns(std::move(columns)), m_rows(std::move(rows)) {}
     QStringList columns() const override { return m_columns; }
     bool fetch(QVariantList &row) override;
+    bool rewind() override
+    {
+        m_next = 0;
+        return true;
+    }
 
 private:
     QStringList m_columns;
@@ -85,6 +97,10 @@ public:
     bool isEmpty() const { return active() && m_rowNumber == 0; }
     // Moves to the next row; false (and eof()) when there is none.
     bool next();
+    // Moves back to the first row, reading the answer again: rows in memory from their start, a
+    // cursor on the database by running its statement again. False when the data set is closed
+    // or its rows cannot be read again. Throws DbError when the statement fails again.
+    bool rewind();
     // 1 for the first row, 0 when the answer was empty.
     int rowNumber() const { return m_rowNumber; }
 

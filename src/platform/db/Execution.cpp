@@ -27,9 +27,15 @@ public:
             m_columns << record.fieldName(i);
     }
     QStringList columns() const override { return m_columns; }
-    bool isLive() const override { return true; }
+    bool isLive() const override { return !m_inMemory; }
     bool fetch(QVariantList &row) override
     {
+        if (m_inMemory) {
+            if (m_next >= m_rest.size())
+                return false;
+            row = std::move(m_rest[m_next++]);
+            return true;
+        }
         if (!m_query.next()) {
             if (m_query.lastError().isValid())
                 throw DbError(errorText(m_query.lastError(), m_engine), m_query.lastQuery(), DbError::kindOf(m_query.lastError()));
@@ -40,11 +46,34 @@ public:
             row[i] = m_query.value(i);
         return true;
     }
+    void keepRestInMemory() override
+    {
+        if (m_inMemory)
+            return;
+        QVariantList row;
+        while (fetch(row))
+            m_rest.push_back(row);
+        // The statement stays prepared (with its values) for rewind().
+        m_query.finish();
+        m_inMemory = true;
+        m_next = 0;
+    }
+    bool rewind() override
+    {
+        m_rest.clear();
+        m_inMemory = false;
+        if (!m_query.exec())
+            throw DbError(errorText(m_query.lastError(), m_engine), m_query.lastQuery());
+        return true;
+    }
 
 private:
     QSqlQuery m_query;
     Engine m_engine;
     QStringList m_columns;
+    bool m_inMemory = false;
+    std::vector<QVariantList> m_rest;
+    size_t m_next = 0;
 };
 
 [[noreturn]] void fail(Connection &connection, QSqlQuery &query, const QString &sql)

@@ -443,6 +443,10 @@ void StoredProc::runOnSqlServer(bool wantRows)
         name.truncate(semicolon);
     if (!isPlainName(name))
         throw DbError(tr("Nome de procedimento inválido: %1.").arg(m_name));
+    if (m_outputsAfterRows) {
+        runBatchOnSqlServer(wantRows, name);
+        return;
+    }
 
     QStringList arguments;
     for (const Param &p : m_params) {
@@ -484,6 +488,90 @@ void StoredProc::runOnSqlServer(bool wantRows)
             m_params[size_t(i)].value = query.boundValue(i);
     if (rows)
         attach(std::move(rows));
+    else if (wantRows)
+        throw DbError(tr("O procedimento %1 não retornou registros.").arg(name), sql);
+}
+
+} // namespace frota::db
+
+namespace frota::db {
+
+void StoredProc::runBatchOnSqlServer(bool wantRows, const QString &name)
+{
+    // DECLARE @NOM NVARCHAR(4000)=?, ...; EXEC SP @EMP=?, @NOM=@NOM OUTPUT, ...; SELECT @NOM AS NOM, ...
+    QStringList declarations;
+    QStringList arguments;
+    QStringList outputs;
+    QVariantList values;
+    for (const Param &p : m_params) {
+        if (p.direction == ParamDirection::Input)
+            continue;
+        QString type = QStringLiteral("NVARCHAR(4000)");
+        if (p.value.metaType() == QMetaType::fromType<Currency>())
+            type = QStringLiteral("DECIMAL(19,4)");
+        else if (p.value.typeId() == QMetaType::Int || p.value.typeId() == QMetaType::LongLong)
+            type = QStringLiteral("BIGINT");
+        declarations << QLatin1Char('@') + p.name + QLatin1Char(' ') + type + QStringLiteral("=?");
+        values << p.value;
+        outputs << QLatin1Char('@') + p.name + QStringLiteral(" AS ") + p.name;
+    }
+    for (const Param &p : m_params) {
+        if (p.direction == ParamDirection::Input) {
+            arguments << QLatin1Char('@') + p.name + QStringLiteral("=?");
+            values << p.value;
+        } else {
+            arguments << QLatin1Char('@') + p.name + QStringLiteral("=@") + p.name + QStringLiteral(" OUTPUT");
+        }
+    }
+    QString sql = QStringLiteral("SET NOCOUNT ON; ");
+    if (!declarations.isEmpty())
+        sql += QStringLiteral("DECLARE ") + declarations.join(QStringLiteral(", ")) + QStringLiteral("; ");
+    sql += QStringLiteral("EXEC ") + name + QLatin1Char(' ') + arguments.join(QStringLiteral(", "));
+    if (!outputs.isEmpty())
+        sql += QStringLiteral("; SELECT ") + outputs.join(QStringLiteral(", "));
+
+    Connection &connection = *boundConnection();
+    QSqlDatabase db = connection.database();
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    const auto fail = [&] {
+        const QSqlError e = query.lastError();
+        query = QSqlQuery();
+        connection.statementFailed(e);
+        throw DbError(detail::errorText(e, Engine::SqlServer), sql);
+    };
+    if (!query.prepare(sql))
+        fail();
+    for (const QVariant &v : values)
+        query.addBindValue(detail::toBindable(v, Engine::SqlServer));
+    if (!query.exec())
+        fail();
+    std::vector<std::unique_ptr<MemoryRows>> results;
+    do {
+        if (query.isSelect())
+            results.push_back(detail::readAll(query, Engine::SqlServer));
+    } while (query.nextResult());
+
+    if (!outputs.isEmpty()) {
+        if (results.empty())
+            throw DbError(tr("O procedimento %1 não devolveu os parâmetros de saída.").arg(name), sql);
+        std::unique_ptr<MemoryRows> last = std::move(results.back());
+        results.pop_back();
+        QVariantList row;
+        const QStringList columns = last->columns();
+        if (last->fetch(row)) {
+            for (Param &p : m_params) {
+                if (p.direction == ParamDirection::Input)
+                    continue;
+                const int i = int(columns.indexOf(p.name, 0));
+                if (i >= 0)
+                    p.value = row.at(i);
+            }
+        }
+    }
+    if (!results.empty())
+        attach(std::move(results.front()));
     else if (wantRows)
         throw DbError(tr("O procedimento %1 não retornou registros.").arg(name), sql);
 }

@@ -146,6 +146,12 @@ public:
     void execProc();
     void open();
 
+    // On SQL Server: the procedure runs in one batch that declares its output parameters as
+    // variables, passes them as OUTPUT and selects them after the procedure's rows, so their
+    // values arrive as a last row instead of through the driver's output binding. No effect on
+    // the embedded database.
+    void setOutputsAfterRows(bool on) { m_outputsAfterRows = on; }
+
 private:
     struct Param {
         QString name;   // normalized
@@ -157,8 +163,11 @@ private:
     void runOnSqlServer(bool wantRows);
     Param *find(const QString &normalizedName);
 
+    void runBatchOnSqlServer(bool wantRows, const QString &name);
+
     QString m_name;
     std::vector<Param> m_params;
+    bool m_outputsAfterRows = false;
 };
 
 } // namespace frota::db

@@ -1,5 +1,6 @@
 #include "platform/db/SqliteSupport.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -67,76 +68,127 @@ char32_t baseChar(char32_t folded)
     return folded < table.size() ? table[folded] : computeBase(folded);
 }
 
-std::u32string toCodePoints(QStringView s)
-{
-    std::u32string out;
-    out.reserve(size_t(s.size()));
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
-            out.push_back(QChar::surrogateToUcs4(c, s.at(i + 1)));
-            ++i;
-        } else {
-            out.push_back(c.unicode());
-        }
-    }
-    return out;
-}
+// ---------------------------------------------------------------------------------------------
+// Texts read one character at a time, in place: the UTF-8 that SQLite stores and hands to the
+// collation and to LIKE, and the UTF-16 of QString. Nothing is copied or converted as a whole.
 
-// The case-folded characters of a text, as LIKE compares them.
-void foldedCodePoints(QStringView s, std::u32string &out)
-{
-    out.clear();
-    out.reserve(size_t(s.size()));
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
-            out.push_back(foldChar(QChar::surrogateToUcs4(c, s.at(i + 1))));
-            ++i;
-        } else {
-            out.push_back(foldChar(c.unicode()));
-        }
+// UTF-8 bytes; a byte that starts no valid sequence stands for itself.
+class Utf8Text {
+public:
+    Utf8Text(const unsigned char *s, size_t bytes) : m_p(s), m_end(s + bytes) {}
+    bool atEnd() const { return m_p == m_end; }
+    const unsigned char *position() const { return m_p; }
+    void setPosition(const unsigned char *p) { m_p = p; }
+    // Trailing blanks do not count (the collation ignores them).
+    void dropTrailingBlanks()
+    {
+        while (m_end > m_p && m_end[-1] == ' ')
+            --m_end;
     }
-}
-
-// The same from UTF-8 bytes as SQLite stores text (a byte that starts no valid sequence stands
-// for itself).
-void foldedCodePoints(const unsigned char *s, int bytes, std::u32string &out)
-{
-    out.clear();
-    out.reserve(size_t(bytes));
-    for (int i = 0; i < bytes;) {
-        const unsigned char b = s[i];
+    char32_t next()
+    {
+        const unsigned char b = *m_p;
         if (b < 0x80) {
-            out.push_back(foldChar(b));
-            ++i;
-            continue;
+            ++m_p;
+            return b;
         }
         const int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 0;
         char32_t c = extra == 3 ? b & 0x07 : extra == 2 ? b & 0x0F : b & 0x1F;
-        bool valid = extra > 0;
+        bool valid = extra > 0 && m_end - m_p > extra;
         for (int k = 1; valid && k <= extra; ++k) {
-            if (i + k >= bytes || (s[i + k] & 0xC0) != 0x80)
+            if ((m_p[k] & 0xC0) != 0x80)
                 valid = false;
             else
-                c = (c << 6) | (s[i + k] & 0x3F);
+                c = (c << 6) | (m_p[k] & 0x3F);
         }
         if (!valid) {
-            out.push_back(b);
-            ++i;
-            continue;
+            ++m_p;
+            return b;
         }
-        out.push_back(foldChar(c));
-        i += extra + 1;
+        m_p += extra + 1;
+        return c;
     }
+
+private:
+    const unsigned char *m_p;
+    const unsigned char *m_end;
+};
+
+// UTF-16 code units; an unpaired surrogate stands for itself.
+class Utf16Text {
+public:
+    explicit Utf16Text(QStringView s) : m_p(s.utf16()), m_end(s.utf16() + s.size()) {}
+    bool atEnd() const { return m_p == m_end; }
+    const char16_t *position() const { return m_p; }
+    void setPosition(const char16_t *p) { m_p = p; }
+    void dropTrailingBlanks()
+    {
+        while (m_end > m_p && m_end[-1] == u' ')
+            --m_end;
+    }
+    char32_t next()
+    {
+        const char16_t c = *m_p++;
+        if (QChar::isHighSurrogate(c) && m_p != m_end && QChar::isLowSurrogate(*m_p))
+            return QChar::surrogateToUcs4(c, *m_p++);
+        return c;
+    }
+
+private:
+    const char16_t *m_p;
+    const char16_t *m_end;
+};
+
+// The collation over two texts without their trailing blanks: ordered by the base letters
+// first, then by the folded characters; equal exactly when the folded texts are equal.
+template <typename Text>
+int collate(Text x, Text y)
+{
+    int tie = 0;
+    while (!x.atEnd() && !y.atEnd()) {
+        const char32_t a = x.next(), b = y.next();
+        if (a == b)
+            continue;
+        const char32_t fa = foldChar(a), fb = foldChar(b);
+        if (fa == fb)
+            continue;
+        const char32_t ba = baseChar(fa), bb = baseChar(fb);
+        if (ba != bb)
+            return ba < bb ? -1 : 1;
+        if (tie == 0)
+            tie = fa < fb ? -1 : 1;
+    }
+    if (!x.atEnd())
+        return 1;
+    if (!y.atEnd())
+        return -1;
+    return tie;
 }
 
-QStringView withoutTrailingBlanks(QStringView s)
+// The collation on SQLite's UTF-8. ASCII letters have no accents, so two ASCII characters that
+// differ after folding decide at once: the leading ASCII run is compared byte by byte.
+int collateUtf8(const unsigned char *a, size_t lenA, const unsigned char *b, size_t lenB)
 {
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return s.left(n);
+    while (lenA > 0 && a[lenA - 1] == ' ')
+        --lenA;
+    while (lenB > 0 && b[lenB - 1] == ' ')
+        --lenB;
+    const size_t n = std::min(lenA, lenB);
+    size_t i = 0;
+    for (; i < n; ++i) {
+        const unsigned char ca = a[i], cb = b[i];
+        if ((ca | cb) & 0x80)
+            break;
+        if (ca == cb)
+            continue;
+        const unsigned char fa = ca >= 'A' && ca <= 'Z' ? ca + 32 : ca;
+        const unsigned char fb = cb >= 'A' && cb <= 'Z' ? cb + 32 : cb;
+        if (fa != fb)
+            return fa < fb ? -1 : 1;
+    }
+    if (i == n)
+        return lenA == lenB ? 0 : lenA < lenB ? -1 : 1;
+    return collate(Utf8Text(a + i, lenA - i), Utf8Text(b + i, lenB - i));
 }
 
 // Single characters under the collation (used by LIKE ranges).
@@ -160,6 +212,15 @@ struct PatternItem {
     std::vector<std::pair<char32_t, char32_t>> ranges; // Set: inclusive ranges
     bool negated = false;
 };
+
+template <typename Text>
+std::u32string codePoints(Text t)
+{
+    std::u32string out;
+    while (!t.atEnd())
+        out.push_back(t.next());
+    return out;
+}
 
 std::vector<PatternItem> compilePattern(const std::u32string &p, char32_t escape, bool hasEscape)
 {
@@ -235,22 +296,30 @@ bool itemMatches(const PatternItem &item, char32_t c)
     return false;
 }
 
-// `text` holds the folded characters of the text (foldedCodePoints).
-bool matchItems(const std::vector<PatternItem> &items, const std::u32string &text)
+// The text is read in place, one folded character at a time.
+template <typename Text>
+bool matchItems(const std::vector<PatternItem> &items, Text text)
 {
-    // Greedy matching with one back-tracking point: the latest "%".
-    size_t p = 0, s = 0;
-    size_t starItem = std::u32string::npos, starText = 0;
-    while (s < text.size()) {
+    // Greedy matching with one back-tracking point: the latest "%", with the text position
+    // where its run ended so far.
+    size_t p = 0;
+    size_t starItem = std::u32string::npos;
+    auto starText = text.position();
+    while (!text.atEnd()) {
         if (p < items.size() && items[p].kind == PatternItem::AnyRun) {
             starItem = ++p;
-            starText = s;
-        } else if (p < items.size() && itemMatches(items[p], text[s])) {
+            starText = text.position();
+            continue;
+        }
+        const char32_t c = foldChar(text.next());
+        if (p < items.size() && itemMatches(items[p], c)) {
             ++p;
-            ++s;
         } else if (starItem != std::u32string::npos) {
+            // The run takes one more character; the items after it start again behind it.
             p = starItem;
-            s = ++starText;
+            text.setPosition(starText);
+            text.next();
+            starText = text.position();
         } else {
             return false;
         }
@@ -262,11 +331,19 @@ bool matchItems(const std::vector<PatternItem> &items, const std::u32string &tex
 
 struct CompiledPattern {
     std::vector<PatternItem> items;
-    QChar escape;
+    char32_t escape;
+    bool hasEscape;
 };
 
 // ---------------------------------------------------------------------------------------------
 // SQLite callbacks
+
+Utf8Text utf8Arg(sqlite3_value *v)
+{
+    // sqlite3_value_text before sqlite3_value_bytes: the length is that of the UTF-8 form.
+    const auto *data = sqlite3_value_text(v);
+    return Utf8Text(data, size_t(sqlite3_value_bytes(v)));
+}
 
 QStringView textArg(sqlite3_value *v)
 {
@@ -277,8 +354,8 @@ QStringView textArg(sqlite3_value *v)
 
 int collationCallback(void *, int lenA, const void *a, int lenB, const void *b)
 {
-    return compareCiAs(QStringView(static_cast<const char16_t *>(a), lenA / 2),
-                       QStringView(static_cast<const char16_t *>(b), lenB / 2));
+    return collateUtf8(static_cast<const unsigned char *>(a), size_t(lenA), static_cast<const unsigned char *>(b),
+                       size_t(lenB));
 }
 
 void likeCallback(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -289,36 +366,32 @@ void likeCallback(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             return;
         }
     }
-    QChar escape;
-    if (argc == 3) {
-        const QStringView e = textArg(argv[2]);
-        if (e.size() != 1) {
+    char32_t escape = 0;
+    const bool hasEscape = argc == 3;
+    if (hasEscape) {
+        Utf8Text e = utf8Arg(argv[2]);
+        escape = e.atEnd() ? 0 : e.next();
+        if (escape == 0 || !e.atEnd()) {
             sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
             return;
         }
-        escape = e.at(0);
     }
     // like(pattern, text): "text LIKE pattern". The pattern is compiled once per statement
     // (SQLite keeps it with the pattern argument while that stays the same).
     auto *compiled = static_cast<CompiledPattern *>(sqlite3_get_auxdata(ctx, 0));
-    if (!compiled || compiled->escape != escape) {
-        compiled = new CompiledPattern{compilePattern(toCodePoints(textArg(argv[0])), escape.unicode(), !escape.isNull()),
-                                       escape};
+    if (!compiled || compiled->escape != escape || compiled->hasEscape != hasEscape) {
+        compiled = new CompiledPattern{compilePattern(codePoints(utf8Arg(argv[0])), escape, hasEscape), escape,
+                                       hasEscape};
         sqlite3_set_auxdata(ctx, 0, compiled, [](void *p) { delete static_cast<CompiledPattern *>(p); });
         // SQLite may have freed it at once (a pattern that changes from row to row).
         compiled = static_cast<CompiledPattern *>(sqlite3_get_auxdata(ctx, 0));
         if (!compiled) {
-            thread_local std::u32string text;
-            foldedCodePoints(textArg(argv[1]), text);
-            const auto items = compilePattern(toCodePoints(textArg(argv[0])), escape.unicode(), !escape.isNull());
-            sqlite3_result_int(ctx, matchItems(items, text) ? 1 : 0);
+            const auto items = compilePattern(codePoints(utf8Arg(argv[0])), escape, hasEscape);
+            sqlite3_result_int(ctx, matchItems(items, utf8Arg(argv[1])) ? 1 : 0);
             return;
         }
     }
-    // The text straight from SQLite's UTF-8, without a conversion of the whole value.
-    thread_local std::u32string text;
-    foldedCodePoints(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]), text);
-    sqlite3_result_int(ctx, matchItems(compiled->items, text) ? 1 : 0);
+    sqlite3_result_int(ctx, matchItems(compiled->items, utf8Arg(argv[1])) ? 1 : 0);
 }
 
 void caseCallback(sqlite3_context *ctx, int, sqlite3_value **argv, bool upper)
@@ -344,42 +417,25 @@ QString lastError(sqlite3 *db)
 
 int compareCiAs(QStringView a, QStringView b)
 {
-    const std::u32string x = toCodePoints(withoutTrailingBlanks(a));
-    const std::u32string y = toCodePoints(withoutTrailingBlanks(b));
-    // Ordered by the base letters first, then by the folded characters; equal exactly when the
-    // folded texts are equal.
-    int tie = 0;
-    const size_t n = std::min(x.size(), y.size());
-    for (size_t i = 0; i < n; ++i) {
-        const char32_t fa = foldChar(x[i]), fb = foldChar(y[i]);
-        if (fa == fb)
-            continue;
-        const char32_t ba = baseChar(fa), bb = baseChar(fb);
-        if (ba != bb)
-            return ba < bb ? -1 : 1;
-        if (tie == 0)
-            tie = fa < fb ? -1 : 1;
-    }
-    if (x.size() != y.size())
-        return x.size() < y.size() ? -1 : 1;
-    return tie;
+    Utf16Text x(a), y(b);
+    x.dropTrailingBlanks();
+    y.dropTrailingBlanks();
+    return collate(x, y);
 }
 
 bool likeMatch(QStringView pattern, QStringView text, QChar escape)
 {
-    const auto items = compilePattern(toCodePoints(pattern), escape.unicode(), !escape.isNull());
-    std::u32string folded;
-    foldedCodePoints(text, folded);
-    return matchItems(items, folded);
+    const auto items = compilePattern(codePoints(Utf16Text(pattern)), escape.unicode(), !escape.isNull());
+    return matchItems(items, Utf16Text(text));
 }
 
 bool registerExtensions(sqlite3 *db, QString *error)
 {
     const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
-    // LIKE reads the text as SQLite stores it (UTF-8).
+    // The collation and LIKE read the texts as SQLite stores them (UTF-8): no conversion of the
+    // values for each comparison.
     const int likeFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    int rc = sqlite3_create_collation_v2(db, CollationName, SQLITE_UTF16_ALIGNED, nullptr,
-                                         collationCallback, nullptr);
+    int rc = sqlite3_create_collation_v2(db, CollationName, SQLITE_UTF8, nullptr, collationCallback, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(db, "like", 2, likeFlags, nullptr, likeCallback, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
@@ -587,11 +643,17 @@ public:
     ~StatementRows() override { sqlite3_finalize(m_statement); }
 
     QStringList columns() const override { return m_columns; }
-    bool isLive() const override { return m_statement != nullptr; }
+    bool isLive() const override { return !m_done && !m_inMemory; }
 
     bool fetch(QVariantList &row) override
     {
-        if (!m_statement)
+        if (m_inMemory) {
+            if (m_next >= m_rest.size())
+                return false;
+            row = std::move(m_rest[m_next++]);
+            return true;
+        }
+        if (m_done)
             return false;
         const int rc = sqlite3_step(m_statement);
         if (rc == SQLITE_DONE) {
@@ -614,6 +676,28 @@ public:
         return true;
     }
 
+    void keepRestInMemory() override
+    {
+        if (m_inMemory)
+            return;
+        QVariantList row;
+        while (fetch(row))
+            m_rest.push_back(row);
+        finish();
+        m_inMemory = true;
+        m_next = 0;
+    }
+
+    // The same statement is stepped again from its start.
+    bool rewind() override
+    {
+        m_rest.clear();
+        m_inMemory = false;
+        sqlite3_reset(m_statement);
+        m_done = false;
+        return true;
+    }
+
 private:
     QVariant value(int i) const
     {
@@ -627,21 +711,26 @@ private:
             return QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(m_statement, i));
         }
         default: {   // text, and REAL as its text (exact decimals)
-            const void *data = sqlite3_column_text16(m_statement, i);
-            return QString(static_cast<const QChar *>(data), sqlite3_column_bytes16(m_statement, i) / 2);
+            // Read as SQLite stores it (UTF-8): no converted copy inside SQLite for each value.
+            const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, i));
+            return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, i));
         }
         }
     }
 
-    // The statement lets go of its read transaction at once.
+    // The statement lets go of its read transaction at once (it stays prepared for rewind()).
     void finish()
     {
-        sqlite3_finalize(m_statement);
-        m_statement = nullptr;
+        sqlite3_reset(m_statement);
+        m_done = true;
     }
 
     sqlite3_stmt *m_statement;
     QStringList m_columns;
+    bool m_done = false;
+    bool m_inMemory = false;
+    std::vector<QVariantList> m_rest;
+    size_t m_next = 0;
 };
 
 } // namespace

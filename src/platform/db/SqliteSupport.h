@@ -30,7 +30,10 @@ int compareCiAs(QStringView a, QStringView b);
 bool likeMatch(QStringView pattern, QStringView text, QChar escape = QChar());
 
 // Registers CI_AS and replaces like(), upper() and lower() on a connection, then the server
-// functions of ServerObjects. Returns false (with the message) on failure.
+// functions of ServerObjects. The collation and LIKE work on the UTF-8 that SQLite stores, in
+// place: a comparison or a match allocates nothing (a LIKE pattern is prepared once per
+// statement), and ASCII texts take a byte-by-byte path. Returns false (with the message) on
+// failure.
 bool registerExtensions(sqlite3 *db, QString *error = nullptr);
 
 // Creates the database file from the statements of a schema resource and the upgrade steps of

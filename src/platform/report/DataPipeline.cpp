@@ -7,9 +7,33 @@
 
 namespace frota::report {
 
+namespace {
+
+// A double means a source that did not read with high precision; its shortest decimal text is
+// what the database held for decimal columns.
+void exactAmounts(QVariantList &row)
+{
+    // Read through a const view first: a row without doubles is left shared, not copied.
+    const QVariantList &view = row;
+    for (qsizetype i = 0; i < view.size(); ++i)
+        if (view.at(i).metaType().id() == QMetaType::Double)
+            row[i] = QVariant::fromValue(Currency::fromVariant(view.at(i)));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// DataPipeline
+
+void DataPipeline::ensureStarted()
+{
+    if (!m_started)
+        first();
+}
+
 QStringList DataPipeline::fieldNames()
 {
-    ensureFetched();
+    ensureStarted();
     return m_fields;
 }
 
@@ -18,19 +42,69 @@ bool DataPipeline::hasField(const QString &field)
     return column(field) >= 0;
 }
 
-int DataPipeline::rowCount()
-{
-    ensureFetched();
-    return static_cast<int>(m_rows.size());
-}
-
 int DataPipeline::column(const QString &field)
 {
-    ensureFetched();
+    ensureStarted();
     const auto exact = m_exact.constFind(field);
     if (exact != m_exact.constEnd())
         return *exact;
     return m_index.value(field.toUpper(), -1);
+}
+
+bool DataPipeline::first()
+{
+    m_started = true;
+    m_error.clear();
+    m_hasPrevious = false;
+    m_lookBack = false;
+    m_hasRow = readFirst(m_row);
+    m_rowNumber = 0;
+    m_atEnd = !m_hasRow;
+    if (m_hasRow)
+        take(m_row);
+    else
+        m_row.clear();
+    return m_hasRow;
+}
+
+bool DataPipeline::next()
+{
+    ensureStarted();
+    if (!m_hasRow || m_atEnd)
+        return false;
+    // The current row becomes the previous one; its storage takes the next row.
+    std::swap(m_previous, m_row);
+    if (!readNext(m_row)) {
+        std::swap(m_previous, m_row);
+        m_atEnd = true;
+        return false;
+    }
+    m_hasPrevious = true;
+    m_lookBack = false;
+    ++m_rowNumber;
+    take(m_row);
+    return true;
+}
+
+bool DataPipeline::isEmpty()
+{
+    ensureStarted();
+    return !m_hasRow;
+}
+
+int DataPipeline::rowCount()
+{
+    int rows = 0;
+    for (bool more = first(); more; more = next())
+        ++rows;
+    restart();
+    return rows;
+}
+
+void DataPipeline::restart()
+{
+    m_started = false;
+    m_lookBack = false;
 }
 
 QVariant DataPipeline::value(const QString &field)
@@ -38,15 +112,15 @@ QVariant DataPipeline::value(const QString &field)
     const int c = column(field);
     if (c < 0)
         return {};
-    return value(m_current, c);
+    return valueAt(c);
 }
 
-QVariant DataPipeline::value(int row, int col)
+QVariant DataPipeline::valueAt(int col)
 {
-    ensureFetched();
-    if (row < 0 || row >= static_cast<int>(m_rows.size()))
+    ensureStarted();
+    if (!m_hasRow)
         return {};
-    const QVariantList &r = m_rows[static_cast<size_t>(row)];
+    const QVariantList &r = m_lookBack ? m_previous : m_row;
     if (col < 0 || col >= r.size())
         return {};
     return r.at(col);
@@ -69,14 +143,16 @@ void DataPipeline::setAmountFields(const QStringList &fields)
         if (c >= 0)
             m_amount[static_cast<size_t>(c)] = true;
     }
-    // Rows already in memory take the new kinds too.
-    for (QVariantList &row : m_rows)
-        for (int c = 0; c < row.size(); ++c)
-            row[c] = normalise(c, row.at(c));
+    // The rows already read take the new kinds too.
+    for (QVariantList *row : {&m_row, &m_previous})
+        for (int c = 0; c < row->size(); ++c)
+            (*row)[c] = normalise(c, row->at(c));
 }
 
 void DataPipeline::setFields(const QStringList &names)
 {
+    if (names == m_fields)
+        return;
     m_fields = names;
     m_index.clear();
     m_exact.clear();
@@ -88,18 +164,13 @@ void DataPipeline::setFields(const QStringList &names)
     setAmountFields(m_amountNames);
 }
 
-void DataPipeline::addRowInternal(QVariantList row)
+void DataPipeline::take(QVariantList &row)
 {
     while (row.size() < m_fields.size())
         row.append(QVariant());
-    for (int c = 0; c < row.size(); ++c)
-        row[c] = normalise(c, row.at(c));
-    m_rows.push_back(std::move(row));
-}
-
-void DataPipeline::clearRows()
-{
-    m_rows.clear();
+    for (size_t c = 0; c < m_amount.size() && c < size_t(row.size()); ++c)
+        if (m_amount[c])
+            row[qsizetype(c)] = normalise(int(c), row.at(qsizetype(c)));
 }
 
 QVariant DataPipeline::normalise(int column, QVariant v) const
@@ -113,16 +184,42 @@ QVariant DataPipeline::normalise(int column, QVariant v) const
     return QVariant::fromValue(Currency::fromVariant(v));
 }
 
+// ---------------------------------------------------------------------------------------------
+// MemoryPipeline
+
 MemoryPipeline::MemoryPipeline(const QString &userName, const QStringList &fields)
-    : DataPipeline(userName)
+    : DataPipeline(userName), m_names(fields)
 {
     setFields(fields);
 }
 
 void MemoryPipeline::addRow(const QVariantList &values)
 {
-    addRowInternal(values);
+    m_rows.push_back(values);
 }
+
+void MemoryPipeline::clear()
+{
+    m_rows.clear();
+    restart();
+}
+
+bool MemoryPipeline::readFirst(QVariantList &row)
+{
+    m_next = 0;
+    return readNext(row);
+}
+
+bool MemoryPipeline::readNext(QVariantList &row)
+{
+    if (m_next >= m_rows.size())
+        return false;
+    row = m_rows[m_next++];
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// SqlPipeline
 
 SqlPipeline::SqlPipeline(const QString &userName, QSqlQuery query)
     : DataPipeline(userName)
@@ -133,10 +230,9 @@ SqlPipeline::SqlPipeline(const QString &userName, QSqlQuery query)
 void SqlPipeline::setQuery(QSqlQuery query)
 {
     m_query = std::make_unique<QSqlQuery>(std::move(query));
-    m_fetched = false;
+    m_fresh = m_query->isActive();
     m_error.clear();
-    clearRows();
-    m_current = 0;
+    restart();
 }
 
 bool SqlPipeline::open(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
@@ -144,32 +240,41 @@ bool SqlPipeline::open(const QSqlDatabase &db, const QString &sql, const QVarian
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.prepare(sql)) {
-        setQuery(QSqlQuery());
-        m_fetched = true;
-        setError(q.lastError().text());
-        return false;
+    if (q.prepare(sql)) {
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        if (q.exec()) {
+            setQuery(std::move(q));
+            return true;
+        }
     }
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        setQuery(QSqlQuery());
-        m_fetched = true;
-        setError(q.lastError().text());
-        return false;
-    }
-    setQuery(std::move(q));
-    return true;
+    const QString error = q.lastError().text();
+    m_query.reset();
+    m_fresh = false;
+    restart();
+    first();
+    setError(error);
+    return false;
 }
 
-void SqlPipeline::ensureFetched()
+bool SqlPipeline::readFirst(QVariantList &row)
 {
-    if (m_fetched)
-        return;
-    m_fetched = true;
-    if (!m_query || !m_query->isActive()) {
-        m_query.reset();
-        return;
+    if (!m_query) {
+        setFields({});
+        return false;
+    }
+    if (!m_fresh) {
+        // Read before: the statement runs again, with the same values.
+        const bool ok = m_query->boundValues().isEmpty() ? m_query->exec(m_query->lastQuery()) : m_query->exec();
+        if (!ok) {
+            setError(m_query->lastError().text());
+            return false;
+        }
+    }
+    m_fresh = false;
+    if (!m_query->isActive()) {
+        setFields({});
+        return false;
     }
     const QSqlRecord rec = m_query->record();
     QStringList names;
@@ -184,59 +289,71 @@ void SqlPipeline::ensureFetched()
         names << n;
     }
     setFields(names);
-    const int n = rec.count();
-    while (m_query->next()) {
-        QVariantList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            QVariant v = m_query->value(i);
-            // A double here means the caller did not ask for high precision; its shortest
-            // decimal text is what the database held for decimal columns.
-            if (v.metaType().id() == QMetaType::Double)
-                v = QVariant::fromValue(Currency::fromVariant(v));
-            row.append(std::move(v));
-        }
-        addRowInternal(std::move(row));
-    }
-    if (m_query->lastError().isValid())
-        setError(m_query->lastError().text());
-    m_query.reset();
+    return fetch(row);
 }
+
+bool SqlPipeline::readNext(QVariantList &row)
+{
+    return m_query && fetch(row);
+}
+
+bool SqlPipeline::fetch(QVariantList &row)
+{
+    if (!m_query->next()) {
+        if (m_query->lastError().isValid())
+            setError(m_query->lastError().text());
+        return false;
+    }
+    const int n = static_cast<int>(fields().size());
+    row.resize(n);
+    for (int i = 0; i < n; ++i)
+        row[i] = m_query->value(i);
+    exactAmounts(row);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// DataSetPipeline
 
 void DataSetPipeline::setDataSet(db::DataSet *dataSet)
 {
     m_set = dataSet;
-    m_holdsRows = false;
-    clearRows();
-    m_current = 0;
+    restart();
 }
 
-void DataSetPipeline::ensureFetched()
+bool DataSetPipeline::isEmpty()
 {
-    if (!m_set || !m_set->active() || m_set->isEmpty()) {
-        // Closed or empty: no rows (the field names stay known while the set is open).
-        if (m_holdsRows || !m_rows.empty()) {
-            clearRows();
-            m_holdsRows = false;
-        }
-        if (m_set && m_set->active() && m_fields.isEmpty())
-            setFields(m_set->fieldNames());
-        return;
+    return !m_set || !m_set->active() || m_set->isEmpty();
+}
+
+bool DataSetPipeline::readFirst(QVariantList &row)
+{
+    if (!m_set || !m_set->active()) {
+        setFields({});
+        return false;
+    }
+    setFields(m_set->fieldNames());
+    if (m_set->isEmpty())
+        return false;
+    // A data set still on its first row is read from there; one that has moved on is read again.
+    if ((m_set->eof() || m_set->rowNumber() != 1) && !m_set->rewind()) {
+        setError(QStringLiteral("Os dados de \"%1\" não podem ser lidos de novo desde o início.").arg(m_name));
+        return false;
     }
     if (m_set->eof())
-        return;  // read before: the rows are already here
-    // Freshly opened (or opened again): read from the current row to the end.
-    clearRows();
-    m_current = 0;
-    setFields(m_set->fieldNames());
-    do {
-        QVariantList row = m_set->currentRow();
-        for (QVariant &v : row)
-            if (v.metaType().id() == QMetaType::Double)
-                v = QVariant::fromValue(Currency::fromVariant(v));
-        addRowInternal(std::move(row));
-    } while (m_set->next());
-    m_holdsRows = true;
+        return false;
+    row = m_set->currentRow();
+    exactAmounts(row);
+    return true;
+}
+
+bool DataSetPipeline::readNext(QVariantList &row)
+{
+    if (!m_set || !m_set->active() || !m_set->next())
+        return false;
+    row = m_set->currentRow();
+    exactAmounts(row);
+    return true;
 }
 
 } // namespace frota::report

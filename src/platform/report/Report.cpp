@@ -1,5 +1,6 @@
 #include "platform/report/Report.h"
 
+#include <limits>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
@@ -28,6 +29,67 @@ QPageSize pageSizeOf(const Document &doc)
         return QPageSize(QPageSize::A4);
     return QPageSize(QSizeF(doc.page.width, doc.page.height), QPageSize::Millimeter, QStringLiteral("Bobina"),
                      QPageSize::ExactMatch);
+}
+
+// Writes pages to a PDF as they come: the paper is set up from the first page's document.
+class PdfPageWriter {
+public:
+    explicit PdfPageWriter(QIODevice &device) : m_device(device) {}
+
+    bool add(const Page &page, const Document &doc)
+    {
+        if (!m_writer) {
+            m_writer = std::make_unique<QPdfWriter>(&m_device);
+            m_writer->setResolution(static_cast<int>(kMeasureDpi));
+            m_writer->setCreator(QStringLiteral("Frota"));
+            m_writer->setTitle(doc.title);
+            m_writer->setPageLayout(QPageLayout(pageSizeOf(doc),
+                                                doc.page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                                QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+            if (!m_painter.begin(m_writer.get())) {
+                m_error = QStringLiteral("o gerador de PDF não pôde começar.");
+                return false;
+            }
+            m_pages = std::make_unique<PagePainter>(kMeasureDpi / 25.4);
+        } else if (!m_writer->newPage()) {
+            m_error = QStringLiteral("o gerador de PDF não pôde começar uma nova página.");
+            return false;
+        }
+        m_pages->paint(m_painter, page, doc);
+        return true;
+    }
+
+    // Ends the file; a document without pages still gets one, blank.
+    bool finish(const Document &doc)
+    {
+        if (!m_writer && !add(Page(), doc))
+            return false;
+        if (!m_painter.end()) {
+            m_error = QStringLiteral("falha ao terminar o PDF.");
+            return false;
+        }
+        return true;
+    }
+
+    const QString &error() const { return m_error; }
+
+private:
+    QIODevice &m_device;
+    std::unique_ptr<QPdfWriter> m_writer;
+    QPainter m_painter;
+    std::unique_ptr<PagePainter> m_pages;
+    QString m_error;
+};
+
+// The pages of a printer's range: all, or from..to (1-based) as the print dialog set them.
+std::pair<int, int> printRange(const QPrinter &printer, int pageCount)
+{
+    int from = 1, to = pageCount;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = printer.fromPage();
+        to = std::min(to, printer.toPage() > 0 ? printer.toPage() : to);
+    }
+    return {from, to};
 }
 
 template <typename F>
@@ -185,16 +247,49 @@ bool Report::setBeforePrint(const QString &bandName, std::function<void()> callb
     return true;
 }
 
+void Report::restartPipelines()
+{
+    for (const auto &p : std::as_const(m_pipelines))
+        p->restart();
+}
+
 bool Report::layoutInto(Document &doc)
 {
     m_error.clear();
     try {
         const QDateTime now = m_now.isValid() ? m_now : QDateTime::currentDateTime();
+        restartPipelines();
         doc = layoutReport(m_tpl, [this](const QString &n) { return pipeline(n); }, now);
     } catch (const std::exception &e) {
         return fail(QStringLiteral("Erro ao montar o relatório %1: %2").arg(m_tpl.name, QString::fromLocal8Bit(e.what())));
     }
     m_warnings = doc.warnings;
+    return true;
+}
+
+bool Report::layoutStream(bool count, const std::function<bool(int pageCount)> &ready, const PageSink &sink,
+                          Document *info)
+{
+    m_error.clear();
+    try {
+        const QDateTime now = m_now.isValid() ? m_now : QDateTime::currentDateTime();
+        const PipelineLookup lookup = [this](const QString &n) { return pipeline(n); };
+        PageBreaks breaks;
+        count = count || showsPageCount(m_tpl);
+        if (count) {
+            restartPipelines();
+            countPages(m_tpl, lookup, now, &breaks);
+        }
+        if (ready && !ready(count ? static_cast<int>(breaks.size()) : -1))
+            return false;
+        restartPipelines();
+        Document doc = layoutPages(m_tpl, lookup, now, sink, count ? &breaks : nullptr);
+        m_warnings = doc.warnings;
+        if (info)
+            *info = std::move(doc);
+    } catch (const std::exception &e) {
+        return fail(QStringLiteral("Erro ao montar o relatório %1: %2").arg(m_tpl.name, QString::fromLocal8Bit(e.what())));
+    }
     return true;
 }
 
@@ -235,13 +330,14 @@ bool Report::saveFile(const QString &fileName, const std::function<bool(QIODevic
 
 bool Report::exportPdf(const QString &fileName)
 {
-    Document doc;
-    if (!layoutInto(doc))
-        return false;
+    // Each page is written as soon as it is laid out.
     return saveFile(fileName, [&](QIODevice &dev) {
-        QString e;
-        if (!writePdf(doc, dev, &e)) {
-            m_error = QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, e);
+        PdfPageWriter pdf(dev);
+        Document info;
+        if (!layoutStream(false, {}, [&pdf](Page &&page, const Document &doc) { return pdf.add(page, doc); }, &info))
+            return false;
+        if (!pdf.error().isEmpty() || !pdf.finish(info)) {
+            m_error = QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, pdf.error());
             return false;
         }
         return true;
@@ -270,10 +366,8 @@ bool Report::exportXls(const QString &fileName)
     });
 }
 
-bool Report::printDocument(const Document &doc, bool withDialog, QWidget *parent)
+bool Report::choosePrinter(QPrinter &printer)
 {
-    m_error.clear();
-    QPrinter printer(QPrinter::HighResolution);
     // A printer name as the Windows programs store it stands for the queue frota.ini maps it to.
     const QString name = print::mapPrinterName(m_printerName).trimmed();
     if (!name.isEmpty()) {
@@ -283,6 +377,79 @@ bool Report::printDocument(const Document &doc, bool withDialog, QWidget *parent
     } else if (QPrinterInfo::defaultPrinter().isNull() && QPrinterInfo::availablePrinters().isEmpty()) {
         return fail(QStringLiteral("Nenhuma impressora instalada."));
     }
+    return true;
+}
+
+bool Report::printPages(bool withDialog, QWidget *parent)
+{
+    m_error.clear();
+    QPrinter printer(QPrinter::HighResolution);
+    if (!choosePrinter(printer))
+        return false;
+    Document paper;
+    paper.title = m_tpl.title;
+    paper.page = m_tpl.page;
+    setUpPrinter(printer, paper);
+    printer.setCopyCount(m_copies);
+    const ReportWindows &windows = reportWindows();
+    const bool dialog = withDialog && windows.printDialog;
+
+    // The print dialog offers the pages by number, so they are counted first.
+    std::pair<int, int> range{1, std::numeric_limits<int>::max()};
+    bool cancelled = false;
+    const auto ready = [&](int pageCount) {
+        if (dialog && !windows.printDialog(printer, pageCount, m_allowPrintToFile, parent)) {
+            cancelled = true;
+            return false;
+        }
+        if (pageCount >= 0)
+            range = printRange(printer, pageCount);
+        else if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
+            range = {printer.fromPage(), printer.toPage() > 0 ? printer.toPage() : range.second};
+        return true;
+    };
+    QPainter painter;
+    std::unique_ptr<PagePainter> pages;
+    int number = 0;
+    bool started = false;
+    QString error;
+    const auto sink = [&](Page &&page, const Document &doc) {
+        ++number;
+        if (number < range.first)
+            return true;
+        if (number > range.second)
+            return false;
+        if (!started) {
+            if (!painter.begin(&printer)) {
+                error = QStringLiteral("Não foi possível iniciar a impressão em \"%1\".").arg(printer.printerName());
+                return false;
+            }
+            pages = std::make_unique<PagePainter>(printer.resolution() / 25.4);
+            started = true;
+        } else {
+            printer.newPage();
+        }
+        pages->paint(painter, page, doc);
+        return true;
+    };
+    const bool laidOut = layoutStream(dialog, ready, sink, nullptr);
+    if (started)
+        painter.end();
+    if (cancelled)
+        return false;   // no error: the user cancelled
+    if (!laidOut)
+        return false;
+    if (!error.isEmpty())
+        return fail(error);
+    return true;
+}
+
+bool Report::printDocument(const Document &doc, bool withDialog, QWidget *parent)
+{
+    m_error.clear();
+    QPrinter printer(QPrinter::HighResolution);
+    if (!choosePrinter(printer))
+        return false;
     setUpPrinter(printer, doc);
     printer.setCopyCount(m_copies);
     printer.setDocName(doc.title);
@@ -318,6 +485,9 @@ bool Report::print(QWidget *parent)
     case DeviceType::Screen:
         return preview(parent);
     case DeviceType::Printer: {
+        if (!m_tpl.page.roll)
+            return printPages(m_showPrintDialog, parent);
+        // A roll's length is known when its content is: laid out whole first.
         Document doc;
         if (!layoutInto(doc))
             return false;
@@ -335,30 +505,15 @@ bool Report::print(QWidget *parent)
 
 bool writePdf(const Document &doc, QIODevice &device, QString *error)
 {
-    QPdfWriter writer(&device);
-    writer.setResolution(static_cast<int>(kMeasureDpi));
-    writer.setCreator(QStringLiteral("Frota"));
-    writer.setTitle(doc.title);
-    writer.setPageLayout(QPageLayout(pageSizeOf(doc), doc.page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("o gerador de PDF não pôde começar.");
-        return false;
-    }
-    PagePainter pages(doc, kMeasureDpi / 25.4);
-    for (int i = 0; i < static_cast<int>(doc.pages.size()); ++i) {
-        if (i > 0)
-            writer.newPage();
-        pages.paint(painter, i);
-    }
-    if (!painter.end()) {
-        if (error)
-            *error = QStringLiteral("falha ao terminar o PDF.");
-        return false;
-    }
-    return true;
+    PdfPageWriter pdf(device);
+    bool ok = true;
+    for (const Page &page : doc.pages)
+        if (!(ok = pdf.add(page, doc)))
+            break;
+    ok = ok && pdf.finish(doc);
+    if (!ok && error)
+        *error = pdf.error();
+    return ok;
 }
 
 void setUpPrinter(QPrinter &printer, const Document &doc)
@@ -378,11 +533,8 @@ bool paintDocument(QPrinter &printer, const Document &doc, QString *error)
         return false;
     }
     PagePainter pages(doc, printer.resolution() / 25.4);
-    int from = 0, to = static_cast<int>(doc.pages.size()) - 1;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        from = std::max(0, printer.fromPage() - 1);
-        to = std::min(to, printer.toPage() > 0 ? printer.toPage() - 1 : to);
-    }
+    const auto [first, last] = printRange(printer, static_cast<int>(doc.pages.size()));
+    const int from = first - 1, to = last - 1;
     for (int i = from; i <= to; ++i) {
         if (i > from)
             printer.newPage();

@@ -110,6 +110,13 @@ public:
 
     // Sends the report to the device type: Screen previews (modal), Printer
     // prints (with the print dialog when showPrintDialog), the file types write textFileName.
+    //
+    // A PDF and a printer get each page as soon as it is laid out, so a long report never
+    // holds more than a page and the data is read forward, row by row. When the report shows
+    // its page count (or the print dialog offers the pages), a first pass over the data counts
+    // the pages: the data is then read twice and the before-print callbacks run in both passes,
+    // as in a two-pass report. The preview, the spreadsheet and RTF lay the whole document out
+    // in one pass.
     bool print(QWidget *parent = nullptr);
 
     // --- the outputs directly ------------------------------------------------------------------
@@ -135,6 +142,14 @@ private:
         return false;
     }
     bool layoutInto(Document &doc);
+    // The pages one at a time to `sink`, after a counting pass when `count` is set or the
+    // report shows its page count; `ready` gets the page count (-1 when not counted) before the
+    // first page and may cancel. *info gets the document without its pages.
+    bool layoutStream(bool count, const std::function<bool(int pageCount)> &ready,
+                      const std::function<bool(Page &&, const Document &)> &sink, Document *info);
+    void restartPipelines();
+    bool choosePrinter(QPrinter &printer);
+    bool printPages(bool withDialog, QWidget *parent);
     bool saveFile(const QString &fileName, const std::function<bool(QIODevice &)> &writer);
 
     Template m_tpl;

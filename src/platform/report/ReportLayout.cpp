@@ -193,6 +193,7 @@ struct SectionRun {
     DataPipeline *pipeline;
     int depth;
     std::vector<CalcRef> calcs;
+    bool calcsMayGrow = false;  // a total is shown in a component that can make its band taller
 };
 
 struct Prepared {
@@ -208,8 +209,11 @@ struct Prepared {
 
 class Layout {
 public:
-    Layout(Template &tpl, const PipelineLookup &pipelines, const QDateTime &now)
-        : m_t(tpl), m_lookup(pipelines), m_now(now), m_device(1, 1, QImage::Format_Mono)
+    Layout(Template &tpl, const PipelineLookup &pipelines, const QDateTime &now, LayoutPass pass = LayoutPass::Whole,
+           const PageSink *sink = nullptr, const PageBreaks *counted = nullptr)
+        : m_t(tpl), m_lookup(pipelines), m_now(now), m_device(1, 1, QImage::Format_Mono), m_pass(pass),
+          m_emit(pass != LayoutPass::Count), m_cells(pass == LayoutPass::Whole), m_sink(sink), m_counted(counted),
+          m_pageTotal(pass == LayoutPass::Output && counted ? static_cast<int>(counted->size()) : 0)
     {
         const int dpm = static_cast<int>(std::lround(kMeasureDpi / 0.0254));
         m_device.setDotsPerMeterX(dpm);
@@ -230,17 +234,26 @@ public:
         m_fresh = true;
         runSection(main, 0);
         finishPage();
-
-        const QString total = QString::number(m_doc.pages.size());
-        for (const auto &[pageIndex, itemIndex] : m_pageCountItems) {
-            QString &text = m_doc.pages[pageIndex].items[itemIndex].text;
-            text.replace(QLatin1String("{pages}"), total);
-            m_doc.pages[pageIndex].items[itemIndex].cell = text;
-        }
         if (m_t.page.roll)
             m_doc.page.height = std::max(m_y + m_t.page.marginBottom, 20.0);
+        deliverPage();
+
+        if (m_pass == LayoutPass::Whole) {
+            const QString total = QString::number(m_doc.pages.size());
+            for (const auto &[pageIndex, itemIndex] : m_pageCountItems) {
+                QString &text = m_doc.pages[pageIndex].items[itemIndex].text;
+                text.replace(QLatin1String("{pages}"), total);
+                m_doc.pages[pageIndex].items[itemIndex].cell = text;
+            }
+        }
+        // A sink that stopped early (the last page of a printer's range) leaves pages uncounted.
+        if (m_counted && !m_stopped && m_breaks != *m_counted)
+            warn(QStringLiteral("Os dados mudaram enquanto o relatório era montado; o total de páginas pode não conferir."));
         return std::move(m_doc);
     }
+
+    // Where each page began: the number of master rows printed before it.
+    const PageBreaks &breaks() const { return m_breaks; }
 
 private:
     Template &m_t;
@@ -248,6 +261,20 @@ private:
     QDateTime m_now;
     QImage m_device;
     Document m_doc;
+
+    // The pass: a counting pass lays out band heights and page breaks only, creating no items.
+    LayoutPass m_pass;
+    bool m_emit;
+    // Spreadsheet values of the text items: only a whole document goes to the spreadsheet.
+    bool m_cells;
+    const PageSink *m_sink;
+    const PageBreaks *m_counted;   // the counting pass's breaks, for the output pass
+    int m_pageTotal;               // known in the output pass; 0 otherwise
+    PageBreaks m_breaks;
+    bool m_stopped = false;        // the sink wants no more pages
+    Page m_page;
+    int m_pageNumber = 0;
+    qint64 m_masterRows = 0;       // rows of the main section printed so far
 
     double m_y = 0;
     double m_contentBottom = 0;
@@ -271,10 +298,11 @@ private:
     std::vector<std::pair<size_t, size_t>> m_pageCountItems;
     QSet<QString> m_warned;
 
-    Page &page() { return m_doc.pages.back(); }
-    // The place of the page being laid out among the document's pages.
-    size_t pageIndex() const { return m_doc.pages.size() - 1; }
-    int pageNumber() const { return static_cast<int>(m_doc.pages.size()); }
+    Page &page() { return m_page; }
+    // The place the page being laid out takes among the document's pages (a whole layout keeps
+    // them all; the others hand each page on when it is finished).
+    size_t pageIndex() const { return m_doc.pages.size(); }
+    int pageNumber() const { return m_pageNumber; }
 
     void warn(const QString &text)
     {
@@ -302,8 +330,13 @@ private:
 
     int fontIndex(const FontSpec &f)
     {
+        // Size and style first: the family name is compared only between fonts that match in them.
+        const auto same = [&f](const FontSpec &g) {
+            return g.size == f.size && g.bold == f.bold && g.italic == f.italic && g.underline == f.underline
+                   && g.family == f.family;
+        };
         for (size_t i = 0; i < m_doc.fonts.size(); ++i)
-            if (m_doc.fonts[i] == f)
+            if (same(m_doc.fonts[i]))
                 return static_cast<int>(i);
         m_doc.fonts.push_back(f);
         QFontMetricsF fm(toQFont(f), &m_device);
@@ -350,6 +383,10 @@ private:
 
     QStringList wrap(int font, QString text, double width)
     {
+        // The usual case, one line that fits, is not split.
+        if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))
+            && (width <= 0 || text.size() * m_metrics[font].widest <= width || textWidth(font, text) <= width + kEps))
+            return {text};
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         QStringList out;
@@ -393,7 +430,9 @@ private:
 
     void startPage(bool withHeader)
     {
-        m_doc.pages.emplace_back();
+        m_page = Page();
+        ++m_pageNumber;
+        m_breaks.push_back(m_masterRows);
         m_tail.valid = false;
         m_y = m_t.page.marginTop;
         m_contentBottom = m_t.page.roll ? std::numeric_limits<double>::infinity()
@@ -422,9 +461,23 @@ private:
         }
     }
 
+    // The finished page goes to the document (whole layout) or to the sink (output pass); the
+    // counting pass keeps nothing.
+    void deliverPage()
+    {
+        if (m_pass == LayoutPass::Whole) {
+            m_doc.pages.push_back(std::move(m_page));
+        } else if (m_pass == LayoutPass::Output && m_sink && !m_stopped) {
+            if (!(*m_sink)(std::move(m_page), m_doc))
+                m_stopped = true;
+        }
+        m_page = Page();
+    }
+
     void newPage()
     {
         finishPage();
+        deliverPage();
         startPage(true);
     }
 
@@ -493,6 +546,7 @@ private:
                         warn(QStringLiteral("%1: grupo \"%2\" não existe; total do relatório.").arg(c.name, c.resetGroup));
                 }
                 run.calcs.push_back(CalcRef{&c, level, pipelineFor(c, &run)});
+                run.calcsMayGrow = run.calcsMayGrow || mayGrow(c);
             }
         };
         scan(s.title, -1);
@@ -533,29 +587,32 @@ private:
         if (depth > 0 && s.title)
             printBand(*s.title, depth, false);
 
+        // The rows are read forward: the group keys of the row before are kept to find the
+        // breaks, and the pipeline shows that row again while the closed groups' footers print.
         DataPipeline *p = run.pipeline;
-        const int rows = p ? p->rowCount() : (forms ? 1 : 0);
+        bool more = p ? p->first() : forms;
+        if (p && !p->errorString().isEmpty())
+            warn(QStringLiteral("Pipeline \"%1\": %2").arg(p->userName(), p->errorString()));
         const int groups = static_cast<int>(s.groups.size());
         std::vector<QString> keys(static_cast<size_t>(groups));
+        qint64 rows = 0;
 
-        for (int i = 0; i < rows; ++i) {
-            if (p)
-                p->setCurrentRow(i);
+        for (; more && !m_stopped; more = p && p->next()) {
             int brk = groups;
             for (int g = 0; g < groups; ++g) {
                 const QString k = p ? groupKey(p, s.groups[static_cast<size_t>(g)]) : QString();
-                if (i == 0 || (brk == groups && k != keys[static_cast<size_t>(g)]))
+                if (rows == 0 || (brk == groups && k != keys[static_cast<size_t>(g)]))
                     brk = std::min(brk, g);
                 keys[static_cast<size_t>(g)] = k;
             }
-            if (i > 0 && brk < groups) {
+            if (rows > 0 && brk < groups) {
                 if (p)
-                    p->setCurrentRow(i - 1);
+                    p->setLookBack(true);
                 closeGroups(run, brk, depth);
                 if (p)
-                    p->setCurrentRow(i);
+                    p->setLookBack(false);
             }
-            if (i == 0 || brk < groups) {
+            if (rows == 0 || brk < groups) {
                 // A group header never stays alone at the foot of a page: it goes to the next
                 // one unless the headers that open here and the first detail fit below it.
                 if (!m_fresh) {
@@ -579,16 +636,18 @@ private:
             accumulate(run);
             if (s.detail)
                 printBand(*s.detail, depth, false);
+            ++rows;
+            if (depth == 0)
+                m_masterRows = rows;
         }
-        if (rows > 0) {
-            if (p)
-                p->setCurrentRow(rows - 1);
+        // The last row is still the current one for the footers and the summary.
+        if (rows > 0)
             closeGroups(run, 0, depth);
-        }
         if (s.summary)
             printBand(*s.summary, depth, false);
-        if (p)
-            p->setCurrentRow(0);
+        // A sub-report's pipeline is read from its first row again by whoever reads it next.
+        if (p && depth > 0)
+            p->restart();
         m_runs.pop_back();
     }
 
@@ -605,6 +664,9 @@ private:
 
     void accumulate(SectionRun &run)
     {
+        // The counting pass draws no totals; it needs them only where one can change a height.
+        if (!m_emit && !run.calcsMayGrow)
+            return;
         for (const CalcRef &r : run.calcs) {
             Accumulator &a = m_acc[r.component];
             ++a.count;
@@ -621,7 +683,15 @@ private:
         auto pages = [&](const QString &def) {
             QString pattern = c.format.isEmpty() ? def : c.format;
             pattern.replace(QLatin1String("{page}"), QString::number(pageNumber()));
-            *needsCount = pattern.contains(QLatin1String("{pages}"));
+            if (m_pageTotal > 0) {
+                // The output pass knows the count from the counting pass.
+                pattern.replace(QLatin1String("{pages}"), QString::number(m_pageTotal));
+            } else if (m_pass == LayoutPass::Count) {
+                // Not known yet, and never drawn: the page number holds its place.
+                pattern.replace(QLatin1String("{pages}"), QString::number(pageNumber()));
+            } else {
+                *needsCount = pattern.contains(QLatin1String("{pages}"));
+            }
             return pattern;
         };
         switch (c.system) {
@@ -720,13 +790,15 @@ private:
         case ComponentKind::Memo:
             if (c.kind == ComponentKind::DataField || !c.field.isEmpty()) {
                 DataPipeline *pipe = pipelineFor(c, currentRun());
-                const QVariant v = pipe ? pipe->value(c.field) : QVariant();
-                if (pipe && !pipe->hasField(c.field))
+                const int column = pipe ? pipe->column(c.field) : -1;
+                const QVariant v = column >= 0 ? pipe->valueAt(column) : QVariant();
+                if (pipe && column < 0)
                     warn(QStringLiteral("%1: campo \"%2\" não existe em \"%3\".").arg(c.name, c.field, pipe->userName()));
                 p.text = FormatValue(v, c.format);
-                if (c.kind == ComponentKind::DataField)
+                // The spreadsheet's typed value only where the whole document is kept.
+                if (c.kind == ComponentKind::DataField && m_cells)
                     spreadsheetValue(v, c.format, &p.cell, &p.cellFormat);
-                else
+                else if (m_cells)
                     p.cell = p.text;
             } else {
                 p.text = expandPlaceholders(c, c.text);
@@ -736,7 +808,8 @@ private:
         case ComponentKind::Calc: {
             const QVariant v = calcValue(c);
             p.text = FormatValue(v, c.format);
-            spreadsheetValue(v, c.format, &p.cell, &p.cellFormat);
+            if (m_cells)
+                spreadsheetValue(v, c.format, &p.cell, &p.cellFormat);
             break;
         }
         case ComponentKind::System:
@@ -801,7 +874,8 @@ private:
             Prepared p;
             p.c = &c;
             p.height = c.height;
-            if (isText(c)) {
+            // The counting pass needs the text only where it can make the band taller.
+            if (isText(c) && (m_emit || mayGrow(c))) {
                 contentOf(c, p);
                 const int font = fontIndex(c.font);
                 const bool wraps = c.kind == ComponentKind::Memo || c.wordWrap;
@@ -869,13 +943,67 @@ private:
             warn(QStringLiteral("%1: banda mais alta que a página; o que passa do fim da página não sai.")
                      .arg(band.name.isEmpty() ? QStringLiteral("banda") : band.name));
 
-        const int bandIndex = static_cast<int>(m_doc.bands.size());
-        m_doc.bands.push_back(PrintedBand{band.kind, level});
         const double top = m_y;
-        const double left = m_t.page.marginLeft;
         const size_t firstItem = page().items.size();
         const bool startsPage = m_fresh;
         std::vector<std::pair<Component *, double>> subReports;
+        for (const Prepared &p : prepared)
+            if (p.c->kind == ComponentKind::SubReport && p.c->subReport)
+                subReports.emplace_back(p.c, top + p.c->top + p.shift);
+        if (m_emit)
+            emitItems(prepared, level, band.kind, top);
+
+        m_y = top + bandHeight;
+        if (!fixedPlace) {
+            m_fresh = false;
+            if (band.kind == BandKind::Detail && subReports.empty())
+                m_tail = Tail{true, startsPage, firstItem, top};
+            else if (band.kind != BandKind::GroupFooter)
+                m_tail.valid = false;
+        }
+
+        // A sub-report placed below another one of the band starts after that one has ended,
+        // keeping the designed gap (the other one may have grown or run onto further pages);
+        // one placed beside it starts where it was designed.
+        // A sub-report that an earlier one pushed onto a later page continues there. The band
+        // ends where the sub-report that reached furthest ended.
+        std::stable_sort(subReports.begin(), subReports.end(),
+                         [](const auto &a, const auto &b) { return a.first->top < b.first->top; });
+        const int bandPage = pageNumber();
+        std::pair<int, double> furthest{bandPage, m_y};
+        const Component *above = nullptr;
+        double aboveEnd = 0;
+        for (const auto &[c, y] : subReports) {
+            const bool below = above && c->top + kEps >= above->top + above->height;
+            if (below)
+                m_y = aboveEnd + (c->top - (above->top + above->height));
+            else if (pageNumber() == bandPage)
+                m_y = y;
+            runSection(*c->subReport, static_cast<int>(m_runs.size()));
+            if (!above || below) {
+                above = c;
+                aboveEnd = m_y;
+            }
+            furthest = std::max(furthest, std::make_pair(pageNumber(), m_y));
+        }
+        if (!subReports.empty()) {
+            m_y = furthest.second;
+            m_tail.valid = false;   // a band with its sub-reports is not carried over
+        }
+    }
+
+    // Whether a text component can make its band taller than the band's own height.
+    static bool mayGrow(const Component &c)
+    {
+        return (c.kind == ComponentKind::Memo || c.wordWrap) && c.stretch;
+    }
+
+    // The items of a printed band on the current page.
+    void emitItems(std::vector<Prepared> &prepared, int level, BandKind kind, double top)
+    {
+        const int bandIndex = static_cast<int>(m_doc.bands.size());
+        m_doc.bands.push_back(PrintedBand{kind, level});
+        const double left = m_t.page.marginLeft;
 
         for (Prepared &p : prepared) {
             Component &c = *p.c;
@@ -984,32 +1112,12 @@ private:
                 continue;
             }
             case ComponentKind::SubReport:
-                if (c.subReport)
-                    subReports.emplace_back(&c, top + c.top + p.shift);
                 continue;
             default:  // the text kinds, drawn above
                 continue;
             }
             page().items.push_back(std::move(item));
         }
-
-        m_y = top + bandHeight;
-        if (!fixedPlace) {
-            m_fresh = false;
-            if (band.kind == BandKind::Detail && subReports.empty())
-                m_tail = Tail{true, startsPage, firstItem, top};
-            else if (band.kind != BandKind::GroupFooter)
-                m_tail.valid = false;
-        }
-
-        for (const auto &[c, y] : subReports) {
-            const double after = m_y;
-            m_y = y;
-            runSection(*c->subReport, static_cast<int>(m_runs.size()));
-            m_y = std::max(m_y, after);
-        }
-        if (!subReports.empty())
-            m_tail.valid = false;   // a band with its sub-reports is not carried over
     }
 };
 
@@ -1018,6 +1126,50 @@ private:
 Document layoutReport(Template &tpl, const PipelineLookup &pipelines, const QDateTime &now)
 {
     return Layout(tpl, pipelines, now).run();
+}
+
+Document countPages(Template &tpl, const PipelineLookup &pipelines, const QDateTime &now, PageBreaks *breaks)
+{
+    Layout layout(tpl, pipelines, now, LayoutPass::Count);
+    Document doc = layout.run();
+    *breaks = layout.breaks();
+    return doc;
+}
+
+Document layoutPages(Template &tpl, const PipelineLookup &pipelines, const QDateTime &now, const PageSink &sink,
+                     const PageBreaks *counted)
+{
+    return Layout(tpl, pipelines, now, LayoutPass::Output, &sink, counted).run();
+}
+
+bool showsPageCount(const Template &tpl)
+{
+    bool found = false;
+    std::function<void(const Section &)> scan = [&](const Section &s) {
+        auto band = [&](const std::optional<Band> &b) {
+            if (!b)
+                return;
+            for (const Component &c : b->components) {
+                if (c.kind == ComponentKind::System
+                    && (c.system == SystemValue::PageCount || c.system == SystemValue::PageNofM
+                        || c.format.contains(QLatin1String("{pages}"))))
+                    found = true;
+                if (c.subReport)
+                    scan(*c.subReport);
+            }
+        };
+        band(s.title);
+        band(s.pageHeader);
+        for (const Group &g : s.groups) {
+            band(g.header);
+            band(g.footer);
+        }
+        band(s.detail);
+        band(s.pageFooter);
+        band(s.summary);
+    };
+    scan(tpl.main);
+    return found;
 }
 
 } // namespace frota::report

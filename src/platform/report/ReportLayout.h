@@ -1,9 +1,11 @@
 #pragma once
 // The layout pass: walks the master pipeline through the bands of a template, runs the bands'
 // before-print callbacks, breaks pages, computes group and report totals, and produces the
-// Document that every output draws.
+// pages that every output draws: all of them in one Document, or one at a time to a sink that
+// writes each page as soon as it is complete (a long report then never holds more than a page).
 
 #include <functional>
+#include <vector>
 #include <QDateTime>
 #include <QFont>
 
@@ -15,8 +17,38 @@ namespace frota::report {
 
 using PipelineLookup = std::function<DataPipeline *(const QString &userName)>;
 
-// Lays the report out. now is the print date and time the system values show.
+// Receives each page as soon as it is laid out, with the document it belongs to (page set-up,
+// fonts, bands and warnings so far; its list of pages stays empty). False stops the layout.
+using PageSink = std::function<bool(Page &&page, const Document &doc)>;
+
+// Where each page began: the number of master rows printed before it, one entry per page.
+using PageBreaks = std::vector<qint64>;
+
+enum class LayoutPass {
+    Whole,   // every page kept in the Document; the page count filled in at the end
+    Count,   // band heights and page breaks only: no items, nothing kept
+    Output,  // each page handed to a sink, the page count known from a counting pass
+};
+
+// Lays the report out, every page in the returned Document. now is the print date and time the
+// system values show.
 Document layoutReport(Template &tpl, const PipelineLookup &pipelines, const QDateTime &now);
+
+// The counting pass: runs the bands (and their before-print callbacks) over the data to find
+// the page breaks, without laying out any item. The Document has no pages; *breaks gets one
+// entry per page.
+Document countPages(Template &tpl, const PipelineLookup &pipelines, const QDateTime &now, PageBreaks *breaks);
+
+// The output pass: lays the pages out one at a time and hands each to `sink`. `counted` (the
+// breaks of a counting pass over the same data, or null when the report shows no page count)
+// gives the page count; when the data changed between the passes the breaks differ and a
+// warning says so. The Document returned has no pages.
+Document layoutPages(Template &tpl, const PipelineLookup &pipelines, const QDateTime &now, const PageSink &sink,
+                     const PageBreaks *counted);
+
+// True when some component shows the page count, so that the pages must be counted before they
+// are written.
+bool showsPageCount(const Template &tpl);
 
 // The QFont of a font spec (point sizes; the device's resolution gives the physical size).
 QFont toQFont(const FontSpec &spec);

@@ -21,18 +21,26 @@ struct PagePainter::Fonts {
 };
 
 PagePainter::PagePainter(const Document &doc, double dotsPerMm)
-    : m_doc(doc), m_k(dotsPerMm), m_fonts(std::make_unique<Fonts>())
+    : m_doc(&doc), m_k(dotsPerMm), m_fonts(std::make_unique<Fonts>())
 {
-    m_fonts->entries.resize(doc.fonts.size());
 }
+
+PagePainter::PagePainter(double dotsPerMm) : m_k(dotsPerMm), m_fonts(std::make_unique<Fonts>()) {}
 
 PagePainter::~PagePainter() = default;
 
 void PagePainter::paint(QPainter &painter, int index)
 {
-    if (index < 0 || index >= static_cast<int>(m_doc.pages.size()))
+    if (!m_doc || index < 0 || index >= static_cast<int>(m_doc->pages.size()))
         return;
-    const Page &page = m_doc.pages[static_cast<size_t>(index)];
+    paint(painter, m_doc->pages[static_cast<size_t>(index)], *m_doc);
+}
+
+void PagePainter::paint(QPainter &painter, const Page &page, const Document &doc)
+{
+    // A document laid out page by page may have met new fonts since the last page.
+    if (m_fonts->entries.size() < doc.fonts.size())
+        m_fonts->entries.resize(doc.fonts.size());
     const double k = m_k;
     if (m_fonts->device != painter.device()) {
         m_fonts->device = painter.device();
@@ -103,7 +111,7 @@ void PagePainter::paint(QPainter &painter, int index)
                 font = &m_fonts->entries[static_cast<size_t>(item.font)];
                 if (!font->ready) {
                     font->ready = true;
-                    font->font = toQFont(m_doc.fonts[static_cast<size_t>(item.font)]);
+                    font->font = toQFont(doc.fonts[static_cast<size_t>(item.font)]);
                     const QFontMetricsF fm(font->font, painter.device());
                     font->ascent = fm.ascent();
                     font->lineSpacing = fm.lineSpacing();

@@ -247,7 +247,7 @@ std::vector<DetalheBoleto> LerDetalhesBoleto(Query &q, int empresa, int titulo)
     q.add(QStringLiteral("where"));
     q.add(QStringLiteral("CODIGO = (select X.CAIREC from TIT_REC X where X.TITREC=? AND X.EMPCODIGO=?) AND"));
     q.add(QStringLiteral("CP.EMPCOD=? AND"));
-    q.add(QStringLiteral("CANCELADO='N'"));
+    q.add(QStringLiteral("CP.CANCELADO='N'"));
     q.add(QStringLiteral("union"));
     q.add(QStringLiteral("Select 2,'Titulo Renegociado',CLIENOME,")
           + d.concat({QStringLiteral("TITRECNUMDOC"), QStringLiteral("' - '"), QStringLiteral("P.PARCTITREC")})

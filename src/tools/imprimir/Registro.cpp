@@ -4,6 +4,7 @@
 
 #include "core/Formats.h"
 #include "core/Integers.h"
+#include "platform/db/DbError.h"
 #include "orderprint/UImpPedido.h"
 #include "platform/ui/UiServices.h"
 #include "reports/UDMPrint.h"
@@ -50,6 +51,31 @@ Variavel inteiro(const char *nome, int TDMPrint::*membro)
 Variavel byte(const char *nome, quint8 TDMPrint::*membro)
 {
     return numero(nome, membro, QStringLiteral("byte (0 a 255)"));
+}
+
+// An amount the module computes (shown by --mostrar; not set from the command line).
+Variavel valor(const char *nome, frota::Currency TDMPrint::*membro)
+{
+    return {QString::fromLatin1(nome), QStringLiteral("valor (resultado)"), [nome](const QString &) {
+                return QStringLiteral("%1 é calculado pelo procedimento e não pode ser definido.").arg(QLatin1String(nome));
+            },
+            [membro] { return frota::FormatFloat(QStringLiteral("0.00##"), DMPrint->*membro); }};
+}
+
+// The purchase entries of the purchased-products report: "EMPRESA=1;DATAINICIAL=aaaa-mm-dd;..."
+Variavel filtroCompras(const char *nome, frota::diversos::FiltroCompras TDMPrint::*membro)
+{
+    return {QString::fromLatin1(nome),
+            QStringLiteral("EMPRESA=n;DATAINICIAL=aaaa-mm-dd;DATAFINAL=aaaa-mm-dd;FORNECEDOR=n;TIPOENTRADA=n"),
+            [membro](const QString &texto) {
+                try {
+                    DMPrint->*membro = frota::diversos::lerFiltroCompras(texto);
+                    return QString();
+                } catch (const frota::db::DbError &e) {
+                    return e.message();
+                }
+            },
+            [membro] { return frota::diversos::textoFiltroCompras(DMPrint->*membro); }};
 }
 
 // A variable of the order-printing unit (a unit-level variable, not a member of a module).
@@ -115,19 +141,6 @@ Variavel logico(const char *nome, bool TDMPrint::*membro)
             [membro] { return DMPrint->*membro ? QStringLiteral("S") : QStringLiteral("N"); }};
 }
 
-// An amount member ("1.234,56" or "1234.56"), shown in its plain decimal text.
-Variavel moeda(const char *nome, frota::Currency TDMPrint::*membro)
-{
-    return {QString::fromLatin1(nome), QStringLiteral("valor"), [membro, nome](const QString &valor) {
-                const std::optional<frota::Currency> v = frota::StrToFloatBR(valor.trimmed());
-                if (!v)
-                    return QStringLiteral("%1 deve ser um valor: \"%2\".").arg(QLatin1String(nome), valor);
-                DMPrint->*membro = *v;
-                return QString();
-            },
-            [membro] { return frota::FloatToStr(DMPrint->*membro); }};
-}
-
 // The installments of a slip run: "EMPRESA:TITULO" or "EMPRESA:TITULO/PARCELA,...".
 Variavel filtroBoleto()
 {
@@ -178,12 +191,34 @@ const std::vector<Variavel> &variaveis()
         inteiro("CasasDecimais", &TDMPrint::CasasDecimais),
         texto("MascaraValor", &TDMPrint::MascaraValor),
         texto("FatorAVista", &TDMPrint::FatorAVista),
-        // 40-column sale receipt.
+        // 40-column sale receipt: the canvas route's closing line, then what a print leaves.
         texto("MensagemCupom", &TDMPrint::MensagemCupom),
-        moeda("TotalProdutos", &TDMPrint::TotalProdutos),
-        moeda("TotalDevolucao", &TDMPrint::TotalDevolucao),
+        valor("TotalProdutos", &TDMPrint::TotalProdutos),
+        valor("TotalDevolucao", &TDMPrint::TotalDevolucao),
         texto("CodigoItem", &TDMPrint::CodigoItem),
         texto("ExigeAssinatura", &TDMPrint::ExigeAssinatura),
+        // Cash-desk reports: inputs, then what the procedures leave.
+        texto("UsuarioCaixa", &TDMPrint::UsuarioCaixa),
+        texto("SituacaoCaixa", &TDMPrint::SituacaoCaixa),
+        texto("DataInicial", &TDMPrint::DataInicial),
+        texto("DataFinal", &TDMPrint::DataFinal),
+        texto("TipoRelCaixa", &TDMPrint::TipoRelCaixa),
+        texto("CodCaixa", &TDMPrint::CodCaixa),
+        texto("CodFechamento", &TDMPrint::CodFechamento),
+        texto("TextoCabecalhoFechamento", &TDMPrint::TextoCabecalhoFechamento),
+        texto("CodCaixaMov", &TDMPrint::CodCaixaMov),
+        texto("CodRegistro", &TDMPrint::CodRegistro),
+        texto("ParametroAbilit", &TDMPrint::ParametroAbilit),
+        inteiro("ParametroValor", &TDMPrint::ParametroValor),
+        texto("FiltroFechamento", &TDMPrint::FiltroFechamento),
+        texto("ImpressoraParametro", &TDMPrint::ImpressoraParametro),
+        valor("TotalCaixa", &TDMPrint::TotalCaixa),
+        valor("DebitoCaixa", &TDMPrint::DebitoCaixa),
+        valor("CreditoCaixa", &TDMPrint::CreditoCaixa),
+        // Serial-number list, purchased products, day's sales, paint formulas.
+        filtroCompras("FiltroRelatorio", &TDMPrint::FiltroRelatorio),
+        inteiro("NumeroRelCompras", &TDMPrint::NumeroRelCompras),
+        texto("TextoMemo", &TDMPrint::TextoMemo),
         // Bank slips: inputs.
         filtroBoleto(),
         texto("EmailDestino", &TDMPrint::EmailDestino),
@@ -270,6 +305,32 @@ const std::vector<Procedimento> &procedimentos()
          [] { DMPrint->ImpressaoMFA4(); }},
         {QStringLiteral("ImprimiPesagemVenda"), QStringLiteral("pesagens da venda, quatro vias (ppRPesagemVenda)"),
          [] { DMPrint->ImprimiPesagemVenda(); }},
+        // Cash desk.
+        {QStringLiteral("AbrirtabelasCX"), QStringLiteral("movimento do caixa do período (TipoRelCaixa G ou L)"),
+         [] { DMPrint->AbrirtabelasCX(); }},
+        {QStringLiteral("ImprimirCaixa"), QStringLiteral("movimento do caixa, por forma ou por lançamento (parâmetro 210)"),
+         [] { DMPrint->ImprimirCaixa(); }},
+        {QStringLiteral("ImprimirFechamentoCaixaA4"), QStringLiteral("movimento do caixa por forma de pagamento (ppRCaixa)"),
+         [] { DMPrint->ImprimirFechamentoCaixaA4(); }},
+        {QStringLiteral("ImprimirFechamentoCaixaA4Lanc"), QStringLiteral("movimento do caixa por lançamento (ppRCaixaR)"),
+         [] { DMPrint->ImprimirFechamentoCaixaA4Lanc(); }},
+        {QStringLiteral("ImprimirFechamentoCaixa"), QStringLiteral("fechamento do caixa em 76 mm (frxRCaixaTermica)"),
+         [] { DMPrint->ImprimirFechamentoCaixa(); }},
+        {QStringLiteral("ImprimirCaixaFechamento"), QStringLiteral("movimento de um fechamento (ppRCaixaFechamento)"),
+         [] { DMPrint->ImprimirCaixaFechamento(); }},
+        {QStringLiteral("ImprimirComprovanteCaixa"), QStringLiteral("comprovante de um lançamento, 76 mm (RComprovantecaixa)"),
+         [] { DMPrint->ImprimirComprovanteCaixa(); }},
+        {QStringLiteral("ImprimirExtratoIndicador"), QStringLiteral("extrato de comissão de indicação (ppRExtratoIndicador)"),
+         [] { DMPrint->ImprimirExtratoIndicador(); }},
+        // Other reports.
+        {QStringLiteral("RelListNroSerie"), QStringLiteral("lista de números de série da venda (ppRProduto_ListV)"),
+         [] { DMPrint->RelListNroSerie(); }},
+        {QStringLiteral("RelProdutoCompQuantVal"), QStringLiteral("produtos comprados (ppRProdutosCompradoQV)"),
+         [] { DMPrint->RelProdutoCompQuantVal(); }},
+        {QStringLiteral("ResumoVendas"), QStringLiteral("resumo das vendas do dia, 76 mm (frxRResumodeVendas)"),
+         [] { DMPrint->ResumoVendas(); }},
+        {QStringLiteral("TintometriaFormula"), QStringLiteral("ordens de produção das fórmulas de tinta, 76 mm (FormulaTintas)"),
+         [] { DMPrint->TintometriaFormula(); }},
         // Bank slips.
         {QStringLiteral("CarregarContaACBR"), QStringLiteral("conta bancária EmpresaBanco / NroBanco / NroConta no ModoBoleto"),
          [] { DMPrint->CarregarContaACBR(); }},

@@ -321,6 +321,57 @@ TEST_F(QueryTest, RowsAreFetchedAsTheyAreRead)
     frota::db::ServerObjects::unregister("CONTA_LINHA");
 }
 
+// A data set goes back to its first row by reading its answer again: a cursor runs its
+// statement again (and so sees what was written since), rows in memory start over, and a cursor
+// whose rest was moved into memory while another statement ran still starts at its first row.
+TEST_F(QueryTest, RewindReadsTheAnswerAgainFromItsFirstRow)
+{
+    db.exec("insert into T (ID, NOME) values (3, 'tres'), (4, 'quatro'), (5, 'cinco')");
+    const auto ids = [](Query &q) {
+        QList<int> out;
+        for (; !q.eof(); q.next())
+            out << q.asInteger("ID");
+        return out;
+    };
+    struct Case {
+        const char *name;
+        const char *sql;
+        bool writeHalfWay;   // a write on the same connection after two rows
+    };
+    const Case cases[] = {
+        {"cursor", "select ID, NOME from T order by ID", false},
+        {"cursor whose rest went to memory", "select ID, NOME from T order by ID", true},
+        {"answer of a batch, in memory", "select 1 as X; select ID, NOME from T order by ID", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec("delete from T where ID > 5");
+        Query q(conn);
+        q.setSql(QString::fromLatin1(c.sql));
+        q.open();
+        q.next();
+        EXPECT_EQ(q.asInteger("ID"), 2);
+        if (c.writeHalfWay) {
+            Query gravar(conn);
+            gravar.setSql("insert into T (ID, NOME) values (6, 'seis')");
+            gravar.execSQL();
+        }
+        EXPECT_EQ(ids(q), (QList<int>{2, 3, 4, 5}));
+        EXPECT_TRUE(q.eof());
+        ASSERT_TRUE(q.rewind());
+        EXPECT_EQ(q.rowNumber(), 1);
+        const QList<int> again = ids(q);
+        ASSERT_FALSE(again.isEmpty());
+        EXPECT_EQ(again.first(), 1);
+        // A statement run again sees the row written meanwhile; rows in memory are the same rows.
+        const bool batch = QString::fromLatin1(c.sql).contains(';');
+        EXPECT_EQ(again, batch ? (QList<int>{1, 2, 3, 4, 5}) : c.writeHalfWay ? (QList<int>{1, 2, 3, 4, 5, 6})
+                                                                             : (QList<int>{1, 2, 3, 4, 5}));
+    }
+    Query fechada(conn);
+    EXPECT_FALSE(fechada.rewind());
+}
+
 TEST_F(QueryTest, ConnectionOpensOnFirstUseAndCloseEndsItsQueries)
 {
     EXPECT_FALSE(conn.connected());

@@ -60,6 +60,8 @@ QByteArray readFile(const QString &path)
 
 TEST(CiAs, CaseInsensitiveAccentSensitive)
 {
+    // Each pair is compared by the function and by the collation registered in SQLite, which
+    // reads the stored UTF-8 in place (ASCII byte by byte, the rest character by character).
     struct Case {
         const char *a, *b;
         int expected;
@@ -70,20 +72,61 @@ TEST(CiAs, CaseInsensitiveAccentSensitive)
         {"Ação", "ação", 0},
         {"ÉRICA", "érica", 0},
         {"abc", "abc   ", 0},       // trailing blanks do not count
+        {"ação  ", "AÇÃO", 0},
         {"abc", " abc", 1},         // leading ones do
         {"a", "á", -1},
         {"á", "b", -1},             // an accented letter sorts with its letter, not after "z"
         {"Zé", "Álvaro", 1},
         {"ab", "abc", -1},
         {"", "", 0},
+        {"", " ", 0},
         {"Ü", "u", 1},
         {"ß", "SS", 1},
+        {"PLACA ABC", "placa abd", -1},
+        {"a_b", "A-B", 1},          // punctuation by its code
+        {"Gol [", "GOL Z", -1},     // "[" comes before the letters, which fold to lower case
+        {"CAMINHÃO", "caminhao", 1},// an ASCII run first, then the accent decides
+        {"caminhãO", "CAMINHÃo", 0},
+        {"caminhão", "caminhb", -1},// the base letter before the accent
+        {"ábc", "ABD", -1},         // the accent only breaks a tie that the letters leave
+        {"abcé", "abc", 1},         // a longer text after an equal ASCII run
+        {"Ñandu", "nandu", 1},
+        {"€", "$", 1},
+        {"😀", "€", 1},             // four bytes in UTF-8, a surrogate pair in UTF-16
     };
+    TestDb db{QString()};
     for (const Case &c : cases) {
         const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
         EXPECT_EQ(sign(compareCiAs(a, b)), c.expected) << c.a << " vs " << c.b;
         EXPECT_EQ(sign(compareCiAs(b, a)), -c.expected) << c.b << " vs " << c.a;
+        const char *sql = "select case when ? = ? collate CI_AS then 0 when ? < ? collate CI_AS then -1 else 1 end";
+        EXPECT_EQ(db.value(sql, {a, b, a, b}).toInt(), c.expected) << "SQLite: " << c.a << " vs " << c.b;
+        EXPECT_EQ(db.value(sql, {b, a, b, a}).toInt(), -c.expected) << "SQLite: " << c.b << " vs " << c.a;
     }
+}
+
+TEST(CiAs, BrokenUtf8IsReadWithinItsBytes)
+{
+    // Bytes that start no valid sequence stand for themselves; a sequence cut at the end of the
+    // value is never read past.
+    TestDb db{QString()};
+    const char *sql = "select case when %1 = %2 collate CI_AS then 0 when %1 < %2 collate CI_AS then -1 else 1 end";
+    struct Case {
+        const char *a, *b;
+        int expected;
+    };
+    const Case cases[] = {
+        {"cast(x'616263E282' as text)", "cast(x'616263E282' as text)", 0},
+        {"cast(x'616263E282' as text)", "'abc'", 1},
+        {"cast(x'414243E2' as text)", "cast(x'616263E2' as text)", 0},
+        {"cast(x'61FF62' as text)", "cast(x'41FF42' as text)", 0},
+        {"cast(x'61FF' as text)", "'az'", -1},  // the lone byte reads as ÿ, a y
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(db.value(QString::fromLatin1(sql).arg(QLatin1String(c.a), QLatin1String(c.b))).toInt(), c.expected)
+            << c.a << " vs " << c.b;
+    EXPECT_EQ(db.value("select cast(x'616263E282' as text) like 'ABC%'").toInt(), 1);
+    EXPECT_EQ(db.value("select cast(x'6162E2' as text) like '%_b_'").toInt(), 1);
 }
 
 TEST(CiAs, EqualityOrderingAndUniquenessOnAFile)

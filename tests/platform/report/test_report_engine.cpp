@@ -560,16 +560,25 @@ TEST_F(Engine, SqlAndDataSetPipelinesReadAmountsExactly)
     SqlPipeline sql("DBPAbast");
     ASSERT_TRUE(sql.open(db.connection().database(), "select GRUPO, VALTOT, TXT, QTD from ABAST where QTD >= ? order by QTD", {1}));
     sql.setAmountFields({"TXT"});
-    ASSERT_EQ(sql.rowCount(), 3);
-    EXPECT_EQ(sql.value(0, sql.column("TXT")).value<Currency>(), Currency::fromRaw(12345678901234567));
+    ASSERT_TRUE(sql.first());
+    EXPECT_EQ(sql.value("TXT").value<Currency>(), Currency::fromRaw(12345678901234567));
     EXPECT_EQ(sql.currency("VALTOT"), Currency::fromRaw(1000));
-    EXPECT_EQ(sql.value(0, sql.column("QTD")).toLongLong(), 1);
+    EXPECT_EQ(sql.value("QTD").toLongLong(), 1);
     EXPECT_EQ(sql.value("NAO_EXISTE"), QVariant());
+    int rows = 1;
+    while (sql.next())
+        ++rows;
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(sql.value("QTD").toLongLong(), 3);   // past the end the last row stays current
+    // From the start again: the statement runs again, with its value.
+    ASSERT_TRUE(sql.first());
+    EXPECT_EQ(sql.value("QTD").toLongLong(), 1);
+    EXPECT_EQ(sql.value("TXT").value<Currency>(), Currency::fromRaw(12345678901234567));
     EXPECT_FALSE(sql.open(db.connection().database(), "select * from NAO_EXISTE"));
     EXPECT_FALSE(sql.errorString().isEmpty());
     EXPECT_TRUE(sql.isEmpty());
 
-    // The program's own data sets: read once per opening, kept for further outputs.
+    // The program's own data sets: read from their first row for every output.
     db::Query q(db.connection());
     q.setSql("select GRUPO, VALTOT, TXT from ABAST order by QTD");
     q.open();
@@ -580,7 +589,7 @@ TEST_F(Engine, SqlAndDataSetPipelinesReadAmountsExactly)
         {"type":"calc","name":"t","calc":"sum","field":"TXT","format":"#,##0.0000","left":40,"width":40,"height":4}]}}]})");
     rep->addPipeline(pipe);
     EXPECT_EQ(texts(rep->layout()), (QStringList{"0,30", "1.234.567.890.123,4568", "0,30", "-5,0000"}));
-    EXPECT_EQ(texts(rep->layout()).size(), 4);  // again, from the rows already read
+    EXPECT_EQ(texts(rep->layout()).size(), 4);  // again: the statement runs again
     q.setSql("select GRUPO, VALTOT, TXT from ABAST where GRUPO = 'B'");
     q.open();
     EXPECT_EQ(texts(rep->layout()), (QStringList{"0,30", "-5,0000"}));
@@ -770,6 +779,189 @@ TEST_F(Engine, PrintsToANamedPrinter)
     const QString text = pdfText(dir.filePath("job.pdf"));
     EXPECT_TRUE(text.contains("Relatório de Abastecimento")) << qPrintable(text.left(300));
     EXPECT_TRUE(text.contains("2.145,83"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading the data: forward, row by row, once per pass
+
+// Rows made as they are read, counting the reads: the report can only walk them forward.
+class CountingPipeline : public DataPipeline {
+public:
+    CountingPipeline(const QString &name, int rows) : DataPipeline(name), m_rows(rows) {}
+    int firstReads = 0;
+    int nextReads = 0;
+
+protected:
+    bool readFirst(QVariantList &row) override
+    {
+        ++firstReads;
+        setFields({"N", "G"});
+        m_at = 0;
+        return give(row);
+    }
+    bool readNext(QVariantList &row) override
+    {
+        ++nextReads;
+        return give(row);
+    }
+
+private:
+    bool give(QVariantList &row)
+    {
+        if (m_at >= m_rows)
+            return false;
+        ++m_at;
+        row = {qlonglong(m_at), QStringLiteral("G%1").arg((m_at - 1) / 50)};
+        return true;
+    }
+    int m_rows;
+    int m_at = 0;
+};
+
+// Groups of 50 rows whose footers print the group's last row and its count; the page footer
+// shows the page number, with or without the page count.
+QString countingTemplate(const char *pageValue)
+{
+    return QStringLiteral(R"({"name":"contagem","dataPipeline":"P",
+      "groups":[{"name":"g","field":"G",
+        "header":{"height":5,"components":[{"type":"dbText","name":"h","field":"G","left":0,"width":30,"height":4}]},
+        "footer":{"height":5,"components":[
+          {"type":"dbText","name":"u","field":"N","format":"último 0","left":0,"width":40,"height":4},
+          {"type":"calc","name":"q","calc":"count","format":"linhas 0","left":50,"width":40,"height":4}]}}],
+      "detail":{"height":5,"components":[{"type":"dbText","name":"d","field":"N","left":10,"width":20,"height":4}]},
+      "pageFooter":{"height":6,"components":[
+        {"type":"system","name":"p","value":"%1","left":100,"width":60,"height":5}]}})")
+        .arg(QLatin1String(pageValue));
+}
+
+TEST_F(Engine, DataIsReadForwardOncePerPass)
+{
+    // A PDF that shows "page N of M" counts its pages in a first pass over the data; without the
+    // count, and for the outputs laid out whole, the data is read once.
+    struct Case {
+        const char *name;
+        const char *pageValue;
+        bool pdf;
+        int passes;
+    };
+    const Case cases[] = {
+        {"PDF with page N of M", "pageNofM", true, 2},
+        {"PDF with the page number only", "pageNumber", true, 1},
+        {"whole document (preview, spreadsheet, RTF)", "pageNofM", false, 1},
+    };
+    const int rows = 300;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rep = fromJson(countingTemplate(c.pageValue));
+        auto data = std::make_shared<CountingPipeline>("P", rows);
+        rep->addPipeline(data);
+        QString text;
+        int pages = 0;
+        if (c.pdf) {
+            text = pdf(*rep, QStringLiteral("contagem.pdf"));
+            pages = pdfPages(dir.filePath("contagem.pdf"));
+        } else {
+            const Document doc = rep->layout();
+            text = texts(doc).join('\n');
+            pages = static_cast<int>(doc.pages.size());
+        }
+        EXPECT_EQ(data->firstReads, c.passes);
+        EXPECT_EQ(data->nextReads, c.passes * rows);   // each pass to the end, and no further
+        ASSERT_GT(pages, 3);
+        // Each footer prints the last row of its group, not the row that closed it.
+        for (int g = 1; g <= rows / 50; ++g)
+            EXPECT_TRUE(text.contains(QStringLiteral("último %1").arg(g * 50))) << g;
+        EXPECT_EQ(text.count("linhas 50"), rows / 50);
+        if (QLatin1String(c.pageValue) == QLatin1String("pageNofM")) {
+            EXPECT_TRUE(text.contains(QStringLiteral("Página %1 de %1").arg(pages))) << pages;
+        }
+        EXPECT_TRUE(rep->warnings().isEmpty()) << qPrintable(rep->warnings().join('\n'));
+    }
+}
+
+TEST_F(Engine, DataChangedBetweenTheCountAndTheOutputIsReported)
+{
+    // The count comes from a first pass over the data; rows another workstation adds before the
+    // second pass make the page count wrong, and the report says so.
+    TestDb db{QString()};
+    db.exec("create table L (N integer)");
+    db.exec("with recursive S(I) as (select 1 union all select I + 1 from S where I < 100) insert into L select I from S");
+    auto rep = fromJson(R"({"name":"mudou","dataPipeline":"P",
+      "detail":{"height":5,"components":[{"type":"dbText","name":"d","field":"N","left":0,"width":20,"height":4}]},
+      "pageFooter":{"height":6,"components":[{"type":"system","name":"p","value":"pageNofM","left":100,"width":60,"height":5}]},
+      "summary":{"name":"fim","height":5,"components":[{"type":"label","name":"f","text":"fim","left":0,"width":20,"height":4}]}})");
+    auto pipe = std::make_shared<SqlPipeline>("P");
+    ASSERT_TRUE(pipe->open(db.connection().database(), "select N from L order by N"));
+    rep->addPipeline(pipe);
+    int summaries = 0;
+    rep->setBeforePrint("fim", [&] {
+        if (++summaries == 1)
+            db.exec("with recursive S(I) as (select 101 union all select I + 1 from S where I < 400) insert into L select I from S");
+    });
+    const QString text = pdf(*rep, "mudou.pdf");
+    EXPECT_TRUE(text.contains("400"));   // the second pass read the new rows
+    EXPECT_TRUE(rep->warnings().join('\n').contains("total de páginas")) << qPrintable(rep->warnings().join('\n'));
+    // Unchanged data: no warning, and the count is right.
+    pdf(*rep, "igual.pdf");
+    EXPECT_TRUE(rep->warnings().isEmpty()) << qPrintable(rep->warnings().join('\n'));
+    const int pages = pdfPages(dir.filePath("igual.pdf"));
+    EXPECT_TRUE(pdfText(dir.filePath("igual.pdf")).contains(QStringLiteral("Página %1 de %1").arg(pages)));
+}
+
+TEST_F(Engine, PrintDialogOffersTheCountedPagesAndOnlyTheChosenOnesPrint)
+{
+    if (QPrinterInfo::printerInfo("frota-test-raw").isNull())
+        GTEST_SKIP() << "no CUPS test queue (scripts/start-test-services.sh)";
+    std::vector<FuelRow> rows;
+    for (int i = 0; i < 260; ++i)
+        rows.push_back({i + 1, "2024-01-10", "Fornecedor", "AAA-0000 - Carro", "Boleto", i < 200 ? "DIESEL" : "GASOLINA",
+                        "10.000", "5.000", "50.00", "1000.00", "10.0"});
+    struct Restore {
+        ~Restore() { setReportWindows({}); }
+    } restore;
+    int offered = -1;
+    bool cancel = false;
+    ReportWindows windows;
+    windows.printDialog = [&](QPrinter &printer, int pageCount, bool, QWidget *) {
+        offered = pageCount;
+        if (cancel)
+            return false;
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        return true;
+    };
+    setReportWindows(windows);
+
+    auto rep = fuelReport(rows);
+    const int whole = static_cast<int>(rep->layout().pages.size());
+    ASSERT_GT(whole, 3);
+    const QString title = QStringLiteral("Frota %1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    rep->model().title = title;
+    rep->setPrinterName("frota-test-raw");
+    rep->setShowPrintDialog(true);
+    rep->setDeviceType(DeviceType::Printer);
+    ASSERT_TRUE(rep->print()) << qPrintable(rep->errorString());
+    EXPECT_EQ(offered, whole);
+    // The pages after the range are not laid out, which is no change of the data.
+    EXPECT_TRUE(rep->warnings().isEmpty()) << qPrintable(rep->warnings().join('\n'));
+    const QByteArray job = capturedJob("frota-test-raw", title);
+    ASSERT_FALSE(job.isEmpty());
+    QFile f(dir.filePath("paginas.pdf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(job);
+    f.close();
+    EXPECT_EQ(pdfPages(dir.filePath("paginas.pdf")), 2);
+    const QStringList pageTexts = pdfText(dir.filePath("paginas.pdf")).split(QLatin1Char('\f'));
+    ASSERT_GE(pageTexts.size(), 2);
+    EXPECT_TRUE(pageTexts.at(0).contains(QStringLiteral("Página 2 de %1").arg(whole)));
+    EXPECT_TRUE(pageTexts.at(1).contains(QStringLiteral("Página 3 de %1").arg(whole)));
+
+    // Cancelled: nothing printed, and no error to show.
+    cancel = true;
+    offered = -1;
+    EXPECT_FALSE(rep->print());
+    EXPECT_EQ(offered, whole);
+    EXPECT_TRUE(rep->errorString().isEmpty()) << qPrintable(rep->errorString());
 }
 
 } // namespace

@@ -124,6 +124,40 @@ TEST_F(ReportOutputs, LongReportNumbersEveryPageWithTheCountAndRepeatsCaptions)
     EXPECT_TRUE(pdfText(path("long.pdf")).contains("13.000,00"));
 }
 
+TEST_F(ReportOutputs, PdfWrittenPageByPageReadsAsTheWholeDocument)
+{
+    // The export writes each page as it is laid out, after counting the pages; the document laid
+    // out whole and written at once must read the same. The first group's size moves its footer
+    // and the next group's header to the foot of a page: with 52 rows the header goes on to the
+    // next page with its first row, with 55 and 56 the footer takes its group's last row along.
+    for (const int diesel : {90, 52, 55, 56}) {
+        SCOPED_TRACE(diesel);
+        std::vector<FuelRow> rows;
+        for (int i = 0; i < diesel + 170; ++i)
+            rows.push_back({i + 1, QStringLiteral("2024-01-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                            QStringLiteral("Fornecedor %1").arg(i % 7),
+                            i % 11 ? "AAA-0000 - Carro" : "BRA2E19 - Gol 1.0 entregas urbanas e rurais da filial",
+                            i % 3 ? "Boleto" : "Pix", i < diesel ? "DIESEL" : (i < diesel + 110 ? "ETANOL" : "GASOLINA"),
+                            QStringLiteral("%1.500").arg(10 + i % 9), "5.000", QStringLiteral("%1.25").arg(50 + i),
+                            "1000.00", "10.0"});
+        auto rep = fuelReport(rows);
+        rep->setPrintDateTime(QDateTime(QDate(2024, 4, 2), QTime(9, 30, 15)));
+        ASSERT_TRUE(rep->exportPdf(path("paginas.pdf"))) << qPrintable(rep->errorString());
+        EXPECT_TRUE(rep->warnings().isEmpty()) << qPrintable(rep->warnings().join('\n'));
+        const Document whole = rep->layout();
+        QFile file(path("inteiro.pdf"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QString error;
+        ASSERT_TRUE(writePdf(whole, file, &error)) << qPrintable(error);
+        file.close();
+        ASSERT_GT(whole.pages.size(), 3u);
+        EXPECT_EQ(pdfPages(path("paginas.pdf")), static_cast<int>(whole.pages.size()));
+        const QString text = pdfText(path("paginas.pdf"));
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_EQ(text, pdfText(path("inteiro.pdf")));
+    }
+}
+
 TEST_F(ReportOutputs, SpreadsheetHasOneTypedRowPerPrintedLine)
 {
     auto rep = fuelReport();

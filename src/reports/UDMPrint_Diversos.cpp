@@ -1,0 +1,146 @@
+// The serial-number list of a sale, the purchased products by quantity and value, the 76 mm
+// summary of the day's sales and the paint production orders. The data come from
+// reports/diversos; here the inputs are checked, the templates filled and the print sequences
+// run.
+
+#include "reports/UDMPrint.h"
+
+#include "Padrao/ContextoLogin.h"
+#include "core/Formats.h"
+#include "platform/db/DbError.h"
+#include "platform/report/DataPipeline.h"
+#include "platform/report/Report.h"
+#include "platform/ui/UiServices.h"
+#include "reports/Modelos.h"
+
+namespace {
+
+using frota::db::DbError;
+using frota::report::MemoryPipeline;
+using frota::report::Report;
+
+std::unique_ptr<Report> modelo(const QString &arquivo)
+{
+    QString erro;
+    auto r = CarregarModelo(arquivo, &erro);
+    if (!r)
+        throw DbError(erro);
+    return r;
+}
+
+void texto(Report &r, const char *componente, const QString &valor)
+{
+    if (frota::report::Component *c = r.component(QLatin1String(componente)))
+        c->setText(valor);
+}
+
+int codigo(const QString &texto, const QString &nome)
+{
+    return frota::caixa::lerCodigo(texto, nome);
+}
+
+} // namespace
+
+void TDMPrint::RelListNroSerie()
+{
+    executarVenda([this] {
+        // The sale header (DBPVenda) and the company (DBPiEmpresa) of the sale documents.
+        AbrirtabelasVenda();
+        Diversos.AbrirListaNroSerie(empresaVenda(), pedidoVenda());
+        auto rel = modelo(QStringLiteral("lista_nro_serie.json"));
+        rel->addPipeline(ADOQVendas.pipeline(QStringLiteral("DBPVenda")));
+        rel->addPipeline(ppDBPiEmpresa);
+        rel->addPipeline(Diversos.ppDBPProduto_ListV);
+        ImprimirRelatorio(*rel, {}, false);
+    });
+}
+
+void TDMPrint::RelProdutoCompQuantVal()
+{
+    try {
+        ADOCRelatorio.setDisconnected();
+        Diversos.AbrirProdutosComprados(FiltroRelatorio);
+        if (Diversos.ADOQProdutosCompradoQV.isEmpty()) {
+            ADOCRelatorio.setDisconnected();
+            frota::ui::services().message(nullptr,
+                                          QStringLiteral("Nenhum registro encontrado para o relatório de produtos comprados!"),
+                                          frota::ui::MsgIcon::Information);
+            return;
+        }
+        auto rel = modelo(QStringLiteral("produtos_comprados.json"));
+        ImprimirRelatorio(*rel, [&] {
+            rel->addPipeline(Diversos.ppDBPProdutosCompradoQV);
+            texto(*rel, "ppLabel1232", NomeFantasia);
+            texto(*rel, "ppLabel1233", QString::number(NumeroRelCompras));
+        }, false);
+    } catch (...) {
+        ADOCRelatorio.setDisconnected();
+        frota::ui::services().message(nullptr, QStringLiteral("Problema na impressão do relatório de produtos comprados!"),
+                                      frota::ui::MsgIcon::Information);
+    }
+}
+
+void TDMPrint::ResumoVendas()
+{
+    const int empresa = codigo(CodEmpresaRelatorio, QStringLiteral("Código da empresa do relatório"));
+    CarregarImpressorasDelivery();
+    auto ticket = modelo(QStringLiteral("resumo_vendas.json"));
+    ImprimirTicket(*ticket, 1, [&] {
+        Diversos.AbrirResumoVendas(empresa, CodUsuario);
+        if (!ImpressoraRelCaixa.isEmpty())
+            ticket->setPrinterName(ImpressoraRelCaixa);
+        else if (!ImpressoraCaixa.isEmpty())
+            ticket->setPrinterName(ImpressoraCaixa);
+        ticket->addPipeline(Diversos.DBDVendasDia);
+        ticket->addPipeline(Diversos.DBDVendaTotFormaPag);
+        ticket->addPipeline(Diversos.DBDVendaTotTipo);
+        ticket->addPipeline(Diversos.DBDVendaTotHora);
+    });
+}
+
+void TDMPrint::TintometriaFormula()
+{
+    const int empresa = codigo(CodEmpresaRelatorio, QStringLiteral("Código da empresa do relatório"));
+    const int pedido = codigo(CodPedido, QStringLiteral("Número da venda"));
+    ADOCRelatorio.setDisconnected();
+    OcultarNomeCor = QStringLiteral("S");
+    AbrirEmpresa(empresa);
+    const auto empresaTicket = frxDBDEmpresa;
+    Diversos.AbrirFormulas(empresa, pedido);
+
+    // The formula rows, read before the first order is printed (each print sets the report
+    // connection disconnected).
+    frota::db::MemoryDataSet &formulas = Diversos.ADOQTintoMetriaFormula;
+    const QStringList campos = formulas.fieldNames();
+    std::vector<QVariantList> linhas;
+    for (; !formulas.eof(); formulas.next())
+        linhas.push_back(formulas.currentRow());
+
+    for (const QVariantList &linha : linhas) {
+        auto formula = std::make_shared<MemoryPipeline>(QStringLiteral("DBDTintoMetriaFormula"), campos);
+        formula->addRow(linha);
+        const auto campo = [&](const char *nome) { return formula->text(QLatin1String(nome)); };
+
+        TextoMemo = campo("dec_marca") + QLatin1Char(' ') + campo("FORM_VOLUME") + QStringLiteral(" Lt ") + campo("des_cor")
+                    + QStringLiteral(" - ") + campo("FORM_CON_DIL");
+        auto ticket = modelo(QStringLiteral("formula_tintas.json"));
+        texto(*ticket, "Memo7", TextoMemo);
+
+        ImprimirTicket(*ticket, 1, [&] {
+            Diversos.AbrirProdutosFormula(empresa, pedido, formula->value(QStringLiteral("ITEM")).toInt());
+            TextoMemo = campo("FORM_CON_DIL");
+            const std::pair<const char *, const char *> detalhes[] = {
+                {"Código Universal ", "cod_unid"}, {"Veiculo ", "veiculo"}, {"Sistema ", "sistema"},
+                {"Pais ", "pais"},                 {"Variante ", "variante"}, {"Origem ", "origem"},
+                {"Utilização ", "utilizacao"},
+            };
+            for (const auto &[rotulo, nome] : detalhes)
+                if (!campo(nome).isEmpty())
+                    TextoMemo += QLatin1Char('\r') + QString::fromUtf8(rotulo) + campo(nome);
+            texto(*ticket, "Memo29", TextoMemo);
+            ticket->addPipeline(formula);
+            ticket->addPipeline(empresaTicket);
+            ticket->addPipeline(Diversos.DBDTintoMetriaProdutos);
+        });
+    }
+}

@@ -1,0 +1,595 @@
+#include "reports/caixa/DadosCaixa.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/ServerObjects.h"
+#include "platform/db/SqliteSupport.h"
+#include "platform/report/DataPipeline.h"
+#include "reports/caixa/ObjetosCaixa.h"
+
+namespace frota::caixa {
+
+namespace {
+
+using frota::Currency;
+using frota::db::Connection;
+using frota::db::DbError;
+using frota::db::MemoryDataSet;
+using frota::db::Query;
+using frota::db::StoredProc;
+using frota::report::DataSetPipeline;
+using frota::report::MemoryPipeline;
+
+QStringList colunas(std::initializer_list<const char *> nomes)
+{
+    QStringList l;
+    for (const char *n : nomes)
+        l << QString::fromLatin1(n);
+    return l;
+}
+
+QVariant dinheiro(Currency c)
+{
+    return QVariant::fromValue(c);
+}
+
+// A sum written in ten-thousandths (SUM(ROUND(x*10000,0))) as the database answers it: an
+// integer, or a whole number as floating or decimal text.
+Currency somaEmDecimos(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return Currency();
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+        return Currency::fromRaw(v.toLongLong());
+    default:
+        break;
+    }
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(d) || std::fabs(d) > 9.0e15)
+        throw DbError(QStringLiteral("Soma de valores do caixa ilegível: \"%1\".").arg(v.toString()));
+    return Currency::fromRaw(std::llround(d));
+}
+
+QString emDecimos(const QString &coluna)
+{
+    return QStringLiteral("ROUND(COALESCE(%1,0)*10000,0)").arg(coluna);
+}
+
+// Text order of the server's collation (case-insensitive).
+bool antes(const QString &a, const QString &b)
+{
+    return frota::db::sqlite::compareCiAs(a, b) < 0;
+}
+
+// The register condition: the entry's operator works on register :CAIXA of the company.
+const QString kCondicaoCaixa = QStringLiteral(
+    " AND EXISTS(SELECT UC.EMPCOD FROM CAIXA_FRENTE_EMPRESA_USUCOD UC"
+    " WHERE UC.CAIXA=:CAIXA AND UC.EMPCOD=:EMP AND UC.USUCOD=C.USUCOD)");
+
+} // namespace
+
+QString FiltroFechamento::condicoes() const
+{
+    QString s = QStringLiteral(" AND C.SITUA='F' AND C.EMPCODIGO=:EMP AND CF.EMPCODIGO=:EMP");
+    if (caixa != 0)
+        s += QStringLiteral(" AND C.CAIXA=:CAIXA");
+    else if (usuario != 0)
+        s += QStringLiteral(" AND C.USUCOD=:USU");
+    return s;
+}
+
+TDadosCaixa::TDadosCaixa(Connection &relatorio)
+    : ADOSPImpCaixa(&relatorio),
+      ADOQCxFormapag(&relatorio),
+      ADOQOcorencia(&relatorio),
+      ADOSPQCaixa(&relatorio),
+      ADOSPQCaixaForP(&relatorio),
+      ADOSPCXTotal(&relatorio),
+      ADOQCaixaLancamentos(&relatorio),
+      ADOQCaixaC(&relatorio),
+      ADOQCaixFPG(&relatorio),
+      ADOQExtratoIndicador(&relatorio),
+      ADOQCaixa(&relatorio),
+      m_relatorio(relatorio)
+{
+    auto pipeline = [](const char *nome, MemoryDataSet &set, const QStringList &valores) {
+        auto p = std::make_shared<DataSetPipeline>(QString::fromLatin1(nome), &set);
+        p->setAmountFields(valores);
+        return p;
+    };
+    const QStringList movimento = colunas({"DEBITO", "CREDITO", "TOTAL"});
+    ppDBPImpCaixa = pipeline("DBPCaixa1", ADOSPImpCaixa, movimento);
+    frxDBDataset1 = pipeline("frxDBDCaixa", ADOSPImpCaixa, movimento);
+    ppDBPForPag = pipeline("DBPForPag", ADOQCxFormapag, colunas({"VALOR"}));
+    frxDBDForPag = pipeline("frxDBDForPag", ADOQCxFormapag, colunas({"VALOR"}));
+    ppDBPOcorencia = pipeline("DBPOcorencia", ADOQOcorencia, colunas({"VALTOT"}));
+    ppDBPQCaixa = pipeline("DBPQCaixa", ADOSPQCaixa, {});
+    ppDBPFormaPag = std::make_shared<MemoryPipeline>(QStringLiteral("DBPQCaixa1"),
+                                                     colunas({"FORMA", "DEBITO", "CREDITO", "TOTAL", "SALDO"}));
+    ppDBPFormaPag->setAmountFields(colunas({"DEBITO", "CREDITO", "TOTAL", "SALDO"}));
+    ppDBPCXTotal = pipeline("DBPCXTotal", ADOSPCXTotal, colunas({"SALINI", "VALDEB", "VALDCRE", "SALTOT"}));
+    ppDBPCaixaLancamentos = pipeline("DBPOcorencia1", ADOQCaixaLancamentos, movimento);
+    frxDBDCaixa = pipeline("DBDCaixa", ADOQCaixaC, {});
+    frxDBDCaixaFormaPag = pipeline("DBDCaixaFormaPag", ADOQCaixFPG, colunas({"VALOR"}));
+    ppDBPExtratoIndicador = pipeline("DBPExtratoIndicador", ADOQExtratoIndicador,
+                                     colunas({"VLR_PRODUTO", "COMISSIND", "COMISSAO", "VLR_COMISSIONADO"}));
+    ppDBPCaixa = pipeline("DBPCaixa", ADOQCaixa, colunas({"VALCRED", "VALDEBI"}));
+}
+
+TDadosCaixa::~TDadosCaixa() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Movement of a period
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Runs a movement procedure with the five filter parameters (and the in-out name and message
+// when it has them) and copies its rows.
+TDadosCaixa::Operador executar(Connection &c, const char *procedimento, const FiltroCaixa &f, MemoryDataSet &destino,
+                               bool comSaidas)
+{
+    StoredProc sp(c, QString::fromLatin1(procedimento));
+    sp.setParameter(QStringLiteral("@EMP"), f.empresa);
+    sp.setParameter(QStringLiteral("@USU"), f.usuario);
+    sp.setParameter(QStringLiteral("@SIT"), f.situacao);
+    sp.setParameter(QStringLiteral("@DT1"), f.textoDataInicial());
+    sp.setParameter(QStringLiteral("@DT2"), f.textoDataFinal());
+    if (comSaidas) {
+        sp.setParameter(QStringLiteral("@NOM"), QString(), frota::db::ParamDirection::InputOutput);
+        sp.setParameter(QStringLiteral("@MEN"), QString(), frota::db::ParamDirection::InputOutput);
+        sp.setOutputsAfterRows(true);
+    }
+    sp.open();
+    destino.loadFrom(sp);
+    TDadosCaixa::Operador o;
+    if (comSaidas) {
+        o.nome = sp.parameter(QStringLiteral("@NOM")).asString();
+        o.mensagem = sp.parameter(QStringLiteral("@MEN")).asString();
+    }
+    return o;
+}
+
+} // namespace
+
+TDadosCaixa::Operador TDadosCaixa::AbrirMovimento(const FiltroCaixa &f, const QString &tipo)
+{
+    Operador operador;
+    if (tipo == QLatin1String("G")) {
+        operador = executar(m_relatorio, SpMovimentacao, f, ADOSPImpCaixa, true);
+
+        const frota::db::Dialect dialeto = m_relatorio.dialect();
+        Query q(m_relatorio);
+        q.add(QStringLiteral("SELECT FORMPAG,FORMPAGTIPO,")
+              + dialeto.function(QLatin1String(FnSaldoFormaPagamento),
+                                 {QStringLiteral(":EMP"), QStringLiteral(":USU"), QStringLiteral("FORMPAG"),
+                                  QStringLiteral(":SIT"), QStringLiteral(":DT1"), QStringLiteral(":DT2")})
+              + QStringLiteral(" AS VALOR FROM FORMA_PAGTO"));
+        q.add(QStringLiteral("WHERE EXISTS(SELECT C.CAIDAT FROM CAIXA_FRENTE C,CAIXA_FRENTE_FORPAG CF"
+                             " WHERE CF.CAICOD=C.CAICOD AND CF.EMPCODIGO=C.EMPCODIGO AND C.EMPCODIGO=:EMP"
+                             " AND CF.FORPAG=FORMPAG"));
+        if (f.caixa != 0)
+            q.add(kCondicaoCaixa);
+        else if (!f.todosUsuarios())
+            q.add(QStringLiteral(" AND C.USUCOD=:USU"));
+        if (f.dataInicial)
+            q.add(QStringLiteral(" AND C.CAIDAT>=:DIA1"));
+        if (f.dataFinal)
+            q.add(QStringLiteral(" AND C.CAIDAT<:DIA2"));
+        if (!f.todasSituacoes())
+            q.add(QStringLiteral(" AND C.SITUA=:SIT"));
+        q.add(QStringLiteral(") ORDER BY FORMPAGTIPO"));
+        q.bind(QStringLiteral("EMP"), f.empresa);
+        q.bind(QStringLiteral("USU"), f.usuario);
+        q.bind(QStringLiteral("SIT"), f.situacao);
+        q.bind(QStringLiteral("DT1"), f.textoDataInicial());
+        q.bind(QStringLiteral("DT2"), f.textoDataFinal());
+        q.bind(QStringLiteral("CAIXA"), f.caixa);
+        if (f.dataInicial)
+            q.bind(QStringLiteral("DIA1"), *f.dataInicial);
+        if (auto limite = f.limiteFinal())
+            q.bind(QStringLiteral("DIA2"), *limite);
+        q.open();
+        ADOQCxFormapag.loadFrom(q);
+    } else {
+        operador = executar(m_relatorio, SpMovimentacaoGeral, f, ADOSPQCaixa, true);
+        executar(m_relatorio, SpMovimentacaoGeralTotal, f, ADOSPCXTotal, false);
+    }
+    AbrirOcorrencias(f);
+    return operador;
+}
+
+void TDadosCaixa::AbrirOcorrencias(const FiltroCaixa &f)
+{
+    Query q(m_relatorio);
+    q.add(QStringLiteral("SELECT CAICOD,CAIDAT,CAIDOC,VALTOT,HISTORICO FROM CAIXA_FRENTE_OCORECIA C"
+                         " WHERE SITUA='A' AND EMPCODIGO=:EMP"));
+    if (f.caixa != 0)
+        q.add(kCondicaoCaixa);
+    else if (!f.todosUsuarios())
+        q.add(QStringLiteral(" AND USUCOD=:USU"));
+    q.add(QStringLiteral("ORDER BY CAIDAT,CAICOD"));
+    q.bind(QStringLiteral("EMP"), f.empresa);
+    q.bind(QStringLiteral("USU"), f.usuario);
+    q.bind(QStringLiteral("CAIXA"), f.caixa);
+    q.open();
+    ADOQOcorencia.loadFrom(q);
+}
+
+void TDadosCaixa::AbrirFormasLancamento(int empresa, int lancamento, const FiltroCaixa &f)
+{
+    StoredProc sp(m_relatorio, QLatin1String(SpMovimentacaoGeralForPag));
+    sp.setParameter(QStringLiteral("@EMP"), empresa);
+    sp.setParameter(QStringLiteral("@COD"), lancamento);
+    sp.setParameter(QStringLiteral("@USU"), f.usuario);
+    sp.setParameter(QStringLiteral("@SIT"), f.situacao);
+    sp.setParameter(QStringLiteral("@DT1"), f.textoDataInicial());
+    sp.open();
+    ADOSPQCaixaForP.loadFrom(sp);
+}
+
+SaldosLancamentos TDadosCaixa::CalcularSaldosLancamentos(const FiltroCaixa &f)
+{
+    SaldosLancamentos s;
+    DataSetPipeline &entradas = *ppDBPQCaixa;
+    const int colEmp = entradas.column(QStringLiteral("EMP"));
+    const int colCod = entradas.column(QStringLiteral("CODIDO"));
+    // The entries are read forward once; the report reads them again from the first.
+    for (bool ha = entradas.first(); ha; ha = entradas.next()) {
+        const int empresa = int(frota::db::Field(QString(), entradas.valueAt(colEmp)).asInteger());
+        const int codigo = int(frota::db::Field(QString(), entradas.valueAt(colCod)).asInteger());
+        AbrirFormasLancamento(empresa, codigo, f);
+        std::vector<FormaLancamento> formas;
+        for (; !ADOSPQCaixaForP.eof(); ADOSPQCaixaForP.next()) {
+            FormaLancamento fl;
+            fl.forma = ADOSPQCaixaForP.asString(QStringLiteral("FORMA"));
+            fl.debito = ADOSPQCaixaForP.asCurrency(QStringLiteral("DEBITO"));
+            fl.credito = ADOSPQCaixaForP.asCurrency(QStringLiteral("CREDITO"));
+            fl.total = ADOSPQCaixaForP.asCurrency(QStringLiteral("TOTAL"));
+            s.total += fl.total;
+            s.debito += fl.debito;
+            s.credito += fl.credito;
+            fl.saldo = s.total;
+            formas.push_back(std::move(fl));
+        }
+        s.porLancamento.push_back(std::move(formas));
+    }
+    entradas.restart();
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// One closing
+// ---------------------------------------------------------------------------------------------
+
+void TDadosCaixa::AbrirFechamento(const FiltroFechamento &f)
+{
+    const QString condicoes = f.condicoes();
+    auto valores = [&](Query &q) {
+        q.bind(QStringLiteral("EMP"), f.empresa);
+        q.bind(QStringLiteral("USU"), f.usuario);
+        q.bind(QStringLiteral("CAIXA"), f.caixa);
+        q.bind(QStringLiteral("CODFEC"), f.fechamento);
+    };
+    const QString juncao = QStringLiteral(
+        " FROM CAIXA_FRENTE C"
+        " JOIN CAIXA_FRENTE_FORPAG CF ON CF.CAICOD=C.CAICOD AND CF.EMPCODIGO=C.EMPCODIGO"
+        " JOIN FORMA_PAGTO F ON F.FORMPAG=CF.FORPAG");
+    const QString saldo = QStringLiteral("SUM(") + emDecimos(QStringLiteral("CF.VALCRED")) + QStringLiteral(")-SUM(")
+                          + emDecimos(QStringLiteral("CF.VALDEBI")) + QStringLiteral(") AS SALDO");
+
+    // The forms of TIPO 'A' carry their balance from one closing to the next: per form, what the
+    // earlier closings leave and what this one leaves, in one pass over the form's rows.
+    struct Anterior {
+        int forma;
+        QString descricao;
+        Currency valor;
+    };
+    std::vector<Anterior> anteriores;
+    std::vector<QVariantList> formas;
+    {
+        std::vector<std::pair<int, QString>> acumulam;
+        Query tipos(m_relatorio);
+        tipos.add(QStringLiteral("SELECT FORMPAG,FORMPAGTIPO FROM FORMA_PAGTO WHERE TIPO='A' ORDER BY FORMPAG"));
+        tipos.open();
+        for (; !tipos.eof(); tipos.next())
+            acumulam.emplace_back(tipos.asInteger(QStringLiteral("FORMPAG")), tipos.asString(QStringLiteral("FORMPAGTIPO")));
+        const QString movimento = emDecimos(QStringLiteral("CF.VALCRED")) + QLatin1Char('-') + emDecimos(QStringLiteral("CF.VALDEBI"));
+        for (const auto &[forma, descricao] : acumulam) {
+            Query q(m_relatorio);
+            q.add(QStringLiteral("SELECT SUM(CASE WHEN COALESCE(C.CODFECH,0)<:CODFEC THEN ") + movimento
+                  + QStringLiteral(" ELSE 0 END) AS ANTES,SUM(") + movimento + QStringLiteral(") AS ATE"));
+            q.add(QStringLiteral(" FROM CAIXA_FRENTE_FORPAG CF JOIN CAIXA_FRENTE C ON C.CAICOD=CF.CAICOD AND C.EMPCODIGO=CF.EMPCODIGO"));
+            q.add(QStringLiteral(" WHERE CF.FORPAG=:FOR AND COALESCE(C.CODFECH,0)<=:CODFEC") + condicoes);
+            valores(q);
+            q.bind(QStringLiteral("FOR"), forma);
+            q.open();
+            const Currency antes = somaEmDecimos(q.field(QStringLiteral("ANTES")).value());
+            const Currency ate = somaEmDecimos(q.field(QStringLiteral("ATE")).value());
+            if (!antes.isZero())
+                anteriores.push_back({forma, descricao, antes});
+            if (!ate.isZero())
+                formas.push_back({forma, descricao, dinheiro(ate)});
+        }
+    }
+
+    std::vector<QVariantList> linhas;
+    for (const Anterior &a : anteriores) {
+        const Currency zero;
+        linhas.push_back({0, a.forma, a.descricao, QVariant(), QVariant(), QStringLiteral("SALDO ANTERIOR"),
+                          QStringLiteral("SALDO ANTERIOR"), dinheiro(a.valor < zero ? -a.valor : zero),
+                          dinheiro(a.valor > zero ? a.valor : zero), dinheiro(a.valor), QVariant(), QVariant()});
+    }
+    {
+        Query q(m_relatorio);
+        q.add(QStringLiteral("SELECT C.CAICOD,F.FORMPAGTIPO,C.CAIDAT,C.CAIDOC,C.CAITIP,CF.QPAR,C.HISTORICO,"
+                             "CF.VALDEBI,CF.VALCRED,U.USUARIO,C.SITUA FROM CAIXA_FRENTE C"
+                             " LEFT JOIN CAIXA_FRENTE_FORPAG CF ON CF.CAICOD=C.CAICOD AND CF.EMPCODIGO=C.EMPCODIGO"
+                             " LEFT JOIN FORMA_PAGTO F ON F.FORMPAG=CF.FORPAG"
+                             " LEFT JOIN USUARIO U ON U.USUCOD=C.USUCOD"));
+        q.add(QStringLiteral(" WHERE C.CODFECH=:CODFEC") + condicoes);
+        valores(q);
+        q.open();
+        for (; !q.eof(); q.next()) {
+            const int parcelas = q.asInteger(QStringLiteral("QPAR"));
+            QString historico = q.asString(QStringLiteral("HISTORICO"));
+            if (parcelas > 0)
+                historico = QStringLiteral("(Parcelado em %1X) - ").arg(parcelas) + historico;
+            const Currency debito = q.asCurrency(QStringLiteral("VALDEBI"));
+            const Currency credito = q.asCurrency(QStringLiteral("VALCRED"));
+            const QVariant dat = q.isNull(QStringLiteral("CAIDAT")) ? QVariant() : QVariant(q.asDateTime(QStringLiteral("CAIDAT")));
+            linhas.push_back({2, q.asInteger(QStringLiteral("CAICOD")), q.asString(QStringLiteral("FORMPAGTIPO")), dat,
+                              q.asString(QStringLiteral("CAIDOC")), q.asString(QStringLiteral("CAITIP")), historico,
+                              dinheiro(debito), dinheiro(credito), dinheiro(credito - debito),
+                              q.asString(QStringLiteral("USUARIO")), q.asString(QStringLiteral("SITUA"))});
+        }
+    }
+    // By form, the earlier balance first (it has no date), then by date.
+    std::stable_sort(linhas.begin(), linhas.end(), [](const QVariantList &a, const QVariantList &b) {
+        const QString fa = a.at(2).toString();
+        const QString fb = b.at(2).toString();
+        if (antes(fa, fb))
+            return true;
+        if (antes(fb, fa))
+            return false;
+        const bool semDataA = a.at(3).isNull();
+        const bool semDataB = b.at(3).isNull();
+        if (semDataA != semDataB)
+            return semDataA;
+        return a.at(3).toDateTime() < b.at(3).toDateTime();
+    });
+    ADOQCaixaLancamentos.load(colunas({"SEQ", "CODIGO", "FORMA", "DAT", "DOC", "TIPO", "HIST", "DEBITO", "CREDITO",
+                                       "TOTAL", "USUARIO", "SITUA"}),
+                              std::move(linhas));
+
+    // The other forms count this closing only.
+    {
+        Query q(m_relatorio);
+        q.add(QStringLiteral("SELECT CF.FORPAG,MAX(F.FORMPAGTIPO) AS FORMPAGTIPO,") + saldo + juncao);
+        q.add(QStringLiteral(" WHERE C.CODFECH=:CODFEC AND F.TIPO<>'A'") + condicoes + QStringLiteral(" GROUP BY CF.FORPAG"));
+        valores(q);
+        q.open();
+        for (; !q.eof(); q.next()) {
+            const Currency v = somaEmDecimos(q.field(QStringLiteral("SALDO")).value());
+            if (!v.isZero())
+                formas.push_back({q.asInteger(QStringLiteral("FORPAG")), q.asString(QStringLiteral("FORMPAGTIPO")), dinheiro(v)});
+        }
+    }
+    std::stable_sort(formas.begin(), formas.end(),
+                     [](const QVariantList &a, const QVariantList &b) { return antes(a.at(1).toString(), b.at(1).toString()); });
+    ADOQCxFormapag.load(colunas({"FORMPAG", "FORMPAGTIPO", "VALOR"}), std::move(formas));
+
+    // The occurrences this closing settled.
+    Query o(m_relatorio);
+    o.add(QStringLiteral("SELECT CAICOD,CAIDAT,CAIDOC,VALTOT,HISTORICO FROM CAIXA_FRENTE_OCORECIA"
+                         " WHERE EMPCODIGO=:EMP AND CODFECH=:CODFEC ORDER BY CAIDAT,CAICOD"));
+    o.bind(QStringLiteral("EMP"), f.empresa);
+    o.bind(QStringLiteral("CODFEC"), f.fechamento);
+    o.open();
+    ADOQOcorencia.loadFrom(o);
+}
+
+// ---------------------------------------------------------------------------------------------
+// One entry's voucher
+// ---------------------------------------------------------------------------------------------
+
+int TDadosCaixa::AbrirComprovante(int lancamento)
+{
+    Query formas(m_relatorio);
+    formas.add(QStringLiteral("SELECT VALOR,FORMPAGTIPO FROM CAIXA_FRENTE_FORPAG,FORMA_PAGTO"
+                              " WHERE CAICOD=:COD AND FORPAG=FORMPAG ORDER BY FORMPAGTIPO"));
+    formas.bind(QStringLiteral("COD"), lancamento);
+    formas.open();
+    ADOQCaixFPG.loadFrom(formas);
+
+    Query entrada(m_relatorio);
+    entrada.add(QStringLiteral("SELECT CAICOD,CAITIP,CAIDAT,CAIDOC,HISTORICO,USUARIO,CLIENOME,C.EMPCODIGO"
+                               " FROM CAIXA_FRENTE C"
+                               " LEFT JOIN USUARIO U ON U.USUCOD=C.USUCOD"
+                               " LEFT JOIN CLIENTE CL ON CL.CLIECODIGO=C.CLICOD"
+                               " WHERE CAICOD=:COD"));
+    entrada.bind(QStringLiteral("COD"), lancamento);
+    entrada.open();
+    const int empresa = entrada.eof() ? 0 : entrada.asInteger(QStringLiteral("EMPCODIGO"));
+    ADOQCaixaC.loadFrom(entrada);
+    return empresa;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Referral commission statement
+// ---------------------------------------------------------------------------------------------
+
+CabecalhoExtrato TDadosCaixa::AbrirExtrato(int comissao)
+{
+    CabecalhoExtrato c;
+    {
+        Query q(m_relatorio);
+        q.add(QStringLiteral("SELECT CODCOM,DATLAN,USUARIO,CAICOD,CLIECODIGO,CLIENOME,EMPFANTASIA"
+                             " FROM COMISSAO_INDICACAO C"
+                             " LEFT JOIN CLIENTE ON CLIECODIGO=CODVEN"
+                             " LEFT JOIN EMPRESA ON EMPCODIGO=EMPCOD"
+                             " LEFT JOIN USUARIO U ON U.USUCOD=C.USUCOD"
+                             " WHERE CODCOM=:COD"));
+        q.bind(QStringLiteral("COD"), comissao);
+        q.open();
+        if (!q.eof()) {
+            c.encontrado = true;
+            c.empresa = q.asString(QStringLiteral("EMPFANTASIA"));
+            if (!q.isNull(QStringLiteral("DATLAN")))
+                c.data = q.asDateTime(QStringLiteral("DATLAN"));
+            if (!q.isNull(QStringLiteral("CLIECODIGO")))
+                c.indicador = q.asString(QStringLiteral("CLIECODIGO")) + QLatin1Char(' ')
+                              + q.asString(QStringLiteral("CLIENOME"));
+            c.usuario = q.asString(QStringLiteral("USUARIO"));
+            if (!q.isNull(QStringLiteral("CAICOD")))
+                c.lancamento = q.asString(QStringLiteral("CAICOD"));
+        }
+    }
+
+    // What each sale of the commission sold, net of its returns (VLR_COMISSIONADO).
+    std::map<std::pair<int, int>, Currency> comissionado;
+    {
+        Query q(m_relatorio);
+        q.add(QStringLiteral("SELECT SP.EMPCODIGO,SP.PEDIDO,SAIDPRODQUANT,SAIDPRODVALUN,VALJURP,VALJUR,"
+                             "SAIDPRODVALDESC,VALDESAD FROM SAIDA_PROD SP"
+                             " WHERE SP.CANCEL='N' AND EXISTS(SELECT M.CODSAI FROM COMISSAO_INDICACAO_VENDAS M"
+                             " WHERE M.CODCOM=:COD AND M.TIPMOV IN('E','V') AND M.EMPSAI=SP.EMPCODIGO"
+                             " AND M.CODSAI=SP.PEDIDO)"));
+        q.bind(QStringLiteral("COD"), comissao);
+        q.open();
+        for (; !q.eof(); q.next()) {
+            const Currency linha = q.asCurrency(QStringLiteral("SAIDPRODQUANT")).multiply(q.asCurrency(QStringLiteral("SAIDPRODVALUN")))
+                                   + q.asCurrency(QStringLiteral("VALJURP")) + q.asCurrency(QStringLiteral("VALJUR"))
+                                   - q.asCurrency(QStringLiteral("SAIDPRODVALDESC")) - q.asCurrency(QStringLiteral("VALDESAD"));
+            comissionado[{q.asInteger(QStringLiteral("EMPCODIGO")), q.asInteger(QStringLiteral("PEDIDO"))}] += linha;
+        }
+        Query d(m_relatorio);
+        d.add(QStringLiteral("SELECT SE.EMPCODIGO,SE.PEDIDO,SAIDPRODQUANT,SAIDPRODVALUN,ACRESCI,SAIDPRODVALDESC"
+                             " FROM SAIDA_PROD_ENT SE"
+                             " WHERE SE.CANCEL='N' AND EXISTS(SELECT M.CODSAI FROM COMISSAO_INDICACAO_VENDAS M"
+                             " WHERE M.CODCOM=:COD AND M.TIPMOV IN('E','V') AND M.EMPSAI=SE.EMPCODIGO"
+                             " AND M.CODSAI=SE.PEDIDO)"));
+        d.bind(QStringLiteral("COD"), comissao);
+        d.open();
+        for (; !d.eof(); d.next()) {
+            const Currency linha = d.asCurrency(QStringLiteral("SAIDPRODQUANT")).multiply(d.asCurrency(QStringLiteral("SAIDPRODVALUN")))
+                                   + d.asCurrency(QStringLiteral("ACRESCI")) - d.asCurrency(QStringLiteral("SAIDPRODVALDESC"));
+            comissionado[{d.asInteger(QStringLiteral("EMPCODIGO")), d.asInteger(QStringLiteral("PEDIDO"))}] -= linha;
+        }
+    }
+
+    std::vector<QVariantList> linhas;
+    const QString juncoes = QStringLiteral(
+        " LEFT JOIN CLIENTE C ON C.CLIECODIGO=S.CLIECODIGO"
+        " LEFT JOIN TIPO_SAIDA T ON S.SAIDTIP=T.TIPSAID"
+        " LEFT JOIN VENDEDOR V ON V.VENDEDOR=S.VENDEDOR"
+        " LEFT JOIN EMPRESA E ON E.EMPCODIGO=S.EMPCODIGO");
+    auto data = [](const Query &q, const QString &campo) {
+        return q.isNull(campo) ? QVariant() : QVariant(q.asDateTime(campo));
+    };
+    {
+        // Sales ('V') and returned sales ('E') at their net totals.
+        Query q(m_relatorio);
+        q.add(QStringLiteral("SELECT M.TIPMOV,S.PEDIDO,S.EMPCODIGO,T.TIPSAIDNOME,S.DESCCLIE,S.CLIECODIGO,C.CLIENOME,"
+                             "S.SAIDATA,S.SAIDVALPROD,S.VALFRETCOB,S.TOTSERV,S.VALJURO,S.VALDESCADI,S.VALHAVER,"
+                             "V.VENDENOME,M.COMDATBAI,E.EMPFANTASIA,M.COMISSIND,M.COMISSPG"
+                             " FROM COMISSAO_INDICACAO_VENDAS M"
+                             " LEFT JOIN SAIDA S ON S.PEDIDO=M.CODSAI AND S.EMPCODIGO=M.EMPSAI")
+              + juncoes + QStringLiteral(" WHERE M.CODCOM=:COD AND M.TIPMOV IN('E','V')"));
+        q.bind(QStringLiteral("COD"), comissao);
+        q.open();
+        for (; !q.eof(); q.next()) {
+            const QString tipmov = q.asString(QStringLiteral("TIPMOV"));
+            QString tipo = q.asString(QStringLiteral("TIPSAIDNOME"));
+            if (tipmov.compare(QLatin1String("E"), Qt::CaseInsensitive) == 0)
+                tipo = QStringLiteral("DEVOLUÇÃO - ") + tipo;
+            const QString codigo = (QStringLiteral("000000000") + q.asString(QStringLiteral("CLIECODIGO"))).right(10);
+            const QString descclie = q.asString(QStringLiteral("DESCCLIE"));
+            const QString cliente = codigo + QStringLiteral(" - ")
+                                    + (descclie.isEmpty() ? q.asString(QStringLiteral("CLIENOME")) : descclie);
+            const Currency total = q.asCurrency(QStringLiteral("SAIDVALPROD")) + q.asCurrency(QStringLiteral("VALFRETCOB"))
+                                   + q.asCurrency(QStringLiteral("TOTSERV")) + q.asCurrency(QStringLiteral("VALJURO"))
+                                   - q.asCurrency(QStringLiteral("VALDESCADI")) - q.asCurrency(QStringLiteral("VALHAVER"));
+            const auto chave = std::make_pair(q.asInteger(QStringLiteral("EMPCODIGO")), q.asInteger(QStringLiteral("PEDIDO")));
+            const auto it = comissionado.find(chave);
+            const Currency vendido = it == comissionado.end() ? Currency() : it->second.rounded(2);
+            linhas.push_back({tipmov, q.field(QStringLiteral("PEDIDO")).value(), tipo, cliente, data(q, QStringLiteral("SAIDATA")),
+                              dinheiro(total), q.asString(QStringLiteral("VENDENOME")), data(q, QStringLiteral("COMDATBAI")),
+                              q.asString(QStringLiteral("EMPFANTASIA")), dinheiro(q.asCurrency(QStringLiteral("COMISSIND"))),
+                              dinheiro(q.asCurrency(QStringLiteral("COMISSPG"))), dinheiro(vendido)});
+        }
+    }
+    {
+        // Returned items ('D') as negative amounts.
+        Query q(m_relatorio);
+        q.add(QStringLiteral("SELECT M.TIPMOV,S.PEDIDO,T.TIPSAIDNOME,P.PRODNOME,S.DESCCLIE,S.CLIECODIGO,C.CLIENOME,"
+                             "S.SAIDATA,SE.SAIDPRODQUANT,SE.SAIDPRODVALUN,SE.ACRESCI,SE.SAIDPRODVALDESC,V.VENDENOME,"
+                             "CI.DATLAN,E.EMPFANTASIA,M.COMISSINDVAL,SE.COMISSINDPAGO"
+                             " FROM COMISSAO_INDICACAO_VENDAS M"
+                             " LEFT JOIN COMISSAO_INDICACAO CI ON CI.CODCOM=M.CODCOM"
+                             " LEFT JOIN SAIDA S ON S.EMPCODIGO=M.EMPSAI AND S.PEDIDO=M.CODSAI"
+                             " LEFT JOIN SAIDA_PROD_ENT SE ON SE.EMPCODIGO=M.EMPSAI AND SE.PEDIDO=M.CODSAI"
+                             " AND SE.PRODUTO=M.PRODDV AND SE.ITEMD=M.ITEMDV"
+                             " LEFT JOIN PRODUTO P ON P.PRODUTO=SE.PRODUTO")
+              + juncoes + QStringLiteral(" WHERE M.TIPMOV IN('D') AND M.CODCOM=:COD"));
+        q.bind(QStringLiteral("COD"), comissao);
+        q.open();
+        for (; !q.eof(); q.next()) {
+            const QString descclie = q.asString(QStringLiteral("DESCCLIE"));
+            const QString cliente = descclie.isEmpty()
+                                        ? q.asString(QStringLiteral("CLIECODIGO")) + QStringLiteral(" - ") + q.asString(QStringLiteral("CLIENOME"))
+                                        : descclie + QStringLiteral(" - ");
+            const Currency linha = q.asCurrency(QStringLiteral("SAIDPRODQUANT")).multiply(q.asCurrency(QStringLiteral("SAIDPRODVALUN")))
+                                   + q.asCurrency(QStringLiteral("ACRESCI")) - q.asCurrency(QStringLiteral("SAIDPRODVALDESC"));
+            linhas.push_back({q.asString(QStringLiteral("TIPMOV")), q.field(QStringLiteral("PEDIDO")).value(),
+                              QStringLiteral("DEVOLUÇÃO ") + q.asString(QStringLiteral("TIPSAIDNOME")) + QStringLiteral(" - ")
+                                  + q.asString(QStringLiteral("PRODNOME")),
+                              cliente, data(q, QStringLiteral("SAIDATA")), dinheiro(-linha),
+                              q.asString(QStringLiteral("VENDENOME")), data(q, QStringLiteral("DATLAN")),
+                              q.asString(QStringLiteral("EMPFANTASIA")), dinheiro(-q.asCurrency(QStringLiteral("COMISSINDVAL"))),
+                              dinheiro(-q.asCurrency(QStringLiteral("COMISSINDPAGO"))), dinheiro(-linha)});
+        }
+    }
+    std::stable_sort(linhas.begin(), linhas.end(), [](const QVariantList &a, const QVariantList &b) {
+        const QString ta = a.at(0).toString();
+        const QString tb = b.at(0).toString();
+        if (antes(ta, tb))
+            return true;
+        if (antes(tb, ta))
+            return false;
+        return a.at(1).toLongLong() < b.at(1).toLongLong();
+    });
+    ADOQExtratoIndicador.load(colunas({"TIPMOV", "PEDIDO", "TIPSAIDNOME", "CLIENTE", "SAIDATA", "VLR_PRODUTO",
+                                       "VENDENOME", "COMDATBAI", "EMPFANTASIA", "COMISSIND", "COMISSAO",
+                                       "VLR_COMISSIONADO"}),
+                              std::move(linhas));
+
+    // The payment forms of the commission's cash-desk entry; none without an entry.
+    if (c.lancamento.trimmed().isEmpty()) {
+        ADOQCaixa.loadEmpty(colunas({"CAITIP", "CAIDAT", "CAIDOC", "CODFECH", "HISTORICO", "SITUA", "VALCRED", "VALDEBI",
+                                     "FORMPAGTIPO"}));
+    } else {
+        Query q(m_relatorio);
+        q.add(QStringLiteral("SELECT CAITIP,CAIDAT,CAIDOC,CODFECH,HISTORICO,SITUA,VALCRED,VALDEBI,FORMPAGTIPO"
+                             " FROM CAIXA_FRENTE_FORPAG,CAIXA_FRENTE,FORMA_PAGTO"
+                             " WHERE CAIXA_FRENTE_FORPAG.CAICOD=CAIXA_FRENTE.CAICOD"
+                             " AND CAIXA_FRENTE_FORPAG.EMPCODIGO=CAIXA_FRENTE.EMPCODIGO"
+                             " AND CAIXA_FRENTE_FORPAG.FORPAG=FORMA_PAGTO.FORMPAG"
+                             " AND CAIXA_FRENTE.CAICOD=:COD"));
+        q.bind(QStringLiteral("COD"), c.lancamento.toInt());
+        q.open();
+        ADOQCaixa.loadFrom(q);
+    }
+    return c;
+}
+
+} // namespace frota::caixa
