@@ -61,13 +61,17 @@ bool TDMPrint::Impressao40CM()
             return;
         }
         HandleImpressora = impressora;
+        // The printer is closed when the call ends, also when reading the sale failed.
+        struct Fechar {
+            QString &handle;
+            ~Fechar() { handle.clear(); }
+        } fechar{HandleImpressora};
         Abrirtabelas();
         QtdVias = std::max(0, QtdVias - 1);
         const vendas::Recibo40 r = montarRecibo(*this, vendas::RotaRecibo40::Spooler);
         TotalProdutos = frota::Currency();
         QString erro;
         impresso = frota::print::sendRaw(impressora, NomeDocumento40C, r.bytes(), &erro);
-        HandleImpressora.clear();
         if (!impresso)
             mostrarErro(erro.isEmpty() ? QStringLiteral("O recibo não pôde ser impresso.") : erro);
     });

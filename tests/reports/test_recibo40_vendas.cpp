@@ -654,3 +654,12 @@ TEST_F(Recibo40Venda, CanvasReceiptPrintedOnTheCaptureQueueReadsBack)
                                  "José Retirante"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado << "\n" << S(t);
 }
+
+TEST_F(Recibo40Venda, SpoolerClosesThePrinterWhenTheSaleCannotBeRead)
+{
+    // A database error while the sale is read reaches the caller; the printer is closed anyway.
+    exec("DROP TABLE SAIDA_PROD_ENT");
+    EXPECT_ANY_THROW(dm->Impressao40CM());
+    EXPECT_TRUE(dm->HandleImpressora.isEmpty());
+    EXPECT_TRUE(impressoras.jobs.empty());
+}
