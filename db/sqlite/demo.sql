@@ -566,3 +566,126 @@ INSERT INTO ENTRA_PROD (EMPCODIGO, ORDCOMP, PRODUTO, ENTPRODQUANT, ENTPRODVALUN,
     (1, 501, 200, 2, 300.00, 600.00, 0, 12.00, 306.00, 306.00, date('now', 'localtime', '-20 days')),
     (1, 502, 200, 1, 330.00, 330.00, 5.00, 6.00, 331.00, 314.33, date('now', 'localtime', '-6 days')),
     (1, 502, 201, 10, 12.00, 120.00, 0, 2.00, 12.20, 12.20, date('now', 'localtime', '-6 days'));
+
+-- Booklets, receipts of titles, labels, sheets, transfers and management reports -------------
+-- Own codes (customers 50-51, products 210-212, sales 2011-2013, depots 2-3), so that these
+-- documents print whatever else the demo holds.
+
+UPDATE EMPRESA SET PAGAVELEM = 'Pagável em qualquer loja da rede até o vencimento' WHERE EMPCODIGO = 1;
+-- 56: booklets on A4 portrait (VALOR 1); 150 and 151: receipts of titles in 40 columns, one
+-- copy; 356: graded products carry the grade's own barcode.
+INSERT INTO PARAM_SISTEM (EMP, CODIGO, ABILIT, VALOR) VALUES
+    (1, 56, 'S', 1), (1, 150, 'S', 1), (1, 151, 'S', 1), (1, 356, 'S', NULL);
+
+INSERT INTO FORMA_PAGTO (FORMPAG, FORMPAGTIPO) VALUES (6, 'Cheque'), (7, 'Crediário');
+INSERT INTO TIPO_COB (cod_tip, nom_tip) VALUES (1, 'Carteira'), (2, 'Banco');
+INSERT INTO CLIENTE (CLIECODIGO, CLIENOME, TIPCAD, CLIESITUACAO, CLIEENDERECO, CLIECIDADE, CLIEUF,
+                     CLIECEP, CLIEFISIJUR, CLIECPF, CLIECNPJ) VALUES
+    (50, 'Ana Beatriz Rocha', 1, 'L', 'Rua José Paulino, 410', 'Campinas', 'SP', '13013-001', 'F',
+     '529.982.247-25', ''),
+    (51, 'Comercial Ipê Ltda', 1, 'L', 'Avenida Brasil, 2300', 'Valinhos', 'SP', '13270-000', 'J',
+     '', '45.723.174/0001-10');
+
+-- Sales of the management reports: two sales today and yesterday, one cancelled, a return.
+INSERT INTO FABRICANTE (FABRICANTE, FABRNOME) VALUES (10, 'Malharia Serra Azul');
+INSERT INTO COLECAO (CODCOL, NOMCOL) VALUES (10, 'Coleção Verão');
+INSERT INTO PRODUTO (PRODUTO, PRODNOME, PRODCODBARRA, FABRICANTE, PRODPRECVEND, PRODVLRAVISTA,
+                     PRODCOR, CODINTERNO, PRODVOLUME, PRODUNDVEND, PRODPESOB, ATLICAC, CODCOLECAO,
+                     PRODFOTO) VALUES
+    (210, 'Camiseta Básica Algodão', '789000020001', 10, 49.90, 44.90, 1, 'CB-200', 0.3, 'UN',
+     0.18, 'Estampa em silk, cura a 160 °C', 10, 'C:\Fotos\camiseta.jpg'),
+    (211, 'Calça Jeans Slim', '7891234567895', 10, 159.90, 149.90, 2, 'CJ-201', 0.8, 'UN', 0.65,
+     '', NULL, ''),
+    (212, 'Boné Aba Curva', '', 10, 39.90, 35.00, 3, 'BN-202', 0.2, 'UN', 0.1, '', NULL, '');
+INSERT INTO PRODUTO_GRADE (PRODUTO, GRADE1, GRADE2, GRADE3, GRADE4) VALUES (210, 'P', 'M', 'G', 'GG');
+INSERT INTO PRODUTO_GRADE_COD (PRODUTO, GRADE, CODIGO) VALUES
+    (210, '01', '7890000200013'), (210, '02', '7890000200020'), (210, '03', '7890000200037');
+
+INSERT INTO SAIDA (EMPCODIGO, PEDIDO, SAIDATA, CLIECODIGO, SAIDTIP, SAIDVALPROD, VALFRETCOB,
+                   TOTSERV, VALDESCADI, VALHAVER, VALCUSTO, FRETCUST, CANCELADO) VALUES
+    (1, 2011, date('now', 'localtime'), 50, 1, 259.70, 0, 0, 0, 0, 140.00, 0, 'N'),
+    (1, 2012, date('now', 'localtime', '-1 day'), 51, 1, 479.70, 15.00, 0, 10.00, 0, 260.00, 12.00, 'N'),
+    (1, 2013, date('now', 'localtime', '-1 day'), 51, 1, 159.90, 0, 0, 0, 0, 80.00, 0, 'S');
+INSERT INTO SAIDA_PROD (EMPCODIGO, PEDIDO, ITEM, PRODUTO, SAIDPRODQUANT, SAIDPRODUNID,
+                        SAIDPRODVALUN, SAIDPRODVALDESC) VALUES
+    (1, 2011, 1, 210, 2, 'UN', 49.90, 0),
+    (1, 2011, 2, 211, 1, 'UN', 159.90, 0),
+    (1, 2012, 1, 211, 3, 'UN', 159.90, 0),
+    (1, 2013, 1, 211, 1, 'UN', 159.90, 0);
+INSERT INTO SAIDA_PROD_ENT (EMPCODIGO, PEDIDO, PRODUTO, SAIDPRODQUANT, SAIDPRODUNID, SAIDPRODVALUN)
+VALUES (1, 2012, 211, 1, 'UN', 159.90);
+INSERT INTO PARCELSAIDA (EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG, TITINT) VALUES
+    (1, 2011, 1, 86.57, date('now', 'localtime', '+1 month'), 7, 'T'),
+    (1, 2011, 2, 86.57, date('now', 'localtime', '+2 months'), 7, 'T'),
+    (1, 2011, 3, 86.56, date('now', 'localtime', '+3 months'), 7, 'T'),
+    (1, 2012, 1, 484.70, date('now', 'localtime', '-1 day'), 1, ''),
+    (1, 2013, 1, 159.90, date('now', 'localtime', '-1 day'), 1, '');
+
+-- Booklet: cash receipt 301 took in sale 2001; its title has three monthly installments.
+INSERT INTO CAIXA_RECEB_PEDIDO (EMPCOD, CODIGO, CODVEN, EMPVEN) VALUES (1, 301, 2011, 1);
+INSERT INTO TIT_REC (EMPCODIGO, TITREC, CLIECODIGO, TITRECNUMDOC, TITRECDATA, CAIREC, FORMPAG,
+                     COBCOD) VALUES
+    (1, 3001, 50, 'V2001', date('now', 'localtime'), 301, 7, 1);
+INSERT INTO PARCEL_TITREC (EMPCODIGO, TITREC, PARCTITREC, PARTITRECVENC, PARTITRECVAL,
+                           PARTITRECSALDPG, PARTITRECABFEC) VALUES
+    (1, 3001, '1', date('now', 'localtime', '+1 month'), 86.57, 86.57, 'A'),
+    (1, 3001, '2', date('now', 'localtime', '+2 months'), 86.57, 86.57, 'A'),
+    (1, 3001, '3', date('now', 'localtime', '+3 months'), 86.56, 86.56, 'A');
+
+-- Receipt of titles 401: two installments of title 3002 paid in cash and by cheque, change, and
+-- the rest renegotiated into title 3003 of three installments.
+INSERT INTO TIT_REC (EMPCODIGO, TITREC, CLIECODIGO, TITRECNUMDOC, TITRECDATA, FORMPAG, RECEBTIT)
+VALUES (1, 3002, 51, 'V1890', date('now', 'localtime', '-3 months'), 7, NULL),
+       (1, 3003, 51, 'RN401', date('now', 'localtime'), 7, 401);
+INSERT INTO PARCEL_TITREC (EMPCODIGO, TITREC, PARCTITREC, PARTITRECVENC, PARTITRECVAL,
+                           PARTITRECSALDPG, PARTITRECABFEC) VALUES
+    (1, 3002, '1', date('now', 'localtime', '-2 months'), 300.00, 0, 'F'),
+    (1, 3002, '2', date('now', 'localtime', '-1 month'), 300.00, 0, 'F'),
+    (1, 3003, '1', date('now', 'localtime', '+1 month'), 100.00, 100.00, 'A'),
+    (1, 3003, '2', date('now', 'localtime', '+2 months'), 100.00, 100.00, 'A'),
+    (1, 3003, '3', date('now', 'localtime', '+3 months'), 100.00, 100.00, 'A');
+INSERT INTO RECEB_TIT (EMPCODIGO, RECEBTIT, CLIECODIGO, DATALAN, VALCHEQ, VALDINH, VALRENEG, VTROCO)
+VALUES (1, 401, 51, datetime('now', 'localtime'), 200.00, 120.00, 300.00, 20.00);
+INSERT INTO TIT_REC_BAIXA_SIMULADA (EMPCODIGO, RECEBTIT, EMPBAIX, TITREC, PARCTITREC, VALBAIX,
+                                    VALTOTAL, ATRASO, MULTA, JUROS, DESCOTO, VALRECB) VALUES
+    (1, 401, 1, 3002, '1', 300.00, 306.00, 61, 6.00, 0, 0, 306.00),
+    (1, 401, 1, 3002, '2', 300.00, 294.00, 31, 0, 0, 6.00, 294.00);
+INSERT INTO RECEB_TIT_PAGAMENTO (EMPCODIGO, RECEBTIT, PARCEL, FROPAG, VALPAR) VALUES
+    (1, 401, 1, 1, 120.00), (1, 401, 2, 6, 200.00), (1, 401, 3, 7, 300.00);
+INSERT INTO RECEB_TIT_TROCO (EMPCODIGO, RECEBTIT, PARCEL, FROPAG, VALPAR) VALUES (1, 401, 1, 1, 20.00);
+INSERT INTO LANC_CHEQ (EMPCODIGO, RECEBCHEQ, LANCHEQBANCO, LANCHEQAGENCIA, LANCHEQCONTA,
+                       LANCHEQNUMCHEQ, LANCHEQNOMECHEQ, LANCHEQVALOR, LANCHEQVENC) VALUES
+    (1, 401, '341', '0912', '45123-7', '000871', 'Comercial Ipê Ltda', 200.00,
+     date('now', 'localtime', '+15 days'));
+
+-- Labels: purchase entry 801 into depot 2, the basic T-shirt graded (P 2, M 3, G 1) and the
+-- jeans ungraded (4).
+INSERT INTO DEPOSITO (DEPOSITO, DEPONOME, EMPCODIGO) VALUES
+    (2, 'Depósito Central', 1), (3, 'Loja Shopping', 2);
+INSERT INTO PRODUTO_LOCAL (PRODUTO, DEPOSITO, LOCALIZ) VALUES
+    (210, 1, 'Gôndola 3'), (211, 1, 'Arara 1'), (211, 2, 'Prateleira B-4');
+INSERT INTO ENTRADA (EMPCODIGO, ORDCOMP, ENTDATA, ENTNRODOC, DEPOSITO) VALUES
+    (1, 801, date('now', 'localtime', '-1 day'), '4512', 2);
+INSERT INTO ENTRA_PROD (EMPCODIGO, ORDCOMP, PRODUTO, ENTPRODQUANT, ENTPRODVALUN) VALUES
+    (1, 801, 210, 6, 21.00), (1, 801, 211, 4, 72.00);
+INSERT INTO ENTRA_PROD_GRADE (EMPCODIGO, ORDCOMP, PRODUTO, GRADE1, GRADE2, GRADE3) VALUES
+    (1, 801, 210, 2, 3, 1);
+
+-- Production sheets 601 and 602.
+INSERT INTO FICHA (cod_ficha, cod_banca, cod_cli, cod_pro, COR, cod_ped, dat_cad, descricao,
+                   quant_incial) VALUES
+    (601, 51, 50, 210, 1, 2011, date('now', 'localtime'), 'Estampar frente e costas', 120),
+    (602, 51, 51, 211, 2, 2012, date('now', 'localtime'), 'Bordar logotipo no bolso', 40);
+
+-- A payment (501) of the first fuel payable.
+INSERT INTO TIT_PAG_BAIXA (EMPBAIXA, CODPAG, TITPAG, EMPCODIGO, VALTOTAL, DATABAIX, SITUACAO)
+SELECT 1, 501, TITPAG, EMPCODIGO, TITPAGVALOR, date('now', 'localtime'), 'A' FROM TIT_PAG
+WHERE TITPAG = 1;
+
+-- Stock transfer 901 from the central depot to the shopping store, not received yet.
+INSERT INTO MOV_ESTOQUE (EMPCODIGO, CODMOVEST, MOVDATA, DEPOSRETI, DEPOSDEST, USUREC) VALUES
+    (1, 901, datetime('now', 'localtime', '-1 day'), 2, 3, 0);
+INSERT INTO MOV_ESTOQUE_PROD (EMPCOD, CODMOV, CODPRO, QUAMOV, DATMOV, VALUNI, DEPRET, DEPENV,
+                              USUCON) VALUES
+    (1, 901, 210, 10, datetime('now', 'localtime', '-1 day'), 21.00, 2, 3, 1),
+    (1, 901, 211, 4, datetime('now', 'localtime', '-1 day'), 72.00, 2, 3, 1);

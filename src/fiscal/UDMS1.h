@@ -24,7 +24,7 @@
 #include <QStringList>
 
 #include "core/Currency.h"
-#include "fiscal/CaminhosFiscais.h"
+#include "Padrao/MapaCaminhos.h"
 #include "fiscal/ErroFiscal.h"
 #include "fiscal/NFeServicos.h"
 #include "platform/db/Connection.h"

@@ -17,3 +17,7 @@ public:
 private:
     QString m_mensagem;
 };
+
+// A whole number held in a text module variable (a code the caller typed): its value, or
+// RecusaImpressao "<oQue> inválido: "<texto>"." for a text that is no whole number.
+int CodigoDaVariavel(const QString &texto, const QString &oQue);

@@ -19,6 +19,7 @@
 #include "platform/print/PrinterNames.h"
 #include "platform/print/PrinterSystem.h"
 #include "platform/report/DataPipeline.h"
+#include "reports/FuncoesServidor.h"
 #include "reports/caixa/ObjetosCaixa.h"
 #include "reports/boletos/SpTituloRecBoletoAtualizarTit.h"
 #include "reports/vendas/ServidorVendas.h"
@@ -92,6 +93,8 @@ TDMPrint::TDMPrint(QObject *parent)
     modulo.ImageList16 = &cxImageList16;
     modulo.ImageList24 = &cxImageList24;
 
+    // The server functions the report statements call, before any connection opens.
+    RegistrarFuncoesServidor();
     // The server objects the module's reports call, on the embedded database.
     frota::caixa::RegistrarObjetosCaixa();
     frota::diversos::RegistrarObjetosDiversos();

@@ -22,6 +22,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <QDate>
 #include <QTime>
 #include <QObject>
@@ -36,6 +37,10 @@
 #include "platform/db/ServerObjects.h"
 #include "platform/report/CanvasPrinter.h"
 #include "platform/ui/ImageList.h"
+#include "reports/carnes/DadosCarne.h"
+#include "reports/etiquetas/DadosEtiqueta.h"
+#include "reports/gerenciais/FiltrosGerenciais.h"
+#include "reports/recibos/DadosRecibo.h"
 #include "reports/caixa/DadosCaixa.h"
 #include "reports/diversos/DadosDiversos.h"
 #include "reports/boletos/FiltroBoleto.h"
@@ -47,7 +52,7 @@ struct ContaDaParcela;
 
 namespace frota {
 class IniFile;
-namespace report { class MemoryPipeline; class Report; }
+namespace report { class DataPipeline; class MemoryPipeline; class Report; }
 }
 
 class TDMPrint : public QObject {
@@ -174,7 +179,7 @@ public:
     // that fails is shown as an error and gives false; database errors are raised (DbError).
     // Spooler route: CarregarImpressoraPadrao, then the printer it resolved (a queue, or a
     // device path of the "Impressoras" map) gets the receipt as one raw job named
-    // NomeDocumento40C; none: "Impressora não encontrada" and nothing is read or printed.
+    // NomeDocumentoTexto; none: "Impressora não encontrada" and nothing is read or printed.
     // QtdVias counts down by one per call (never below 0); HandleImpressora is closed (cleared).
     bool Impressao40CM();
     // Canvas route: ImpressaoTermica := 0; the printer is ImpressoraVenda when not blank, else
@@ -183,6 +188,63 @@ public:
     // printers). The condensed switch gives rules of 53 hyphens.
     bool Impressao40CVDO();
 
+    // --- payment booklets (UDMPrint_Carnes.cpp) ------------------------------------------------
+    // The booklet of a sale (CodPedido; through its cash receipts, the first whose booklet
+    // query has rows) or, with CodPedido "0", of the cash receipt CodRegistro of company
+    // EmpresaRegistro. Nothing happens when ImprimeCarne is "N" or parameter 56 of
+    // CodEmpresaRelatorio has no ABILIT (read at each call). Messages: "Venda aguardado
+    // faturamento!", "Nenhum titulo localizado!", "Problema na impressão do carne!".
+    void Carne();
+    // The booklet of the installments of FiltroCarne, by customer, document and due date.
+    void CarneTitulo();
+
+    // --- receipts of receivable titles (UDMPrint_Recibos.cpp) -----------------------------------
+    // The receipt CodRecebimento of CodEmpresaRelatorio in the company's layout (parameter 150:
+    // 1 the 40-column text, 3 the A4 sheet, anything else the 80 mm receipt) with the copies of
+    // parameter 151 in QtdVias. A receipt that does not exist shows "Recebimento não encontrado".
+    void ReciboTituloRec();
+    // The 40-column text, QtdVias copies (at least one) in one job on the company's printer
+    // (CarregarImpressoraPadrao) through the printer-path channel; "Impressora não encontrada:
+    // <name>" when there is no such printer. QtdVias is 0 afterwards.
+    void ReciboTituloRec40C();
+    // The 80 mm receipt: printed directly once per copy (QtdVias 0 afterwards), or in the
+    // output dialog with QtdVias copies.
+    void ReciboTituloRecTermica();
+    // The A4 receipt with the logo, QtdVias copies.
+    void ReciboTituloRecA4();
+    // Reads the receipt into ReciboAberto and sets TituloRecibo ("0" without renegotiation).
+    void ReciboTituloRecAbriTabelas();
+
+    // --- product labels (UDMPrint_Etiquetas.cpp) -----------------------------------------------
+    // One label per unit of the purchase entry CodCompraEtiqueta and QtdEtiquetas labels of
+    // ProdutoEtiqueta, in the layout ModeloEtiqueta (19, 30 to 37), printed on the layout's own
+    // printer or shown in the output dialog. An unknown layout shows "Modelo de etiqueta
+    // inválido: <code>".
+    void EtiquetaProduto();
+
+    // --- management and stock reports (UDMPrint_Gerenciais.cpp) --------------------------------
+    // Each prints through the report sequence without its printer-name step (ImprimirDireto 1:
+    // the report's printer; otherwise the output dialog). The company name comes from
+    // CodEmpresaRelatorio. Refusals of the inputs are shown as messages.
+    void ImprimirFicha1();               // FiltroFicha, stub TextoFicha1
+    void ImprimirFicha2();               // FiltroFicha, stubs TextoFicha1 and TextoFicha2
+    void ImprimirFichaC();               // FiltroFicha, one page per sheet with the product photo
+    void ImprimirProdutosVenDev();       // FiltroVendas, DescricaoFiltro
+    void ImprimirProdutosVenDev_clie();  // FiltroVendas, DescricaoFiltro
+    void ImprimirProdutosVenDev_Venda(); // FiltroVendas
+    // The 76 mm ticket of the business day's products (the day starts at 09:00 of the database
+    // server's clock) on ImpressoraRelCaixa, else ImpressoraCaixa.
+    void ImprimirProdutosVendidos();
+    void ImprimirReciboTitPag();         // CodRegistro: the payment of payables
+    // TransferenciaDepositos, then the transfer CodMovEstoque in layout ModeloTransferencia
+    // ("A4T" with signatures and stub, "A4L" the list); another code shows a message.
+    void ImprimirTransferencia();
+    void ImprimirTransfListagem();       // FiltroTransferencia, DescricaoFiltro
+    void ImprimirTransfRelProdTodos();   // FiltroTransferencia, DescricaoFiltro, ExibirValores
+    void ImprimirTransfTodas();          // TipoTransferencia "E" to send, otherwise to receive
+    void ImprimirVendaAgrupMes();        // FiltroVendas, TituloRelatorio, DescricaoFiltro
+    // DepositoOrigem, DepositoDestino and DataTransferencia of the transfer CodMovEstoque.
+    void TransferenciaDepositos();
     // --- hand-over to the order print form (UDMPrint_Pedido.cpp) ------------------------------
     // ImpressaoTermica := 0; order CodPedido (an integer) of company CodEmpresaRelatorio (the
     // login company when blank) printed by the order print form in its 80-column mode, its
@@ -257,6 +319,11 @@ public:
     frota::db::Query ADOQExecut{ADOCExecut};       // scratch query
     frota::db::Query ADOQExcSuporte{ADOCSuporte};  // support query
     frota::db::Query ADOQEmpresa{ADOCRelatorio};   // company header of the reports
+    frota::db::Query ADOQCarne{ADOCRelatorio};     // booklet installments
+    frota::db::Query ADOQCaixaCodigo{ADOCExecut};  // cash receipts of a sale
+    frota::db::Query ADOQRecibo{ADOCRelatorio};    // receipt of titles (its statements in turn)
+    frota::db::Query ADOQEtiquetaProduto{ADOCRelatorio};  // label rows (their statements in turn)
+    frota::db::Query ADOQGerencial{ADOCRelatorio}; // management reports (their statements in turn)
     frota::db::Query ADOQBolDetal{ADOCRelatorio};  // detail lines of a bank slip
     frota::db::StoredProc ADOSPAtuBoletoTit{ADOCExecut, QStringLiteral("SP_TITULO_REC_BOLETO_ATUALIZAR_TIT")};
     // The bank slips of the last run and the account they are built for.
@@ -300,8 +367,8 @@ public:
     QString CodFechamento;              // closing (CODFECH)
     QString TextoCabecalhoFechamento;   // third title caption of the closing report
     QString CodCaixaMov;                // one cash-desk entry (CAICOD): the voucher
-    QString CodRegistro;                // referral commission (CODCOM): the statement
-    QString ParametroAbilit;            // PARAM_SISTEM 210, ABILIT and VALOR
+    QString CodRegistro;                // referral commission (CODCOM), booklet's cash receipt (CAIREC)
+    QString ParametroAbilit;            // the system parameter last read (210, 56): ABILIT and VALOR
     int ParametroValor = 0;
     QString FiltroFechamento;           // the closing report's conditions (values bound)
     QString ImpressoraParametro;        // PARAMPROG.NOMEIMP1 read by the closing ticket
@@ -400,14 +467,13 @@ public:
     QString ImprimirFormula;       // "A", "S" or "N" (TintometriaVerificar)
     // 40-column sale receipt: running totals of the last receipt (TotalProdutos back to 0 at
     // the end of a print), the code column of its last item (spooler route), "S" when an
-    // installment asked for a signature; the closing line of the canvas route; the name of the
-    // spooler route's raw document; the canvas printer.
+    // installment asked for a signature; the closing line of the canvas route; the canvas
+    // printer. The spooler route's raw document is named NomeDocumentoTexto.
     frota::Currency TotalProdutos;
     frota::Currency TotalDevolucao;
     QString CodigoItem;
     QString ExigeAssinatura;
     QString MensagemCupom;
-    QString NomeDocumento40C = QStringLiteral("Vendas Dravo");
     frota::report::CanvasPrinter VDOPrinter1;
     // The time of the receipt's "FATURA: " line: the system's clock when unset.
     std::function<QTime()> HoraRecibo40;
@@ -415,6 +481,46 @@ public:
     QString ContaCarregada;
     QString ContaCarregadaRemessa;
 
+    // Payment booklets: the cash receipt (CAIREC, in CodRegistro) and its company, the selection
+    // of CarneTitulo, the caller's gate ("N": no booklet); system parameter 56 is read into
+    // ParametroAbilit / ParametroValor.
+    QString EmpresaRegistro;
+    TFiltroCarne FiltroCarne;
+    QString ImprimeCarne;
+
+    // Receipts of titles: the receipt, the title its renegotiation opened, the data read last.
+    QString CodRecebimento;
+    QString TituloRecibo;
+    DadosRecibo ReciboAberto;
+    // The title of the raw documents of the 40-column texts (the Windows spooler's document
+    // name); a caller may give its own.
+    QString NomeDocumentoTexto = QStringLiteral("Vendas Dravo");
+
+    // Product labels: the inputs of EtiquetaProduto.
+    QString CodCompraEtiqueta;
+    QString ProdutoEtiqueta;
+    int QtdEtiquetas = 0;
+    QString TamanhoEtiqueta;
+    QString GradeEtiqueta;
+    QString InformaValor;
+    int ParcelasEtiqueta = 1;
+    int ModeloEtiqueta = 0;
+
+    // Management and stock reports: the selections (typed), captions and transfer data.
+    std::vector<int> FiltroFicha;        // sheet codes
+    QString TextoFicha1;
+    QString TextoFicha2;
+    TFiltroVendas FiltroVendas;
+    TFiltroTransferencia FiltroTransferencia;
+    QString DescricaoFiltro;
+    QString TituloRelatorio;
+    bool ExibirValores = false;
+    QString CodMovEstoque;
+    QString ModeloTransferencia;
+    QString TipoTransferencia;
+    QString DepositoOrigem;
+    QString DepositoDestino;
+    QString DataTransferencia;
     // Bank slips: inputs.
     TFiltroBoleto FiltroBoleto;
     QString EmailDestino;       // recipients, separated by ";" or ","
@@ -477,6 +583,18 @@ private:
     // ADOSPVendaMensagem or MensagemRodape of the sale, by InformaDescontoAVista.
     void abrirRodape();
     void CarregarConfigDB();
+    // Booklets: parameter 56 into ParametroAbilit / ParametroValor; false when the booklet must
+    // not print (the caller's gate, or no ABILIT).
+    bool liberarCarne();
+    void imprimirCarne();
+    // Receipts: ReciboTituloRecAbriTabelas, then RecusaImpressao when the receipt does not exist.
+    void abrirReciboExistente();
+    // Management reports: the trade name of CodEmpresaRelatorio; a template with its data, or
+    // RecusaImpressao; the print with the connection released whatever happens.
+    QString nomeEmpresaRelatorio();
+    std::unique_ptr<frota::report::Report> modeloGerencial(const QString &arquivo,
+                                                           std::shared_ptr<frota::report::DataPipeline> dados);
+    void imprimirGerencial(const std::function<std::unique_ptr<frota::report::Report>()> &preparar);
     // Bank slips: the account query of the selection on the shared query, the refresh of a
     // title through the stored procedure, the one-account check, and the slips of the
     // installments (with the e-mail's body lines when `corpo` is given).

@@ -71,7 +71,7 @@ bool TDMPrint::Impressao40CM()
         const vendas::Recibo40 r = montarRecibo(*this, vendas::RotaRecibo40::Spooler);
         TotalProdutos = frota::Currency();
         QString erro;
-        impresso = frota::print::sendRaw(impressora, NomeDocumento40C, r.bytes(), &erro);
+        impresso = frota::print::sendRaw(impressora, NomeDocumentoTexto, r.bytes(), &erro);
         if (!impresso)
             mostrarErro(erro.isEmpty() ? QStringLiteral("O recibo não pôde ser impresso.") : erro);
     });

@@ -24,10 +24,7 @@ namespace {
 // A whole number typed by a caller; RecusaImpressao with `rotulo` otherwise.
 int inteiroDoChamador(const QString &texto, const QString &rotulo)
 {
-    const std::optional<int> n = frota::ParseInt(texto, frota::Blanks::Around);
-    if (!n)
-        throw RecusaImpressao(QStringLiteral("%1 inválido: \"%2\".").arg(rotulo, texto));
-    return *n;
+    return CodigoDaVariavel(texto, rotulo);
 }
 
 // Every row of an open query, each through `linha` (field values in the data set's order).

@@ -40,7 +40,9 @@ TEST(CashTables, UnprefixedNamesHaveOneHome)
         {{"COMISSAO_INDICACAO", "CLIENTE", "EMPRESA", "USUARIO"}, "CLIECODIGO", "CLIENTE"},
         {{"COMISSAO_INDICACAO", "CLIENTE", "EMPRESA", "USUARIO"}, "EMPCODIGO", "EMPRESA"},
         {extrato, "TIPMOV", "COMISSAO_INDICACAO_VENDAS"}, {extrato, "PEDIDO", "SAIDA"},
-        {extrato, "COMISSIND", "COMISSAO_INDICACAO_VENDAS"}, {extrato, "COMDATBAI", "COMISSAO_INDICACAO_VENDAS"},
+        // COMISSIND has two homes (the sale's commission cost and the referral's share): the
+        // statement names it with its table.
+        {extrato, "COMDATBAI", "COMISSAO_INDICACAO_VENDAS"},
         {devolucao, "ITEMD", "SAIDA_PROD_ENT"},        {devolucao, "DATLAN", "COMISSAO_INDICACAO"},
         {devolucao, "SAIDPRODQUANT", "SAIDA_PROD_ENT"}, {devolucao, "COMISSINDVAL", "COMISSAO_INDICACAO_VENDAS"},
         {devolucao, "PRODNOME", "PRODUTO"},

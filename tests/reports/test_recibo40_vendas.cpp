@@ -613,12 +613,12 @@ TEST_F(Recibo40Venda, SpoolerReceiptReachesTheCaptureQueueAsItsGoldenBytes)
         GTEST_SKIP() << S(porque);
     frota::print::setPrinters(nullptr);   // the real spooler
     exec("UPDATE PARAMPROG SET NOMEIMP1=? WHERE EMPCODIGO=1", {QString::fromLatin1(frota::test::kRawQueue)});
-    dm->NomeDocumento40C = frota::test::uniqueJobTitle(QStringLiteral("recibo 40 colunas"));
+    dm->NomeDocumentoTexto = frota::test::uniqueJobTitle(QStringLiteral("recibo 40 colunas"));
     const bool ok = dm->Impressao40CM();
     frota::print::setPrinters(&impressoras);
     ASSERT_TRUE(ok) << S(ui.lastMessage());
-    const QByteArray bytes = frota::test::capturedJob(QString::fromLatin1(frota::test::kRawQueue), dm->NomeDocumento40C);
-    ASSERT_FALSE(bytes.isEmpty()) << "no job titled " << S(dm->NomeDocumento40C);
+    const QByteArray bytes = frota::test::capturedJob(QString::fromLatin1(frota::test::kRawQueue), dm->NomeDocumentoTexto);
+    ASSERT_FALSE(bytes.isEmpty()) << "no job titled " << S(dm->NomeDocumentoTexto);
     conferirGolden(QStringLiteral("recibo40_venda_spooler.bin"), bytes);
 }
 

@@ -69,7 +69,9 @@ protected:
             frota::db::ConnectionDescription::sqlite(QDir(pasta.path()).filePath(QStringLiteral("frota.db"))));
         frota::db::Connection c(QStringLiteral("test_imprimir_boletos"), d);
         frota::db::Query q(c);
-        q.setSql(QStringLiteral("SELECT BOLCODBARRA, BOLLINHADIG FROM PARCEL_TITREC ORDER BY TITREC, PARCTITREC"));
+        // The slips' demo titles (the booklets' and receipts' titles of the demo are 3001 and up).
+        q.setSql(QStringLiteral("SELECT BOLCODBARRA, BOLLINHADIG FROM PARCEL_TITREC WHERE TITREC < 3000 "
+                                "ORDER BY TITREC, PARCTITREC"));
         q.open();
         std::vector<std::pair<QString, QString>> codigos;
         for (; !q.eof(); q.next())

@@ -76,6 +76,11 @@ struct ZintDeleter {
 
 } // namespace
 
+bool isValidEan13(const QString &data)
+{
+    return data.size() == 13 && allDigits(data) && ean13CheckDigit(data) == data.at(12).unicode() - '0';
+}
+
 bool encodeBarcode(BarcodeType type, const QString &data, const QRectF &target, BarcodeImage *out,
                    QString *error)
 {

@@ -15,6 +15,10 @@ struct BarcodeImage {
     QString humanText;          // the readable text (with the check digit where one applies)
 };
 
+// True for a text that an EAN-13 barcode carries as it is: exactly 13 digits whose last one is
+// the check digit of the first twelve.
+bool isValidEan13(const QString &data);
+
 // Encodes data into the bars of the symbology, filling target. False with a Portuguese
 // explanation in *error when the data cannot be encoded (a wrong EAN-13 check digit, letters in
 // an EAN-13 or Interleaved 2 of 5, an empty text).

@@ -290,6 +290,10 @@ private:
     } m_tail;
     int m_openGroups = 0;  // open groups of the main section, for reprinted headers
     bool m_reprinting = false;
+    // A detail band in columns: the column the next one takes (0: a new row) and the top of the
+    // row being filled.
+    int m_column = 0;
+    double m_rowTop = 0;
 
     std::vector<Metrics> m_metrics;
     QHash<const Component *, Accumulator> m_acc;
@@ -435,6 +439,7 @@ private:
         m_breaks.push_back(m_masterRows);
         m_tail.valid = false;
         m_y = m_t.page.marginTop;
+        m_column = 0;
         m_contentBottom = m_t.page.roll ? std::numeric_limits<double>::infinity()
                                         : m_t.page.height - m_t.page.marginBottom - footerHeight();
         if (withHeader && m_t.main.pageHeader)
@@ -882,7 +887,7 @@ private:
                 if (wraps) {
                     QStringList lines = wrap(font, p.text, c.width);
                     const double lh = m_metrics[font].line;
-                    if (c.stretch) {
+                    if (c.stretch && !band.fixedHeight) {
                         p.height = std::max(c.height, lines.size() * lh);
                     } else {
                         const int fit = std::max(1, static_cast<int>(std::floor((c.height + kEps) / lh)));
@@ -917,7 +922,7 @@ private:
         for (const Prepared &p : prepared)
             if (p.c->kind != ComponentKind::SubReport)
                 bandHeight = std::max(bandHeight, p.c->top + p.shift + p.height);
-        return bandHeight;
+        return band.fixedHeight ? band.height : bandHeight;
     }
 
     void printBand(Band &band, int level, bool fixedPlace)
@@ -930,7 +935,14 @@ private:
         std::vector<Prepared> prepared;
         const double bandHeight = prepareBand(band, prepared);
 
-        if (!fixedPlace && !m_fresh && m_y + bandHeight > m_contentBottom + kEps) {
+        // A detail band in columns takes the next column of the row being filled; any other
+        // band starts below that row.
+        const bool columned = !fixedPlace && band.kind == BandKind::Detail && band.columns > 1;
+        const bool sameRow = columned && m_column > 0;
+        if (!columned && !fixedPlace)
+            m_column = 0;
+
+        if (!sameRow && !fixedPlace && !m_fresh && m_y + bandHeight > m_contentBottom + kEps) {
             const bool keepsWithPrevious = band.kind == BandKind::GroupFooter || band.kind == BandKind::Summary;
             if (keepsWithPrevious && m_tail.valid && !m_tail.startsPage)
                 carryTailToNewPage();
@@ -939,11 +951,20 @@ private:
         }
         // A band taller than a whole page is printed from the top of its page, once; what
         // does not fit runs past the page's end (no band is split across pages).
-        if (!fixedPlace && m_y + bandHeight > m_contentBottom + kEps)
+        if (!sameRow && !fixedPlace && m_y + bandHeight > m_contentBottom + kEps)
             warn(QStringLiteral("%1: banda mais alta que a página; o que passa do fim da página não sai.")
                      .arg(band.name.isEmpty() ? QStringLiteral("banda") : band.name));
 
-        const double top = m_y;
+        if (columned && !sameRow)
+            m_rowTop = m_y;
+        const double top = columned ? m_rowTop : m_y;
+        double left = m_t.page.marginLeft;
+        if (columned) {
+            const double width = band.columnWidth > 0
+                                     ? band.columnWidth
+                                     : (m_t.page.width - m_t.page.marginLeft - m_t.page.marginRight) / band.columns;
+            left += m_column * width;
+        }
         const size_t firstItem = page().items.size();
         const bool startsPage = m_fresh;
         std::vector<std::pair<Component *, double>> subReports;
@@ -951,12 +972,15 @@ private:
             if (p.c->kind == ComponentKind::SubReport && p.c->subReport)
                 subReports.emplace_back(p.c, top + p.c->top + p.shift);
         if (m_emit)
-            emitItems(prepared, level, band.kind, top);
+            emitItems(prepared, level, band.kind, top, left);
 
-        m_y = top + bandHeight;
+        // The page position is the bottom of what is printed: in columns, the row's lowest band.
+        m_y = sameRow ? std::max(m_y, top + bandHeight) : top + bandHeight;
+        if (columned)
+            m_column = (m_column + 1) % band.columns;
         if (!fixedPlace) {
             m_fresh = false;
-            if (band.kind == BandKind::Detail && subReports.empty())
+            if (band.kind == BandKind::Detail && subReports.empty() && !columned)
                 m_tail = Tail{true, startsPage, firstItem, top};
             else if (band.kind != BandKind::GroupFooter)
                 m_tail.valid = false;
@@ -999,11 +1023,10 @@ private:
     }
 
     // The items of a printed band on the current page.
-    void emitItems(std::vector<Prepared> &prepared, int level, BandKind kind, double top)
+    void emitItems(std::vector<Prepared> &prepared, int level, BandKind kind, double top, double left)
     {
         const int bandIndex = static_cast<int>(m_doc.bands.size());
         m_doc.bands.push_back(PrintedBand{kind, level});
-        const double left = m_t.page.marginLeft;
 
         for (Prepared &p : prepared) {
             Component &c = *p.c;

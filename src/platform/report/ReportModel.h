@@ -98,6 +98,14 @@ struct Band {
     QString name;
     double height = 0;
     bool visible = true;
+    // Detail band only: printed in `columns` columns across the page, each `columnWidth` wide
+    // (0: the printable width divided by the count), filling a row before going down (label
+    // stock). 1 is the ordinary band.
+    int columns = 1;
+    double columnWidth = 0;
+    // The band keeps its height: stretching components are cut at their own height and never
+    // grow it (booklet stubs that must fill a page in equal parts).
+    bool fixedHeight = false;
     std::vector<Component> components;
     // Runs once for every printing of the band, before its components are laid out; it may change
     // components (text, visibility, width, field) and the band's own visibility and height.

@@ -249,6 +249,17 @@ private:
         claim(b.name, where);
         b.height = number(o, "height", where, 0, true);
         b.visible = boolean(o, "visible", where, true);
+        b.fixedHeight = boolean(o, "fixedHeight", where, false);
+        if (o.contains("columns")) {
+            if (kind != BandKind::Detail)
+                fail(QStringLiteral("%1: só a banda de detalhe pode ter colunas.").arg(where));
+            const QJsonObject cols = object(o, "columns", where);
+            const double count = number(cols, "count", where, 1, true);
+            if (count < 1 || count > 50 || count != static_cast<int>(count))
+                fail(QStringLiteral("%1: \"count\" das colunas deve ser um inteiro de 1 a 50.").arg(where));
+            b.columns = static_cast<int>(count);
+            b.columnWidth = number(cols, "width", where, 0);
+        }
         if (o.contains("components")) {
             if (!o.value("components").isArray())
                 fail(QStringLiteral("%1: \"components\" deve ser uma lista.").arg(where));

@@ -20,6 +20,10 @@
 // }
 //
 // A band: { "name": "ppDetailBand1", "height": 5, "visible": true, "components": [ ... ] }
+//   "fixedHeight": true   the band never grows: stretching components are cut at their height
+//   "columns": { "count": 3, "width": 35.333 }   detail band only: printed across the page in
+//                         that many columns (width in mm; default the printable width divided
+//                         by the count), filling a row before going down
 //
 // A component: { "type": ..., "name": "ppLabel1", "left": 0, "top": 0, "width": 30,
 //   "height": 4, "visible": true, "align": "left|center|right",

@@ -24,6 +24,8 @@ public:
     ~ReportPreview() override;
 
     int pageCount() const;
+    // The laid-out document shown.
+    const report::Document &document() const { return m_doc; }
     QPrintPreviewWidget *view() const { return m_view; }
     QAction *printAction() const { return m_print; }
 

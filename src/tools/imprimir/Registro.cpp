@@ -4,6 +4,7 @@
 
 #include "core/Formats.h"
 #include "core/Integers.h"
+#include "reports/Condicoes.h"
 #include "platform/db/DbError.h"
 #include "orderprint/UImpPedido.h"
 #include "platform/ui/UiServices.h"
@@ -141,6 +142,40 @@ Variavel logico(const char *nome, bool TDMPrint::*membro)
             [membro] { return DMPrint->*membro ? QStringLiteral("S") : QStringLiteral("N"); }};
 }
 
+// A typed selection read from its text form (T::DeTexto).
+template <typename T>
+Variavel selecao(const char *nome, T TDMPrint::*membro, const QString &forma)
+{
+    return {QString::fromLatin1(nome), forma, [membro](const QString &valor) {
+                QString erro;
+                const std::optional<T> lida = T::DeTexto(valor, &erro);
+                if (!lida)
+                    return erro;
+                DMPrint->*membro = *lida;
+                return QString();
+            },
+            [membro] { return (DMPrint->*membro).Texto(); }};
+}
+
+// A list of codes ("501,502").
+Variavel codigos(const char *nome, std::vector<int> TDMPrint::*membro)
+{
+    return {QString::fromLatin1(nome), QStringLiteral("códigos separados por vírgula"),
+            [membro, nome](const QString &valor) {
+                QString erro;
+                std::vector<int> lidos;
+                if (!valor.trimmed().isEmpty()) {
+                    const std::optional<std::vector<int>> c = LerCodigos(valor, QLatin1String(nome), &erro);
+                    if (!c)
+                        return erro;
+                    lidos = *c;
+                }
+                DMPrint->*membro = lidos;
+                return QString();
+            },
+            [membro] { return TextoCodigos(DMPrint->*membro); }};
+}
+
 // The installments of a slip run: "EMPRESA:TITULO" or "EMPRESA:TITULO/PARCELA,...".
 Variavel filtroBoleto()
 {
@@ -197,6 +232,44 @@ const std::vector<Variavel> &variaveis()
         valor("TotalDevolucao", &TDMPrint::TotalDevolucao),
         texto("CodigoItem", &TDMPrint::CodigoItem),
         texto("ExigeAssinatura", &TDMPrint::ExigeAssinatura),
+        // Payment booklets.
+        texto("CodRegistro", &TDMPrint::CodRegistro),
+        texto("EmpresaRegistro", &TDMPrint::EmpresaRegistro),
+        selecao("FiltroCarne", &TDMPrint::FiltroCarne,
+                QStringLiteral("empresa=N;titulos=N,N;cliente=N;vencimento=DD/MM/AAAA-DD/MM/AAAA;abertas=S")),
+        texto("ImprimeCarne", &TDMPrint::ImprimeCarne),
+        texto("ParametroAbilit", &TDMPrint::ParametroAbilit),
+        inteiro("ParametroValor", &TDMPrint::ParametroValor),
+        // Receipts of receivable titles.
+        texto("CodRecebimento", &TDMPrint::CodRecebimento),
+        texto("TituloRecibo", &TDMPrint::TituloRecibo),
+        texto("NomeDocumentoTexto", &TDMPrint::NomeDocumentoTexto),
+        // Product labels.
+        texto("CodCompraEtiqueta", &TDMPrint::CodCompraEtiqueta),
+        texto("ProdutoEtiqueta", &TDMPrint::ProdutoEtiqueta),
+        inteiro("QtdEtiquetas", &TDMPrint::QtdEtiquetas),
+        texto("TamanhoEtiqueta", &TDMPrint::TamanhoEtiqueta),
+        texto("GradeEtiqueta", &TDMPrint::GradeEtiqueta),
+        texto("InformaValor", &TDMPrint::InformaValor),
+        inteiro("ParcelasEtiqueta", &TDMPrint::ParcelasEtiqueta),
+        inteiro("ModeloEtiqueta", &TDMPrint::ModeloEtiqueta),
+        // Management and stock reports.
+        codigos("FiltroFicha", &TDMPrint::FiltroFicha),
+        texto("TextoFicha1", &TDMPrint::TextoFicha1),
+        texto("TextoFicha2", &TDMPrint::TextoFicha2),
+        selecao("FiltroVendas", &TDMPrint::FiltroVendas,
+                QStringLiteral("empresa=N;periodo=DD/MM/AAAA-DD/MM/AAAA;cliente=N;vendedor=N;tipos=N,N")),
+        selecao("FiltroTransferencia", &TDMPrint::FiltroTransferencia,
+                QStringLiteral("empresa=N;periodo=DD/MM/AAAA-DD/MM/AAAA;origem=N;destino=N;situacao=abertas")),
+        texto("DescricaoFiltro", &TDMPrint::DescricaoFiltro),
+        texto("TituloRelatorio", &TDMPrint::TituloRelatorio),
+        logico("ExibirValores", &TDMPrint::ExibirValores),
+        texto("CodMovEstoque", &TDMPrint::CodMovEstoque),
+        texto("ModeloTransferencia", &TDMPrint::ModeloTransferencia),
+        texto("TipoTransferencia", &TDMPrint::TipoTransferencia),
+        texto("DepositoOrigem", &TDMPrint::DepositoOrigem),
+        texto("DepositoDestino", &TDMPrint::DepositoDestino),
+        texto("DataTransferencia", &TDMPrint::DataTransferencia),
         // Cash-desk reports: inputs, then what the procedures leave.
         texto("UsuarioCaixa", &TDMPrint::UsuarioCaixa),
         texto("SituacaoCaixa", &TDMPrint::SituacaoCaixa),
@@ -207,9 +280,6 @@ const std::vector<Variavel> &variaveis()
         texto("CodFechamento", &TDMPrint::CodFechamento),
         texto("TextoCabecalhoFechamento", &TDMPrint::TextoCabecalhoFechamento),
         texto("CodCaixaMov", &TDMPrint::CodCaixaMov),
-        texto("CodRegistro", &TDMPrint::CodRegistro),
-        texto("ParametroAbilit", &TDMPrint::ParametroAbilit),
-        inteiro("ParametroValor", &TDMPrint::ParametroValor),
         texto("FiltroFechamento", &TDMPrint::FiltroFechamento),
         texto("ImpressoraParametro", &TDMPrint::ImpressoraParametro),
         valor("TotalCaixa", &TDMPrint::TotalCaixa),
@@ -305,6 +375,53 @@ const std::vector<Procedimento> &procedimentos()
          [] { DMPrint->ImpressaoMFA4(); }},
         {QStringLiteral("ImprimiPesagemVenda"), QStringLiteral("pesagens da venda, quatro vias (ppRPesagemVenda)"),
          [] { DMPrint->ImprimiPesagemVenda(); }},
+        // Payment booklets.
+        {QStringLiteral("Carne"), QStringLiteral("carnê da venda CodPedido (ou do recebimento CodRegistro)"),
+         [] { DMPrint->Carne(); }},
+        {QStringLiteral("CarneTitulo"), QStringLiteral("carnê das parcelas de FiltroCarne"), [] { DMPrint->CarneTitulo(); }},
+        // Receipts of receivable titles.
+        {QStringLiteral("ReciboTituloRec"), QStringLiteral("recibo do recebimento CodRecebimento no modelo da empresa"),
+         [] { DMPrint->ReciboTituloRec(); }},
+        {QStringLiteral("ReciboTituloRec40C"), QStringLiteral("recibo em 40 colunas na impressora da empresa"),
+         [] { DMPrint->ReciboTituloRec40C(); }},
+        {QStringLiteral("ReciboTituloRecTermica"), QStringLiteral("recibo de 80 mm (ppRReciboTituloRecTermica)"),
+         [] { DMPrint->ReciboTituloRecTermica(); }},
+        {QStringLiteral("ReciboTituloRecA4"), QStringLiteral("recibo A4 (ppRReciboTituloRec)"),
+         [] { DMPrint->ReciboTituloRecA4(); }},
+        {QStringLiteral("ReciboTituloRecAbriTabelas"), QStringLiteral("dados do recibo (TituloRecibo)"),
+         [] { DMPrint->ReciboTituloRecAbriTabelas(); }},
+        // Product labels.
+        {QStringLiteral("EtiquetaProduto"), QStringLiteral("etiquetas da compra e do produto no ModeloEtiqueta"),
+         [] { DMPrint->EtiquetaProduto(); }},
+        // Management and stock reports.
+        {QStringLiteral("ImprimirFicha1"), QStringLiteral("fichas de terceirização com um canhoto"),
+         [] { DMPrint->ImprimirFicha1(); }},
+        {QStringLiteral("ImprimirFicha2"), QStringLiteral("fichas de terceirização com dois canhotos"),
+         [] { DMPrint->ImprimirFicha2(); }},
+        {QStringLiteral("ImprimirFichaC"), QStringLiteral("fichas de produção com a foto da peça"),
+         [] { DMPrint->ImprimirFichaC(); }},
+        {QStringLiteral("ImprimirProdutosVenDev"), QStringLiteral("produtos vendidos e devolvidos"),
+         [] { DMPrint->ImprimirProdutosVenDev(); }},
+        {QStringLiteral("ImprimirProdutosVenDev_clie"), QStringLiteral("produtos vendidos e devolvidos por cliente"),
+         [] { DMPrint->ImprimirProdutosVenDev_clie(); }},
+        {QStringLiteral("ImprimirProdutosVenDev_Venda"), QStringLiteral("produtos vendidos e devolvidos por venda"),
+         [] { DMPrint->ImprimirProdutosVenDev_Venda(); }},
+        {QStringLiteral("ImprimirProdutosVendidos"), QStringLiteral("produtos vendidos no dia (76 mm)"),
+         [] { DMPrint->ImprimirProdutosVendidos(); }},
+        {QStringLiteral("ImprimirReciboTitPag"), QStringLiteral("recibo do pagamento CodRegistro"),
+         [] { DMPrint->ImprimirReciboTitPag(); }},
+        {QStringLiteral("ImprimirTransferencia"), QStringLiteral("transferência CodMovEstoque (A4T ou A4L)"),
+         [] { DMPrint->ImprimirTransferencia(); }},
+        {QStringLiteral("ImprimirTransfListagem"), QStringLiteral("transferências de FiltroTransferencia"),
+         [] { DMPrint->ImprimirTransfListagem(); }},
+        {QStringLiteral("ImprimirTransfRelProdTodos"), QStringLiteral("produtos transferidos de FiltroTransferencia"),
+         [] { DMPrint->ImprimirTransfRelProdTodos(); }},
+        {QStringLiteral("ImprimirTransfTodas"), QStringLiteral("transferências a enviar (E) ou a receber"),
+         [] { DMPrint->ImprimirTransfTodas(); }},
+        {QStringLiteral("ImprimirVendaAgrupMes"), QStringLiteral("vendas agrupadas por mês"),
+         [] { DMPrint->ImprimirVendaAgrupMes(); }},
+        {QStringLiteral("TransferenciaDepositos"), QStringLiteral("depósitos e data da transferência CodMovEstoque"),
+         [] { DMPrint->TransferenciaDepositos(); }},
         // Cash desk.
         {QStringLiteral("AbrirtabelasCX"), QStringLiteral("movimento do caixa do período (TipoRelCaixa G ou L)"),
          [] { DMPrint->AbrirtabelasCX(); }},

@@ -1,6 +1,7 @@
 #pragma once
-// Paths stored by the sibling Windows programs (certificate, logo, fiscal folders, XML files) as
-// paths of this machine. frota.ini section [Caminhos] maps stored prefixes to local folders:
+// Paths stored by the sibling Windows programs (certificate, logo, fiscal folders, XML files,
+// product photos) as paths of this machine. frota.ini section [Caminhos] maps stored prefixes
+// to local folders:
 //
 //     [Caminhos]
 //     C:\=/srv/fiscal/

@@ -1,4 +1,4 @@
-#include "fiscal/CaminhosFiscais.h"
+#include "Padrao/MapaCaminhos.h"
 
 #include <QDir>
 
