@@ -64,7 +64,7 @@ void construir(const QString &arquivo, int pedidos)
     executar(q, "INSERT INTO USUARIO (USUCOD, USUARIO, ATIVO) VALUES (1, 'ADMIN', 'S')");
     executar(q, "INSERT INTO TIPO_SAIDA (TIPSAID, TIPSAIDNOME, GERVEND) VALUES (1, 'VENDA', 'S')");
     executar(q, "INSERT INTO VENDEDOR (VENDEDOR, VENDENOME) VALUES (1, 'Carlos Mendes')");
-    executar(q, "INSERT INTO FORMA_PAGTO (FORMPAG, FORMPAGTIPO) VALUES (1, 'DINHEIRO'), (2, 'BOLETO BANCÁRIO')");
+    executar(q, "INSERT INTO FORMA_PAGTO (FORMPAG, FORMPAGTIPO, TITINT) VALUES (1, 'DINHEIRO', 'A'), (2, 'BOLETO BANCÁRIO', 'T')");
     executar(q, "INSERT INTO FABRICANTE (FABRICANTE, FABRNOME) VALUES (1, 'Pirelli'), (2, 'Castrol'), (3, 'Suvinil')");
     executar(q, "INSERT INTO DEPOSITO (DEPOSITO, DEPONOME) VALUES (1, 'Loja')");
     c.beginTransaction();
@@ -100,8 +100,8 @@ void construir(const QString &arquivo, int pedidos)
     devolvido.prepare("INSERT INTO SAIDA_PROD_ENT (EMPCODIGO, PEDIDO, PRODUTO, DEPOSITO, SAIDPRODQUANT, SAIDPRODUNID, "
                       "SAIDPRODVALUN) VALUES (1, ?, ?, 1, 1, 'UN', ?)");
     QSqlQuery parcela(db);
-    parcela.prepare("INSERT INTO PARCELSAIDA (EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG, TITINT) "
-                    "VALUES (1, ?, ?, ?, ?, 2, 'T')");
+    parcela.prepare("INSERT INTO PARCELSAIDA (EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG) "
+                    "VALUES (1, ?, ?, ?, ?, 2)");
     const auto inserirItem = [&](int pedido, int n) {
         item.addBindValue(pedido);
         item.addBindValue(n);

@@ -52,7 +52,7 @@ void construir(const QString &arquivo, int vendas)
                 " values (1, 'Loja Matriz', 'Rua Central', '100', 'Campinas', 'SP', '13000-000', '(19) 3232-0000')");
     executar(q, "insert into PARAMPROG(EMPCODIGO, CLIENT) values (1, 1)");
     executar(q, "insert into TIPO_SAIDA(TIPSAID, TIPSAIDNOME) values (1, 'Venda')");
-    executar(q, "insert into FORMA_PAGTO(FORMPAG, FORMPAGTIPO) values (1, 'Dinheiro'), (2, 'Boleto')");
+    executar(q, "insert into FORMA_PAGTO(FORMPAG, FORMPAGTIPO, TITINT) values (1, 'Dinheiro', 'A'), (2, 'Boleto', 'T')");
     executar(q, "insert into VENDEDOR(VENDEDOR, VENDENOME) values (1, 'Vendedor')");
     executar(q, "insert into FABRICANTE(FABRICANTE, FABRNOME) values (1, 'Fabricante')");
     executar(q, "insert into GRUPO(GRUPO, GRUPNOME) values (1, 'Grupo')");
@@ -118,8 +118,8 @@ void construir(const QString &arquivo, int vendas)
         q.addBindValue(i);
         q.exec();
     }
-    q.prepare("insert into PARCELSAIDA(EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG, TITINT)"
-              " values (1, ?, ?, 4000, '2024-06-10', 2, 'T')");
+    q.prepare("insert into PARCELSAIDA(EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG)"
+              " values (1, ?, ?, 4000, '2024-06-10', 2)");
     for (int i = 1; i <= 12; ++i) {
         q.addBindValue(kGrande);
         q.addBindValue(i);

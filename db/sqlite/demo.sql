@@ -139,8 +139,8 @@ ORDER BY C.CODIGO;
 --   1001  sale to Maria Aparecida Lima for the Gol BRA2E19, delivered at her second address on a
 --         programmed date: a discounted item, a promotional item, a cancelled item (not
 --         printed), a child item (not printed), a paint item with its formula, two identical
---         returns, a service with two technicians, three installments (one collected as a
---         title, TITINT "T"), seller and referrer
+--         returns, a service with two technicians, three installments (one on a bank slip,
+--         a payment form of kind TITINT "T", collected as a title), seller and referrer
 --   1002  walk-in sale with the address typed at the sale
 --   1003  quote for the Hilux MGA7C45 of Oficina Boa Viagem, without discounts (parameter 299
 --         is on, so the vehicle quote prints cash prices)
@@ -300,14 +300,15 @@ INSERT INTO SAIDA_CLIENTE (EMPCODIGO, PEDIDO, ENDERECO, NUMERO, BAIRRO, CIDADE, 
 INSERT INTO SAIDA_PESAGEM (EMPCOD, PEDCOD, SEQPES, PLACA, TARA, BRUTO, LIQUIDO, DESCQUANT) VALUES
     (1, 1005, 1, 'SPX1A23', 8500.000, 21300.000, 12800.000, 'Brita 1 a granel');
 
--- Installments of 1001: 580.00 in cash, two slips of 800.00 (the second collected as a title).
-INSERT INTO PARCELSAIDA (EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG, TITINT) VALUES
-    (1, 1001, 0, 580.00, date('now', 'localtime', '-1 day'), 1, ''),
-    (1, 1001, 1, 800.00, date('now', 'localtime', '+29 days'), 4, ''),
-    (1, 1001, 2, 800.00, date('now', 'localtime', '+59 days'), 4, 'T'),
-    (1, 1002, 0, 127.50, date('now', 'localtime'), 5, ''),
-    (1, 1004, 1, 630.00, date('now', 'localtime', '+28 days'), 4, 'T'),
-    (1, 1005, 0, 1024.00, date('now', 'localtime'), 2, '');
+-- Installments of 1001: 580.00 in cash, 800.00 on the credit card and 800.00 on a bank slip (a
+-- form whose kind, FORMA_PAGTO.TITINT below, is 'T': collected as a title).
+INSERT INTO PARCELSAIDA (EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG) VALUES
+    (1, 1001, 0, 580.00, date('now', 'localtime', '-1 day'), 1),
+    (1, 1001, 1, 800.00, date('now', 'localtime', '+29 days'), 2),
+    (1, 1001, 2, 800.00, date('now', 'localtime', '+59 days'), 4),
+    (1, 1002, 0, 127.50, date('now', 'localtime'), 5),
+    (1, 1004, 1, 630.00, date('now', 'localtime', '+28 days'), 4),
+    (1, 1005, 0, 1024.00, date('now', 'localtime'), 2);
 -- Fiscal documents ---------------------------------------------------------------------------
 --
 -- The company issues NF-e and NFC-e in homologation with the test certificate that
@@ -329,6 +330,8 @@ INSERT INTO EMPRESA_NFE_AUTORIZADO (EMPCOD, CNPJ, ATIVO) VALUES (1, '55.666.777/
 INSERT INTO MUNICIPIOS (CODIGO, MUNICIPIO) VALUES (3304557, 'Rio de Janeiro');
 INSERT INTO CADASTRO_PAIS (CODPAIS, DESPAIS) VALUES (1058, 'BRASIL');
 
+-- The kind of each payment form (the sales' installments and the invoices' take theirs from it):
+-- cash, credit card, debit card, bank slip collected as a title, instant payment.
 UPDATE FORMA_PAGTO SET TITINT = CASE FORMPAG WHEN 1 THEN 'A' WHEN 2 THEN 'C' WHEN 3 THEN 'E'
                                              WHEN 4 THEN 'T' WHEN 5 THEN 'B' ELSE '' END;
 
@@ -577,7 +580,7 @@ UPDATE EMPRESA SET PAGAVELEM = 'Pagável em qualquer loja da rede até o vencime
 INSERT INTO PARAM_SISTEM (EMP, CODIGO, ABILIT, VALOR) VALUES
     (1, 56, 'S', 1), (1, 150, 'S', 1), (1, 151, 'S', 1), (1, 356, 'S', NULL);
 
-INSERT INTO FORMA_PAGTO (FORMPAG, FORMPAGTIPO) VALUES (6, 'Cheque'), (7, 'Crediário');
+INSERT INTO FORMA_PAGTO (FORMPAG, FORMPAGTIPO, TITINT) VALUES (6, 'Cheque', ''), (7, 'Crediário', 'T');
 INSERT INTO TIPO_COB (cod_tip, nom_tip) VALUES (1, 'Carteira'), (2, 'Banco');
 INSERT INTO CLIENTE (CLIECODIGO, CLIENOME, TIPCAD, CLIESITUACAO, CLIEENDERECO, CLIECIDADE, CLIEUF,
                      CLIECEP, CLIEFISIJUR, CLIECPF, CLIECNPJ) VALUES
@@ -614,12 +617,12 @@ INSERT INTO SAIDA_PROD (EMPCODIGO, PEDIDO, ITEM, PRODUTO, SAIDPRODQUANT, SAIDPRO
     (1, 2013, 1, 211, 1, 'UN', 159.90, 0);
 INSERT INTO SAIDA_PROD_ENT (EMPCODIGO, PEDIDO, PRODUTO, SAIDPRODQUANT, SAIDPRODUNID, SAIDPRODVALUN)
 VALUES (1, 2012, 211, 1, 'UN', 159.90);
-INSERT INTO PARCELSAIDA (EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG, TITINT) VALUES
-    (1, 2011, 1, 86.57, date('now', 'localtime', '+1 month'), 7, 'T'),
-    (1, 2011, 2, 86.57, date('now', 'localtime', '+2 months'), 7, 'T'),
-    (1, 2011, 3, 86.56, date('now', 'localtime', '+3 months'), 7, 'T'),
-    (1, 2012, 1, 484.70, date('now', 'localtime', '-1 day'), 1, ''),
-    (1, 2013, 1, 159.90, date('now', 'localtime', '-1 day'), 1, '');
+INSERT INTO PARCELSAIDA (EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG) VALUES
+    (1, 2011, 1, 86.57, date('now', 'localtime', '+1 month'), 7),
+    (1, 2011, 2, 86.57, date('now', 'localtime', '+2 months'), 7),
+    (1, 2011, 3, 86.56, date('now', 'localtime', '+3 months'), 7),
+    (1, 2012, 1, 484.70, date('now', 'localtime', '-1 day'), 1),
+    (1, 2013, 1, 159.90, date('now', 'localtime', '-1 day'), 1);
 
 -- Booklet: cash receipt 301 took in sale 2001; its title has three monthly installments.
 INSERT INTO CAIXA_RECEB_PEDIDO (EMPCOD, CODIGO, CODVEN, EMPVEN) VALUES (1, 301, 2011, 1);

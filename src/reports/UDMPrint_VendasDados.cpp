@@ -346,7 +346,7 @@ void TDMPrint::abrirDetalhesVenda()
     // Installments.
     {
         Query q(ADOCRelatorio);
-        q.add(QStringLiteral("SELECT PARCEL,PARCVAL,PARCVENC,FORMPAGTIPO,PARCELSAIDA.TITINT"));
+        q.add(QStringLiteral("SELECT PARCEL,PARCVAL,PARCVENC,FORMPAGTIPO,TITINT"));
         q.add(QStringLiteral("FROM PARCELSAIDA, FORMA_PAGTO"));
         q.add(QStringLiteral("WHERE EMPCODIGO=:EMPCODIGO AND PEDIDO=:PEDIDO AND PARCELSAIDA.FROMPAG=FORMA_PAGTO.FORMPAG"));
         q.add(QStringLiteral("ORDER BY PARCEL"));

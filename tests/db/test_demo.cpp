@@ -184,7 +184,10 @@ TEST_F(Demo, SalesCoverWhatTheSaleDocumentsShow)
          "SELECT ITEM FROM SAIDA_PROD JOIN tintometria_cad_formula ON id_formula=ID_FORM_AUTO AND cod_marca=FORM_MARCA"},
         {"two identical returns",
          "SELECT PEDIDO FROM SAIDA_PROD_ENT GROUP BY EMPCODIGO,PEDIDO,PRODUTO,SAIDPRODQUANT,SAIDPRODVALUN HAVING COUNT(*)=2"},
-        {"installment collected as a title", "SELECT PEDIDO FROM PARCELSAIDA WHERE TITINT='T'"},
+        // the collection slips: a sale of several installments, one on a form collected as a title
+        {"installment collected as a title",
+         "SELECT P.PEDIDO FROM PARCELSAIDA P JOIN FORMA_PAGTO F ON F.FORMPAG=P.FROMPAG WHERE F.TITINT='T' "
+         "AND (SELECT COUNT(*) FROM PARCELSAIDA X WHERE X.EMPCODIGO=P.EMPCODIGO AND X.PEDIDO=P.PEDIDO) > 1"},
         {"service with technicians",
          "SELECT S.PEDIDO FROM SAIDA_SERV S JOIN SAIDA_SERV_TECNICO T ON T.EMPCODIGO=S.EMPCODIGO AND T.PEDIDO=S.PEDIDO "
          "AND T.CODSERV=S.CODSERV JOIN TECNICO ON TECNICO.TECCOD=T.TECCOD"},

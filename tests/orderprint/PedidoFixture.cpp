@@ -31,8 +31,8 @@ PedidoTest::PedidoTest()
          "(21, 'Oficina Boa Viagem Ltda', 'J', '', '', '(15) 3222-4455', '11.222.333/0001-81', '798.123.456.110',"
          " 'Rua XV de Novembro, 88', 'Sorocaba', 'SP', ''),"
          "(30, 'Antônio Técnico', 'F', '', '', '', '', '', '', '', '', '')");
-    exec("INSERT INTO FORMA_PAGTO (FORMPAG, FORMPAGTIPO) VALUES "
-         "(1, 'DINHEIRO'), (2, 'BOLETO BANCÁRIO'), (3, 'CARTÃO DE CRÉDITO')");
+    exec("INSERT INTO FORMA_PAGTO (FORMPAG, FORMPAGTIPO, TITINT) VALUES "
+         "(1, 'DINHEIRO', 'A'), (2, 'BOLETO BANCÁRIO', 'T'), (3, 'CARTÃO DE CRÉDITO', 'C')");
     exec("INSERT INTO FABRICANTE (FABRICANTE, FABRNOME) VALUES (1, 'Pirelli'), (2, 'Castrol Lubrificantes'), (3, 'Suvinil')");
     exec("INSERT INTO GRUPO (GRUPO, GRUPNOME) VALUES (1, 'Pneus'), (3, 'Tintas')");
     exec("INSERT INTO SUBGRUPO (GRUPO, SUBGRUPO, SUBGNOME) VALUES (1, 1, 'Pneu aro 14'), (3, 1, 'Tinta acrílica fosca')");
@@ -97,9 +97,8 @@ void PedidoTest::inserir(const Pedido &p, const Devolvido &d)
 
 void PedidoTest::inserir(const Pedido &p, const Parcela &parc)
 {
-    exec("INSERT INTO PARCELSAIDA (EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG, TITINT)"
-         " VALUES (?,?,?,?,?,?,?)",
-         {p.empresa, p.pedido, parc.parcel, parc.valor, parc.vencimento, parc.formpag, parc.titint});
+    exec("INSERT INTO PARCELSAIDA (EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG) VALUES (?,?,?,?,?,?)",
+         {p.empresa, p.pedido, parc.parcel, parc.valor, parc.vencimento, parc.formpag});
 }
 
 void PedidoTest::enderecoDigitado(const Pedido &p, const QString &endereco, const QString &cidade,

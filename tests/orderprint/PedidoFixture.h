@@ -75,8 +75,9 @@ struct Parcela {
     int parcel = 1;
     QString valor = QStringLiteral("10");
     QString vencimento = QStringLiteral("2026-04-14");
-    int formpag = 2;                // 1 DINHEIRO, 2 BOLETO BANCÁRIO, 3 CARTÃO DE CRÉDITO
-    QString titint;
+    // the payment form, whose kind (FORMA_PAGTO.TITINT) the installment takes: 1 DINHEIRO ("A"),
+    // 2 BOLETO BANCÁRIO ("T", collected as a title), 3 CARTÃO DE CRÉDITO ("C")
+    int formpag = 2;
 };
 
 // What one print produced.

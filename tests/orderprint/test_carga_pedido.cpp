@@ -127,7 +127,7 @@ TEST_F(CargaPedido, TheOrderIsReadInTheCallersCompany)
     dois.tipo = 2;
     inserir(dois);
     inserir(dois, Item{1, 103, "2", "50"});
-    inserir(dois, Parcela{1, "100", "2026-04-14", 2, "T"});
+    inserir(dois, Parcela{1, "100", "2026-04-14", 2});
     parametro(202, "S", 2);
 
     ModoImpressao = QStringLiteral("M");

@@ -43,8 +43,8 @@ protected:
         inserir(p, Item{1, 100, "4", "289.90", "40"});
         inserir(p, Item{2, 101, "2", "42.50", "0", "0", "0", "S"});
         inserir(p, Devolvido{101, "1", "42.50"});
-        inserir(p, Parcela{1, "600.20", "2026-04-14", 2, "T"});
-        inserir(p, Parcela{2, "600.20", "2026-05-14", 2, "T"});
+        inserir(p, Parcela{1, "600.20", "2026-04-14", 2});
+        inserir(p, Parcela{2, "600.20", "2026-05-14", 2});
         return p;
     }
 };

@@ -81,7 +81,7 @@ TEST_F(Despacho, ReceiptsByModeAndCopiesThenTheSlips)
         int copiasUsuario;
         quint8 impDireta;
         int tipo;               // 1 sale, 2 quote
-        int parcelas;           // installment rows, every one TITINT "T"
+        int parcelas;           // installment rows, every one on a bank slip (TITINT "T")
         bool fichaCob;
         const char *pagament;
         Contagem esperado;
@@ -123,7 +123,7 @@ TEST_F(Despacho, ReceiptsByModeAndCopiesThenTheSlips)
         inserir(p);
         inserir(p, Item{});
         for (int n = 1; n <= c.parcelas; ++n)
-            inserir(p, Parcela{n, "10", QStringLiteral("2026-0%1-14").arg(n + 3), 2, "T"});
+            inserir(p, Parcela{n, "10", QStringLiteral("2026-0%1-14").arg(n + 3), 2});
 
         const Impressao r = imprimir(c.modo, p.pedido, c.impDireta);
         EXPECT_TRUE(r.ok) << r.erro.toStdString();
@@ -137,8 +137,8 @@ TEST_F(Despacho, SlipsRunWithTwoInstallmentsOfOtherKindsAndPrintNothing)
     Pedido p;
     p.pagament = "S";
     inserir(p);
-    inserir(p, Parcela{1, "10", "2026-04-14", 3, ""});
-    inserir(p, Parcela{2, "10", "2026-05-14", 3, "C"});
+    inserir(p, Parcela{1, "10", "2026-04-14", 1});   // cash
+    inserir(p, Parcela{2, "10", "2026-05-14", 3});   // credit card
     const Impressao r = imprimir("M", p.pedido);
     EXPECT_TRUE(r.ok);
     ASSERT_EQ(r.matriciais.size(), 1u);
@@ -152,8 +152,8 @@ TEST_F(Despacho, APrinterFailureStopsTheCopiesAndTheSlips)
     p.qvias = 3;
     p.pagament = "S";
     inserir(p);
-    inserir(p, Parcela{1, "10", "2026-04-14", 2, "T"});
-    inserir(p, Parcela{2, "10", "2026-05-14", 2, "T"});
+    inserir(p, Parcela{1, "10", "2026-04-14", 2});
+    inserir(p, Parcela{2, "10", "2026-05-14", 2});
 
     impressoras.failWith = QStringLiteral("A impressora recusou o trabalho.");
     Impressao r = imprimir("M", p.pedido);
@@ -195,7 +195,7 @@ TEST_F(Despacho, OneRequestRunsOneDocumentByItsHandlersName)
     p.pagament = "S";
     inserir(p);
     inserir(p, Item{});
-    inserir(p, Parcela{1, "10", "2026-04-14", 2, "T"});
+    inserir(p, Parcela{1, "10", "2026-04-14", 2});
 
     struct Caso {
         const char *handler;

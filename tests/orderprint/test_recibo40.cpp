@@ -77,8 +77,8 @@ protected:
         inserir(p, Item{3, 103, "1", "189", "9", "0", "0", "N", "Tinta acrílica Azul Céu sob medida (base C, 3,6 litros, acabamento fosco)"});
         inserir(p, Devolvido{101, "1", "42.50", "2.50", "1"});
         inserir(p, Parcela{0, "400", "2026-03-14", 1});
-        inserir(p, Parcela{1, "490.05", "2026-04-14", 2, "T"});
-        inserir(p, Parcela{2, "490.05", "2026-05-14", 3, "T"});
+        inserir(p, Parcela{1, "490.05", "2026-04-14", 2});
+        inserir(p, Parcela{2, "490.05", "2026-05-14", 3});
         return p;
     }
 };
@@ -165,7 +165,7 @@ TEST_F(Recibo40, TheRoutesDifferOnlyWhereTheLayoutSays)
     inserir(p);
     inserir(p, Item{1, 100, "1", "110"});
     inserir(p, Devolvido{101, "1", "10"});
-    inserir(p, Parcela{1, "100", "2026-04-14", 2, "T"});
+    inserir(p, Parcela{1, "100", "2026-04-14", 2});
     exec("UPDATE PARAMPROG SET MESGPROMO = ? WHERE EMPCODIGO = 1",
          {QStringLiteral("0123456789012345678901234567890123456789012345678901234567890123456789")});
 

@@ -41,9 +41,9 @@ protected:
         inserir(p, Item{3, 103, "1", "189", "9", "2"});
         inserir(p, Item{4, 104, "4", "2.50", "0", "1", "0", "N", "Válvula de pneu (bico)", "PC"});
         inserir(p, Devolvido{101, "1", "42.50"});
-        inserir(p, Parcela{1, "455.87", "2026-04-14", 2, "T"});
-        inserir(p, Parcela{2, "455.87", "2026-05-14", 2, "T"});
-        inserir(p, Parcela{3, "455.86", "2026-06-14", 2, "T"});
+        inserir(p, Parcela{1, "455.87", "2026-04-14", 2});
+        inserir(p, Parcela{2, "455.87", "2026-05-14", 2});
+        inserir(p, Parcela{3, "455.86", "2026-06-14", 2});
         return p;
     }
 };
@@ -122,7 +122,7 @@ TEST_F(Recibo80, SwitchedHeaderWithEverySwitchOnAndOff)
 TEST_F(Recibo80, ThreeSlipsTwoPageBreaksAndTheFinalEject)
 {
     const Pedido p = vendaCompleta();
-    inserir(p, Parcela{4, "10", "2026-07-14", 1, "C"});   // not collected as a title: no slip
+    inserir(p, Parcela{4, "10", "2026-07-14", 1});   // cash, not collected as a title: no slip
     Impressao r = imprimir("M", p.pedido, 0, [](TFImpPedido &f) { return f.Carregar() && f.BBFichaBCobracaClick(); });
     ASSERT_TRUE(r.ok) << r.erro.toStdString();
     ASSERT_EQ(r.matriciais.size(), 1u);

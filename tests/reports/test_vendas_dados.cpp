@@ -310,9 +310,9 @@ TEST_F(DadosVenda, KitchenLinesAreOneItemWhenAsked)
 
 TEST_F(DadosVenda, DetailSetsOfTheSale)
 {
-    exec("INSERT INTO FORMA_PAGTO (FORMPAG, FORMPAGTIPO) VALUES (1, 'Dinheiro'), (4, 'Boleto')");
-    exec("INSERT INTO PARCELSAIDA (EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG, TITINT) VALUES"
-         " (1, 100, 1, 60, '2024-04-09', 4, 'T'), (1, 100, 0, 63.5, '2024-03-09', 1, ''), (2, 100, 0, 1, '2024-03-09', 1, '')");
+    exec("INSERT INTO FORMA_PAGTO (FORMPAG, FORMPAGTIPO, TITINT) VALUES (1, 'Dinheiro', 'A'), (4, 'Boleto', 'T')");
+    exec("INSERT INTO PARCELSAIDA (EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG) VALUES"
+         " (1, 100, 1, 60, '2024-04-09', 4), (1, 100, 0, 63.5, '2024-03-09', 1), (2, 100, 0, 1, '2024-03-09', 1)");
     exec("INSERT INTO SERVICO (SERVICO, SERVDESC) VALUES (1, 'Alinhamento')");
     exec("INSERT INTO TECNICO (TECCOD, TECNOM) VALUES (1, 'Pedro'), (2, 'João')");
     exec("INSERT INTO SAIDA_SERV (EMPCODIGO, PEDIDO, CODSERV, SERV, QUANT, VALUNI, DESCVLR, DATINI, DATFIM, IMPL1, LINHA1)"
@@ -328,6 +328,8 @@ TEST_F(DadosVenda, DetailSetsOfTheSale)
     const auto &p = dm->ADOQVParcel;
     ASSERT_EQ(p.quantidade(), 2);
     EXPECT_EQ(S(p.texto("FORMPAGTIPO", 0)), "Dinheiro");
+    // the kind of each installment is its payment form's
+    EXPECT_EQ(S(p.texto("TITINT", 0)), "A");
     EXPECT_EQ(S(p.texto("TITINT", 1)), "T");
 
     const auto &s = dm->ADOQVServico;

@@ -10,7 +10,8 @@
 // adding the next numbered file (it is compiled into the resources with the schema).
 //
 // A step runs with foreign keys on, inside a transaction: it adds tables, columns and indexes
-// (ALTER TABLE ... ADD COLUMN) and may copy rows; it cannot switch foreign keys off.
+// (ALTER TABLE ... ADD COLUMN), may copy rows and may drop a column whose values it has moved
+// (ALTER TABLE ... DROP COLUMN); it cannot switch foreign keys off.
 
 #include <QList>
 #include <QString>
