@@ -53,7 +53,7 @@ void construir(const QString &arquivo)
                 " values (1, 'Loja Matriz', 'Rua Central', '100', 'Campinas', 'SP', '(19) 3232-0000')");
     executar(q, "insert into PARAMPROG(EMPCODIGO, CLIENT, NOMEIMP1) values (1, 1, 'recibos')");
     executar(q, "insert into TIPO_SAIDA(TIPSAID, TIPSAIDNOME) values (1, 'Venda')");
-    executar(q, "insert into FORMA_PAGTO(FORMPAG, FORMPAGTIPO) values (1, 'Dinheiro'), (2, 'Boleto bancário')");
+    executar(q, "insert into FORMA_PAGTO(FORMPAG, FORMPAGTIPO, TITINT) values (1, 'Dinheiro', 'A'), (2, 'Boleto bancário', 'T')");
     executar(q, "insert into VENDEDOR(VENDEDOR, VENDENOME) values (1, 'Vendedor')");
     executar(q, "insert into SERVICO(SERVICO, SERVDESC) values (1, 'Serviço de oficina')");
     executar(q, "insert into CLIENTE(CLIECODIGO, CLIENOME, CLIEENDERECO, CLIEBAIRRO, CLIECIDADE, CLIEUF, CLIECEP, CLIEFISIJUR,"
@@ -86,8 +86,8 @@ void construir(const QString &arquivo)
         q.addBindValue(i);
         q.exec();
     }
-    q.prepare("insert into PARCELSAIDA(EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG, TITINT)"
-              " values (1, ?, ?, 4000, '2024-06-10', 2, 'T')");
+    q.prepare("insert into PARCELSAIDA(EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG)"
+              " values (1, ?, ?, 4000, '2024-06-10', 2)");
     for (int i = 1; i <= 12; ++i) {
         q.addBindValue(kPedido);
         q.addBindValue(i);
