@@ -11,18 +11,25 @@
 // - the first call of a fresh process: libraries, certificate, first signature, schema load and
 //   first validation; and the load of the NF-e document schema on its own;
 // - a consultation round trip on the loopback authority over mutual TLS: the first call (TCP
-//   and TLS handshakes) and the next ones (connection kept).
+//   and TLS handshakes) and the next ones (connection kept);
+// - the NF-e reader (an authorised 10-item NF-e read back) in documents per second, and the
+//   DANFE PDFs (layout and PDF in memory): A4 of 1 item and of 60 items, NFC-e roll of 10 items.
 //
 //   build/bench_fiscal [--seconds=2]
 #include <cstdio>
 
-#include <QCoreApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 
 #include <openssl/evp.h>
 
 #include "Medidas.h"
+#include "fiscal/DANFE.h"
 #include "fiscal/NFeGerador.h"
+#include "fiscal/NFeLeitor.h"
+#include "fiscal/NFeServicos.h"
+#include "platform/report/Report.h"
 #include "platform/fiscal/Certificate.h"
 #include "platform/fiscal/SchemaValidator.h"
 #include "platform/fiscal/SoapClient.h"
@@ -162,11 +169,88 @@ double notasPorSegundo(int modelo, const XmlSigner &signer, const SchemaValidato
     return count / (double(t.nsecsElapsed()) / 1e9);
 }
 
+// The document with `itens` items (copies of the 10-item invoice's items) as authorised.
+QByteArray notaAutorizada(int modelo, int itens, const XmlSigner &signer)
+{
+    NFeFonte f = notaDeDezItens(modelo);
+    const std::vector<NFeItem> base = f.itens;
+    f.itens.clear();
+    for (int i = 0; i < itens; ++i) {
+        NFeItem it = base[size_t(i) % base.size()];
+        it.ITEM = i + 1;
+        f.itens.push_back(it);
+    }
+    f.nota.NFVALTOTAL = frota::Currency::fromInt(25 * itens);
+    f.pagamentos = {{QStringLiteral("A"), f.nota.NFVALTOTAL}};
+    NFeGerada g = gerarNFe(f);
+    QString error;
+    signer.sign(g.documento, QStringLiteral("infNFe"), &error);
+    const QByteArray prot = "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP</verAplic><chNFe>"
+                            + g.chave.toLatin1()
+                            + "</chNFe><dhRecbto>2025-11-10T10:01:02-03:00</dhRecbto><nProt>135250000012345</nProt>"
+                              "<digVal>AAAA</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo>"
+                              "</infProt></protNFe>";
+    return NFeServicos::nfeProc(g.documento.toByteArray(false), prot);
+}
+
+// Read + layout + PDF of a document's DANFE in memory, `vezes` times: the median and the best.
+frota::bench::Stats danfePdf(const QByteArray &xml, int vezes, int *paginas)
+{
+    frota::bench::Stats s;
+    for (int i = 0; i < vezes; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const NFeLida nota = lerNFe(xml);
+        auto danfe = montarDANFE(nota, OpcoesDANFE());
+        const frota::report::Document doc = danfe->layout();
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        QString error;
+        if (!frota::report::writePdf(doc, pdf, &error))
+            std::fprintf(stderr, "DANFE: %s\n", qPrintable(error));
+        s.ms.push_back(msSince(t));
+        *paginas = int(doc.pages.size());
+    }
+    return s;
+}
+
+void medirLeitorEDanfe(const XmlSigner &signer, double seconds)
+{
+    const QByteArray nfe = notaAutorizada(55, 10, signer);
+    QElapsedTimer t;
+    t.start();
+    long lidas = 0;
+    while (t.nsecsElapsed() < qint64(seconds * 1e9)) {
+        const NFeLida n = lerNFe(nfe);
+        lidas += n.fonte.itens.size() == 10 ? 1 : 0;
+    }
+    const double porSegundo = lidas / (double(t.nsecsElapsed()) / 1e9);
+    std::printf("NF-e reader, authorised 10-item NF-e (%lld bytes): %8.0f /s  (%.3f ms each; target < 1 ms) %s\n",
+                (long long)nfe.size(), porSegundo, 1000.0 / porSegundo, porSegundo > 1000 ? "met" : "MISSED");
+
+    const struct {
+        const char *nome;
+        int modelo, itens;
+        double alvo;
+    } casos[] = {{"A4 DANFE,  1 item ", 55, 1, 100}, {"A4 DANFE, 60 items", 55, 60, 300}, {"NFC-e DANFE, 10 items", 65, 10, 60}};
+    for (const auto &c : casos) {
+        int paginas = 0;
+        danfePdf(notaAutorizada(c.modelo, c.itens, signer), 2, &paginas);   // fonts and templates loaded
+        const frota::bench::Stats s = danfePdf(notaAutorizada(c.modelo, c.itens, signer), 15, &paginas);
+        std::printf("%s PDF (read, layout, PDF in memory; %d page%s): median %.1f ms, best %.1f ms (target < %.0f ms) %s\n",
+                    c.nome, paginas, paginas == 1 ? "" : "s", s.median(), s.best(), c.alvo,
+                    s.median() < c.alvo ? "met" : "MISSED");
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The DANFEs are drawn without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     double seconds = 2;
     for (const QString &a : app.arguments().mid(1))
         if (a.startsWith(QLatin1String("--seconds=")))
@@ -280,5 +364,6 @@ int main(int argc, char **argv)
                 "connection %s\n",
                 firstCallMs, next.median(), next.best(), next.median() < 5 ? "met" : "MISSED",
                 reused ? "kept" : "NOT kept");
+    medirLeitorEDanfe(signer, seconds);
     return 0;
 }

@@ -57,6 +57,8 @@ struct TDANFE {
     bool ExpandeLogoMarca = false;
     bool ImprimeLogoLateral = false;
     bool MostraPreview = true;
+    bool MostraSetup = false;    // the printer set-up dialog before printing
+    bool NFeCancelada = false;   // the "CANCELADA" mark
     int CasasDecimais_qCom = 2;
     int CasasDecimais_vUnCom = 2;
     QString CasasDecimais_MaskqCom;
@@ -145,6 +147,22 @@ public:
     // when the settings or the invoice cannot be read or the document is refused before
     // transmission; every later failure ends in CodigoRetorno/MensagemRetorno.
     void notafiscalenviar();
+
+    // --- DANFE (UDMS1_DANFE.cpp) ----------------------------------------------------------------
+    // The DANFE of a document (an NFe or an nfeProc, the text as stored) with the settings of the
+    // layout for its model (LeiauteDANFE): preview when MostraPreview, else straight to the
+    // printer (the layout's Impressora when it names a print queue, else the current printer),
+    // after the printer set-up dialog when MostraSetup; NumCopias copies; the "CANCELADA" mark
+    // from ACBrNFeDANFeRL1.NFeCancelada. Needs LerConfiguracao first, not the certificate.
+    // Raises ErroFiscal when the XML cannot be read or the DANFE cannot be laid out or printed;
+    // a cancelled dialog is no error.
+    void ImprimirDANFEXML(const QByteArray &xml);
+    // The same DANFE as PDF "<key>-nfe.pdf" in the layout's PDF folder (PathPDF, created when
+    // missing). Sets ArquivoPDFNF to the file and returns it. Raises ErroFiscal.
+    QString GerarPDFDANFE(const QByteArray &xml);
+    // The layout that prints documents of a model: ACBrNFeDANFeRL1 for an NF-e; for an NFC-e
+    // the current layout when it is an NFC-e one, else ACBrNFeDANFCEFR1.
+    TDANFE &LeiauteDANFE(int modelo);
 
     // Certificate validity, read from the certificate when asked (loading it on first use).
     // Raise ErroFiscal when the certificate cannot be loaded.

@@ -138,6 +138,34 @@ QString XmlDocument::text(const _xmlNode *node)
     return value;
 }
 
+_xmlNode *XmlDocument::firstChildElement(const _xmlNode *node)
+{
+    if (!node)
+        return nullptr;
+    for (xmlNodePtr c = node->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE)
+            return c;
+    return nullptr;
+}
+
+_xmlNode *XmlDocument::nextElement(const _xmlNode *node)
+{
+    if (!node)
+        return nullptr;
+    for (xmlNodePtr c = node->next; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE)
+            return c;
+    return nullptr;
+}
+
+_xmlNode *XmlDocument::childElement(const _xmlNode *node, const char *localName)
+{
+    for (xmlNodePtr c = firstChildElement(node); c; c = nextElement(c))
+        if (xmlStrEqual(c->name, BAD_CAST localName))
+            return c;
+    return nullptr;
+}
+
 QString XmlDocument::attribute(const _xmlNode *node, const QString &name)
 {
     if (!node)

@@ -43,6 +43,11 @@ public:
     static QString localName(const _xmlNode *node);
     static QString text(const _xmlNode *node);
     static QString attribute(const _xmlNode *node, const QString &name);
+    // Walking the elements of a node: its first child element, the element after it among its
+    // siblings, the first child element of that local name; null when there is none.
+    static _xmlNode *firstChildElement(const _xmlNode *node);
+    static _xmlNode *nextElement(const _xmlNode *node);
+    static _xmlNode *childElement(const _xmlNode *node, const char *localName);
     // The element with its subtree as a document of its own (the namespaces it uses declared
     // on it), unindented, without declaration.
     static QByteArray elementToByteArray(_xmlNode *element);
