@@ -8,6 +8,8 @@
 //   the raw rate (target: at least 35 %). The raw rate and these two are measured in alternating
 //   short rounds and each is the best of its rounds, so that a busy machine weighs on both
 //   sides of the share alike;
+// - the fiscal module's voiding request: built from its values (a new number each time), signed
+//   and validated, per second;
 // - the first call of a fresh process: libraries, certificate, first signature, schema load and
 //   first validation; and the load of the NF-e document schema on its own;
 // - a consultation round trip on the loopback authority over mutual TLS: the first call (TCP
@@ -169,6 +171,35 @@ double notasPorSegundo(int modelo, const XmlSigner &signer, const SchemaValidato
     return count / (double(t.nsecsElapsed()) / 1e9);
 }
 
+// The voiding request of the fiscal module built, signed and validated, per second.
+double inutilizacoesPorSegundo(const XmlSigner &signer, const SchemaValidator &validator, double seconds, bool *ok)
+{
+    NFeServicos::Inutilizacao i;
+    i.tpAmb = 2;
+    i.cUF = 35;
+    i.ano = 25;
+    i.cnpj = QStringLiteral("11222333000181");
+    i.serie = 1;
+    i.justificativa = QStringLiteral("Cancelamento de emissão de NF-e");
+    QElapsedTimer t;
+    t.start();
+    long count = 0;
+    QString error;
+    QStringList messages;
+    while (t.nsecsElapsed() < qint64(seconds * 1e9)) {
+        i.numeroInicial = i.numeroFinal = int(count % 999999999) + 1;
+        XmlDocument d = XmlDocument::parse(NFeServicos::pedidoInutilizacao(i), &error);
+        if (d.isNull() || !signer.sign(d, QStringLiteral("infInut"), &error)
+            || !validator.validate(d, QStringLiteral("inutNFe_v4.00.xsd"), &messages)) {
+            std::fprintf(stderr, "voiding request: %s %s\n", qPrintable(error), qPrintable(messages.join('\n')));
+            *ok = false;
+            return 0;
+        }
+        ++count;
+    }
+    return count / (double(t.nsecsElapsed()) / 1e9);
+}
+
 // The document with `itens` items (copies of the 10-item invoice's items) as authorised.
 QByteArray notaAutorizada(int modelo, int itens, const XmlSigner &signer)
 {
@@ -318,6 +349,10 @@ int main(int argc, char **argv)
     }
     if (!invoicesOk)
         return 1;
+    bool voidingOk = true;
+    const double voidingPerSecond = inutilizacoesPorSegundo(signer, validator, seconds / 2, &voidingOk);
+    if (!voidingOk)
+        return 1;
 
     // Consultation on the loopback authority.
     frota::test::LoopbackAuthority authority;
@@ -356,6 +391,8 @@ int main(int argc, char **argv)
     std::printf("sign + validate only, the same NF-e built once: %8.0f /s  (%.2f ms each, %.0f%% of the raw rate: the "
                 "signing and schema libraries alone)\n",
                 librariesPerSecond, 1000.0 / librariesPerSecond, 100.0 * librariesPerSecond / rsaBest);
+    std::printf("voiding request built + signed + validated:  %8.0f /s  (%.2f ms each)\n", voidingPerSecond,
+                1000.0 / voidingPerSecond);
     std::printf("first call: certificate %.1f ms, + first signature %.1f ms, + schema load and validation %.1f ms "
                 "= %.1f ms (target < 200 ms) %s\n",
                 certificateMs, signedMs - certificateMs, firstMs - signedMs, firstMs, firstMs < 200 ? "met" : "MISSED");

@@ -121,6 +121,59 @@ ResultadoNFe NFeServicos::consultar(const QString &chave)
     return r;
 }
 
+QString NFeServicos::idInutilizacao(const Inutilizacao &i)
+{
+    return QStringLiteral("ID%1%2%3%4%5%6%7")
+        .arg(i.cUF, 2, 10, QLatin1Char('0'))
+        .arg(i.ano % 100, 2, 10, QLatin1Char('0'))
+        .arg(i.cnpj)
+        .arg(i.modelo, 2, 10, QLatin1Char('0'))
+        .arg(i.serie, 3, 10, QLatin1Char('0'))
+        .arg(i.numeroInicial, 9, 10, QLatin1Char('0'))
+        .arg(i.numeroFinal, 9, 10, QLatin1Char('0'));
+}
+
+QByteArray NFeServicos::pedidoInutilizacao(const Inutilizacao &i)
+{
+    const auto elemento = [](const char *nome, const QString &valor) {
+        return QByteArray("<") + nome + '>' + escapado(valor) + "</" + nome + '>';
+    };
+    return "<inutNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><infInut Id=\""
+           + escapado(idInutilizacao(i)) + "\">" + elemento("tpAmb", QString::number(i.tpAmb))
+           + elemento("xServ", QStringLiteral("INUTILIZAR"))
+           + elemento("cUF", QStringLiteral("%1").arg(i.cUF, 2, 10, QLatin1Char('0')))
+           + elemento("ano", QStringLiteral("%1").arg(i.ano % 100, 2, 10, QLatin1Char('0'))) + elemento("CNPJ", i.cnpj)
+           + elemento("mod", QString::number(i.modelo)) + elemento("serie", QString::number(i.serie))
+           + elemento("nNFIni", QString::number(i.numeroInicial)) + elemento("nNFFin", QString::number(i.numeroFinal))
+           + elemento("xJust", i.justificativa) + "</infInut></inutNFe>";
+}
+
+QByteArray NFeServicos::procInutNFe(const QByteArray &inutAssinado, const QByteArray &retorno)
+{
+    // Both parts byte for byte: the answer may carry the authorizer's own signature.
+    const auto semDeclaracao = [](QByteArray xml) {
+        if (xml.startsWith("<?xml"))
+            xml = xml.mid(xml.indexOf("?>") + 2);
+        return xml.trimmed();
+    };
+    QString erro;
+    const XmlDocument doc = XmlDocument::parse(retorno, &erro);
+    if (doc.isNull() || XmlDocument::localName(doc.root()) != QLatin1String("retInutNFe"))
+        return QByteArray();
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
+           "versao=\"4.00\">"
+           + semDeclaracao(inutAssinado) + semDeclaracao(retorno) + "</ProcInutNFe>";
+}
+
+ResultadoNFe NFeServicos::inutilizar(const QByteArray &inutAssinado, const QString &id)
+{
+    QByteArray pedido = inutAssinado;
+    if (pedido.startsWith("<?xml"))
+        pedido = pedido.mid(pedido.indexOf("?>") + 2);
+    return chamar(QStringLiteral("NFeInutilizacao4"), QStringLiteral("nfeInutilizacaoNF"), pedido,
+                  id + QStringLiteral("-ped-inu"));
+}
+
 ResultadoNFe NFeServicos::enviar(const QByteArray &nfeAssinada, const QString &chave)
 {
     ResultadoNFe r = chamar(QStringLiteral("NFeAutorizacao4"), QStringLiteral("nfeAutorizacaoLote"),

@@ -2,7 +2,8 @@
 // The NF-e / NFC-e 4.00 web services of the authorizer, over the SOAP client of the fiscal layer:
 // consultation of a document by its key (NFeConsultaProtocolo4) and transmission of one signed
 // document (NFeAutorizacao4, batch 1, synchronous answer), with the consultation of the receipt
-// (NFeRetAutorizacao4) when the authorizer answers 103 all the same. Addresses come from the
+// (NFeRetAutorizacao4) when the authorizer answers 103 all the same; voiding of a range of
+// numbers (NFeInutilizacao4). Addresses come from the
 // endpoint table; the waits between the receipt's queries go through a function that tests
 // replace.
 
@@ -58,6 +59,29 @@ public:
     ResultadoNFe consultar(const QString &chave);
     // Sends one signed document (its NFe element as text, without declaration).
     ResultadoNFe enviar(const QByteArray &nfeAssinada, const QString &chave);
+
+    // Sends one signed voiding request (inutNFe, without declaration); `id` names the copies.
+    ResultadoNFe inutilizar(const QByteArray &inutAssinado, const QString &id);
+
+    // A range of numbers to void.
+    struct Inutilizacao {
+        int tpAmb = 2;
+        int cUF = 0;
+        int ano = 0;            // two digits (the year's last two)
+        QString cnpj;           // 14 digits
+        int modelo = 55;
+        int serie = 0;
+        int numeroInicial = 0;
+        int numeroFinal = 0;
+        QString justificativa;  // 15 to 255 characters
+    };
+    // "ID" + cUF + year + CNPJ + model + series (3 digits) + first and last number (9 digits).
+    static QString idInutilizacao(const Inutilizacao &i);
+    // The voiding request, unsigned (inutNFe 4.00 with infInut and its Id).
+    static QByteArray pedidoInutilizacao(const Inutilizacao &i);
+    // The voiding with its answer: ProcInutNFe holding the signed request and the retInutNFe,
+    // with the XML declaration. Empty when the answer holds no retInutNFe.
+    static QByteArray procInutNFe(const QByteArray &inutAssinado, const QByteArray &retorno);
 
     // The authorised document: NFe and protNFe inside nfeProc, with the XML declaration. The
     // two parts are taken byte for byte.

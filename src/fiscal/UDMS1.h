@@ -10,6 +10,9 @@
 //   UDMS1.cpp               creation, connections, certificate, messages, fiscal folders
 //   UDMS1_Configuracao.cpp  LerConfiguracao: the company's fiscal settings
 //   UDMS1_Envio.cpp         notafiscalenviar: build, sign, validate, consult, send, write back
+//   UDMS1_Arquivos.cpp      LocalizarArquivo and the DANFE operations (ImprimirPDF,
+//                           ImprimirDANFE, nfeImprimir)
+//   UDMS1_Inutilizacao.cpp  notafiscalInutilizar: voiding of a document's number
 //
 // The document itself is written by the window-free NFeGerador (from the rows read into an
 // NFeFonte); the web services are NFeServicos; both are tested on their own.
@@ -148,6 +151,27 @@ public:
     // transmission; every later failure ends in CodigoRetorno/MensagemRetorno.
     void notafiscalenviar();
 
+    // The document's XML file: its record (NOTA_FISCAL_NFe) gives CanceladaNF, ArquivoXMLNF and
+    // ChaveNF; a missing file is written again from the stored XML (NOTA_FISCAL_XML, XMLSN 'S')
+    // byte for byte, its folder created. Without a record the path comes from the settings and
+    // the stored document's key. With nothing stored the authority is only consulted (never
+    // sent to, whatever EnviarNF holds); a file still missing leaves "XML da NF-e não
+    // encontrado" in MensagemRetorno. Raises ErroFiscal only when the folder cannot be made.
+    void LocalizarArquivo();
+    // The DANFE of the XML file as stored (never generated again) as the PDF
+    // "<key>-nfe.pdf" in the PDF folder; ArquivoPDFNF names it. Needs no certificate.
+    void ImprimirPDF();
+    // The DANFE of the stored XML (XMLSN 'S') printed, with preview and printer dialog, marked
+    // cancelled by the document's own CANCELADA. Nothing happens when no XML is stored.
+    void ImprimirDANFE();
+    void nfeImprimir();
+    // Voids the number NumeroNF of series SerieNF at the authority (year of today's date,
+    // Agora). MensagemInutilizacao holds the outcome; voided (102) or already asked (563) marks
+    // the invoice cancelled; copy "I" of the procInutNFe in the support database; the request
+    // and the answer in the voiding folder. Raises ErroFiscal for bad inputs, a certificate
+    // that cannot be loaded, a request refused by the schema or a failed NOTA_FISCAL update.
+    void notafiscalInutilizar();
+
     // --- DANFE (UDMS1_DANFE.cpp) ----------------------------------------------------------------
     // The DANFE of a document (an NFe or an nfeProc, the text as stored) with the settings of the
     // layout for its model (LeiauteDANFE): preview when MostraPreview, else straight to the
@@ -229,6 +253,8 @@ public:
     bool NFAutorizada = false;
     QString CanceladaNF;
     QString MensagemInutilizacao;
+    // The year of the last voiding, four digits (the request carries its last two).
+    QString AnoInutilizacao;
     bool CTeEmitido = false;
     QString LogCTe;
     QString AssuntoEmailCTe;
@@ -272,7 +298,8 @@ public:
     std::function<void(const QString &)> Mensagem;
     // The waits between the queries of an asynchronous receipt.
     std::function<void(int ms)> Esperar;
-    // "Now" of the module: the certificate's days of validity and the date-times of the files.
+    // "Now" of the module: the certificate's days of validity, the date-times of the files and
+    // the year of a voiding.
     std::function<QDateTime()> Agora;
 
 private:
@@ -294,6 +321,14 @@ private:
     QByteArray assinarEValidar(frota::fiscal::XmlDocument &documento, const QString &id);
     QByteArray xmlGuardado(int empresa, int numero);
     bool gravarArquivoXml(const QString &caminho, const QByteArray &xml);
+    // The DANFE preparation of the print operations: the cancelled mark, the decimals of the
+    // layout that prints and (for printing) the preview and printer-dialog flags.
+    void prepararDANFE(TDANFE &leiaute, const QString &cancelada, bool imprimir);
+    // The stored XML (XMLSN 'S') of the current document; empty when there is none.
+    QByteArray xmlAutorizado(int empresa, int numero);
+    // ImprimirDANFE and nfeImprimir: the stored XML printed, with the invoice's CANCELADA (the
+    // invoice row required or not).
+    void imprimirGuardado(bool exigirNota);
     // A write-back on the main database in one transaction; a failure is recorded by
     // GravarErroSQL and noted in MensagemRetorno. False when it failed.
     bool gravar(const QString &descricao, const QString &chave, const std::function<void(frota::db::Query &)> &corpo);

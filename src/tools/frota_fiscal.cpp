@@ -3,6 +3,8 @@
 // by its name, then the output variables and the module's messages printed. No window.
 //
 //   frota-fiscal EmpresaNF=1 ModeloNF=55 SerieNF=1 NumeroNF=1 EnviarNF=S notafiscalenviar
+//   frota-fiscal EmpresaNF=1 ModeloNF=55 SerieNF=1 NumeroNF=1 ImprimirPDF
+//   frota-fiscal EmpresaNF=1 ModeloNF=55 SerieNF=1 NumeroNF=9 notafiscalInutilizar
 //
 // The application folder (FROTA_HOME, or the executable's folder) gives the databases, frota.ini
 // and fiscal-endpoints.ini as it does to the program.
@@ -10,8 +12,11 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -20,6 +25,7 @@
 #include "Padrao/UFunctions.h"
 #include "fiscal/UDMS1.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/ReportPreview.h"
 #include "reports/UDMPrint.h"
 
 namespace {
@@ -89,9 +95,32 @@ QString sn(bool v)
     return v ? QStringLiteral("S") : QStringLiteral("N");
 }
 
+void arquivo(TDMS1 &m)
+{
+    escrever(QStringLiteral("CanceladaNF=") + m.CanceladaNF);
+    escrever(QStringLiteral("ArquivoXMLNF=") + m.ArquivoXMLNF);
+    escrever(QStringLiteral("ChaveNF=") + m.ChaveNF);
+    escrever(QStringLiteral("MensagemRetorno=") + emLinhas(m.MensagemRetorno));
+}
+
 const std::map<QString, Procedimento> &procedimentos()
 {
     static const std::map<QString, Procedimento> mapa = {
+        {QStringLiteral("LocalizarArquivo"), {[](TDMS1 &m) { m.LocalizarArquivo(); }, arquivo}},
+        {QStringLiteral("ImprimirPDF"),
+         {[](TDMS1 &m) { m.ImprimirPDF(); },
+          [](TDMS1 &m) {
+              arquivo(m);
+              escrever(QStringLiteral("ArquivoPDFNF=") + m.ArquivoPDFNF);
+          }}},
+        {QStringLiteral("ImprimirDANFE"), {[](TDMS1 &m) { m.ImprimirDANFE(); }, [](TDMS1 &) {}}},
+        {QStringLiteral("nfeImprimir"), {[](TDMS1 &m) { m.nfeImprimir(); }, [](TDMS1 &) {}}},
+        {QStringLiteral("notafiscalInutilizar"),
+         {[](TDMS1 &m) { m.notafiscalInutilizar(); },
+          [](TDMS1 &m) {
+              escrever(QStringLiteral("AnoInutilizacao=") + m.AnoInutilizacao);
+              escrever(QStringLiteral("MensagemInutilizacao=") + emLinhas(m.MensagemInutilizacao));
+          }}},
         {QStringLiteral("notafiscalenviar"),
          {[](TDMS1 &m) { m.notafiscalenviar(); },
           [](TDMS1 &m) {
@@ -148,13 +177,44 @@ int uso(const QString &problema = QString())
 
 } // namespace
 
+// The procedures that draw a DANFE: they need a GUI application (fonts, printers), on the
+// platform that needs no screen when there is none; with a screen the preview and the printer
+// dialog are windows.
+bool desenha(const QString &procedimento)
+{
+    return procedimento == QLatin1String("ImprimirPDF") || procedimento == QLatin1String("ImprimirDANFE")
+           || procedimento == QLatin1String("nfeImprimir");
+}
+
+std::unique_ptr<QCoreApplication> aplicacao(int &argc, char **argv)
+{
+    bool grafica = false;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--usuario"))
+            ++i;
+        else if (!a.contains(QLatin1Char('=')) && !a.startsWith(QLatin1Char('-')))
+            grafica = grafica || desenha(a);
+    }
+    if (!grafica)
+        return std::make_unique<QCoreApplication>(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    auto app = std::make_unique<QApplication>(argc, argv);
+    const QString plataforma = QGuiApplication::platformName();
+    if (plataforma != QLatin1String("offscreen") && plataforma != QLatin1String("minimal"))
+        frota::ui::installReportWindows();
+    return app;
+}
+
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = aplicacao(argc, argv);
     QStringList atribuicoes;
     QString procedimento;
     int usuario = 0;
-    const QStringList args = app.arguments().mid(1);
+    const QStringList args = app->arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         if (a == QLatin1String("--usuario") && i + 1 < args.size()) {

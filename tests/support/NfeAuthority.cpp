@@ -44,6 +44,8 @@ const Scenario kScenarios[] = {
     {"falha", "toda chamada responde HTTP 500 com SOAP Fault"},
     {"numero-usado", "a inutilização responde 241 (um número da faixa já foi utilizado)"},
     {"inutilizacao-repetida", "a inutilização responde 563 (já existe pedido para a faixa)"},
+    {"inutilizacao-rejeitada", "a inutilização responde 252 (ambiente informado diverge do de recebimento)"},
+    {"inutilizacao-lenta", "a inutilização só é respondida (102) após 35 s, depois do tempo de espera"},
 };
 
 int cUfOf(const QString &key, int fallback = 35)
@@ -117,11 +119,12 @@ QByteArray NfeAnswers::retConsReciNFe(int tpAmb, int cUF, const QString &receipt
            + "</retConsReciNFe>";
 }
 
-QByteArray NfeAnswers::retInutNFe(int tpAmb, int cUF, int cStat, const QString &reason, const QString &protocol)
+QByteArray NfeAnswers::retInutNFe(int tpAmb, int cUF, int cStat, const QString &reason, const QString &protocol,
+                                  const QByteArray &range)
 {
     QByteArray xml = QByteArray("<retInutNFe xmlns=\"") + kNfeNs + "\" versao=\"4.00\"><infInut>" + element("tpAmb", tpAmb)
                      + element("verAplic", kVerAplic) + element("cStat", cStat) + element("xMotivo", reason)
-                     + element("cUF", cUF) + element("dhRecbto", now());
+                     + element("cUF", cUF) + range + element("dhRecbto", now());
     if (!protocol.isEmpty())
         xml += element("nProt", protocol);
     return xml + "</infInut></retInutNFe>";
@@ -304,17 +307,33 @@ AuthorityAnswer NfeScenario::answer(const AuthorityRequest &request)
 
     if (doc.findElement(QStringLiteral("inutNFe"))) {
         const int cUF = doc.elementText(QStringLiteral("cUF")).toInt();
+        // The range as asked, as the authorities echo it.
+        QByteArray range;
+        for (const char *name : {"ano", "CNPJ", "mod", "serie", "nNFIni", "nNFFin"})
+            if (const QString value = doc.elementText(QString::fromLatin1(name)); !value.isEmpty())
+                range += element(name, value);
         if (m_name == QLatin1String("numero-usado"))
             return reply(QStringLiteral("inutilizacao"), 241,
-                         NfeAnswers::retInutNFe(tpAmb, cUF, 241, QStringLiteral("Rejeição: Um número da faixa já foi utilizado")));
+                         NfeAnswers::retInutNFe(tpAmb, cUF, 241, QStringLiteral("Rejeição: Um número da faixa já foi utilizado"),
+                                                QString(), range));
         if (m_name == QLatin1String("inutilizacao-repetida"))
             return reply(QStringLiteral("inutilizacao"), 563,
                          NfeAnswers::retInutNFe(tpAmb, cUF, 563,
                                                 QStringLiteral("Rejeição: Já existe pedido de Inutilização com a mesma "
-                                                               "faixa de inutilização")));
-        return reply(QStringLiteral("inutilizacao"), 102,
-                     NfeAnswers::retInutNFe(tpAmb, cUF, 102, QStringLiteral("Inutilização de número homologado"),
-                                            protocolNumber(cUF, ++m_sequence)));
+                                                               "faixa de inutilização"),
+                                                QString(), range));
+        if (m_name == QLatin1String("inutilizacao-rejeitada"))
+            return reply(QStringLiteral("inutilizacao"), 252,
+                         NfeAnswers::retInutNFe(tpAmb, cUF, 252,
+                                                QStringLiteral("Rejeição: Ambiente informado diverge do Ambiente de recebimento"),
+                                                QString(), range));
+        AuthorityAnswer answer =
+            reply(QStringLiteral("inutilizacao"), 102,
+                  NfeAnswers::retInutNFe(tpAmb, cUF, 102, QStringLiteral("Inutilização de número homologado"),
+                                         protocolNumber(cUF, ++m_sequence), range));
+        if (m_name == QLatin1String("inutilizacao-lenta"))
+            answer.delayMs = 35000;
+        return answer;
     }
 
     if (doc.findElement(QStringLiteral("consStatServ"))) {

@@ -29,8 +29,9 @@ struct NfeAnswers {
                                  int averageSeconds = 1);
     static QByteArray retConsReciNFe(int tpAmb, int cUF, const QString &receipt, int cStat, const QString &reason,
                                      const QByteArray &protNFe = QByteArray());
+    // `range`: the request's ano, CNPJ, mod, serie, nNFIni and nNFFin elements, echoed.
     static QByteArray retInutNFe(int tpAmb, int cUF, int cStat, const QString &reason,
-                                 const QString &protocol = QString());
+                                 const QString &protocol = QString(), const QByteArray &range = QByteArray());
     static QByteArray retConsStatServ(int tpAmb, int cUF, int cStat, const QString &reason);
     // The access key with its check digit (modulo 11) recomputed from its first 43 digits.
     static QString withCheckDigit(const QString &key);

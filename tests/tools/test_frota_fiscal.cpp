@@ -3,6 +3,7 @@
 // output variables read from what the program printed.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -11,6 +12,7 @@
 #include "support/LoopbackAuthority.h"
 #include "support/NfeAuthority.h"
 #include "support/Programs.h"
+#include "support/ReportReaders.h"
 #include "support/TestDb.h"
 #include "support/TestPki.h"
 
@@ -47,7 +49,7 @@ protected:
         QByteArray texto;
         for (const char *modelo : {"NFe", "NFCe"}) {
             texto += QByteArray("[") + modelo + ".SP.Homologacao]\n";
-            for (const char *s : {"NFeAutorizacao4", "NFeRetAutorizacao4", "NFeConsultaProtocolo4"})
+            for (const char *s : {"NFeAutorizacao4", "NFeRetAutorizacao4", "NFeConsultaProtocolo4", "NFeInutilizacao4"})
                 texto += QByteArray(s) + '=' + autoridade.url(QStringLiteral("/%1").arg(QLatin1String(s))).toUtf8() + '\n';
             texto += "QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode\nurlChave=https://www.homologacao.nfce.fazenda.sp.gov.br/consulta\n";
         }
@@ -95,6 +97,53 @@ TEST_F(FerramentaFiscal, IssuesTheDemoInvoiceByName)
                                                              "EnviarNF=N", "notafiscalenviar"});
     EXPECT_EQ(de_novo.valor(QStringLiteral("NFAutorizada")), QStringLiteral("S")) << qPrintable(de_novo.saida);
     EXPECT_EQ(de_novo.valor(QStringLiteral("ProtocoloNF")), QString());
+}
+
+// The file operations and the voiding by name: the demo invoice issued, its file deleted and
+// written again by LocalizarArquivo; a number never issued voided, its invoice marked cancelled.
+TEST_F(FerramentaFiscal, FilesAndVoidingByName)
+{
+    const QStringList nota = {"EmpresaNF=1", "ModeloNF=55", "SerieNF=1", "NumeroNF=1"};
+    const Execucao emitida = executar(comuns() + nota + QStringList{"EnviarNF=S", "notafiscalenviar"});
+    ASSERT_EQ(emitida.valor(QStringLiteral("NFAutorizada")), QStringLiteral("S")) << qPrintable(emitida.saida);
+    const QString arquivo = emitida.valor(QStringLiteral("ArquivoXMLNF"));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray antes = f.readAll();
+    f.close();
+    ASSERT_TRUE(QFile::remove(arquivo));
+
+    const Execucao localizada = executar(comuns() + nota + QStringList{"LocalizarArquivo"});
+    EXPECT_EQ(localizada.codigo, 0) << qPrintable(localizada.saida + localizada.erros);
+    EXPECT_EQ(localizada.valor(QStringLiteral("ArquivoXMLNF")), arquivo);
+    EXPECT_EQ(localizada.valor(QStringLiteral("CanceladaNF")), QStringLiteral("N"));
+    EXPECT_EQ(localizada.valor(QStringLiteral("ChaveNF")), emitida.valor(QStringLiteral("ChaveNF")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), antes);
+    f.close();
+
+    // Its DANFE as PDF, from the file, in the folder given.
+    const Execucao pdf =
+        executar(comuns() + nota + QStringList{QStringLiteral("PastaPDFNF=") + db.home().file(QStringLiteral("pdfs")), "ImprimirPDF"});
+    EXPECT_EQ(pdf.codigo, 0) << qPrintable(pdf.saida + pdf.erros);
+    const QString arquivoPdf = pdf.valor(QStringLiteral("ArquivoPDFNF"));
+    EXPECT_EQ(arquivoPdf, QDir(db.home().file(QStringLiteral("pdfs")))
+                              .filePath(emitida.valor(QStringLiteral("ChaveNF")).mid(3) + QStringLiteral("-nfe.pdf")));
+    EXPECT_TRUE(frota::test::pdfText(arquivoPdf).contains(QStringLiteral("DANFE"))) << qPrintable(arquivoPdf);
+
+    // Printing asks for the preview, which a run without a screen does not have: a clear refusal.
+    const Execucao impressa = executar(comuns() + nota + QStringList{"ImprimirDANFE"});
+    EXPECT_EQ(impressa.codigo, 1) << qPrintable(impressa.saida + impressa.erros);
+    EXPECT_TRUE(impressa.saida.contains(QStringLiteral("visualização"))) << qPrintable(impressa.saida + impressa.erros);
+
+    db.exec("INSERT INTO NOTA_FISCAL (EMPCODIGO, MODELO, SERIE, NF, CANCELADA) VALUES (1, '55', '1', 2, 'N')");
+    const QStringList pulada = {"EmpresaNF=1", "ModeloNF=55", "SerieNF=1", "NumeroNF=2"};
+    const Execucao inutilizada = executar(comuns() + pulada + QStringList{"notafiscalInutilizar"});
+    EXPECT_EQ(inutilizada.codigo, 0) << qPrintable(inutilizada.saida + inutilizada.erros);
+    EXPECT_EQ(inutilizada.valor(QStringLiteral("MensagemInutilizacao")), QStringLiteral("Faixa inutilizado com sucesso!"));
+    EXPECT_EQ(inutilizada.valor(QStringLiteral("AnoInutilizacao")), QDate::currentDate().toString(QStringLiteral("yyyy")));
+    EXPECT_EQ(db.value("SELECT CANCELADA FROM NOTA_FISCAL WHERE MODELO='55' AND NF=2").toString(), "S");
+    EXPECT_EQ(db.value("SELECT CANCELADA FROM NOTA_FISCAL WHERE MODELO='55' AND NF=1").toString(), "N");
 }
 
 TEST_F(FerramentaFiscal, RefusalsAndUsage)

@@ -183,8 +183,10 @@ QByteArray XmlDocument::elementToByteArray(_xmlNode *element)
     xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
     xmlNodePtr copy = xmlDocCopyNode(element, doc, 1);
     xmlDocSetRootElement(doc, copy);
-    // Namespaces declared on the original's ancestors become declarations of the copy.
-    xmlReconciliateNs(doc, copy);
+    // A namespace the copy uses but the original declared on an ancestor is declared on the
+    // copy's root by the copy itself. (xmlReconciliateNs is not used: it takes a default
+    // namespace declared inside the copy for an undeclared one and adds "xmlns:default" on
+    // the root, which changes the canonical form of every signed element below.)
     const QByteArray bytes = save(doc, nullptr, false);
     xmlFreeDoc(doc);
     return bytes;

@@ -172,3 +172,33 @@ TEST(XmlSigner, RefusalsExplainThemselves)
     EXPECT_TRUE(without.sign(frota::test::inutilizationRequest(), QStringLiteral("infInut"), &error).isEmpty());
     EXPECT_TRUE(error.contains(QLatin1String("certificado"))) << qPrintable(error);
 }
+
+// A signed message cut out of the SOAP envelope it travelled in (as the SOAP client hands over
+// an authority's answer) still verifies: the copy declares only the namespaces it uses, the
+// signature's own default namespace stays on it, and a message whose namespace was declared
+// above it gets that declaration.
+TEST(XmlSigner, SignedMessageCutOutOfAnEnvelopeStillVerifies)
+{
+    XmlSigner signer(company());
+    QString error;
+    QByteArray signedXml = signer.sign(frota::test::inutilizationRequest(), QStringLiteral("infInut"), &error);
+    ASSERT_FALSE(signedXml.isEmpty()) << qPrintable(error);
+    signedXml = signedXml.mid(signedXml.indexOf("?>") + 2).trimmed();
+    const QByteArray envelope = "<soap12:Envelope xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body>"
+                                "<nfeResultMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeInutilizacao4\">"
+                                + signedXml + "</nfeResultMsg></soap12:Body></soap12:Envelope>";
+    const XmlDocument doc = XmlDocument::parse(envelope, &error);
+    ASSERT_FALSE(doc.isNull()) << qPrintable(error);
+    const QByteArray cut = XmlDocument::elementToByteArray(doc.findElement(QStringLiteral("inutNFe")));
+    EXPECT_EQ(cut, signedXml);
+    const auto verified = frota::test::xmlsecVerify(cut, TestPki::shared().caPem(), QStringLiteral("infInut"));
+    EXPECT_TRUE(verified.ok) << qPrintable(verified.output) << cut.constData();
+
+    // The namespace declared on an ancestor only.
+    const XmlDocument outer = XmlDocument::parse("<a:x xmlns:a=\"urn:a\" xmlns=\"urn:d\"><y><a:z/></y></a:x>", &error);
+    const QByteArray y = XmlDocument::elementToByteArray(outer.findElement(QStringLiteral("y")));
+    EXPECT_FALSE(XmlDocument::parse(y, &error).isNull()) << qPrintable(error) << y.constData();
+    EXPECT_TRUE(y.startsWith("<y ") && y.contains("xmlns=\"urn:d\"") && y.contains("xmlns:a=\"urn:a\""))
+        << y.constData();
+}
