@@ -10,17 +10,24 @@
 //   sides of the share alike;
 // - the fiscal module's voiding request: built from its values (a new number each time), signed
 //   and validated, per second;
+// - build + sign + validate of a CT-e (the CT-e writer, the signature, the CT-e schema and the
+//   road modal's schema) per second, in the same rounds, and its share of the raw rate (target:
+//   at least 35 %); gzip + base64 of the signed CT-e (the synchronous reception's message);
 // - the first call of a fresh process: libraries, certificate, first signature, schema load and
 //   first validation; and the load of the NF-e document schema on its own;
 // - a consultation round trip on the loopback authority over mutual TLS: the first call (TCP
 //   and TLS handshakes) and the next ones (connection kept);
 // - the NF-e reader (an authorised 10-item NF-e read back) in documents per second, and the
 //   DANFE PDFs (layout and PDF in memory): A4 of 1 item and of 60 items, NFC-e roll of 10 items.
+// - the DACTE of that CT-e read back from its cteProc and written as PDF (target: under
+//   150 ms), and one e-mail with its XML and DACTE PDF sent to a loopback SMTP server over
+//   STARTTLS with login (target: under 50 ms once the server listens).
 //
 //   build/bench_fiscal [--seconds=2]
 #include <cstdio>
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
@@ -28,6 +35,11 @@
 
 #include "Medidas.h"
 #include "fiscal/DANFE.h"
+#include "fiscal/CTeGerador.h"
+#include "fiscal/CTeLeitor.h"
+#include "fiscal/DACTE.h"
+#include "fiscal/CTeMontagem.h"
+#include "fiscal/CTeServicos.h"
 #include "fiscal/NFeGerador.h"
 #include "fiscal/NFeLeitor.h"
 #include "fiscal/NFeServicos.h"
@@ -37,7 +49,9 @@
 #include "platform/fiscal/SoapClient.h"
 #include "platform/fiscal/XmlSigner.h"
 #include "support/FiscalCheckers.h"
+#include "platform/mail/SmtpClient.h"
 #include "support/LoopbackAuthority.h"
+#include "support/LoopbackSmtp.h"
 #include "support/NfeAuthority.h"
 #include "support/TestPki.h"
 
@@ -274,12 +288,163 @@ void medirLeitorEDanfe(const XmlSigner &signer, double seconds)
     }
 }
 
+// A CT-e of the company of the test certificates: shipper, consignee, two instalments, one
+// transported NF-e.
+cte::CTeFonte cteDeTeste()
+{
+    const auto c = [](const char *t) { return *frota::Currency::parse(QString::fromLatin1(t)); };
+    cte::CTeFonte f;
+    f.EMPCNPJ = QStringLiteral("11.222.333/0001-81");
+    f.EMPIE = QStringLiteral("111.222.333.444");
+    f.EMPNOME = QStringLiteral("TRANSPORTES TESTE LTDA");
+    f.EMPFANTASIA = QStringLiteral("TRANSPORTES TESTE");
+    f.EMPFONE1 = QStringLiteral("(11) 4000-1000");
+    f.EMPCEP = QStringLiteral("01310-100");
+    f.EMPENDERECO = QStringLiteral("Av Paulista");
+    f.NUMERO = QStringLiteral("1000");
+    f.EMPBAIRRO = QStringLiteral("Bela Vista");
+    f.EMPCIDADE = QStringLiteral("São Paulo");
+    f.UFEmpresa = QStringLiteral("SP");
+    f.CODCID = 3550308;
+    f.REGIMET = 3;
+    f.ambiente = 1;
+    f.ModeloNF = QStringLiteral("57");
+    f.SerieNF = QStringLiteral("1");
+    f.NumeroNF = QStringLiteral("482");
+    f.NFDATA = QDateTime(QDate(2024, 1, 31), QTime(10, 30));
+    f.CTEUFIni = f.CTEUFFim = QStringLiteral("SP");
+    f.CTECcidIni = 3550308;
+    f.CTEXcidIni = QStringLiteral("São Paulo");
+    f.CTECcidFim = 3509502;
+    f.CTEXcidFim = QStringLiteral("Campinas");
+    f.CTETipSer = f.CETTipTomador = f.FINEMISS = 0;
+    f.CTEUnid = 1;
+    f.CTEProduo = QStringLiteral("Peças automotivas");
+    f.CODFISCAL = QStringLiteral("5353");
+    f.NATUREZA = QStringLiteral("Prestação de serviço de transporte");
+    f.ESPECIE = QStringLiteral("Caixas");
+    f.NFQUATVOL = c("1250.5");
+    f.NFVALPROD = c("15000");
+    f.NFVALTOTAL = f.BASEICMS = c("1000");
+    f.NFVALICMS = c("120");
+    f.CTEpICMS = c("12");
+    for (cte::CTeFonteCliente *k : {&f.remetente, &f.destinatario}) {
+        k->existe = true;
+        k->Nome = QStringLiteral("Cliente de Teste");
+        k->Doc = QStringLiteral("33.444.555/0001-90");
+        k->IE = QStringLiteral("123.456.789.110");
+        k->End = QStringLiteral("Rua do Porto");
+        k->Nro = QStringLiteral("55");
+        k->Bai = QStringLiteral("Centro");
+        k->cCid = 3509502;
+        k->xCid = QStringLiteral("Campinas");
+        k->UF = QStringLiteral("SP");
+        k->Cep = QStringLiteral("13010-000");
+    }
+    f.referencias = {QStringLiteral("35240133444555000190550010000012341000012345")};
+    f.parcelas = {{c("400"), QDate(2024, 2, 29)}, {c("600"), QDate(2024, 3, 31)}};
+    f.RNTRC = QStringLiteral("12345678");
+    f.urlQRCode = QStringLiteral("https://homologacao.nfe.fazenda.sp.gov.br/CTeConsulta/qrCode");
+    f.fusoHorario = QStringLiteral("-03:00");
+    return f;
+}
+
+// Build + sign + validate (the CT-e schema and the modal's) of one CT-e per second.
+double ctesPorSegundo(const XmlSigner &signer, const SchemaValidator &validator, double seconds, bool *ok,
+                      QByteArray *assinado = nullptr)
+{
+    const cte::CTeFonte fonte = cteDeTeste();
+    QElapsedTimer t;
+    t.start();
+    long count = 0;
+    QString error;
+    QStringList messages;
+    while (t.nsecsElapsed() < qint64(seconds * 1e9)) {
+        const cte::CTeDocumento d = cte::montarCTe(fonte);
+        XmlDocument x = cte::escreverCTe(d);
+        if (!signer.sign(x, QStringLiteral("infCte"), &error) || !validator.validate(x, QStringLiteral("cte_v4.00.xsd"), &messages)
+            || !validator.validate(cte::xmlRodo(d), QStringLiteral("cteModalRodoviario_v4.00.xsd"), &messages)) {
+            std::fprintf(stderr, "CT-e: %s %s\n", qPrintable(error), qPrintable(messages.join('\n')));
+            *ok = false;
+            return 0;
+        }
+        if (assinado && assinado->isEmpty())
+            *assinado = x.toByteArray(false);
+        ++count;
+    }
+    return count / (double(t.nsecsElapsed()) / 1e9);
+}
+
 } // namespace
+
+// The DACTE of a signed CT-e (read back from its cteProc, drawn and written as PDF) and one
+// e-mail carrying the XML and the PDF, timed; their lines printed.
+void dacteEEmail(const QByteArray &cteAssinado, int rounds)
+{
+    QByteArray corpo = cteAssinado;
+    if (corpo.startsWith("<?xml"))
+        corpo = corpo.mid(corpo.indexOf("?>") + 2);
+    const cte::CTeDocumento lido = cte::lerCTe(corpo);
+    const QByteArray proc = "<cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\">" + corpo
+                            + "<protCTe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>BENCH</verAplic><chCTe>"
+                            + lido.chave.toLatin1() + "</chCTe><dhRecbto>2024-01-31T10:31:05-03:00</dhRecbto><nProt>"
+                              "135240000012345</nProt><digVal>AAAA</digVal><cStat>100</cStat><xMotivo>Autorizado o uso do CT-e"
+                              "</xMotivo></infProt></protCTe></cteProc>";
+    frota::bench::Stats dacte;
+    QByteArray pdf;
+    QString erro;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer t;
+        t.start();
+        pdf = cte::pdfDACTE(cte::lerCTe(proc), TDACTe(), &erro);
+        dacte.ms.push_back(msSince(t));
+        if (pdf.isEmpty()) {
+            std::fprintf(stderr, "DACTE: %s\n", qPrintable(erro));
+            return;
+        }
+    }
+    std::printf("DACTE PDF from the cteProc: first %.1f ms, median %.1f ms, best %.1f ms (target < 150 ms) %s; %lld bytes\n",
+                dacte.ms.front(), dacte.median(), dacte.best(), dacte.median() < 150 ? "met" : "MISSED", (long long)pdf.size());
+
+    const QString conta = QStringLiteral("cte@bench.com.br");
+    frota::test::LoopbackSmtp smtp({true, conta, QStringLiteral("s3nha"), true});
+    if (!smtp.ok()) {
+        std::fprintf(stderr, "SMTP server: %s\n", qPrintable(smtp.error()));
+        return;
+    }
+    frota::mail::SmtpSettings s = frota::mail::secureSettings(QStringLiteral("127.0.0.1"), smtp.port());
+    s.user = conta;
+    s.password = QStringLiteral("s3nha");
+    s.caBundle = smtp.certificate();
+    frota::mail::Message m;
+    m.fromName = QStringLiteral("Transportes Bench");
+    m.fromAddress = conta;
+    m.to = {QStringLiteral("cliente@example.com")};
+    m.subject = QStringLiteral("Cte Nro 482 Emitente Transportes Bench");
+    m.body = QStringLiteral("Seguem em anexo os arquivos xml e pdf da CTe Nro 482");
+    m.attachments.push_back({lido.chave + QStringLiteral("-cte.xml"), "application/xml", proc});
+    m.attachments.push_back({lido.chave + QStringLiteral("-cte.pdf"), "application/pdf", pdf});
+    frota::bench::Stats email;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const frota::mail::SendResult r = frota::mail::send(s, m);
+        email.ms.push_back(msSince(t));
+        if (!r.ok) {
+            std::fprintf(stderr, "e-mail: %s\n", qPrintable(r.error));
+            return;
+        }
+    }
+    std::printf("one e-mail, XML + DACTE PDF, STARTTLS and login on loopback: first %.1f ms, median %.1f ms, best %.1f ms "
+                "(target < 50 ms) %s\n",
+                email.ms.front(), email.median(), email.best(), email.median() < 50 ? "met" : "MISSED");
+}
 
 int main(int argc, char **argv)
 {
-    // The DANFEs are drawn without a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // The DACTE is laid out without a display too.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     double seconds = 2;
@@ -338,7 +503,9 @@ int main(int argc, char **argv)
     }
     const double perSecond = documents / (double(loop.nsecsElapsed()) / 1e9);
     bool invoicesOk = true;
-    double rsaBest = 0, nfePerSecond = 0, nfcePerSecond = 0, librariesPerSecond = 0;
+    double rsaBest = 0, nfePerSecond = 0, nfcePerSecond = 0, librariesPerSecond = 0, ctePerSecond = 0;
+    const SchemaValidator cteValidator(frota::test::fiscalSchemas() + QStringLiteral("/cte-4.00"));
+    QByteArray cteAssinado;
     const int rounds = 6;
     for (int round = 0; round < rounds && invoicesOk; ++round) {
         rsaBest = std::max(rsaBest, rsaSignsPerSecond(certificate.privateKey(), seconds / rounds));
@@ -346,6 +513,7 @@ int main(int argc, char **argv)
         nfcePerSecond = std::max(nfcePerSecond, notasPorSegundo(65, signer, validator, seconds / rounds, &invoicesOk));
         librariesPerSecond =
             std::max(librariesPerSecond, notasPorSegundo(55, signer, validator, seconds / rounds, &invoicesOk, true));
+        ctePerSecond = std::max(ctePerSecond, ctesPorSegundo(signer, cteValidator, seconds / rounds, &invoicesOk, &cteAssinado));
     }
     if (!invoicesOk)
         return 1;
@@ -353,6 +521,17 @@ int main(int argc, char **argv)
     const double voidingPerSecond = inutilizacoesPorSegundo(signer, validator, seconds / 2, &voidingOk);
     if (!voidingOk)
         return 1;
+
+    // gzip + base64 of the signed CT-e.
+    QElapsedTimer zip;
+    zip.start();
+    long zips = 0;
+    qsizetype zipBytes = 0;
+    while (zip.nsecsElapsed() < qint64(seconds / 4 * 1e9)) {
+        zipBytes = CTeServicos::pedidoEnvio(cteAssinado).size();
+        ++zips;
+    }
+    const double zipsPerSecond = zips / (double(zip.nsecsElapsed()) / 1e9);
 
     // Consultation on the loopback authority.
     frota::test::LoopbackAuthority authority;
@@ -388,6 +567,12 @@ int main(int argc, char **argv)
         std::printf("build + sign + validate, 10-item %s:     %8.0f /s  (%.2f ms each, %.0f%% of the raw rate of its "
                     "rounds, %.0f /s; target 35%%) %s\n",
                     name, rate, 1000.0 / rate, 100.0 * rate / rsaBest, rsaBest, rate >= 0.35 * rsaBest ? "met" : "MISSED");
+    std::printf("build + sign + validate, CT-e (with its modal): %8.0f /s  (%.2f ms each, %.0f%% of the raw rate of its "
+                "rounds, %.0f /s; target 35%%) %s\n",
+                ctePerSecond, 1000.0 / ctePerSecond, 100.0 * ctePerSecond / rsaBest, rsaBest,
+                ctePerSecond >= 0.35 * rsaBest ? "met" : "MISSED");
+    std::printf("gzip + base64 of the signed CT-e:           %8.0f /s  (%.1f us each; %lld bytes into %lld)\n", zipsPerSecond,
+                1e6 / zipsPerSecond, (long long)cteAssinado.size(), (long long)zipBytes);
     std::printf("sign + validate only, the same NF-e built once: %8.0f /s  (%.2f ms each, %.0f%% of the raw rate: the "
                 "signing and schema libraries alone)\n",
                 librariesPerSecond, 1000.0 / librariesPerSecond, 100.0 * librariesPerSecond / rsaBest);
@@ -402,5 +587,6 @@ int main(int argc, char **argv)
                 firstCallMs, next.median(), next.best(), next.median() < 5 ? "met" : "MISSED",
                 reused ? "kept" : "NOT kept");
     medirLeitorEDanfe(signer, seconds);
+    dacteEEmail(cteAssinado, 10);
     return 0;
 }

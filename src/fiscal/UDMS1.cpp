@@ -9,6 +9,8 @@
 
 #include "Padrao/UDM1.h"
 #include "Padrao/UFunctions.h"
+#include "fiscal/CTeLeitor.h"
+#include "fiscal/DACTE.h"
 #include "platform/fiscal/EndpointTable.h"
 #include "platform/fiscal/SchemaValidator.h"
 #include "platform/fiscal/SoapClient.h"
@@ -52,6 +54,11 @@ TDMS1::TDMS1(QObject *parent)
     Mensagem = [](const QString &texto) { frota::ui::services().message(nullptr, texto, frota::ui::MsgIcon::Information); };
     Esperar = [](int ms) { QThread::msleep(ulong(std::max(0, ms))); };
     Agora = [] { return QDateTime::currentDateTime(); };
+
+    // A CT-e authorised by its transmission gets its DACTE printed with the module's settings.
+    cte::RegistrarImpressaoDACTe([](TDMS1 &modulo, const QByteArray &xml) {
+        cte::imprimirDACTE(cte::lerCTe(xml), modulo.ACBrCTeDACTeRL1);
+    });
 
     DataModuleCreate();
 }
@@ -133,6 +140,11 @@ frota::fiscal::SoapClient &TDMS1::clienteSoap()
     s.proxy.password = ACBrNFe1.WebServices.ProxyPass;
     s.timeoutMs = ACBrNFe1.WebServices.TimeOut;
     s.saveFolder = ACBrNFe1.WebServices.Salvar ? pastaMensagens() : QString();
+    return clienteSoap(s);
+}
+
+frota::fiscal::SoapClient &TDMS1::clienteSoap(const frota::fiscal::SoapSettings &s)
+{
     if (!m_soap) {
         m_soap = std::make_unique<frota::fiscal::SoapClient>(Certificado(), s);
         return *m_soap;

@@ -28,14 +28,18 @@
 
 #include "core/Currency.h"
 #include "Padrao/MapaCaminhos.h"
+#include "fiscal/CTeConfiguracao.h"
+#include "fiscal/CTeDocumento.h"
 #include "fiscal/ErroFiscal.h"
 #include "fiscal/NFeServicos.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/fiscal/Certificate.h"
 #include "platform/fiscal/Xml.h"
+#include "platform/mail/SmtpClient.h"
 
 namespace frota::fiscal {
+struct SoapSettings;
 class EndpointTable;
 class SchemaValidator;
 class SoapClient;
@@ -129,6 +133,14 @@ struct TConfiguracaoNFe {
     QString FusoHorario;
 };
 
+// The SMTP settings of the CT-e e-mail (ConfigEmail): the server with its security and 3
+// attempts, the sender's address and display name.
+struct TConfiguracaoEmail {
+    frota::mail::SmtpSettings Servidor;
+    QString From;
+    QString FromName;
+};
+
 class TDMS1 : public QObject {
     Q_OBJECT
 public:
@@ -150,6 +162,20 @@ public:
     // when the settings or the invoice cannot be read or the document is refused before
     // transmission; every later failure ends in CodigoRetorno/MensagemRetorno.
     void notafiscalenviar();
+
+    // The company's CT-e settings for EmpresaNF (empresa_cte with EMPRESA and EMPRESA_NFE), the
+    // program's INI file, the CT-e engine and its DACTE. Raises ErroFiscal with a clear message.
+    void LerConfCTE();
+
+    // Issues the CT-e EmpresaNF/ModeloNF/SerieNF/NumeroNF: settings, build, signature and
+    // validation, consultation, synchronous transmission, write-back; the transmission's log is
+    // appended to LogCTe. Raises ErroFiscal when the settings or the row cannot be read or
+    // converted; every later failure shows in LogCTe, CTeEmitido and the records.
+    void CTECarregar();
+
+    // The CT-e folder of a date: PathCTe split by company tax number (when so set), by model and
+    // by month.
+    QString GetPathCTe(const QDate &data) const;
 
     // The document's XML file: its record (NOTA_FISCAL_NFe) gives CanceladaNF, ArquivoXMLNF and
     // ChaveNF; a missing file is written again from the stored XML (NOTA_FISCAL_XML, XMLSN 'S')
@@ -187,6 +213,21 @@ public:
     // The layout that prints documents of a model: ACBrNFeDANFeRL1 for an NF-e; for an NFC-e
     // the current layout when it is an NFC-e one, else ACBrNFeDANFCEFR1.
     TDANFE &LeiauteDANFE(int modelo);
+    // --- CT-e printing and e-mail (UDMS1_CTeImpressao.cpp) --------------------------------------
+    // The CT-e EmpresaNF/ModeloNF/SerieNF/NumeroNF as stored in NOTA_FISCAL_XML (XMLSN "S"),
+    // with the company's CT-e print settings (no certificate). Raise ErroFiscal when no XML is
+    // stored ("XML do CT-e não encontrado"), when the stored XML is not a CT-e, and when the
+    // DACTE cannot be drawn, printed or written or the e-mail is not sent.
+    void CTEImprimir();      // prints the DACTE
+    void CTeImprimirPDF();   // writes the DACTE as "<key>-cte.pdf" in the CT-e folder (ArquivoPDFNF)
+    void CTEEmail();         // mails the XML and the DACTE PDF to EmailDestinoCTe
+    // The company's SMTP settings into ACBrMail1 (port 465: TLS from the first byte; any other
+    // port: STARTTLS required), the sender NomeFantasia <EMAIL_USUARIO>.
+    void ConfigEmail();
+    // The e-mail's subject (AssuntoEmailCTe, or when empty the default for this CT-e, which is
+    // not kept) and its seven body lines in CorpoEmailCTe; the key and the issue date are those
+    // of the CT-e loaded by CTEEmail, else ChaveNF and DataEmissaoCTe.
+    void emailcarregar();
 
     // Certificate validity, read from the certificate when asked (loading it on first use).
     // Raise ErroFiscal when the certificate cannot be loaded.
@@ -216,6 +257,9 @@ public:
     TDANFE ACBrNFeDANFCeFortes1;     // NFC-e DANFE, second layout
     TDANFE ACBrNFeDANFeESCPOS1;      // NFC-e on a receipt printer
     TDANFE *DANFE = &ACBrNFeDANFeRL1;   // the current layout
+    TConfiguracaoCTe ACBrCTe1;          // the CT-e engine
+    TDACTe ACBrCTeDACTeRL1;             // the DACTE
+    TConfiguracaoEmail ACBrMail1;
 
     // --- module variables: inputs -----------------------------------------------------------
     QString EmpresaNF;
@@ -235,6 +279,8 @@ public:
     // application folder / the system's authorities.
     QString PastaSchemas;
     QString AutoridadesConfiaveis;
+    // The same for the CT-e schemas (frota.ini [CTe] Schemas).
+    QString PastaSchemasCTe;
 
     // --- module variables: outputs ------------------------------------------------------------
     QString ChaveNF;
@@ -281,6 +327,16 @@ public:
     int IMPLAR = 0, IMPDIR = 0, IMPESQ = 0, IMPBOT = 0, IMPTOP = 0;
     QString DIRETORIO_NFE, SALVAR_PDF;
     int SSLLib = 4, SSLCryptLib = 3, SSLHttpLib = 2, SSLXmlSignLib = 4;
+    // CT-e settings (LerConfCTE): empresa_cte's columns; ctemodelo and cteversao end as 57 and
+    // 2 (4.00) whatever is stored; arq_cnpj "S" splits the folders by company tax number.
+    int ctemodelo = 57, cteversao = 2, ambiente = 0;
+    QString dir_envio, dir_retorno, logomarca;
+    bool ArqCnpjCTe = false;
+    // Of this program (LerConfCTE): the carrier's RNTRC (empresa_cte.RNTRC, else frota.ini [CTe]
+    // RNTRC) and the technical contact of frota.ini [RespTec] (CNPJ, xContato, email, fone; all
+    // four or none is written).
+    QString RNTRC;
+    QString RespTecCNPJ, RespTecContato, RespTecEmail, RespTecFone;
     // Derived: FORMA_EMISSAO + 1 (recorded as TIPENV), AMBIENTE as a number (0 production),
     // the number of DANFE copies.
     int TipoEnvio = 0;
@@ -303,10 +359,20 @@ public:
     std::function<QDateTime()> Agora;
 
 private:
+    // The CT-e printing and e-mail steps.
+    QByteArray xmlCTeGuardado();
+    // The stored CT-e read back, after the company's CT-e settings; its text into *xml.
+    cte::CTeDocumento cteGuardado(QByteArray *xml = nullptr);
+    QString m_assuntoEmailCTe;       // the subject emailcarregar chose for the next e-mail
+    QString m_chaveCTeCarregado;     // key and issue date of the CT-e loaded by CTEEmail
+    QDateTime m_emissaoCTeCarregado;
+
     void mostrarMensagem(const QString &texto);
     // Adds a line to MensagemRetorno.
     void anotar(const QString &texto);
     frota::fiscal::SoapClient &clienteSoap();
+    frota::fiscal::SoapClient &clienteSoap(const frota::fiscal::SoapSettings &s);
+    frota::fiscal::SoapClient &clienteCTe();   // with the CT-e engine's settings
     const frota::fiscal::SchemaValidator &validador();
     const frota::fiscal::EndpointTable &enderecos();
     NFeServicos servicos();
@@ -333,8 +399,9 @@ private:
     // GravarErroSQL and noted in MensagemRetorno. False when it failed.
     bool gravar(const QString &descricao, const QString &chave, const std::function<void(frota::db::Query &)> &corpo);
     // The copy of a document's XML in the support database (kind "C", "D" or "I").
+    // docdat is the moment of the copy unless `data` is given.
     bool gravarCopiaSuporte(int empresa, const QString &modelo, const QString &serie, int numero, const QString &tipo,
-                            const QByteArray &xml);
+                            const QByteArray &xml, const QDateTime &data = QDateTime());
 
     MapaCaminhos m_caminhos;
     QString m_pastaCertificados;
@@ -342,6 +409,7 @@ private:
     std::unique_ptr<frota::fiscal::XmlSigner> m_assinador;
     std::unique_ptr<frota::fiscal::SoapClient> m_soap;
     std::unique_ptr<frota::fiscal::SchemaValidator> m_validador;
+    std::unique_ptr<frota::fiscal::SchemaValidator> m_validadorCTe;
     std::unique_ptr<frota::fiscal::EndpointTable> m_enderecos;
 };
 

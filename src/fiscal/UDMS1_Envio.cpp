@@ -122,7 +122,7 @@ bool TDMS1::gravar(const QString &descricao, const QString &chave, const std::fu
 }
 
 bool TDMS1::gravarCopiaSuporte(int empresa, const QString &modelo, const QString &serie, int numero,
-                               const QString &tipo, const QByteArray &xml)
+                               const QString &tipo, const QByteArray &xml, const QDateTime &data)
 {
     frota::db::Query &q = DMPrint->ADOQExcSuporte;
     try {
@@ -144,8 +144,10 @@ bool TDMS1::gravarCopiaSuporte(int empresa, const QString &modelo, const QString
             q.clear();
             q.add(QStringLiteral("Insert Into nota_fiscal_xml(docemp,docmod,docser,doctip,doccod,docxml,docdat)"
                                  "Values(:EMP,:MOD,:SER,:TIP,:COD,:XML,")
-                  + DMPrint->ADOCSuporte.dialect().now() + QLatin1Char(')'));
+                  + (data.isValid() ? QStringLiteral(":DAT") : DMPrint->ADOCSuporte.dialect().now()) + QLatin1Char(')'));
             ligar();
+            if (data.isValid())
+                q.bind(QStringLiteral("DAT"), data.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
             q.execSQL();
         }
         transacao.commit();

@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 #include <QDate>
+#include <QTime>
 #include <QObject>
 #include <QString>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "platform/db/ConnectionDescription.h"
 #include "platform/db/Query.h"
 #include "platform/db/ServerObjects.h"
+#include "platform/report/CanvasPrinter.h"
 #include "platform/ui/ImageList.h"
 #include "reports/carnes/DadosCarne.h"
 #include "reports/etiquetas/DadosEtiqueta.h"
@@ -229,6 +231,20 @@ public:
     QString DescontoMesa;
     QString TotalMesa;
     quint8 Impresso = 0;           // 1 printed or previewed, 0 when the print failed
+    // --- 40-column sale receipt (UDMPrint_Recibo40.cpp) ----------------------------------------
+    // Each prints one copy of the receipt of sale CodPedido of CodEmpresaRelatorio (layout in
+    // reports/vendas/Recibo40Vendas.h). A refused sale, a printer that cannot be used or a job
+    // that fails is shown as an error and gives false; database errors are raised (DbError).
+    // Spooler route: CarregarImpressoraPadrao, then the printer it resolved (a queue, or a
+    // device path of the "Impressoras" map) gets the receipt as one raw job named
+    // NomeDocumentoTexto; none: "Impressora não encontrada" and nothing is read or printed.
+    // QtdVias counts down by one per call (never below 0); HandleImpressora is closed (cleared).
+    bool Impressao40CM();
+    // Canvas route: ImpressaoTermica := 0; the printer is ImpressoraVenda when not blank, else
+    // CarregarImpressoraPadrao's; QtdVias := 1; VDOPrinter1 prints when ImprimirDireto is 1 and
+    // previews otherwise (with DesvioSaida set it prints, so the job reaches the diverted
+    // printers). The condensed switch gives rules of 53 hyphens.
+    bool Impressao40CVDO();
 
     // --- payment booklets (UDMPrint_Carnes.cpp) ------------------------------------------------
     // The booklet of a sale (CodPedido; through its cash receipts, the first whose booklet
@@ -508,6 +524,18 @@ public:
     QString InformaDescontoAVista; // "S": the vehicle quote with cash prices
     QString ObservacaoVenda;       // the note of the sale sheet
     QString ImprimirFormula;       // "A", "S" or "N" (TintometriaVerificar)
+    // 40-column sale receipt: running totals of the last receipt (TotalProdutos back to 0 at
+    // the end of a print), the code column of its last item (spooler route), "S" when an
+    // installment asked for a signature; the closing line of the canvas route; the canvas
+    // printer. The spooler route's raw document is named NomeDocumentoTexto.
+    frota::Currency TotalProdutos;
+    frota::Currency TotalDevolucao;
+    QString CodigoItem;
+    QString ExigeAssinatura;
+    QString MensagemCupom;
+    frota::report::CanvasPrinter VDOPrinter1;
+    // The time of the receipt's "FATURA: " line: the system's clock when unset.
+    std::function<QTime()> HoraRecibo40;
     // Bank-slip account last loaded (cleared when another company is loaded).
     QString ContaCarregada;
     QString ContaCarregadaRemessa;

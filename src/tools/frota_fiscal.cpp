@@ -3,6 +3,7 @@
 // by its name, then the output variables and the module's messages printed. No window.
 //
 //   frota-fiscal EmpresaNF=1 ModeloNF=55 SerieNF=1 NumeroNF=1 EnviarNF=S notafiscalenviar
+//   frota-fiscal EmpresaNF=1 ModeloNF=57 SerieNF=1 NumeroNF=482 CTECarregar
 //   frota-fiscal EmpresaNF=1 ModeloNF=55 SerieNF=1 NumeroNF=1 ImprimirPDF
 //   frota-fiscal EmpresaNF=1 ModeloNF=55 SerieNF=1 NumeroNF=9 notafiscalInutilizar
 //
@@ -23,6 +24,7 @@
 #include "Padrao/ContextoLogin.h"
 #include "Padrao/UDM1.h"
 #include "Padrao/UFunctions.h"
+#include "core/Formats.h"
 #include "fiscal/UDMS1.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/ReportPreview.h"
@@ -80,6 +82,19 @@ const std::map<QString, Atribuir> &entradas()
         {QStringLiteral("PastaSchemas"), [](TDMS1 &m, const QString &v) { m.PastaSchemas = caminho(v); return true; }},
         {QStringLiteral("AutoridadesConfiaveis"),
          [](TDMS1 &m, const QString &v) { m.AutoridadesConfiaveis = caminho(v); return true; }},
+        {QStringLiteral("EmailDestinoCTe"), [](TDMS1 &m, const QString &v) { m.EmailDestinoCTe = v; return true; }},
+        {QStringLiteral("EmitenteCTe"), [](TDMS1 &m, const QString &v) { m.EmitenteCTe = v; return true; }},
+        {QStringLiteral("DestinatarioCTe"), [](TDMS1 &m, const QString &v) { m.DestinatarioCTe = v; return true; }},
+        {QStringLiteral("RemetenteCTe"), [](TDMS1 &m, const QString &v) { m.RemetenteCTe = v; return true; }},
+        {QStringLiteral("AssuntoEmailCTe"), [](TDMS1 &m, const QString &v) { m.AssuntoEmailCTe = v; return true; }},
+        {QStringLiteral("ValorTotalCTe"),
+         [](TDMS1 &m, const QString &v) {
+             const auto valor = frota::StrToFloatBR(v);
+             if (valor)
+                 m.ValorTotalCTe = *valor;
+             return valor.has_value();
+         }},
+        {QStringLiteral("PastaSchemasCTe"), [](TDMS1 &m, const QString &v) { m.PastaSchemasCTe = caminho(v); return true; }},
     };
     return mapa;
 }
@@ -136,6 +151,24 @@ const std::map<QString, Procedimento> &procedimentos()
               escrever(QStringLiteral("CodigoRetorno=") + m.CodigoRetorno);
               escrever(QStringLiteral("MensagemRetorno=") + emLinhas(m.MensagemRetorno));
           }}},
+        {QStringLiteral("CTEImprimir"), {[](TDMS1 &m) { m.CTEImprimir(); }, [](TDMS1 &) {}}},
+        {QStringLiteral("CTeImprimirPDF"),
+         {[](TDMS1 &m) { m.CTeImprimirPDF(); },
+          [](TDMS1 &m) { escrever(QStringLiteral("ArquivoPDFNF=") + m.ArquivoPDFNF); }}},
+        {QStringLiteral("CTEEmail"),
+         {[](TDMS1 &m) { m.CTEEmail(); },
+          [](TDMS1 &m) { escrever(QStringLiteral("CorpoEmailCTe=") + emLinhas(m.CorpoEmailCTe.join(QLatin1Char('\n')))); }}},
+        {QStringLiteral("CTECarregar"),
+         {[](TDMS1 &m) { m.CTECarregar(); },
+          [](TDMS1 &m) {
+              escrever(QStringLiteral("CTeEmitido=") + sn(m.CTeEmitido));
+              escrever(QStringLiteral("ChaveNF=") + m.ChaveNF);
+              escrever(QStringLiteral("ArquivoXMLNF=") + m.ArquivoXMLNF);
+              escrever(QStringLiteral("ProtocoloNF=") + m.ProtocoloNF);
+              escrever(QStringLiteral("NRecNF=") + m.NRecNF);
+              escrever(QStringLiteral("DataEmissaoCTe=") + m.DataEmissaoCTe.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+              escrever(QStringLiteral("LogCTe=") + emLinhas(m.LogCTe));
+          }}},
         {QStringLiteral("LerConfiguracao"),
          {[](TDMS1 &m) { m.LerConfiguracao(); },
           [](TDMS1 &m) {
@@ -167,7 +200,7 @@ int uso(const QString &problema = QString())
     std::fprintf(stderr, "%s",
                  QStringLiteral("Uso: frota-fiscal [--usuario N] [VARIAVEL=VALOR ...] PROCEDIMENTO\n\n"
                                 "Variáveis: %1\nProcedimentos: %2\n"
-                                "EnviarNF aceita S/N. Os bancos, frota.ini e fiscal-endpoints.ini vêm da pasta do "
+                                "EnviarNF aceita S/N; ValorTotalCTe, um valor como 1.234,50. Os bancos, frota.ini e fiscal-endpoints.ini vêm da pasta do "
                                 "programa (FROTA_HOME).\n")
                      .arg(variaveis.join(QStringLiteral(", ")), nomes.join(QStringLiteral(", ")))
                      .toLocal8Bit()
@@ -177,13 +210,17 @@ int uso(const QString &problema = QString())
 
 } // namespace
 
-// The procedures that draw a DANFE: they need a GUI application (fonts, printers), on the
+// The procedures that draw a DANFE or a DACTE: they need a GUI application (fonts, printers), on the
 // platform that needs no screen when there is none; with a screen the preview and the printer
 // dialog are windows.
 bool desenha(const QString &procedimento)
 {
-    return procedimento == QLatin1String("ImprimirPDF") || procedimento == QLatin1String("ImprimirDANFE")
-           || procedimento == QLatin1String("nfeImprimir");
+    static const QStringList desenham = {
+        QStringLiteral("ImprimirPDF"), QStringLiteral("ImprimirDANFE"),  QStringLiteral("nfeImprimir"),
+        QStringLiteral("CTECarregar"), QStringLiteral("CTEImprimir"),   QStringLiteral("CTeImprimirPDF"),
+        QStringLiteral("CTEEmail"),
+    };
+    return desenham.contains(procedimento);
 }
 
 std::unique_ptr<QCoreApplication> aplicacao(int &argc, char **argv)

@@ -55,6 +55,8 @@ LoopbackSmtp::LoopbackSmtp(const Options &options)
             return;
         }
         args << QStringLiteral("--cert") << m_certificate << QStringLiteral("--key") << key;
+        if (options.startTls)
+            args << QStringLiteral("--starttls");
     }
     if (!options.user.isEmpty())
         args << QStringLiteral("--user") << options.user << QStringLiteral("--password") << options.password;
@@ -106,6 +108,7 @@ std::vector<ReceivedMail> LoopbackSmtp::messages() const
         for (const QJsonValue &v : o.value(QLatin1String("rcpt_tos")).toArray())
             m.rcptTos << v.toString();
         m.authenticated = o.value(QLatin1String("authenticated")).toBool();
+        m.startTls = o.value(QLatin1String("starttls")).toBool();
         m.fromName = o.value(QLatin1String("from_name")).toString();
         m.fromAddress = o.value(QLatin1String("from_address")).toString();
         for (const QJsonValue &v : o.value(QLatin1String("to")).toArray())

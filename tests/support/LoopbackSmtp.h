@@ -1,7 +1,8 @@
 #pragma once
 // An SMTP server on the loopback address for the mail tests: tests/support/smtp/servidor_smtp.py
-// (aiosmtpd) run by the Debian python3, plain or with TLS from the first byte on a certificate
-// for 127.0.0.1 made at start with the openssl command line, with or without a login. Every
+// (aiosmtpd) run by the Debian python3, plain, with TLS from the first byte or with STARTTLS
+// required before any mail, on a certificate for 127.0.0.1 made at start with the openssl
+// command line, with or without a login. Every
 // message it accepts comes back as Python's email package reads it, an independent reading of
 // what the program sent.
 //
@@ -25,6 +26,7 @@ struct ReceivedMail {
     QString mailFrom;            // envelope
     QStringList rcptTos;         // envelope
     bool authenticated = false;
+    bool startTls = false;       // the session was raised to TLS by STARTTLS
     QString fromName;            // the From header, decoded
     QString fromAddress;
     QStringList to;
@@ -47,6 +49,7 @@ public:
         bool tls = false;
         QString user;            // empty: no login asked
         QString password;
+        bool startTls = false;   // with tls: plain at first, STARTTLS offered and required
     };
     explicit LoopbackSmtp(const Options &options);
     ~LoopbackSmtp();

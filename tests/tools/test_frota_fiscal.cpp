@@ -8,7 +8,12 @@
 #include <QFile>
 #include <QProcess>
 
+#include "fiscal/CTeGerador.h"
+#include "fiscal/CTeMontagem.h"
+#include "support/CteAuthority.h"
 #include "support/FiscalCheckers.h"
+#include "support/LoopbackSmtp.h"
+#include "support/ReportReaders.h"
 #include "support/LoopbackAuthority.h"
 #include "support/NfeAuthority.h"
 #include "support/Programs.h"
@@ -168,4 +173,109 @@ TEST_F(FerramentaFiscal, RefusalsAndUsage)
         EXPECT_TRUE((r.saida + r.erros).contains(QString::fromUtf8(k.trecho))) << qPrintable(r.saida + r.erros);
     }
     EXPECT_TRUE(autoridade.requests().isEmpty());
+}
+
+TEST_F(FerramentaFiscal, TheStoredCTeAsPdfAndByEmail)
+{
+    // A CT-e of the demo company stored as the module keeps it.
+    cte::CTeFonte f;
+    f.EMPNOME = QStringLiteral("TRANSPORTES DEMO LTDA");
+    f.EMPCNPJ = QStringLiteral("11222333000181");
+    f.UFEmpresa = QStringLiteral("SP");
+    f.CODCID = 3550308;
+    f.EMPCIDADE = QStringLiteral("SAO PAULO");
+    f.REGIMET = 3;
+    f.ModeloNF = QStringLiteral("57");
+    f.SerieNF = QStringLiteral("1");
+    f.NumeroNF = QStringLiteral("482");
+    f.NFDATA = QDateTime(QDate(2024, 1, 31), QTime(10, 30));
+    f.CODFISCAL = QStringLiteral("5353");
+    f.CTEUnid = 1;
+    f.NFVALTOTAL = *frota::Currency::parse(u"1234.5");
+    f.RNTRC = QStringLiteral("12345678");
+    f.remetente.existe = true;
+    f.remetente.Nome = QStringLiteral("REMETENTE DEMO SA");
+    f.remetente.Doc = QStringLiteral("33444555000190");
+    const cte::CTeDocumento d = cte::montarCTe(f);
+    db.exec(QStringLiteral("INSERT INTO NOTA_FISCAL_XML (EMPCODIGO,MODELO,SERIE,CODNF,XMLNFE,XMLSN) VALUES (1,'57','1',482,?,'S')"),
+            {QString::fromUtf8(cte::escreverCTe(d).toByteArray())});
+    const QStringList cteDemo = {"EmpresaNF=1", "ModeloNF=57", "SerieNF=1", "NumeroNF=482"};
+
+    const Execucao pdf = executar(cteDemo + QStringList{"CTeImprimirPDF"});
+    EXPECT_EQ(pdf.codigo, 0) << qPrintable(pdf.saida + pdf.erros);
+    const QString arquivo = pdf.valor(QStringLiteral("ArquivoPDFNF"));
+    EXPECT_TRUE(arquivo.endsWith(d.chave + QStringLiteral("-cte.pdf"))) << qPrintable(pdf.saida);
+    const QString texto = frota::test::pdfText(arquivo).simplified();
+    EXPECT_TRUE(texto.contains(QStringLiteral("REMETENTE DEMO SA"))) << qPrintable(texto);
+    EXPECT_TRUE(texto.contains(QStringLiteral("CT-E NÃO AUTORIZADO")));
+
+    // The e-mail through the company's server (STARTTLS on any port but 465).
+    const QString conta = QStringLiteral("cte@demo.com.br");
+    frota::test::LoopbackSmtp smtp({true, conta, QStringLiteral("s3nha"), true});
+    ASSERT_TRUE(smtp.ok()) << qPrintable(smtp.error());
+    db.exec(QStringLiteral("UPDATE EMPRESA_NFE SET EMAIL_SERVIDOR_SMTP='127.0.0.1', EMAIL_PORTA=?, EMAIL_USUARIO=?, "
+                           "EMAIL_SENHA='s3nha' WHERE COD_EMPRESA=1"),
+            {QString::number(smtp.port()), conta});
+    QFile ini(db.home().file(QStringLiteral("frota.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("\n[Email]\nAutoridades=" + smtp.certificate().toUtf8() + "\n");
+    ini.close();
+    const Execucao email = executar(cteDemo + QStringList{"EmailDestinoCTe=cliente@example.com", "ValorTotalCTe=1.234,50",
+                                                          "CTEEmail"});
+    EXPECT_EQ(email.codigo, 0) << qPrintable(email.saida + email.erros);
+    EXPECT_TRUE(email.saida.contains(QStringLiteral("Valor Total 1.234,50"))) << qPrintable(email.saida);
+    const auto recebidas = smtp.messages();
+    ASSERT_EQ(recebidas.size(), 1u);
+    EXPECT_EQ(recebidas[0].rcptTos, QStringList{QStringLiteral("cliente@example.com")});
+    ASSERT_EQ(recebidas[0].attachments.size(), 2u);
+    EXPECT_TRUE(recebidas[0].attachments[1].data.startsWith("%PDF"));
+
+    const Execucao semDestino = executar(cteDemo + QStringList{"CTEEmail"});
+    EXPECT_EQ(semDestino.codigo, 1);
+    EXPECT_TRUE(semDestino.saida.contains(QStringLiteral("Nenhum destinatário"))) << qPrintable(semDestino.saida);
+    const Execucao semXml = executar(QStringList{"EmpresaNF=1", "ModeloNF=57", "SerieNF=1", "NumeroNF=483", "CTEImprimir"});
+    EXPECT_EQ(semXml.codigo, 1);
+    EXPECT_TRUE(semXml.saida.contains(QStringLiteral("XML do CT-e não encontrado"))) << qPrintable(semXml.saida);
+}
+
+// A CT-e of company 1 issued by name against the simulated CT-e authority; a second run finds
+// it authorised and sends nothing.
+TEST_F(FerramentaFiscal, IssuesACteByName)
+{
+    frota::test::CteScenario cte;
+    autoridade.setResponder([&cte](const frota::test::AuthorityRequest &r) { return cte.answer(r); });
+    QFile tabela(db.home().file(QStringLiteral("fiscal-endpoints.ini")));
+    ASSERT_TRUE(tabela.open(QIODevice::Append));
+    QByteArray texto = "[CTe.SP.Homologacao]\n";
+    for (const char *s : {"CTeRecepcaoSincV4", "CTeConsultaV4"})
+        texto += QByteArray(s) + '=' + autoridade.url(QStringLiteral("/%1").arg(QLatin1String(s))).toUtf8() + '\n';
+    texto += "QRCode=https://homologacao.nfe.fazenda.sp.gov.br/CTeConsulta/qrCode\n";
+    tabela.write(texto);
+    tabela.close();
+    db.exec(QStringLiteral("INSERT INTO empresa_cte (empcod, ctemodelo, cteversao, ambiente, arq_cnpj, RNTRC) "
+                           "VALUES (1, 1, 0, 1, 'N', '12345678')"));
+    db.exec(QStringLiteral("INSERT INTO CLIENTE (CLIECODIGO, CLIENOME, CLIEFISIJUR, CLIECNPJ, CLIEENDERECO, CLIENRO, "
+                           "CLIEBAIRRO, CLIECIDADE, CODCID, CLIEUF, CLIECEP) VALUES (9001, 'REMETENTE SA', 'J', "
+                           "'33444555000190', 'Rua do Porto', '55', 'Centro', 'Campinas', 3509502, 'SP', '13010000')"));
+    db.exec(QStringLiteral("INSERT INTO NOTA_FISCAL (EMPCODIGO, MODELO, SERIE, NF, CLIECODIGO, NATUREZA, CODFISCAL, FINEMISS, "
+                           "NFDATA, CTEUFIni, CTECcidIni, CTEXcidIni, CTEUFFim, CTECcidFim, CTEXcidFim, CTETipSer, CETTipTomador, "
+                           "CTEProduo, CTEUnid, NFQUATVOL, NFVALPROD, NFVALTOTAL, BASEICMS, NFVALICMS, CTEpICMS) "
+                           "VALUES (1, '57', '1', 482, 9001, 'PRESTACAO DE SERVICO DE TRANSPORTE', '5353', 0, "
+                           "'2024-01-31 10:30:00', 'SP', 3550308, 'SAO PAULO', 'SP', 3509502, 'CAMPINAS', 0, 0, 'PECAS', 1, "
+                           "'10', '5000', '300', '300', '36', '12')"));
+    const QStringList argumentos = comuns()
+                                   + QStringList{QStringLiteral("PastaSchemasCTe=") + frota::test::fiscalSchemas() + "/cte-4.00",
+                                                 "EmpresaNF=1", "ModeloNF=57", "SerieNF=1", "NumeroNF=482", "CTECarregar"};
+    const Execucao r = executar(argumentos);
+    EXPECT_EQ(r.codigo, 0) << qPrintable(r.saida + r.erros);
+    EXPECT_EQ(r.valor(QStringLiteral("CTeEmitido")), QStringLiteral("S")) << qPrintable(r.saida);
+    EXPECT_TRUE(r.valor(QStringLiteral("ChaveNF")).startsWith(QLatin1String("CTe35240"))) << qPrintable(r.saida);
+    EXPECT_EQ(r.valor(QStringLiteral("DataEmissaoCTe")), QStringLiteral("31/01/2024 10:30:00"));
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("CTe emitida com sucesso chave CTe"))) << qPrintable(r.saida);
+    EXPECT_TRUE(QFile::exists(r.valor(QStringLiteral("ArquivoXMLNF")))) << qPrintable(r.saida);
+    EXPECT_EQ(cte.received().size(), 1) << qPrintable(cte.lastProblem());
+
+    const Execucao de_novo = executar(argumentos);
+    EXPECT_TRUE(de_novo.saida.contains(QStringLiteral("CTe já estava emitida com chave CTe"))) << qPrintable(de_novo.saida);
+    EXPECT_EQ(cte.received().size(), 1);
 }

@@ -121,3 +121,32 @@ TEST_F(ImprimirVendas, RefusedSaleWritesNoFileAndFails)
     EXPECT_TRUE(r.erros.contains("Pedido não encontrado")) << r.erros.toStdString();
     EXPECT_TRUE(QDir(destino).entryList(QDir::Files).isEmpty());
 }
+
+TEST_F(ImprimirVendas, FortyColumnReceiptOnBothRoutes)
+{
+    // The spooler route: its raw document in a numbered file, Windows-1252 with CR LF and the
+    // total lines' printer codes.
+    const QString bruto = saidas.filePath(QStringLiteral("recibo40cm"));
+    Execucao r = run({"--empresa", "1", "--usuario", "1", "--var", "CodEmpresaRelatorio=1", "--var", "CodPedido=1001",
+                      "--var", "QtdVias=3", "--pdf", bruto, "--mostrar", "QtdVias", "--mostrar", "ExigeAssinatura",
+                      "Impressao40CM"});
+    EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+    QFile prn(QDir(bruto).filePath(QStringLiteral("01_Vendas_Dravo.prn")));
+    ASSERT_TRUE(prn.open(QIODevice::ReadOnly)) << r.saida.toStdString() << r.erros.toStdString();
+    const QByteArray bytes = prn.readAll();
+    EXPECT_TRUE(bytes.contains("FATURA: 0000001001 ")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("DEVOLUCAO DE PRODUTOS\r\n"));
+    EXPECT_TRUE(bytes.contains("\x1B" "F\x1B" "5\r\n"));
+    EXPECT_TRUE(r.saida.contains("QtdVias=2")) << r.saida.toStdString();
+
+    // The canvas route, printed straight away: a PDF job of the text printer.
+    const QString canvas = saidas.filePath(QStringLiteral("recibo40cvdo"));
+    r = run({"--empresa", "1", "--usuario", "1", "--var", "CodEmpresaRelatorio=1", "--var", "CodPedido=1001", "--var",
+             "ImprimirDireto=1", "--var", "MensagemCupom=Volte sempre", "--pdf", canvas, "Impressao40CVDO"});
+    EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+    const QString pdf = QDir(canvas).filePath(QStringLiteral("01_VDOPrint_Document.pdf"));
+    ASSERT_TRUE(QFile::exists(pdf)) << r.saida.toStdString() << r.erros.toStdString();
+    const QString texto = frota::test::pdfText(pdf).simplified();
+    for (const char *t : {"FATURA: 0000001001", "Palheta do limpador", "DEVOLUCAO DE PRODUTOS", "Volte sempre"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+}

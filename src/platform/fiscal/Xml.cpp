@@ -123,6 +123,31 @@ _xmlNode *XmlDocument::findElement(_xmlNode *from, const QString &localName)
     return nullptr;
 }
 
+std::vector<_xmlNode *> XmlDocument::childElements(const _xmlNode *parent, const QString &localName)
+{
+    std::vector<_xmlNode *> out;
+    if (!parent)
+        return out;
+    const QByteArray name = localName.toUtf8();
+    for (xmlNodePtr node = parent->children; node; node = node->next) {
+        if (node->type == XML_ELEMENT_NODE && (name.isEmpty() || xmlStrEqual(node->name, BAD_CAST name.constData())))
+            out.push_back(node);
+    }
+    return out;
+}
+
+_xmlNode *XmlDocument::child(const _xmlNode *parent, const QString &localName)
+{
+    if (!parent)
+        return nullptr;
+    const QByteArray name = localName.toUtf8();
+    for (xmlNodePtr node = parent->children; node; node = node->next) {
+        if (node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, BAD_CAST name.constData()))
+            return node;
+    }
+    return nullptr;
+}
+
 QString XmlDocument::localName(const _xmlNode *node)
 {
     return node ? QString::fromUtf8(reinterpret_cast<const char *>(node->name)) : QString();

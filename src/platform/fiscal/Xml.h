@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <vector>
 
 struct _xmlDoc;
 struct _xmlNode;
@@ -40,6 +41,10 @@ public:
 
     // Helpers on nodes of any document.
     static _xmlNode *findElement(_xmlNode *from, const QString &localName);
+    // The child elements of a node in order, all of them or those of one local name.
+    static std::vector<_xmlNode *> childElements(const _xmlNode *parent, const QString &localName = QString());
+    // The first child element of that local name, or null.
+    static _xmlNode *child(const _xmlNode *parent, const QString &localName);
     static QString localName(const _xmlNode *node);
     static QString text(const _xmlNode *node);
     static QString attribute(const _xmlNode *node, const QString &name);

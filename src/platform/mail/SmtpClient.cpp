@@ -150,6 +150,7 @@ bool worthRetrying(CURLcode code)
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_SEND_FAIL_REWIND:
     case CURLE_UPLOAD_FAILED:
+    case CURLE_USE_SSL_FAILED:
         return false;
     default:
         return true;
@@ -157,6 +158,16 @@ bool worthRetrying(CURLcode code)
 }
 
 } // namespace
+
+SmtpSettings secureSettings(const QString &host, int port)
+{
+    SmtpSettings s;
+    s.host = host;
+    s.port = port;
+    s.implicitTls = port == 465;
+    s.startTls = !s.implicitTls;
+    return s;
+}
 
 QStringList splitAddresses(const QString &text)
 {
@@ -272,7 +283,7 @@ SendResult send(const SmtpSettings &s, const Message &m)
         curl_easy_setopt(curl, CURLOPT_PROXY, "");   // the environment's proxies are not for mail
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(s.timeoutMs > 0 ? s.timeoutMs : 60000));
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(s.timeoutMs > 0 && s.timeoutMs < 20000 ? s.timeoutMs : 20000));
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(s.implicitTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(s.implicitTls || s.startTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
         curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -297,7 +308,9 @@ SendResult send(const SmtpSettings &s, const Message &m)
             r.error.clear();
             return r;
         }
-        const QString detail = QString::fromUtf8(errorText).trimmed();
+        QString detail = QString::fromUtf8(errorText).trimmed();
+        if (code == CURLE_USE_SSL_FAILED)
+            detail = QStringLiteral("o servidor não oferece conexão segura (STARTTLS)");
         r.error = QStringLiteral("Não foi possível enviar o e-mail pelo servidor %1 porta %2: %3")
                       .arg(s.host.trimmed())
                       .arg(s.port)

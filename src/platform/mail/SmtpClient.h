@@ -1,7 +1,7 @@
 #pragma once
 // Sending one e-mail through an SMTP server (libcurl): a UTF-8 text body and attachments, to one
-// or more recipients, with the sender's display name. A plain connection or TLS from the start
-// (SMTPS, usually port 465); the server's certificate is checked against the system's
+// or more recipients, with the sender's display name. A plain connection, TLS from the start
+// (SMTPS, usually port 465) or a plain connection raised by STARTTLS, required; the server's certificate is checked against the system's
 // authorities or a file of them. Login with the user and password when the server asks for it.
 //
 //     frota::mail::SmtpSettings s;
@@ -26,6 +26,8 @@ struct SmtpSettings {
     QString host;
     int port = 465;
     bool implicitTls = true;    // TLS from the first byte; false: a plain connection
+    bool startTls = false;      // without implicitTls: STARTTLS before the login, and no mail
+                                // when the server does not offer it
     QString user;               // empty: no login
     QString password;
     QString caBundle;           // PEM file of the trusted authorities; empty: the system's
@@ -53,6 +55,10 @@ struct SendResult {
     int attempts = 0;           // tries made
     QString error;              // Portuguese; empty when ok
 };
+
+// Always secure settings for a server: port 465 with TLS from the first byte, any other port
+// with STARTTLS required.
+SmtpSettings secureSettings(const QString &host, int port);
 
 // The addresses of a recipient text: separated by ";" or ",", blanks trimmed, empty ones left
 // out.

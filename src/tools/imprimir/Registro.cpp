@@ -226,6 +226,12 @@ const std::vector<Variavel> &variaveis()
         inteiro("CasasDecimais", &TDMPrint::CasasDecimais),
         texto("MascaraValor", &TDMPrint::MascaraValor),
         texto("FatorAVista", &TDMPrint::FatorAVista),
+        // 40-column sale receipt: the canvas route's closing line, then what a print leaves.
+        texto("MensagemCupom", &TDMPrint::MensagemCupom),
+        valor("TotalProdutos", &TDMPrint::TotalProdutos),
+        valor("TotalDevolucao", &TDMPrint::TotalDevolucao),
+        texto("CodigoItem", &TDMPrint::CodigoItem),
+        texto("ExigeAssinatura", &TDMPrint::ExigeAssinatura),
         // Payment booklets.
         texto("CodRegistro", &TDMPrint::CodRegistro),
         texto("EmpresaRegistro", &TDMPrint::EmpresaRegistro),
@@ -345,6 +351,11 @@ const std::vector<Procedimento> &procedimentos()
          [] { DMPrint->MensagensRodape(); }},
         {QStringLiteral("TintometriaVerificar"), QStringLiteral("fórmulas de tinta da venda (ImprimirFormula)"),
          [] { DMPrint->TintometriaVerificar(); }},
+        // 40-column sale receipt.
+        {QStringLiteral("Impressao40CM"), QStringLiteral("recibo de 40 colunas da venda CodPedido, documento bruto no spooler"),
+         [] { DMPrint->Impressao40CM(); }},
+        {QStringLiteral("Impressao40CVDO"), QStringLiteral("recibo de 40 colunas da venda CodPedido na impressora de texto"),
+         [] { DMPrint->Impressao40CVDO(); }},
         // A4 sale documents.
         {QStringLiteral("ImpressaoLogo"), QStringLiteral("venda com logotipo (RVenda / RVendaDesc)"),
          [] { DMPrint->ImpressaoLogo(); }},

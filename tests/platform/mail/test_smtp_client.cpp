@@ -124,6 +124,62 @@ TEST(SmtpClient, TlsFromTheFirstByteChecksTheServersCertificate)
     EXPECT_EQ(smtp.messages().size(), 1u);
 }
 
+TEST(SmtpClient, StartTlsIsRequiredWhenAsked)
+{
+    LoopbackSmtp smtp({true, kUsuario, kSenha, true});
+    ASSERT_TRUE(smtp.ok()) << S(smtp.error());
+    SmtpSettings s = servidor(smtp, false);
+    s.startTls = true;
+    s.caBundle = smtp.certificate();
+    const Message m = mensagem();
+    SendResult r = frota::mail::send(s, m);
+    ASSERT_TRUE(r.ok) << S(r.error);
+    auto recebidas = smtp.messages();
+    ASSERT_EQ(recebidas.size(), 1u);
+    EXPECT_TRUE(recebidas[0].startTls);
+    EXPECT_TRUE(recebidas[0].authenticated);
+    EXPECT_EQ(S(recebidas[0].subject), S(m.subject));
+    ASSERT_EQ(recebidas[0].attachments.size(), 1u);
+    EXPECT_TRUE(recebidas[0].attachments[0].data == m.attachments[0].data);
+
+    // The server's certificate is checked after STARTTLS as well.
+    s.caBundle.clear();
+    s.attempts = 3;
+    r = frota::mail::send(s, m);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.attempts, 1);
+    EXPECT_EQ(smtp.messages().size(), 1u);
+}
+
+TEST(SmtpClient, AServerWithoutStartTlsGetsNoMailWhenItIsRequired)
+{
+    LoopbackSmtp smtp({false, kUsuario, kSenha});
+    ASSERT_TRUE(smtp.ok()) << S(smtp.error());
+    SmtpSettings s = servidor(smtp, false);
+    s.startTls = true;
+    s.attempts = 3;
+    const SendResult r = frota::mail::send(s, mensagem());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.attempts, 1);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("STARTTLS"))) << S(r.error);
+    EXPECT_TRUE(smtp.messages().empty());
+}
+
+TEST(SmtpClient, SecureSettingsByPort)
+{
+    struct Caso {
+        int porta;
+        bool implicito;
+        bool startTls;
+    };
+    for (const Caso &c : {Caso{465, true, false}, Caso{587, false, true}, Caso{25, false, true}, Caso{2525, false, true}}) {
+        const SmtpSettings s = frota::mail::secureSettings(QStringLiteral("smtp.x.com.br"), c.porta);
+        EXPECT_EQ(s.port, c.porta);
+        EXPECT_EQ(s.implicitTls, c.implicito) << c.porta;
+        EXPECT_EQ(s.startTls, c.startTls) << c.porta;
+    }
+}
+
 TEST(SmtpClient, ARefusedLoginIsNotTriedAgain)
 {
     LoopbackSmtp smtp({false, kUsuario, kSenha});

@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """A loopback SMTP server for the mail tests (aiosmtpd, Debian python3-aiosmtpd).
 
-Listens on 127.0.0.1 on a free port, plain or with TLS from the first byte (--cert/--key), asks
-for a login when --user is given, and keeps every message it accepts as message-N.json in the
-folder: the envelope, whether the session logged in, and the message as Python's email package
+Listens on 127.0.0.1 on a free port, plain, with TLS from the first byte (--cert/--key) or, with
+--starttls as well, plain until the client asks for STARTTLS (which is then required before any
+mail); asks for a login when --user is given, and keeps every message it accepts as message-N.json in the
+folder: the envelope, whether the session logged in, whether it had raised the connection to TLS
+with STARTTLS, and the message as Python's email package
 reads it (headers decoded, the text body, each attachment with its type, name and bytes in
 base64). Prints "PORT <n>" once it listens; stops when its standard input closes.
 
-    servidor_smtp.py --folder DIR [--cert server.pem --key server.key] [--user U --password P]
+    servidor_smtp.py --folder DIR [--cert server.pem --key server.key [--starttls]] [--user U --password P]
 """
 
 import argparse
@@ -54,6 +56,7 @@ class Handler:
             "mail_from": envelope.mail_from,
             "rcpt_tos": envelope.rcpt_tos,
             "authenticated": bool(getattr(session, "authenticated", False)),
+            "starttls": getattr(session, "ssl", None) is not None,
             "from_name": name,
             "from_address": address,
             "to": [a for _, a in getaddresses([str(msg["To"])])],
@@ -76,6 +79,7 @@ def main():
     ap.add_argument("--folder", required=True)
     ap.add_argument("--cert")
     ap.add_argument("--key")
+    ap.add_argument("--starttls", action="store_true")
     ap.add_argument("--user")
     ap.add_argument("--password")
     args = ap.parse_args()
@@ -93,6 +97,9 @@ def main():
     kwargs = {}
     if args.user:
         kwargs = {"authenticator": authenticator, "auth_required": True, "auth_require_tls": False}
+    if args.starttls:
+        kwargs.update({"tls_context": context, "require_starttls": True})
+        context = None
     port = free_port()
     controller = Controller(Handler(args.folder), hostname="127.0.0.1", port=port, ssl_context=context,
                             server_hostname="127.0.0.1", **kwargs)

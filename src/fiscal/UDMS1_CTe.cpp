@@ -1,0 +1,620 @@
+// The CT-e of the fiscal module:
+//   LerConfCTE   the company's CT-e settings (empresa_cte with EMPRESA and EMPRESA_NFE), the
+//                program's INI file, the CT-e engine and its DACTE;
+//   GetPathCTe   the CT-e folder of a date;
+//   CTECarregar  one CT-e from the CT-e row to the authorizer and back: build, signature and
+//                validation (a refused CT-e stops there), consultation by key, synchronous
+//                transmission, write-backs and the transmission's log in LogCTe.
+// Every statement takes its values as bound parameters.
+
+#include "fiscal/UDMS1.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "Padrao/ContextoLogin.h"
+#include "Padrao/UDM1.h"
+#include "Padrao/UFunctions.h"
+#include "core/AppFolder.h"
+#include "fiscal/CTeGerador.h"
+#include "fiscal/CTeMontagem.h"
+#include "fiscal/CTeServicos.h"
+#include "platform/db/DbError.h"
+#include "platform/fiscal/EndpointTable.h"
+#include "platform/fiscal/SchemaValidator.h"
+#include "platform/fiscal/SoapClient.h"
+#include "platform/fiscal/XmlSigner.h"
+#include "platform/ini/IniFile.h"
+#include "reports/UDMPrint.h"
+
+using frota::fiscal::XmlDocument;
+
+namespace cte {
+
+namespace {
+ImpressaoDACTe &impressaoRegistrada()
+{
+    static ImpressaoDACTe impressao;
+    return impressao;
+}
+} // namespace
+
+void RegistrarImpressaoDACTe(ImpressaoDACTe impressao)
+{
+    impressaoRegistrada() = std::move(impressao);
+}
+
+const ImpressaoDACTe &ImpressaoDACTeRegistrada()
+{
+    return impressaoRegistrada();
+}
+
+} // namespace cte
+
+namespace {
+
+const QChar CR = QLatin1Char('\r');
+
+QString naoNulo(const QString &s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+QString semDeclaracao(const QByteArray &xml)
+{
+    if (xml.startsWith("<?xml")) {
+        const qsizetype fim = xml.indexOf("?>");
+        if (fim >= 0)
+            return QString::fromUtf8(xml.mid(fim + 2));
+    }
+    return QString::fromUtf8(xml);
+}
+
+int inteiroOuNulo(const frota::db::Query &q, const char *coluna, int nulo = -1)
+{
+    const QString c = QLatin1String(coluna);
+    return q.isNull(c) ? nulo : q.asInteger(c);
+}
+
+cte::CTeFonteCliente cliente(const frota::db::Query &q, const QString &prefixo, const QString &nome, const QString &fantasia)
+{
+    cte::CTeFonteCliente c;
+    const auto s = [&](const QString &sufixo) { return q.asString(prefixo + sufixo); };
+    c.existe = !q.isNull(prefixo + QStringLiteral("Cod"));
+    c.Nome = q.asString(nome);
+    c.Fantasia = q.asString(fantasia);
+    c.End = s(QStringLiteral("End"));
+    c.xCid = s(QStringLiteral("xCid"));
+    c.Doc = s(QStringLiteral("Doc"));
+    c.Cep = s(QStringLiteral("Cep"));
+    c.cCid = q.asInteger(prefixo + QStringLiteral("cCid"));
+    c.Bai = s(QStringLiteral("Bai"));
+    c.UF = s(QStringLiteral("UF"));
+    c.Nro = s(QStringLiteral("Nro"));
+    c.Email = s(QStringLiteral("Email"));
+    c.Fone = s(QStringLiteral("Fone"));
+    c.IE = s(QStringLiteral("IE"));
+    return c;
+}
+
+QString colunasCliente(const char *alias, const char *prefixo, const char *nome, const char *fantasia)
+{
+    const QString a = QLatin1String(alias);
+    const QString p = QLatin1String(prefixo);
+    return QStringLiteral("%1.CLIECODIGO AS %2Cod,%1.CLIENOME AS %3,%1.CLIEFANTASIA AS %4,%1.CLIEENDERECO AS %2End,"
+                          "%1.CLIECIDADE AS %2xCid,CASE %1.CLIEFISIJUR WHEN 'F' THEN %1.CLIECPF ELSE %1.CLIECNPJ END AS %2Doc,"
+                          "%1.CLIECEP AS %2Cep,%1.CODCID AS %2cCid,%1.CLIEBAIRRO AS %2Bai,%1.CLIEUF AS %2UF,"
+                          "%1.CLIENRO AS %2Nro,%1.CLIEEMAIL AS %2Email,%1.CLIEFONE1 AS %2Fone,%1.CLIEIE AS %2IE")
+        .arg(a, p, QLatin1String(nome), QLatin1String(fantasia));
+}
+
+} // namespace
+
+void TDMS1::LerConfCTE()
+{
+    bool ok = false;
+    const int empresa = EmpresaNF.trimmed().toInt(&ok);
+    if (!ok)
+        throw ErroFiscal(QStringLiteral("Código de empresa inválido: \"%1\".").arg(EmpresaNF));
+
+    // 1. The program's INI file: the seven keys, and what this program adds.
+    DMPrint->ArquivoIni = frota::applicationFile(QStringLiteral("frota.ini"));
+    DMPrint->IniPrograma = std::make_unique<frota::IniFile>(DMPrint->ArquivoIni);
+    QString schemas, schemasCTe, autoridades, fuso, rntrcIni;
+    int timeOut = 5000;
+    {
+        const frota::IniFile &ini = *DMPrint->IniPrograma;
+        CONSULTAR = ini.readBool(QStringLiteral("Envio"), QStringLiteral("CONSULTAR"), true);
+        TOTSERV = ini.readString(QStringLiteral("Envio"), QStringLiteral("TOTSERV"), QStringLiteral("M"));
+        TIPOMAQ = frota::Currency::fromInt(ini.readInteger(QStringLiteral("local"), QStringLiteral("TIPOMAQ"), 0));
+        SSLLib = ini.readInteger(QStringLiteral("Certificado"), QStringLiteral("SSLLib"), 4);
+        SSLCryptLib = ini.readInteger(QStringLiteral("Certificado"), QStringLiteral("CryptLib"), 3);
+        SSLHttpLib = ini.readInteger(QStringLiteral("Certificado"), QStringLiteral("HttpLib"), 2);
+        SSLXmlSignLib = ini.readInteger(QStringLiteral("Certificado"), QStringLiteral("XmlSignLib"), 2);
+        m_caminhos = MapaCaminhos::deIni(ini);
+        m_pastaCertificados = m_caminhos.mapear(ini.readString(QStringLiteral("Certificado"), QStringLiteral("Pasta")));
+        schemas = ini.readString(QStringLiteral("NFe"), QStringLiteral("Schemas"));
+        schemasCTe = ini.readString(QStringLiteral("CTe"), QStringLiteral("Schemas"));
+        autoridades = ini.readString(QStringLiteral("NFe"), QStringLiteral("Autoridades"));
+        fuso = ini.readString(QStringLiteral("NFe"), QStringLiteral("FusoHorario")).trimmed();
+        timeOut = ini.readInteger(QStringLiteral("CTe"), QStringLiteral("TimeOut"), 5000);
+        rntrcIni = ini.readString(QStringLiteral("CTe"), QStringLiteral("RNTRC")).trimmed();
+        RespTecCNPJ = ini.readString(QStringLiteral("RespTec"), QStringLiteral("CNPJ")).trimmed();
+        RespTecContato = ini.readString(QStringLiteral("RespTec"), QStringLiteral("xContato")).trimmed();
+        RespTecEmail = ini.readString(QStringLiteral("RespTec"), QStringLiteral("email")).trimmed();
+        RespTecFone = ini.readString(QStringLiteral("RespTec"), QStringLiteral("fone")).trimmed();
+    }
+    DMPrint->IniPrograma.reset();
+    if (!PastaSchemas.trimmed().isEmpty())
+        schemas = PastaSchemas;
+    if (!AutoridadesConfiaveis.trimmed().isEmpty())
+        autoridades = AutoridadesConfiaveis;
+    ACBrNFe1.PastaSchemas = schemas.trimmed().isEmpty() ? frota::fiscal::SchemaValidator::defaultFolder()
+                                                        : m_caminhos.mapear(schemas);
+    ACBrNFe1.AutoridadesConfiaveis = m_caminhos.mapear(autoridades);
+    ACBrNFe1.FusoHorario = fuso;
+    if (!PastaSchemasCTe.trimmed().isEmpty())
+        schemasCTe = PastaSchemasCTe;
+    ACBrCTe1.PastaSchemas = schemasCTe.trimmed().isEmpty() ? frota::fiscal::SchemaValidator::defaultFolder()
+                                                           : m_caminhos.mapear(schemasCTe);
+    if (!m_validadorCTe || m_validadorCTe->folder() != ACBrCTe1.PastaSchemas)
+        m_validadorCTe = std::make_unique<frota::fiscal::SchemaValidator>(ACBrCTe1.PastaSchemas);
+
+    // 2. The settings row. A missing row leaves the settings empty; the issue stops later at the
+    //    first value it cannot use.
+    QString arqCnpj, rntrcEmpresa;
+    try {
+        frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
+        frota::db::Query &q = DM1->ADOQExecut;
+        q.clear();
+        q.add(QStringLiteral(
+            "select EMPFANTASIA,EMPCNPJ,EMPUF,EMPIE,EMPNOME,EMPFONE1,EMPCEP,EMPENDERECO,NUMERO,EMPBAIRRO,CODCID,CODEST,"
+            "EMPCIDADE,ISNCMUNIC,CNAE,REGIMET,ALIQICMS,ctemodelo,cteversao,EC.ambiente,EC.dir_envio,EC.dir_retorno,"
+            "EC.logomarca,EC.arq_cnpj,EC.RNTRC,CERT_CAMINHO,CERT_SENHA,CERT_NSERIE"));
+        q.add(QStringLiteral("from empresa_cte EC,EMPRESA,EMPRESA_NFE WHERE EMPCODIGO=empcod AND COD_EMPRESA=empcod and "
+                             "empcod=:EMP"));
+        q.bind(QStringLiteral("EMP"), empresa);
+        q.open();
+        EMPFANTASIA = q.asString(QStringLiteral("EMPFANTASIA"));
+        EMPCNPJ = q.asString(QStringLiteral("EMPCNPJ"));
+        EMPUF = q.asString(QStringLiteral("EMPUF"));
+        EMPIE = q.asString(QStringLiteral("EMPIE"));
+        EMPNOME = q.asString(QStringLiteral("EMPNOME"));
+        EMPFONE1 = q.asString(QStringLiteral("EMPFONE1"));
+        EMPCEP = q.asString(QStringLiteral("EMPCEP"));
+        EMPENDERECO = q.asString(QStringLiteral("EMPENDERECO"));
+        NUMERO = q.asString(QStringLiteral("NUMERO"));
+        EMPBAIRRO = q.asString(QStringLiteral("EMPBAIRRO"));
+        CODCID = q.asInteger(QStringLiteral("CODCID"));
+        CODEST = q.asInteger(QStringLiteral("CODEST"));
+        EMPCIDADE = q.asString(QStringLiteral("EMPCIDADE"));
+        ISNCMUNIC = q.asString(QStringLiteral("ISNCMUNIC"));
+        CNAE = q.asInteger(QStringLiteral("CNAE"));
+        REGIMET = q.asInteger(QStringLiteral("REGIMET"));
+        ALIQICMS = q.asCurrency(QStringLiteral("ALIQICMS"));
+        ctemodelo = q.asInteger(QStringLiteral("ctemodelo"));
+        cteversao = q.asInteger(QStringLiteral("cteversao"));
+        ambiente = q.asInteger(QStringLiteral("ambiente"));
+        dir_envio = q.asString(QStringLiteral("dir_envio"));
+        dir_retorno = q.asString(QStringLiteral("dir_retorno"));
+        logomarca = q.asString(QStringLiteral("logomarca"));
+        arqCnpj = q.asString(QStringLiteral("arq_cnpj"));
+        rntrcEmpresa = q.asString(QStringLiteral("RNTRC")).trimmed();
+        CERT_CAMINHO = q.asString(QStringLiteral("CERT_CAMINHO"));
+        CERT_SENHA = q.asString(QStringLiteral("CERT_SENHA"));
+        CERT_NSERIE = q.asString(QStringLiteral("CERT_NSERIE"));
+    } catch (const frota::db::DbError &e) {
+        throw ErroFiscal(QStringLiteral("A configuração de CT-e da empresa %1 não pôde ser lida: %2").arg(empresa).arg(e.message()));
+    }
+    UFEmpresa = EMPUF;
+    ArqCnpjCTe = arqCnpj.trimmed() == QLatin1String("S");
+    RNTRC = !rntrcEmpresa.isEmpty() ? rntrcEmpresa : rntrcIni;
+    const QString raizPadrao = QDir(frota::applicationFolder()).filePath(QStringLiteral("Nota Fiscal-e"));
+    if (dir_envio.trimmed().isEmpty())
+        dir_envio = raizPadrao;
+    if (dir_retorno.trimmed().isEmpty())
+        dir_retorno = QDir(raizPadrao).filePath(QStringLiteral("Retorno"));
+
+    // 3. Certificate: file, password, serial (shared with the NF-e); the loaded one is discarded.
+    for (auto *cert : {&ACBrNFe1.Certificados.ArquivoPFX, &ACBrNFe1.Certificados.Senha, &ACBrNFe1.Certificados.NumeroSerie,
+                       &ACBrNFe1.Certificados.URLPFX})
+        cert->clear();
+    ACBrNFe1.Certificados.ArquivoPFX = CERT_CAMINHO;
+    if (!CERT_SENHA.trimmed().isEmpty())
+        ACBrNFe1.Certificados.Senha = CERT_SENHA;
+    ACBrNFe1.Certificados.NumeroSerie = CERT_NSERIE.trimmed();
+    ACBrCTe1.Certificados.ArquivoPFX = ACBrNFe1.Certificados.ArquivoPFX;
+    ACBrCTe1.Certificados.Senha = ACBrNFe1.Certificados.Senha;
+    ACBrCTe1.Certificados.NumeroSerie = ACBrNFe1.Certificados.NumeroSerie;
+    m_certificado.reset();
+    m_assinador.reset();
+
+    // 4. Normal emission, model 57, version 4.00, whatever is stored.
+    ctemodelo = 57;
+    cteversao = 2;
+
+    // 5. General settings.
+    auto &geral = ACBrCTe1.Geral;
+    geral.SSLLib = SSLLib;
+    geral.SSLCryptLib = SSLCryptLib;
+    geral.SSLHttpLib = SSLHttpLib;
+    geral.SSLXmlSignLib = SSLXmlSignLib;
+    geral.Salvar = true;
+    geral.ExibirErroSchema = true;
+    geral.RetirarAcentos = false;
+    geral.FormatoAlerta = frota::fiscal::SchemaValidator::AlertFormat;
+    geral.FormaEmissao = 0;
+    geral.ModeloDF = 57;
+    geral.VersaoDF = QStringLiteral("4.00");
+
+    // 6. Web services.
+    auto &ws = ACBrCTe1.WebServices;
+    ws.UF = UFEmpresa;
+    ws.Ambiente = ambiente != 0 ? 2 : 1;
+    ws.Visualizar = false;
+    ws.Salvar = true;
+    ws.AjustaAguardaConsultaRet = true;
+    ws.Tentativas = 5;
+    ws.TimeOut = timeOut > 0 ? timeOut : 5000;
+    ws.ProxyHost.clear();
+    ws.ProxyPort.clear();
+    ws.ProxyUser.clear();
+    ws.ProxyPass.clear();
+
+    // 7. Files.
+    auto &arq = ACBrCTe1.Arquivos;
+    arq.Salvar = true;
+    arq.SepararPorMes = true;
+    arq.AdicionarLiteral = true;
+    arq.EmissaoPathCTe = true;
+    arq.SepararPorCNPJ = ArqCnpjCTe;
+    arq.SepararPorModelo = true;
+    const QString raiz = m_caminhos.mapear(dir_envio);
+    arq.PathCTe = raiz;
+    arq.PathInu = raiz;
+    arq.PathEvento = raiz;
+    const QDate hoje = (Agora ? Agora() : QDateTime::currentDateTime()).date();
+    arq.PathSalvar = GetPathCTe(hoje);
+
+    // 8. DACTE.
+    ACBrCTeDACTeRL1.Logo = m_caminhos.mapear(logomarca);
+    ACBrCTeDACTeRL1.PathPDF = arq.PathSalvar;
+    ACBrCTeDACTeRL1.TamanhoPapel = QStringLiteral("A4");
+    ACBrCTeDACTeRL1.MargemDireita = 7;
+    ACBrCTeDACTeRL1.MargemEsquerda = 7;
+    ACBrCTeDACTeRL1.MargemSuperior = 5;
+    ACBrCTeDACTeRL1.MargemInferior = 5;
+    ACBrCTeDACTeRL1.CanhotoNoTopo = true;
+    ACBrCTeDACTeRL1.ResumoCanhoto = false;
+}
+
+QString TDMS1::GetPathCTe(const QDate &data) const
+{
+    const auto &arq = ACBrCTe1.Arquivos;
+    QString pasta = arq.PathCTe;
+    if (arq.SepararPorCNPJ)
+        pasta = QDir(pasta).filePath(SomenteNumeros(EMPCNPJ));
+    if (arq.SepararPorModelo)
+        pasta = QDir(pasta).filePath(QStringLiteral("CTe"));
+    if (arq.SepararPorMes)
+        pasta = QDir(pasta).filePath(data.toString(QStringLiteral("yyyyMM")));
+    return pasta;
+}
+
+void TDMS1::CTECarregar()
+{
+    // 1. Settings, outputs, the CT-e row.
+    LerConfCTE();
+    CTeEmitido = false;
+    ChaveNF.clear();
+    ArquivoXMLNF.clear();
+    ArquivoPDFNF.clear();
+    ReciboNF.clear();
+    DPECNF.clear();
+    NRecNF.clear();
+    ProtocoloNF.clear();
+
+    const int empresa = EmpresaNF.trimmed().toInt();
+    bool ok = false;
+    const int numero = NumeroNF.trimmed().toInt(&ok);
+    if (!ok || numero <= 0)
+        throw ErroFiscal(QStringLiteral("Número de CT-e inválido: \"%1\".").arg(NumeroNF));
+    const auto ligarChave = [&](frota::db::Query &q) {
+        q.bind(QStringLiteral("EMP"), empresa);
+        q.bind(QStringLiteral("MOD"), naoNulo(ModeloNF));
+        q.bind(QStringLiteral("SER"), naoNulo(SerieNF));
+        q.bind(QStringLiteral("NF"), numero);
+    };
+    const QString chaveTexto = QStringLiteral("EMP=%1 MOD=%2 SER=%3 NF=%4").arg(empresa).arg(ModeloNF, SerieNF).arg(numero);
+
+    cte::CTeFonte f;
+    f.EMPFANTASIA = EMPFANTASIA;
+    f.EMPCNPJ = EMPCNPJ;
+    f.EMPIE = EMPIE;
+    f.EMPNOME = EMPNOME;
+    f.EMPFONE1 = EMPFONE1;
+    f.EMPCEP = EMPCEP;
+    f.EMPENDERECO = EMPENDERECO;
+    f.NUMERO = NUMERO;
+    f.EMPBAIRRO = EMPBAIRRO;
+    f.EMPCIDADE = EMPCIDADE;
+    f.UFEmpresa = UFEmpresa;
+    f.CODCID = CODCID;
+    f.REGIMET = REGIMET;
+    f.ambiente = ambiente;
+    f.ModeloNF = ModeloNF;
+    f.SerieNF = SerieNF;
+    f.NumeroNF = NumeroNF;
+    f.RNTRC = RNTRC;
+    f.fusoHorario = ACBrNFe1.FusoHorario;
+    if (!RespTecCNPJ.isEmpty() && !RespTecContato.isEmpty() && !RespTecEmail.isEmpty() && !RespTecFone.isEmpty())
+        f.respTec = cte::CTeRespTec{SomenteNumeros(RespTecCNPJ), RespTecContato, RespTecEmail, SomenteNumeros(RespTecFone)};
+    try {
+        frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
+        frota::db::Query &q = DM1->ADOQExecut;
+        q.clear();
+        q.add(QStringLiteral(
+            "SELECT N.NCHAVE,N.NFDATA,N.FINEMISS,N.CODFISCAL,N.NATUREZA,N.ESPECIE,N.NFQUATVOL,N.NFVALPROD,N.NFVALTOTAL,"
+            "N.BASEICMS,N.NFVALICMS,N.CTEpICMS,N.CTECSTICMS,N.MENSTRIB,N.TOTTRIBUTO,N.CTEUFIni,N.CTECcidIni,N.CTEXcidIni,"
+            "N.CTEUFFim,N.CTECcidFim,N.CTEXcidFim,N.CTETipSer,N.CETTipTomador,N.CTEProduo,N.CTEUnid,"));
+        q.add(colunasCliente("T", "Tom", "Ntomador", "FTomador") + QLatin1Char(','));
+        q.add(colunasCliente("D", "Des", "NDesador", "FDesador") + QLatin1Char(','));
+        q.add(colunasCliente("R", "Rem", "NRemador", "FRemador"));
+        q.add(QStringLiteral("from NOTA_FISCAL N"));
+        q.add(QStringLiteral("left join CLIENTE T on T.CLIECODIGO=N.CTECodTomador"));
+        q.add(QStringLiteral("left join CLIENTE D on D.CLIECODIGO=N.CTECodDesti"));
+        q.add(QStringLiteral("left join CLIENTE R on R.CLIECODIGO=N.CLIECODIGO"));
+        q.add(QStringLiteral("where N.EMPCODIGO=:EMP and N.MODELO=:MOD and N.SERIE=:SER and N.NF=:NF"));
+        ligarChave(q);
+        q.open();
+        if (q.eof())
+            throw ErroFiscal(QStringLiteral("O CT-e %1 (modelo %2, série %3) não foi encontrado na empresa %4.")
+                                 .arg(numero)
+                                 .arg(ModeloNF, SerieNF)
+                                 .arg(empresa));
+        f.NCHAVE = q.isNull(QStringLiteral("NCHAVE")) ? 0 : q.asInteger(QStringLiteral("NCHAVE"));
+        f.NFDATA = q.isNull(QStringLiteral("NFDATA")) ? QDateTime() : q.asDateTime(QStringLiteral("NFDATA"));
+        f.FINEMISS = inteiroOuNulo(q, "FINEMISS");
+        f.CODFISCAL = q.asString(QStringLiteral("CODFISCAL"));
+        f.NATUREZA = q.asString(QStringLiteral("NATUREZA"));
+        f.ESPECIE = q.asString(QStringLiteral("ESPECIE"));
+        f.NFQUATVOL = q.asCurrency(QStringLiteral("NFQUATVOL"));
+        f.NFVALPROD = q.asCurrency(QStringLiteral("NFVALPROD"));
+        f.NFVALTOTAL = q.asCurrency(QStringLiteral("NFVALTOTAL"));
+        f.BASEICMS = q.asCurrency(QStringLiteral("BASEICMS"));
+        f.NFVALICMS = q.asCurrency(QStringLiteral("NFVALICMS"));
+        f.CTEpICMS = q.asCurrency(QStringLiteral("CTEpICMS"));
+        f.CTECSTICMS = q.asString(QStringLiteral("CTECSTICMS"));
+        f.MENSTRIB = q.asString(QStringLiteral("MENSTRIB"));
+        f.TOTTRIBUTO = q.asCurrency(QStringLiteral("TOTTRIBUTO"));
+        f.CTEUFIni = q.asString(QStringLiteral("CTEUFIni"));
+        f.CTECcidIni = q.asInteger(QStringLiteral("CTECcidIni"));
+        f.CTEXcidIni = q.asString(QStringLiteral("CTEXcidIni"));
+        f.CTEUFFim = q.asString(QStringLiteral("CTEUFFim"));
+        f.CTECcidFim = q.asInteger(QStringLiteral("CTECcidFim"));
+        f.CTEXcidFim = q.asString(QStringLiteral("CTEXcidFim"));
+        f.CTETipSer = inteiroOuNulo(q, "CTETipSer");
+        f.CETTipTomador = inteiroOuNulo(q, "CETTipTomador");
+        f.CTEProduo = q.asString(QStringLiteral("CTEProduo"));
+        f.CTEUnid = inteiroOuNulo(q, "CTEUnid");
+        f.tomador = cliente(q, QStringLiteral("Tom"), QStringLiteral("Ntomador"), QStringLiteral("FTomador"));
+        f.destinatario = cliente(q, QStringLiteral("Des"), QStringLiteral("NDesador"), QStringLiteral("FDesador"));
+        f.remetente = cliente(q, QStringLiteral("Rem"), QStringLiteral("NRemador"), QStringLiteral("FRemador"));
+
+        // 11. The transported NF-es.
+        q.clear();
+        q.add(QStringLiteral("select CHAVE from NOTA_FISCAL_REFER where EMPCODIGO=:EMP and MODELO=:MOD and SERIE=:SER and "
+                             "CODNF=:NF"));
+        ligarChave(q);
+        q.open();
+        for (; !q.eof(); q.next())
+            f.referencias.push_back(q.asString(QStringLiteral("CHAVE")));
+
+        // 13. The instalments.
+        q.clear();
+        q.add(QStringLiteral("select NFVAL,NFVENC from NOTA_FISCAL_PARCEL where EMPCODIGO=:EMP and MODELO=:MOD and "
+                             "SERIE=:SER and NF=:NF order by PARCEL"));
+        ligarChave(q);
+        q.open();
+        for (; !q.eof(); q.next())
+            f.parcelas.push_back({q.asCurrency(QStringLiteral("NFVAL")), q.asDateTime(QStringLiteral("NFVENC")).date()});
+    } catch (const frota::db::DbError &e) {
+        throw ErroFiscal(QStringLiteral("O CT-e %1 não pôde ser lido: %2").arg(numero).arg(e.message()));
+    }
+    DataEmissaoCTe = f.NFDATA;
+
+    // The QR code's address.
+    {
+        QString erro;
+        f.urlQRCode = enderecos().url(QStringLiteral("CTe"), ACBrCTe1.WebServices.UF, ACBrCTe1.WebServices.Ambiente,
+                                      QStringLiteral("QRCode"), &erro);
+    }
+
+    // 2-14. The document.
+    const cte::CTeDocumento documento = cte::montarCTe(f);
+    XmlDocument xml = cte::escreverCTe(documento);
+    const QString id = documento.Id();
+    const QString arquivo = QDir(GetPathCTe(documento.ide.dhEmi.date())).filePath(documento.chave + QStringLiteral("-cte.xml"));
+
+    // 15. Signature and validation; a refused CT-e goes no further.
+    {
+        QString erroAssinatura;
+        if (!m_assinador)
+            m_assinador = std::make_unique<frota::fiscal::XmlSigner>(Certificado());
+        m_assinador->sign(xml, QStringLiteral("infCte"), &erroAssinatura);
+        QStringList mensagens;
+        bool valido = m_validadorCTe->validate(xml, QStringLiteral("cte_v4.00.xsd"), &mensagens);
+        QStringList modal;
+        if (!m_validadorCTe->validate(cte::xmlRodo(documento), QStringLiteral("cteModalRodoviario_v4.00.xsd"), &modal)) {
+            valido = false;
+            mensagens << modal;
+        }
+        if (!erroAssinatura.isEmpty()) {
+            valido = false;
+            mensagens.prepend(QStringLiteral("Assinatura: %1").arg(erroAssinatura));
+        }
+        if (!valido) {
+            LogCTe += CR + QStringLiteral("Exception: Falha na validação dos dados do CT-e ") + id;
+            LogCTe += CR + QStringLiteral("Erro: ") + mensagens.value(0);
+            LogCTe += CR + QStringLiteral("Erro Completo: ") + mensagens.join(CR);
+            return;
+        }
+    }
+    const QByteArray assinado = xml.toByteArray(false);
+
+    // 16. The situation at the authorizer; a failed consultation is logged and the CT-e is sent.
+    CTeServicos ws(clienteCTe(), enderecos(), ACBrCTe1.WebServices.UF, ACBrCTe1.WebServices.Ambiente);
+    ResultadoCTe consulta;
+    consulta = ws.consultar(documento.chave);
+    if (!consulta.respondeu)
+        LogCTe += CR + QStringLiteral("Consulta do CT-e falhou: ") + consulta.erro;
+
+    // 17. Outcome.
+    ResultadoCTe envio;
+    QByteArray xmlGuardado = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + assinado;
+    const auto gravarArquivo = [&](const QByteArray &conteudo) {
+        QDir().mkpath(QFileInfo(arquivo).absolutePath());
+        QSaveFile a(arquivo);
+        if (!a.open(QIODevice::WriteOnly) || a.write(conteudo) != conteudo.size() || !a.commit())
+            LogCTe += CR + QStringLiteral("O arquivo %1 não pôde ser gravado: %2").arg(arquivo, a.errorString());
+    };
+    if (consulta.respondeu && consulta.cStat == 100) {
+        if (!consulta.protCTe.isEmpty())
+            xmlGuardado = CTeServicos::cteProc(assinado, consulta.protCTe);
+        gravarArquivo(xmlGuardado);
+        ArquivoXMLNF = arquivo.left(300);
+        ChaveNF = id.left(60);
+        ProtocoloNF = consulta.nProt;
+        LogCTe += CR + QStringLiteral("CTe já estava emitida com chave ") + ChaveNF;
+        CTeEmitido = true;
+    } else {
+        envio = ws.enviar(assinado, documento.chave);
+        const QString duplicada = envio.respondeu ? CTeServicos::chaveDuplicada(envio.xMotivo) : QString();
+        if (envio.respondeu && envio.cStat == 100) {
+            if (!envio.protCTe.isEmpty())
+                xmlGuardado = CTeServicos::cteProc(assinado, envio.protCTe);
+            gravarArquivo(xmlGuardado);
+            ArquivoXMLNF = arquivo.left(300);
+            ChaveNF = id.left(60);
+            ProtocoloNF = envio.nProt;
+            NRecNF = envio.nRec;
+            LogCTe += CR + QStringLiteral("CTe emitida com sucesso chave ") + ChaveNF;
+            CTeEmitido = true;
+            if (const cte::ImpressaoDACTe &imprimir = cte::ImpressaoDACTeRegistrada()) {
+                try {
+                    imprimir(*this, xmlGuardado);
+                } catch (const std::exception &e) {
+                    LogCTe += CR + QStringLiteral("O DACTE não pôde ser impresso: ") + QString::fromUtf8(e.what());
+                }
+            }
+        } else if (!duplicada.isEmpty()) {
+            // The authority has this CT-e under another key: its code is kept, so the next build
+            // makes that key and finds the CT-e already issued.
+            const QString codigo = duplicada.mid(35, 8);
+            gravar(QStringLiteral("chave do CT-e em duplicidade"), chaveTexto, [&](frota::db::Query &q) {
+                q.clear();
+                q.add(QStringLiteral("Update NOTA_FISCAL SET NCHAVE=:NCHAVE WHERE EMPCODIGO=:EMP AND NF=:NF AND MODELO=:MOD "
+                                     "AND SERIE=:SER"));
+                ligarChave(q);
+                q.bind(QStringLiteral("NCHAVE"), codigo.toInt());
+                q.execSQL();
+            });
+            LogCTe += CR + QStringLiteral("Cte em duplicidade NChave: ") + duplicada + CR + QStringLiteral("Chave : ") + codigo
+                      + CR;
+            GravarErroSQL(QStringLiteral("NChave: ") + duplicada + CR + QStringLiteral("Chave : ") + codigo + CR
+                              + QStringLiteral("Chave atual: ") + id.left(60),
+                          QStringLiteral("Faturamento"), QStringLiteral("Nota Fiscal NFe"),
+                          QStringLiteral("Duclicidade de Chave de Acesso"));
+        } else {
+            LogCTe += CR + QStringLiteral("Cte não emitida");
+            if (!envio.respondeu)
+                LogCTe += CR + envio.erro;
+        }
+    }
+
+    // The stored XML (the cteProc once authorised).
+    gravar(QStringLiteral("XML do CT-e"), chaveTexto, [&](frota::db::Query &q) {
+        const auto ligar = [&] {
+            ligarChave(q);
+            q.bind(QStringLiteral("XML"), semDeclaracao(xmlGuardado));
+        };
+        q.clear();
+        q.add(QStringLiteral("UPDATE NOTA_FISCAL_XML SET XMLNFE=:XML,XMLSN='S' WHERE CODNF=:NF AND EMPCODIGO=:EMP AND "
+                             "MODELO=:MOD AND SERIE=:SER"));
+        ligar();
+        if (q.execSQL() <= 0) {
+            q.clear();
+            q.add(QStringLiteral("Insert Into NOTA_FISCAL_XML(EMPCODIGO,CODNF,MODELO,SERIE,XMLNFE,XMLSN)"
+                                 "Values(:EMP,:NF,:MOD,:SER,:XML,'S')"));
+            ligar();
+            q.execSQL();
+        }
+    });
+
+    // 18. Sent date (only the first time) and the support copy "D".
+    if (CTeEmitido) {
+        gravar(QStringLiteral("data de envio do CT-e"), chaveTexto, [&](frota::db::Query &q) {
+            q.clear();
+            q.add(QStringLiteral("UPDATE NOTA_FISCAL SET DATENVIO=") + DM1->ADOCExecut.dialect().now()
+                  + QStringLiteral(",NFIMP='S' WHERE NF=:NF AND EMPCODIGO=:EMP AND MODELO=:MOD AND SERIE=:SER AND "
+                                   "DATENVIO IS NULL"));
+            ligarChave(q);
+            q.execSQL();
+        });
+        gravarCopiaSuporte(empresa, ModeloNF, SerieNF, numero, QStringLiteral("D"), xmlGuardado, DataEmissaoCTe);
+    }
+
+    // 19. The electronic-document record.
+    if (!ArquivoXMLNF.isEmpty()) {
+        gravar(QStringLiteral("registro do CT-e"), chaveTexto, [&](frota::db::Query &q) {
+            const auto ligar = [&] {
+                ligarChave(q);
+                q.bind(QStringLiteral("CHAVE"), naoNulo(ChaveNF));
+                q.bind(QStringLiteral("ARQXML"), naoNulo(ArquivoXMLNF));
+                q.bind(QStringLiteral("ARQPDF"), naoNulo(ArquivoPDFNF));
+                q.bind(QStringLiteral("RECIBO"), naoNulo(ReciboNF));
+                q.bind(QStringLiteral("DPEC"), naoNulo(DPECNF));
+                q.bind(QStringLiteral("TIPENV"), 0);
+                q.bind(QStringLiteral("NREC"), naoNulo(NRecNF));
+                q.bind(QStringLiteral("PROTOCOLO"), naoNulo(ProtocoloNF));
+            };
+            q.clear();
+            q.add(QStringLiteral("Update NOTA_FISCAL_NFe set CHAVE=:CHAVE,ARQXML=:ARQXML,ARQPDF=:ARQPDF,RECIBO=:RECIBO,"
+                                 "DPEC=:DPEC,TIPENV=:TIPENV,NREC=:NREC,PROTOCOLO=:PROTOCOLO Where EMPCODIGO=:EMP and "
+                                 "CODNF=:NF and MODELO=:MOD and SERIE=:SER"));
+            ligar();
+            if (q.execSQL() <= 0) {
+                q.clear();
+                q.add(QStringLiteral("Insert Into NOTA_FISCAL_NFe(EMPCODIGO,CODNF,MODELO,SERIE,CHAVE,ARQXML,ARQPDF,RECIBO,DPEC,"
+                                     "TIPENV,NREC,PROTOCOLO)Values(:EMP,:NF,:MOD,:SER,:CHAVE,:ARQXML,:ARQPDF,:RECIBO,:DPEC,"
+                                     ":TIPENV,:NREC,:PROTOCOLO)"));
+                ligar();
+                q.execSQL();
+            }
+        });
+    }
+
+    // 20. The transmission's log (empty values when nothing was transmitted).
+    LogCTe += CR + QString::fromUtf8(envio.retornoWS);
+    LogCTe += CR + QString::fromUtf8(envio.retWS);
+    LogCTe += CR + QStringLiteral("Envio CTe");
+    LogCTe += CR + QStringLiteral("tpAmb: ") + (envio.tpAmb ? QString::number(envio.tpAmb) : QString());
+    LogCTe += CR + QStringLiteral("verAplic: ") + envio.verAplic;
+    LogCTe += CR + QStringLiteral("cStat: ") + (envio.cStatRetorno ? QString::number(envio.cStatRetorno) : QString());
+    LogCTe += CR + QStringLiteral("xMotivo: ") + envio.motivoRetorno;
+    LogCTe += CR + QStringLiteral("cUF: ") + (envio.cUF ? QString::number(envio.cUF) : QString());
+    LogCTe += CR + QStringLiteral("xMsg: ") + envio.xMsg;
+    LogCTe += CR + QStringLiteral("Recibo: ") + envio.nRec;
+    LogCTe += CR + QStringLiteral("Protocolo: ") + envio.nProt;
+}
+
+frota::fiscal::SoapClient &TDMS1::clienteCTe()
+{
+    frota::fiscal::SoapSettings s;
+    s.caBundle = ACBrNFe1.AutoridadesConfiaveis;
+    s.timeoutMs = ACBrCTe1.WebServices.TimeOut;   // no proxy for the CT-e
+    s.saveFolder = ACBrCTe1.WebServices.Salvar ? QDir(ACBrCTe1.Arquivos.PathSalvar).filePath(QStringLiteral("Mensagens"))
+                                               : QString();
+    return clienteSoap(s);
+}

@@ -1,0 +1,347 @@
+// CTECarregar and LerConfCTE on a real database file, against the simulated CT-e authority on
+// the loopback address: settings and folders, the outcomes (authorised, already authorised,
+// duplicate and its retry, rejected, time-out, failed consultation, refused by the schema) with
+// their write-backs and LogCTe lines.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "CteFixture.h"
+#include "fiscal/CTeServicos.h"
+#include "fiscal/ErroFiscal.h"
+#include "support/FiscalCheckers.h"
+#include "support/TestPki.h"
+#include "support/XmlPath.h"
+
+using namespace frota::test;
+
+namespace {
+
+QString campo(const QByteArray &xml, const QString &nome)
+{
+    return xpathText(xml, QStringLiteral("//*[local-name()='%1']").arg(nome));
+}
+
+class CTeCarregar : public ModuloCTe {
+protected:
+    QStringList linhasLog() const { return dms1->LogCTe.split(QLatin1Char('\r')); }
+    QString xmlGuardado(int numero)
+    {
+        return valor(QStringLiteral("SELECT XMLNFE FROM NOTA_FISCAL_XML WHERE EMPCODIGO=1 AND MODELO='57' AND SERIE='1' AND "
+                                    "CODNF=? AND XMLSN='S'"),
+                     {numero})
+            .toString();
+    }
+    QVariant colunaNota(const QString &coluna, int numero)
+    {
+        return valor(QStringLiteral("SELECT %1 FROM NOTA_FISCAL WHERE EMPCODIGO=1 AND MODELO='57' AND SERIE='1' AND NF=?").arg(coluna),
+                     {numero});
+    }
+};
+
+} // namespace
+
+TEST_F(CTeCarregar, ConfiguracaoForcaModelo57Versao400EPastasPadrao)
+{
+    struct Caso {
+        const char *arqCnpj;
+        bool dirEnvioEmBranco;
+        QString esperado;   // under the application folder
+    } casos[] = {
+        {"N", true, QStringLiteral("Nota Fiscal-e/CTe/202401")},
+        {"S", true, QStringLiteral("Nota Fiscal-e/11222333000181/CTe/202401")},
+        {"S", false, QStringLiteral("cte/11222333000181/CTe/202401")},
+    };
+    for (const Caso &k : casos) {
+        executar(QStringLiteral("DELETE FROM empresa_cte"));
+        executar(QStringLiteral("DELETE FROM EMPRESA"));
+        executar(QStringLiteral("DELETE FROM EMPRESA_NFE"));
+        executar(QStringLiteral("DELETE FROM CLIENTE"));
+        executar(QStringLiteral("DELETE FROM MUNICIPIOS"));
+        executar(QStringLiteral("DELETE FROM CADASTRO_PAIS"));
+        Linha cte = {{"ctemodelo", 1}, {"cteversao", 0}, {"arq_cnpj", k.arqCnpj}, {"ambiente", 0}};
+        if (k.dirEnvioEmBranco)
+            cte["dir_envio"] = "  ";
+        inserirEmpresaCTe(cte);
+        prepararCTe(1);
+        dms1->LerConfCTE();
+        EXPECT_EQ(dms1->ctemodelo, 57);
+        EXPECT_EQ(dms1->cteversao, 2);
+        EXPECT_EQ(dms1->ACBrCTe1.Geral.ModeloDF, 57);
+        EXPECT_EQ(dms1->ACBrCTe1.Geral.VersaoDF, "4.00");
+        EXPECT_EQ(dms1->ACBrCTe1.WebServices.Ambiente, 1);
+        EXPECT_EQ(dms1->ACBrCTe1.WebServices.Tentativas, 5);
+        EXPECT_EQ(dms1->ACBrCTe1.WebServices.TimeOut, 5000);
+        EXPECT_TRUE(dms1->ACBrCTe1.WebServices.ProxyHost.isEmpty());
+        const QString pasta = dms1->GetPathCTe(QDate(2024, 1, 31));
+        EXPECT_EQ(pasta, QDir(base->db.home().path()).filePath(k.esperado)) << k.arqCnpj;
+        if (k.dirEnvioEmBranco)
+            EXPECT_EQ(dms1->dir_retorno, QDir(base->db.home().path()).filePath(QStringLiteral("Nota Fiscal-e/Retorno")));
+        EXPECT_EQ(dms1->ACBrCTeDACTeRL1.PathPDF, dms1->GetPathCTe(QDate::currentDate()));
+        EXPECT_EQ(dms1->ACBrCTeDACTeRL1.TamanhoPapel, "A4");
+        EXPECT_EQ(dms1->ACBrCTeDACTeRL1.MargemEsquerda, 7);
+        EXPECT_EQ(dms1->ACBrCTeDACTeRL1.MargemDireita, 7);
+        EXPECT_EQ(dms1->ACBrCTeDACTeRL1.MargemSuperior, 5);
+        EXPECT_EQ(dms1->ACBrCTeDACTeRL1.MargemInferior, 5);
+        EXPECT_TRUE(dms1->ACBrCTeDACTeRL1.CanhotoNoTopo);
+    }
+}
+
+TEST_F(CTeCarregar, TempoLimiteERNTRCDoIni)
+{
+    inserirEmpresaCTe({{"RNTRC", QVariant()}});
+    escreverArquivo(QStringLiteral("frota.ini"), "[CTe]\nTimeOut=1500\nRNTRC=87654321\n");
+    prepararCTe(1);
+    dms1->LerConfCTE();
+    EXPECT_EQ(dms1->ACBrCTe1.WebServices.TimeOut, 1500);
+    EXPECT_EQ(dms1->RNTRC, "87654321");
+
+    executar(QStringLiteral("UPDATE empresa_cte SET RNTRC='11112222'"));
+    dms1->LerConfCTE();
+    EXPECT_EQ(dms1->RNTRC, "11112222");
+}
+
+TEST_F(CTeCarregar, SemRNTRCParaComMensagemSemNadaEnviar)
+{
+    inserirEmpresaCTe({{"RNTRC", QVariant()}});
+    inserirCTe(482);
+    autoridadeCTe();
+    prepararCTe(482);
+    try {
+        dms1->CTECarregar();
+        FAIL() << "sem RNTRC";
+    } catch (const ErroFiscal &e) {
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("RNTRC")));
+    }
+    EXPECT_EQ(servidor->requests().size(), 0);
+    EXPECT_TRUE(xmlGuardado(482).isEmpty());
+}
+
+TEST_F(CTeCarregar, AutorizadoGravaTudoEImprimeOdacte)
+{
+    inserirEmpresaCTe();
+    inserirCTe(482, {{"CETTipTomador", 4}, {"CTECodTomador", 30}});
+    inserir(QStringLiteral("NOTA_FISCAL_PARCEL"),
+            {{"EMPCODIGO", 1}, {"MODELO", "57"}, {"SERIE", "1"}, {"NF", 482}, {"PARCEL", 1}, {"NFVAL", "400.00"}, {"NFVENC", "2024-02-29"}});
+    inserir(QStringLiteral("NOTA_FISCAL_PARCEL"),
+            {{"EMPCODIGO", 1}, {"MODELO", "57"}, {"SERIE", "1"}, {"NF", 482}, {"PARCEL", 2}, {"NFVAL", "600.00"}, {"NFVENC", "2024-03-31"}});
+    inserir(QStringLiteral("NOTA_FISCAL_REFER"),
+            {{"EMPCODIGO", 1}, {"MODELO", "57"}, {"SERIE", "1"}, {"CODNF", 482}, {"ITEM", 1}, {"CHAVE", "35240133444555000190550010000012341000012345"}});
+    autoridadeCTe();
+    prepararCTe(482);
+    dms1->CTECarregar();
+
+    EXPECT_TRUE(dms1->CTeEmitido);
+    ASSERT_EQ(cenarioCTe->received().size(), 1) << qPrintable(cenarioCTe->lastProblem());
+    const QByteArray recebido = cenarioCTe->received().first();
+    // What the authority decoded is the signed CT-e built from the rows.
+    const auto assinatura = xmlsecVerify(recebido, TestPki::shared().caPem(), QStringLiteral("infCte"),
+                                         QStringLiteral("http://www.portalfiscal.inf.br/cte"));
+    EXPECT_TRUE(assinatura.ok) << qPrintable(assinatura.output);
+    EXPECT_EQ(campo(recebido, "cCT"), "20000482");
+    EXPECT_EQ(xpathText(recebido, "//*[local-name()='toma4']/*[local-name()='xNome']"), "TOMADOR OUTRO SA");
+    EXPECT_EQ(campo(recebido, "indIEToma"), "2");
+    EXPECT_EQ(xpathTexts(recebido, "//*[local-name()='dup']/*[local-name()='dVenc']"), QStringList({"2024-02-29", "2024-03-31"}));
+    EXPECT_EQ(campo(recebido, "vOrig"), "1000.00");
+    EXPECT_EQ(campo(recebido, "chave"), "35240133444555000190550010000012341000012345");
+
+    const QString chave = campo(recebido, "chCTe").isEmpty() ? xpathText(recebido, "//*[local-name()='infCte']/@Id").mid(3)
+                                                               : QString();
+    EXPECT_EQ(dms1->ChaveNF, QStringLiteral("CTe") + chave);
+    EXPECT_FALSE(dms1->ProtocoloNF.isEmpty());
+    EXPECT_TRUE(dms1->LogCTe.contains(QStringLiteral("\rCTe emitida com sucesso chave CTe") + chave));
+    EXPECT_EQ(dms1->DataEmissaoCTe, QDateTime(QDate(2024, 1, 31), QTime(10, 30)));
+
+    // The cteProc: stored, in its file, in the support copy "D" dated as the CT-e, printed once.
+    const QString guardado = xmlGuardado(482);
+    EXPECT_TRUE(guardado.startsWith(QStringLiteral("<cteProc"))) << qPrintable(guardado.left(80));
+    EXPECT_TRUE(guardado.contains(QStringLiteral("<nProt>") + dms1->ProtocoloNF));
+    const auto schema = xmllintValidate(guardado.toUtf8(), fiscalSchemas() + QStringLiteral("/cte-4.00/procCTe_v4.00.xsd"));
+    EXPECT_TRUE(schema.ok) << qPrintable(schema.output);
+    EXPECT_TRUE(QFile::exists(dms1->ArquivoXMLNF)) << qPrintable(dms1->ArquivoXMLNF);
+    EXPECT_TRUE(dms1->ArquivoXMLNF.endsWith(QStringLiteral("/CTe/202401/") + chave + QStringLiteral("-cte.xml")));
+    EXPECT_EQ(valorSuporte(QStringLiteral("SELECT docdat FROM nota_fiscal_xml WHERE doctip='D' AND doccod=482")).toString(),
+              "2024-01-31 10:30:00");
+    EXPECT_TRUE(valorSuporte(QStringLiteral("SELECT docxml FROM nota_fiscal_xml WHERE doctip='D'")).toString().contains(QStringLiteral("cteProc")));
+    ASSERT_EQ(dactesImpressos.size(), 1);
+    EXPECT_TRUE(dactesImpressos.first().contains("<protCTe"));
+
+    EXPECT_FALSE(colunaNota(QStringLiteral("DATENVIO"), 482).isNull());
+    EXPECT_EQ(colunaNota(QStringLiteral("NFIMP"), 482).toString(), "S");
+    EXPECT_EQ(valor(QStringLiteral("SELECT CHAVE||'|'||TIPENV||'|'||PROTOCOLO FROM NOTA_FISCAL_NFe WHERE CODNF=482")).toString(),
+              QStringLiteral("CTe%1|0|%2").arg(chave, dms1->ProtocoloNF));
+
+    // The transmission's log, in the order given.
+    const QStringList linhas = linhasLog();
+    const QStringList rotulos = {"Envio CTe", "tpAmb: 2", "verAplic: FROTA-TESTE-CTE-4.00", "cStat: 100",
+                                 "xMotivo: Autorizado o uso do CT-e", "cUF: 35", "xMsg: ", "Recibo: ",
+                                 QStringLiteral("Protocolo: ") + dms1->ProtocoloNF};
+    const qsizetype inicio = linhas.indexOf(QStringLiteral("Envio CTe"));
+    ASSERT_GE(inicio, 2);
+    EXPECT_EQ(linhas.mid(inicio, rotulos.size()), rotulos);
+    EXPECT_TRUE(linhas.at(inicio - 2).startsWith(QStringLiteral("<retCTe")));   // the extracted answer
+    EXPECT_TRUE(linhas.at(inicio - 1).contains(QStringLiteral("Envelope")));    // the whole return
+}
+
+TEST_F(CTeCarregar, JaAutorizadoNaoEnviaGuardaOxmlEDataSoSeNula)
+{
+    struct Caso {
+        QVariant datenvio;
+        bool dataMantida;
+    } casos[] = {{QVariant(), false}, {QStringLiteral("2023-12-01 08:00:00"), true}};
+    int numero = 100;
+    inserirEmpresaCTe();
+    autoridadeCTe(QStringLiteral("ja-autorizada"));
+    for (const Caso &k : casos) {
+        ++numero;
+        inserirCTe(numero, {{"DATENVIO", k.datenvio}});
+        prepararCTe(numero);
+        dms1->CTECarregar();
+        EXPECT_TRUE(dms1->CTeEmitido);
+        EXPECT_TRUE(dms1->LogCTe.contains(QStringLiteral("\rCTe já estava emitida com chave ") + dms1->ChaveNF));
+        EXPECT_FALSE(dms1->LogCTe.contains(QStringLiteral("CTe emitida com sucesso")));
+        const QString data = colunaNota(QStringLiteral("DATENVIO"), numero).toString();
+        if (k.dataMantida)
+            EXPECT_EQ(data, k.datenvio.toString());
+        else
+            EXPECT_FALSE(data.isEmpty());
+        EXPECT_TRUE(xmlGuardado(numero).startsWith(QStringLiteral("<cteProc")));
+        EXPECT_EQ(valorSuporte(QStringLiteral("SELECT COUNT(*) FROM nota_fiscal_xml WHERE doctip='D' AND doccod=%1").arg(numero)).toInt(), 1);
+        // No transmission: the log's values are empty.
+        EXPECT_TRUE(dms1->LogCTe.contains(QStringLiteral("\rEnvio CTe\rtpAmb: \rverAplic: \rcStat: \r")));
+    }
+    EXPECT_EQ(cenarioCTe->received().size(), 0);
+    EXPECT_TRUE(dactesImpressos.isEmpty());   // printed only when this run's transmission is authorised
+}
+
+TEST_F(CTeCarregar, DuplicidadeGuardaNChaveRegistraErroEATentativaSeguinteAchaOcte)
+{
+    inserirEmpresaCTe();
+    inserirCTe(482);
+    autoridadeCTe(QStringLiteral("duplicidade"));
+    prepararCTe(482);
+    dms1->CTECarregar();
+    EXPECT_FALSE(dms1->CTeEmitido);
+    EXPECT_EQ(colunaNota(QStringLiteral("NCHAVE"), 482).toInt(), 31234567);
+    EXPECT_TRUE(colunaNota(QStringLiteral("DATENVIO"), 482).isNull());
+    const QString existente = CTeServicos::chaveDuplicada(dms1->LogCTe);
+    ASSERT_EQ(existente.size(), 44);
+    EXPECT_TRUE(dms1->LogCTe.contains(QStringLiteral("\rCte em duplicidade NChave: %1\rChave : 31234567\r").arg(existente)));
+    EXPECT_EQ(valorSuporte(QStringLiteral("SELECT app||'/'||tela||'/'||comando FROM erro_sql")).toString(),
+              "Faturamento/Nota Fiscal NFe/Duclicidade de Chave de Acesso");
+    const QString texto = valorSuporte(QStringLiteral("SELECT tex_sql FROM erro_sql")).toString();
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("NChave: ") + existente)) << qPrintable(texto);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Chave atual: CTe")));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL_NFe")).toInt(), 0);
+
+    // The retry builds the existing key and finds it authorised: nothing is sent again.
+    dms1->LogCTe.clear();
+    dms1->CTECarregar();
+    EXPECT_TRUE(dms1->CTeEmitido);
+    EXPECT_EQ(dms1->ChaveNF, QStringLiteral("CTe") + existente);
+    EXPECT_TRUE(dms1->LogCTe.contains(QStringLiteral("CTe já estava emitida com chave CTe") + existente));
+    EXPECT_EQ(cenarioCTe->received().size(), 1);
+}
+
+TEST_F(CTeCarregar, RecusaTempoEsgotadoEConsultaQueFalha)
+{
+    struct Caso {
+        const char *cenario;
+        bool emitido;
+        const char *linha;     // expected in LogCTe
+        int enviados;
+    } casos[] = {
+        {"rejeita", false, "\rCte não emitida", 1},
+        {"lenta", false, "\rCte não emitida", 1},
+        {"consulta-falha", true, "\rCTe emitida com sucesso chave ", 1},
+    };
+    inserirEmpresaCTe();
+    escreverArquivo(QStringLiteral("frota.ini"), "[CTe]\nTimeOut=1000\n");
+    int numero = 200;
+    for (const Caso &k : casos) {
+        ++numero;
+        inserirCTe(numero);
+        autoridadeCTe(QString::fromLatin1(k.cenario));
+        prepararCTe(numero);
+        dms1->LogCTe.clear();
+        dms1->CTECarregar();
+        EXPECT_EQ(dms1->CTeEmitido, k.emitido) << k.cenario;
+        EXPECT_TRUE(dms1->LogCTe.contains(QString::fromUtf8(k.linha))) << k.cenario << "\n" << qPrintable(dms1->LogCTe);
+        EXPECT_EQ(cenarioCTe->received().size(), k.enviados) << k.cenario;
+        EXPECT_EQ(colunaNota(QStringLiteral("DATENVIO"), numero).isNull(), !k.emitido) << k.cenario;
+        // The signed CT-e is stored whatever the outcome.
+        EXPECT_TRUE(xmlGuardado(numero).contains(QStringLiteral("<CTe"))) << k.cenario;
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL_NFe WHERE CODNF=?"), {numero}).toInt(), k.emitido ? 1 : 0);
+    }
+    // The refusal's own status shows in the log; the failed consultation is logged.
+    EXPECT_TRUE(dms1->LogCTe.contains(QStringLiteral("Consulta do CT-e falhou")));
+}
+
+TEST_F(CTeCarregar, RecusadoPeloSchemaParaSemConsultarNemEnviar)
+{
+    inserirEmpresaCTe();
+    inserirCTe(482, {{"NATUREZA", ""}});   // natOp is required
+    autoridadeCTe();
+    prepararCTe(482);
+    dms1->LogCTe = QStringLiteral("anterior");
+    dms1->CTECarregar();
+    EXPECT_FALSE(dms1->CTeEmitido);
+    const QStringList linhas = linhasLog();
+    ASSERT_GE(linhas.size(), 4);
+    EXPECT_EQ(linhas.at(0), "anterior");
+    EXPECT_TRUE(linhas.at(1).startsWith(QStringLiteral("Exception: ")));
+    EXPECT_TRUE(linhas.at(2).startsWith(QStringLiteral("Erro: ")) && linhas.at(2).contains(QStringLiteral("natOp")));
+    EXPECT_TRUE(linhas.at(3).startsWith(QStringLiteral("Erro Completo: ")));
+    EXPECT_EQ(servidor->requests().size(), 0);
+    EXPECT_TRUE(xmlGuardado(482).isEmpty());
+    EXPECT_TRUE(colunaNota(QStringLiteral("DATENVIO"), 482).isNull());
+}
+
+TEST_F(CTeCarregar, LinhaAusenteOuQueNaoConverteLevantaErroSemEnviar)
+{
+    struct Caso {
+        Linha nota;
+        int numero;
+        const char *trecho;
+    } casos[] = {
+        {{}, 999, "não foi encontrado"},
+        {{{"CODFISCAL", ""}}, 301, "CFOP"},
+        {{{"CTEUnid", QVariant()}}, 302, "CTEUnid"},
+    };
+    inserirEmpresaCTe();
+    autoridadeCTe();
+    for (const Caso &k : casos) {
+        if (k.numero != 999)
+            inserirCTe(k.numero, k.nota);
+        prepararCTe(k.numero);
+        try {
+            dms1->CTECarregar();
+            ADD_FAILURE() << k.trecho;
+        } catch (const ErroFiscal &e) {
+            EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(k.trecho))) << qPrintable(e.mensagem());
+        }
+    }
+    EXPECT_EQ(servidor->requests().size(), 0);
+}
+
+TEST_F(CTeCarregar, DoisCtesNaMesmaExecucaoAcumulamOsLogsEmOrdem)
+{
+    inserirEmpresaCTe();
+    inserirCTe(501);
+    inserirCTe(502);
+    autoridadeCTe();
+    for (int numero : {501, 502}) {
+        prepararCTe(numero);
+        dms1->CTECarregar();
+        EXPECT_TRUE(dms1->CTeEmitido);
+    }
+    const qsizetype primeiro = dms1->LogCTe.indexOf(QStringLiteral("CTe emitida com sucesso chave CTe"));
+    const qsizetype segundo = dms1->LogCTe.indexOf(QStringLiteral("CTe emitida com sucesso chave CTe"), primeiro + 1);
+    ASSERT_GE(primeiro, 0);
+    ASSERT_GT(segundo, primeiro);
+    EXPECT_EQ(dms1->LogCTe.mid(primeiro + 33, 44).mid(25, 9), "000000501");
+    EXPECT_EQ(dms1->LogCTe.mid(segundo + 33, 44).mid(25, 9), "000000502");
+    EXPECT_EQ(dms1->LogCTe.count(QStringLiteral("\rEnvio CTe\r")), 2);
+}

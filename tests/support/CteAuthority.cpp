@@ -1,0 +1,190 @@
+#include "support/CteAuthority.h"
+
+#include <zlib.h>
+
+#include <QDateTime>
+
+#include "platform/fiscal/Xml.h"
+#include "support/NfeAuthority.h"
+
+namespace frota::test {
+
+namespace {
+
+constexpr char kCteNs[] = "http://www.portalfiscal.inf.br/cte";
+constexpr char kVerAplic[] = "FROTA-TESTE-CTE-4.00";
+
+QByteArray element(const char *name, const QString &value)
+{
+    return QByteArray("<") + name + '>' + value.toHtmlEscaped().toUtf8() + "</" + name + '>';
+}
+
+QByteArray element(const char *name, int value)
+{
+    return element(name, QString::number(value));
+}
+
+int cUfOf(const QString &key)
+{
+    bool ok = false;
+    const int v = key.left(2).toInt(&ok);
+    return ok ? v : 35;
+}
+
+} // namespace
+
+QByteArray gunzipForTests(const QByteArray &data)
+{
+    z_stream z{};
+    if (inflateInit2(&z, 31) != Z_OK)
+        return {};
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    z.avail_in = uInt(data.size());
+    QByteArray out;
+    char buf[8192];
+    int rc = Z_OK;
+    do {
+        z.next_out = reinterpret_cast<Bytef *>(buf);
+        z.avail_out = sizeof buf;
+        rc = inflate(&z, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END)
+            break;
+        out.append(buf, qsizetype(sizeof buf - z.avail_out));
+    } while (rc == Z_OK && (z.avail_in > 0 || z.avail_out == 0));
+    inflateEnd(&z);
+    return rc == Z_STREAM_END ? out : QByteArray();
+}
+
+QByteArray CteAnswers::protCTe(int tpAmb, const QString &key, int cStat, const QString &reason, const QString &protocol,
+                               const QByteArray &digestValue)
+{
+    QByteArray xml = QByteArray("<protCTe versao=\"4.00\"><infProt>") + element("tpAmb", tpAmb) + element("verAplic", kVerAplic)
+                     + element("chCTe", key) + element("dhRecbto", NfeAnswers::now());
+    if (!protocol.isEmpty())
+        xml += element("nProt", protocol);
+    if (!digestValue.isEmpty())
+        xml += element("digVal", QString::fromLatin1(digestValue));
+    return xml + element("cStat", cStat) + element("xMotivo", reason) + "</infProt></protCTe>";
+}
+
+QByteArray CteAnswers::retConsSitCTe(int tpAmb, int cUF, int cStat, const QString &reason, const QByteArray &protCTe)
+{
+    return QByteArray("<retConsSitCTe xmlns=\"") + kCteNs + "\" versao=\"4.00\">" + element("tpAmb", tpAmb)
+           + element("verAplic", kVerAplic) + element("cStat", cStat) + element("xMotivo", reason) + element("cUF", cUF)
+           + protCTe + "</retConsSitCTe>";
+}
+
+QByteArray CteAnswers::retCTe(int tpAmb, int cUF, int cStat, const QString &reason, const QByteArray &protCTe)
+{
+    return QByteArray("<retCTe xmlns=\"") + kCteNs + "\" versao=\"4.00\">" + element("tpAmb", tpAmb) + element("cUF", cUF)
+           + element("verAplic", kVerAplic) + element("cStat", cStat) + element("xMotivo", reason) + protCTe + "</retCTe>";
+}
+
+QStringList CteScenario::names()
+{
+    return {QStringLiteral("autoriza"), QStringLiteral("ja-autorizada"), QStringLiteral("duplicidade"),
+            QStringLiteral("rejeita"), QStringLiteral("lenta"), QStringLiteral("consulta-falha")};
+}
+
+CteScenario::CteScenario(const QString &name) : m_name(names().contains(name) ? name : QStringLiteral("autoriza")) {}
+
+QList<QByteArray> CteScenario::received() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_received;
+}
+
+int CteScenario::consultations() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_consultations;
+}
+
+QString CteScenario::lastProblem() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_problem;
+}
+
+QByteArray CteScenario::authorise(int tpAmb, const QString &key, const QByteArray &digest)
+{
+    const QString protocol = QStringLiteral("1%1%2").arg(cUfOf(key), 2, 10, QLatin1Char('0')).arg(240000000000LL + ++m_sequence, 12, 10, QLatin1Char('0'));
+    const QByteArray prot = CteAnswers::protCTe(tpAmb, key, 100, QStringLiteral("Autorizado o uso do CT-e"), protocol, digest);
+    m_decided[key] = prot;
+    return prot;
+}
+
+AuthorityAnswer CteScenario::answer(const AuthorityRequest &request)
+{
+    using frota::fiscal::XmlDocument;
+    const QByteArray wsdl = LoopbackAuthority::requestNamespace(request.body);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QString parseError;
+    const XmlDocument envelope = XmlDocument::parse(request.body, &parseError);
+    if (envelope.isNull())
+        return LoopbackAuthority::fault(400, QStringLiteral("soap:Sender"), parseError);
+
+    if (envelope.findElement(QStringLiteral("consSitCTe"))) {
+        ++m_consultations;
+        if (m_name == QLatin1String("consulta-falha"))
+            return LoopbackAuthority::fault(500, QStringLiteral("soap:Receiver"), QStringLiteral("Erro interno do servidor"));
+        const int tpAmb = envelope.elementText(QStringLiteral("tpAmb")).toInt() == 1 ? 1 : 2;
+        const QString key = envelope.elementText(QStringLiteral("chCTe"));
+        if (m_name == QLatin1String("ja-autorizada") && m_decided.find(key) == m_decided.end())
+            authorise(tpAmb, key, QByteArray());
+        const auto decided = m_decided.find(key);
+        if (decided != m_decided.end())
+            return LoopbackAuthority::soap(
+                CteAnswers::retConsSitCTe(tpAmb, cUfOf(key), 100, QStringLiteral("Autorizado o uso do CT-e"), decided->second),
+                wsdl, "cteConsultaCTResult");
+        return LoopbackAuthority::soap(
+            CteAnswers::retConsSitCTe(tpAmb, cUfOf(key), 217, QStringLiteral("Rejeição: CT-e não consta na base de dados da SEFAZ")),
+            wsdl, "cteConsultaCTResult");
+    }
+
+    if (wsdl.endsWith("CTeRecepcaoSincV4")) {
+        // The message is the CT-e, gzip-compressed and in base64.
+        const QByteArray dados = envelope.elementText(QStringLiteral("cteDadosMsg")).trimmed().toLatin1();
+        const QByteArray cte = gunzipForTests(QByteArray::fromBase64(dados, QByteArray::AbortOnBase64DecodingErrors));
+        const XmlDocument doc = XmlDocument::parse(cte, &parseError);
+        const auto *inf = doc.isNull() ? nullptr : doc.findElement(QStringLiteral("infCte"));
+        const QString key = inf ? XmlDocument::attribute(inf, QStringLiteral("Id")).mid(3) : QString();
+        if (doc.isNull() || XmlDocument::localName(doc.root()) != QLatin1String("CTe") || key.size() != 44
+            || !doc.findElement(QStringLiteral("SignatureValue"))) {
+            m_problem = cte.isEmpty() ? QStringLiteral("a mensagem não é gzip em base64") : QStringLiteral("não é um CTe assinado");
+            return LoopbackAuthority::soap(
+                CteAnswers::retCTe(2, 35, 244, QStringLiteral("Rejeição: Falha na descompactação da área de dados")), wsdl,
+                "cteRecepcaoResult");
+        }
+        m_received << cte;
+        const int tpAmb = doc.elementText(QStringLiteral("tpAmb")).toInt() == 1 ? 1 : 2;
+        const int cUF = cUfOf(key);
+        if (m_name == QLatin1String("rejeita"))
+            return LoopbackAuthority::soap(CteAnswers::retCTe(tpAmb, cUF, 215, QStringLiteral("Rejeição: Falha no schema XML")),
+                                           wsdl, "cteRecepcaoResult");
+        if (m_name == QLatin1String("duplicidade") && m_decided.find(key) == m_decided.end()) {
+            QString existing = key;
+            existing.replace(35, 8, QStringLiteral("31234567"));
+            existing = NfeAnswers::withCheckDigit(existing);
+            if (existing != key) {
+                const QByteArray prot = authorise(tpAmb, existing, QByteArray());
+                const QString nProt = XmlDocument::parse(prot, &parseError).elementText(QStringLiteral("nProt"));
+                return LoopbackAuthority::soap(
+                    CteAnswers::retCTe(tpAmb, cUF, 539,
+                                       QStringLiteral("Rejeição: Duplicidade de CT-e com diferença na Chave de Acesso "
+                                                      "[chCTe: %1][nProt:%2][dhAut:%3]")
+                                           .arg(existing, nProt, NfeAnswers::now())),
+                    wsdl, "cteRecepcaoResult");
+            }
+        }
+        const QByteArray prot = authorise(tpAmb, key, doc.elementText(QStringLiteral("DigestValue")).toLatin1());
+        AuthorityAnswer a = LoopbackAuthority::soap(CteAnswers::retCTe(tpAmb, cUF, 100, QStringLiteral("Autorizado o uso do CT-e"), prot),
+                                                    wsdl, "cteRecepcaoResult");
+        if (m_name == QLatin1String("lenta"))
+            a.delayMs = 3000;
+        return a;
+    }
+    return LoopbackAuthority::fault(500, QStringLiteral("soap:Receiver"), QStringLiteral("Serviço não simulado pela autoridade de teste"));
+}
+
+} // namespace frota::test
