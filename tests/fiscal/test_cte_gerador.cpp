@@ -48,24 +48,10 @@ int quantos(const QByteArray &xml, const QString &passos)
     return frota::test::xpathCount(xml, caminho(passos));
 }
 
+// A party in São Paulo.
 cte::CTeFonteCliente cliente(const QString &nome, const QString &doc, const QString &ie)
 {
-    cte::CTeFonteCliente k;
-    k.existe = true;
-    k.Nome = nome;
-    k.Fantasia = nome + QStringLiteral(" FANTASIA");
-    k.End = QStringLiteral("RUA DAS FLORES");
-    k.Nro = QStringLiteral("10");
-    k.Bai = QStringLiteral("CENTRO");
-    k.cCid = 3550308;
-    k.xCid = QStringLiteral("SAO PAULO");
-    k.UF = QStringLiteral("SP");
-    k.Cep = QStringLiteral("01001-000");
-    k.Doc = doc;
-    k.IE = ie;
-    k.Fone = QStringLiteral("(11) 3333-4444");
-    k.Email = QStringLiteral("cliente@example.com");
-    return k;
+    return frota::test::clienteCTeExemplo(nome, doc, ie, QStringLiteral("SAO PAULO"), QStringLiteral("SP"));
 }
 
 // A CT-e the schema accepts: the example CT-e (company in São Paulo, normal regime,
