@@ -692,3 +692,65 @@ INSERT INTO MOV_ESTOQUE_PROD (EMPCOD, CODMOV, CODPRO, QUAMOV, DATMOV, VALUNI, DE
                               USUCON) VALUES
     (1, 901, 210, 10, datetime('now', 'localtime', '-1 day'), 21.00, 2, 3, 1),
     (1, 901, 211, 4, datetime('now', 'localtime', '-1 day'), 72.00, 2, 3, 1);
+
+-- Delivery and table orders -------------------------------------------------------------------
+--
+-- For the 76 mm tickets (frota-imprimir Impressao40CFrxDelivery, Impressao40CFrxComandaMesa,
+-- Impressao40CFrxComandaMultVend ...):
+--   1101  marketplace delivery order of Maria Aparecida Lima, paid in cash with change, with
+--         complements on its burger; expected within the hour
+--   1102, 1103  two orders of table 5, walk-in customer, with the store's complements
+-- and the cash-desk receipt 1 of sale 3001 (paid by PIX, no change).
+INSERT INTO TIPO_SERV (TIPSER, DESCRICAO) VALUES ('I', 'Marketplace'), ('M', 'Mesa');
+INSERT INTO TIPO_SAIDA (TIPSAID, TIPSAIDNOME, GERVEND) VALUES (20, 'Delivery', 'S'), (21, 'Mesa', 'S');
+INSERT INTO PRODUTO (PRODUTO, PRODNOME, PRODCODBARRA, FABRICANTE, GRUPO) VALUES
+    (300, 'X-Burguer da casa', '2000000000017', NULL, NULL),
+    (301, 'Refrigerante lata 350 ml', '2000000000024', NULL, NULL),
+    (302, 'Batata frita média', '2000000000031', NULL, NULL),
+    (303, 'Água mineral 500 ml', '2000000000048', NULL, NULL);
+UPDATE CLIENTE SET QUANTCOMPR = 6 WHERE CLIECODIGO = 20;
+
+INSERT INTO SAIDA (EMPCODIGO, PEDIDO, SAIDATA, PEDDATA, CLIECODIGO, SAIDTIP, VENDEDOR, SAIDVALPROD,
+                   VALFRETCOB, TOTSERV, VALJURO, VALDESCADI, VALHAVER, SAIDOBS, DESCCLIE, QVIAS,
+                   VENDSTAT, ARQ_JSON, DAT_PREV_ENTREG, CODMESA, LOCALIZER, DESCMARKPLACE, DIPLAYID,
+                   VLR_TROCO, CONDPAG, CODTIPSERV) VALUES
+    -- 1101: 2 x 35.90 + 9.90 = 81.70, delivery 7.00: 88.70
+    (1, 1101, datetime('now', 'localtime', 'start of day', '+19 hours'),
+     datetime('now', 'localtime', 'start of day', '+19 hours'), 20, 20, 1, 81.70, 7.00, 0, 0, 0, 0,
+     'Portão azul, tocar o interfone.', '', 1, 'S',
+     '{"orderType":"DELIVERY","total":88.70,"customer":{"documentNumber":"123.456.789-09"},"retirar":false,"agendamento":false,"payments":{"pending":88.70,"methods":[{"type":"OFFLINE","method":"CASH","cash":{"changeFor":100.00}}]}}',
+     datetime('now', 'localtime', 'start of day', '+19 hours', '+50 minutes'), 0, 'MKT-8841-XZ', 'Marketplace',
+     '8841', 0, 1, 'I'),
+    (1, 1102, datetime('now', 'localtime', 'start of day', '+20 hours'),
+     datetime('now', 'localtime', 'start of day', '+20 hours'), 10, 21, 2, 42.80, 0, 0, 0, 0, 0,
+     '', 'Mesa 5', 1, 'S', '', NULL, 5, '', '', '', 0, 1, 'M'),
+    (1, 1103, datetime('now', 'localtime', 'start of day', '+20 hours', '+30 minutes'),
+     datetime('now', 'localtime', 'start of day', '+20 hours', '+30 minutes'), 10, 21, 2, 19.80, 0, 0, 0, 0, 0,
+     'Sem gelo na água.', 'Mesa 5', 1, 'S', '', NULL, 5, '', '', '', 0, 1, 'M');
+
+INSERT INTO SAIDA_CLIENTE (EMPCODIGO, PEDIDO, ENDERECO, NUMERO, BAIRRO, CIDADE, ESTADO, CEP,
+                           COMPLEMENTO, PONT_REF, FONE, CELULAR) VALUES
+    (1, 1101, 'Avenida Norte-Sul', '455', 'Cambuí', 'Campinas', 'SP', '13025-320', 'Casa 2',
+     'Em frente à praça', '', '(19) 99876-5432');
+
+INSERT INTO SAIDA_PROD (EMPCODIGO, PEDIDO, ITEM, PRODUTO, DEPOSITO, SAIDPRODQUANT, SAIDPRODUNID,
+                        SAIDPRODVALUN, SAIPRODOSB, COMPLEMENTOS) VALUES
+    (1, 1101, 1, 300, 1, 2, 'UN', 35.90, 'Ponto da carne: bem passada',
+     '[{"name":"Bacon extra","unit":"UN","quantity":2,"unitPrice":3.00,"price":6.00},{"name":"Sem cebola","unit":"","quantity":1,"unitPrice":0,"price":0}]'),
+    (1, 1101, 2, 301, 1, 1, 'UN', 9.90, '', '[]'),
+    (1, 1102, 1, 302, 1, 2, 'UN', 16.90, '',
+     '[{"nome":"Cheddar","unid":"UN","qtd":1,"valor":4.50},{"nome":"Bacon","unid":"UN","qtd":0,"valor":5.00}]'),
+    (1, 1102, 2, 301, 1, 1, 'UN', 9.00, '', ''),
+    (1, 1103, 1, 303, 1, 2, 'UN', 4.90, '', ''),
+    (1, 1103, 2, 301, 1, 1, 'UN', 10.00, '', '');
+
+INSERT INTO PARCELSAIDA (EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG) VALUES
+    (1, 1101, 0, 88.70, date('now', 'localtime'), 1),
+    (1, 1102, 0, 42.80, date('now', 'localtime'), 1),
+    (1, 1103, 0, 19.80, date('now', 'localtime'), 1);
+
+UPDATE CAIXA_RECEB_PEDIDO SET EMPVEN = 1 WHERE EMPCOD = 1 AND CODIGO = 1 AND CODVEN = 3001;
+INSERT INTO CAIXA_RECEB (EMPCOD, CODIGO, VPROD, VSERV, VFRET, VDESC, VJURO, VTOTA, DATCAI, VALDESC) VALUES
+    (1, 1, 2450.00, 0, 50.00, 0, 0, 2500.00, datetime('now', 'localtime', '-5 days'), 0);
+INSERT INTO CAIXA_RECEB_PARCELA (EMPCOD, PARREC, PARCEL, PARVEN, PARVAL, PARFOR) VALUES
+    (1, 1, 1, date('now', 'localtime', '-5 days'), 2500.00, 5);

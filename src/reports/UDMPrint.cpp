@@ -22,6 +22,7 @@
 #include "reports/FuncoesServidor.h"
 #include "reports/caixa/ObjetosCaixa.h"
 #include "reports/boletos/SpTituloRecBoletoAtualizarTit.h"
+#include "reports/delivery/ServidorDelivery.h"
 #include "reports/vendas/ServidorVendas.h"
 
 TDMPrint *DMPrint = nullptr;
@@ -71,6 +72,7 @@ TDMPrint::TDMPrint(QObject *parent)
     DMPrint = this;
     // The server objects the sale documents call, for the embedded database.
     vendas::RegistrarObjetosVenda();
+    delivery::RegistrarObjetosDelivery();
     ppDBPiEmpresa = std::make_shared<frota::report::MemoryPipeline>(QStringLiteral("DBPiEmpresa"), camposEmpresa());
     frxDBDEmpresa = std::make_shared<frota::report::MemoryPipeline>(QStringLiteral("frxDBDEmpresa"), camposEmpresa());
 

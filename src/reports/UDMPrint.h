@@ -50,6 +50,10 @@ struct ParcelaBoleto;
 struct ContaDaParcela;
 #include "reports/vendas/ConjuntoDados.h"
 
+namespace tickets {
+struct DadosCliente;
+}
+
 namespace frota {
 class IniFile;
 namespace report { class DataPipeline; class MemoryPipeline; class Report; }
@@ -173,6 +177,60 @@ public:
     void ppDetailBand59BeforePrint(frota::report::Report &relatorio);
     void ppDetailBand85BeforePrint(frota::report::Report &relatorio);
 
+    // --- delivery and table-order data (UDMPrint_DeliveryDados.cpp) ---------------------------
+    // The order CodPedido of CodEmpresaRelatorio (whole numbers, else RecusaImpressao) as the
+    // delivery, table and kitchen tickets read it: the company, the header ADOQVendasDeliv (its
+    // texts built from the order's columns and its marketplace document; a confirmed order only,
+    // else "Pedido não encontrado"), the items ADOQVendProd with the first item's complements,
+    // the payments ADOQVendaPagto and the total lines. ClienteConsumidor is loaded when empty.
+    // A marketplace document or complement list that is not JSON is refused (RecusaImpressao).
+    void AbrirTabelasDelivery();
+    // The complements ADOQVendProdComp of the item on row `linha` of ADOQVendProd, by the
+    // header's service type STAT (none when the row does not exist).
+    void ADOQVendProdAfterScroll(int linha = 0);
+    // The header of CodPedido (ClienteConsumidor as it stands) and, in ADOQProdDiverso, the items
+    // of every order of ListaPedidos by name. An empty or invalid list is refused ("Nenhum pedido
+    // informado") before anything is read.
+    void AbrirTabelasMultiVendas();
+
+    vendas::ConjuntoDados ADOQVendasDeliv{"ADOQVendasDeliv"};     // DBDVendasDeliv
+    vendas::ConjuntoDados ADOQVendProd{"ADOQVendProd"};           // DBDVendProd
+    vendas::ConjuntoDados ADOQVendProdComp{"ADOQVendProdComp"};   // DBDVendProdComp
+    vendas::ConjuntoDados ADOQVendaPagto{"ADOQVendaPagto"};       // DBDVendaPagto
+    vendas::ConjuntoDados ADOQProdDiverso{"ADOQProdDiverso"};     // DBDProdDiverso
+    QString ListaPedidos;          // input: comma list of the orders of one table
+
+    // --- 76 mm tickets (UDMPrint_Tickets.cpp; templates/tickets) ------------------------------
+    // Each opens its data, fills its template and prints it through the ticket sequence
+    // (ImprimirDireto other than 0 prints, 0 previews). A refused order is shown as an error and
+    // nothing is printed; database errors reach the caller, except in the tickets that report
+    // through Impresso (delivery, table order, table closing), which show them and set it 0.
+    void Impressao40CFrx();                    // RVendas: sale ticket, QtdVias prints
+    void Impressao40CFrxComandaRestaurante();  // frxRCondaRestaurante: restaurant order
+    void Impressao40CFrxCozinha();             // RCumpomCozinha: kitchen ticket, every item
+    void Impressao40CFrxCozinhaAdicional();    // RCumpomCozinhaIndividual: the item ItemCozinha
+    void Impressao40CFrxCozinhaDelivery();     // frxRDeliveryCozinha: on the kitchen printer
+    void Impressao40CFrxDelivery();            // frxRDelivery: on the cashier printer
+    void Impressao40CFrxComandaMesa();         // frxControdemesa
+    void Impressao40CFrxComandaMultVend();     // frxControdemesaFechar: closing of a table
+    void ImpressaoCaixaRebiboBaixa();          // ReciboVenda: cash-desk receipt CodRecebimento
+    void ImpressaoCumpoTroca();                // RCupomTroca: gift-exchange coupon
+
+    // The cash-desk receipt's data sets.
+    vendas::ConjuntoDados ADOQCXVendas{"ADOQCXVendas"};   // DBDCXVendas
+    vendas::ConjuntoDados ADOQCXParcel{"ADOQCXParcel"};   // DBDCXParcel
+    vendas::ConjuntoDados ADOQCXTroco{"ADOQCXTroco"};     // DBDPCXTroco
+    vendas::ConjuntoDados ADOQCXCaixa{"ADOQCXCaixa"};     // ADOQCXCaixa
+
+    // TextoMemo (below) holds the customer block of the last sale ticket or restaurant order;
+    // DataFinal, an input of the cash reports, is left alone by the sale ticket.
+    QString TextoCidade;           // the customer block's city line
+    int TamanhoRodape = 0;         // footer size of the last sale ticket
+    QString MesaNumero;            // inputs of the table closing, printed as given
+    QString TaxaServico;
+    QString DescontoMesa;
+    QString TotalMesa;
+    quint8 Impresso = 0;           // 1 printed or previewed, 0 when the print failed
     // --- 40-column sale receipt (UDMPrint_Recibo40.cpp) ----------------------------------------
     // Each prints one copy of the receipt of sale CodPedido of CodEmpresaRelatorio (layout in
     // reports/vendas/Recibo40Vendas.h). A refused sale, a printer that cannot be used or a job
@@ -397,7 +455,8 @@ public:
 
     frota::diversos::FiltroCompras FiltroRelatorio;  // which purchase entries (typed, never SQL)
     int NumeroRelCompras = 0;                         // printed in the purchased products' summary
-    QString TextoMemo;                                // the production order's formula texts
+    QString TextoMemo;                                // the production order's formula texts,
+                                                      // or the tickets' customer block
 
     // --- image lists of the fleet windows (pictures by index; built when the program has a
     // graphical application object, empty otherwise) ---------------------------------------
@@ -567,6 +626,26 @@ private:
     void abrirDetalhesVenda();
     void abrirServicos();
     void abrirEnderecos(qlonglong cliente);
+    // The delivery header ADOQVendasDeliv of an order (RecusaImpressao when it is not a
+    // confirmed order or its marketplace document is not JSON).
+    void abrirCabecalhoDelivery(int pedido, int empresa);
+    // The cash-desk receipt's data sets for CodRecebimento.
+    void abrirRecebimentoCaixa();
+    // A ticket template with every ticket pipeline bound (RecusaImpressao when it cannot be
+    // loaded); a template with item complements re-opens them for each item it prints.
+    std::unique_ptr<frota::report::Report> modeloTicket(const QString &arquivo);
+    // The end of every ticket: the logo into "Picture1" when `logo`; ImprimirDireto other than 0
+    // lays the ticket out once and prints it `vias` times (at least once; `dialogoDireto` shows
+    // the print dialog), 0 shows the preview once. A failure is shown and gives false.
+    bool imprimirTicket76(frota::report::Report &ticket, bool logo, int vias, bool dialogoDireto);
+    // imprimirTicket76 for the tickets that report their print through Impresso.
+    void imprimirComImpresso(frota::report::Report &ticket, bool logo);
+    // The customer block's data from the sale header and its vehicle.
+    tickets::DadosCliente dadosCliente() const;
+    // The restaurant order's default installment: installment 1 for the net total in the sale's
+    // payment condition (0 when none), only for a confirmed sale without installments, in one
+    // transaction.
+    void ParcelaPadraoComanda();
     // The frame of every sale document procedure: a refusal becomes an error message; the report
     // connection is disconnected at the end.
     void executarVenda(const std::function<void()> &corpo);

@@ -55,6 +55,30 @@ QHash<QString, Campos> definicoes()
              {lista("PEDIDO,SAIDATA,PRODNOME,CLIENOME,RETIRADPOR,TARA,BRUTO,LIQUIDO,SAIDOBS,PLACA,DESVIA,CLIECEP,"
                     "CLIECIDADE,CLIEUF,CLIEENDERECO,CLIEBAIRRO,COMPEND,DESCQUANT"),
               lista("TARA,BRUTO,LIQUIDO")});
+    // Delivery and table orders: the header with its texts, the items (also the items of the
+    // orders of a table), an item's complements and the payments.
+    d.insert("ADOQVendasDeliv",
+             {lista("PEDIDO,PEDDATA,SAIDATA,SAIDOBS,DESCSER,MAQHORTRAB,TOTSERV,SAIDVALPROD,CLIECODIGO,VALFRETCOB,"
+                    "VENDENOME,VALDESCADI,ENDENTREG,VALJURO,VALIDNOME,QVIAS,LOCALIZER,LOCALIZEREXPIRATION,"
+                    "DESCMARKPLACE,FORMPAGTIPO,ENTREGPREV,TIPSAIDNOME,VLRTOTAL,ENDERECO,CIDADE,CEP,ESTADO,BAIRRO,"
+                    "COMPLEMENTO,PONT_REF,CELULAR,FONE,CLIENTE,COMPRASLOJA,INDICADOR,displayId,pending,CPF,STAT,"
+                    "Pagamento,PagamentoD,Operacao,OperacaoD,retirar,agendamento"),
+              lista("MAQHORTRAB,TOTSERV,SAIDVALPROD,VALFRETCOB,VALDESCADI,VALJURO,VLRTOTAL,pending")});
+    const Campos itens{lista("ITEM,PRODCODBARRA,NOME,SAIDPRODUNID,SAIDPRODQUANT,SAIDPRODVALUN,VLR_UNIT,VLRTOTAL,DESCACRE,"
+                             "SAIPRODOSB"),
+                       lista("SAIDPRODQUANT,SAIDPRODVALUN,VLR_UNIT,VLRTOTAL,DESCACRE")};
+    d.insert("ADOQVendProd", itens);
+    d.insert("ADOQProdDiverso", itens);
+    d.insert("ADOQVendProdComp", {lista("ITEM,PRODUTO,Complemento,Unid,Quant,unitPrice,Total"), lista("unitPrice,Total")});
+    d.insert("ADOQVendaPagto", d.value("ADOQVParcel"));
+    // The cash-desk receipt: the receipt (COLUMN1 its code in ten digits), its payments, its
+    // change and the sales it covers.
+    d.insert("ADOQCXCaixa", {lista("COLUMN1,VPROD,VSERV,VFRET,VDESC,VJURO,VTOTA,DATCAI,VALDESC"),
+                             lista("VPROD,VSERV,VFRET,VDESC,VJURO,VTOTA,VALDESC")});
+    d.insert("ADOQCXParcel", {lista("PARCEL,PARVEN,PARVAL,FORMPAGTIPO"), lista("PARVAL")});
+    d.insert("ADOQCXTroco", {lista("PARCEL,PARVAL,FORMPAGTIPO"), lista("PARVAL")});
+    d.insert("ADOQCXVendas", {lista("PEDIDO,SAIDATA,TIPSAIDNOME,SAIDVALPROD,TOTSERV,VLRTOT,CLIENTE,MAQCOD"),
+                              lista("SAIDVALPROD,TOTSERV,VLRTOT")});
     return d;
 }
 
