@@ -359,6 +359,12 @@ public:
     std::function<QDateTime()> Agora;
 
 private:
+    // The company's columns that the NF-e and the CT-e settings share (EMPRESA and the
+    // certificate of EMPRESA_NFE), from the current row of q; empty when q has no row.
+    void lerCamposEmpresa(const frota::db::Query &q);
+    // Empties the outputs of the document in hand (ChaveNF ... ProtocoloNF) before an issue.
+    void limparSaidasNF();
+
     // The CT-e printing and e-mail steps.
     QByteArray xmlCTeGuardado();
     // The stored CT-e read back, after the company's CT-e settings; its text into *xml.

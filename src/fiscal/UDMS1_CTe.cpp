@@ -20,6 +20,7 @@
 #include "fiscal/CTeGerador.h"
 #include "fiscal/CTeMontagem.h"
 #include "fiscal/CTeServicos.h"
+#include "fiscal/TextoBanco.h"
 #include "platform/db/DbError.h"
 #include "platform/fiscal/EndpointTable.h"
 #include "platform/fiscal/SchemaValidator.h"
@@ -28,6 +29,8 @@
 #include "platform/ini/IniFile.h"
 #include "reports/UDMPrint.h"
 
+using frota::fiscal::naoNulo;
+using frota::fiscal::semDeclaracao;
 using frota::fiscal::XmlDocument;
 
 namespace cte {
@@ -55,21 +58,6 @@ const ImpressaoDACTe &ImpressaoDACTeRegistrada()
 namespace {
 
 const QChar CR = QLatin1Char('\r');
-
-QString naoNulo(const QString &s)
-{
-    return s.isNull() ? QStringLiteral("") : s;
-}
-
-QString semDeclaracao(const QByteArray &xml)
-{
-    if (xml.startsWith("<?xml")) {
-        const qsizetype fim = xml.indexOf("?>");
-        if (fim >= 0)
-            return QString::fromUtf8(xml.mid(fim + 2));
-    }
-    return QString::fromUtf8(xml);
-}
 
 int inteiroOuNulo(const frota::db::Query &q, const char *coluna, int nulo = -1)
 {
@@ -176,23 +164,7 @@ void TDMS1::LerConfCTE()
                              "empcod=:EMP"));
         q.bind(QStringLiteral("EMP"), empresa);
         q.open();
-        EMPFANTASIA = q.asString(QStringLiteral("EMPFANTASIA"));
-        EMPCNPJ = q.asString(QStringLiteral("EMPCNPJ"));
-        EMPUF = q.asString(QStringLiteral("EMPUF"));
-        EMPIE = q.asString(QStringLiteral("EMPIE"));
-        EMPNOME = q.asString(QStringLiteral("EMPNOME"));
-        EMPFONE1 = q.asString(QStringLiteral("EMPFONE1"));
-        EMPCEP = q.asString(QStringLiteral("EMPCEP"));
-        EMPENDERECO = q.asString(QStringLiteral("EMPENDERECO"));
-        NUMERO = q.asString(QStringLiteral("NUMERO"));
-        EMPBAIRRO = q.asString(QStringLiteral("EMPBAIRRO"));
-        CODCID = q.asInteger(QStringLiteral("CODCID"));
-        CODEST = q.asInteger(QStringLiteral("CODEST"));
-        EMPCIDADE = q.asString(QStringLiteral("EMPCIDADE"));
-        ISNCMUNIC = q.asString(QStringLiteral("ISNCMUNIC"));
-        CNAE = q.asInteger(QStringLiteral("CNAE"));
-        REGIMET = q.asInteger(QStringLiteral("REGIMET"));
-        ALIQICMS = q.asCurrency(QStringLiteral("ALIQICMS"));
+        lerCamposEmpresa(q);
         ctemodelo = q.asInteger(QStringLiteral("ctemodelo"));
         cteversao = q.asInteger(QStringLiteral("cteversao"));
         ambiente = q.asInteger(QStringLiteral("ambiente"));
@@ -201,9 +173,6 @@ void TDMS1::LerConfCTE()
         logomarca = q.asString(QStringLiteral("logomarca"));
         arqCnpj = q.asString(QStringLiteral("arq_cnpj"));
         rntrcEmpresa = q.asString(QStringLiteral("RNTRC")).trimmed();
-        CERT_CAMINHO = q.asString(QStringLiteral("CERT_CAMINHO"));
-        CERT_SENHA = q.asString(QStringLiteral("CERT_SENHA"));
-        CERT_NSERIE = q.asString(QStringLiteral("CERT_NSERIE"));
     } catch (const frota::db::DbError &e) {
         throw ErroFiscal(QStringLiteral("A configuração de CT-e da empresa %1 não pôde ser lida: %2").arg(empresa).arg(e.message()));
     }
@@ -307,13 +276,7 @@ void TDMS1::CTECarregar()
     // 1. Settings, outputs, the CT-e row.
     LerConfCTE();
     CTeEmitido = false;
-    ChaveNF.clear();
-    ArquivoXMLNF.clear();
-    ArquivoPDFNF.clear();
-    ReciboNF.clear();
-    DPECNF.clear();
-    NRecNF.clear();
-    ProtocoloNF.clear();
+    limparSaidasNF();
 
     const int empresa = EmpresaNF.trimmed().toInt();
     bool ok = false;

@@ -34,6 +34,30 @@ int numeroDaColuna(const QString &valor, const QString &coluna, const QString &s
 
 } // namespace
 
+void TDMS1::lerCamposEmpresa(const frota::db::Query &q)
+{
+    EMPFANTASIA = q.asString(QStringLiteral("EMPFANTASIA"));
+    EMPCNPJ = q.asString(QStringLiteral("EMPCNPJ"));
+    EMPUF = q.asString(QStringLiteral("EMPUF"));
+    EMPIE = q.asString(QStringLiteral("EMPIE"));
+    EMPNOME = q.asString(QStringLiteral("EMPNOME"));
+    EMPFONE1 = q.asString(QStringLiteral("EMPFONE1"));
+    EMPCEP = q.asString(QStringLiteral("EMPCEP"));
+    EMPENDERECO = q.asString(QStringLiteral("EMPENDERECO"));
+    NUMERO = q.asString(QStringLiteral("NUMERO"));
+    EMPBAIRRO = q.asString(QStringLiteral("EMPBAIRRO"));
+    CODCID = q.asInteger(QStringLiteral("CODCID"));
+    CODEST = q.asInteger(QStringLiteral("CODEST"));
+    EMPCIDADE = q.asString(QStringLiteral("EMPCIDADE"));
+    ISNCMUNIC = q.asString(QStringLiteral("ISNCMUNIC"));
+    CNAE = q.asInteger(QStringLiteral("CNAE"));
+    REGIMET = q.asInteger(QStringLiteral("REGIMET"));
+    ALIQICMS = q.asCurrency(QStringLiteral("ALIQICMS"));
+    CERT_CAMINHO = q.asString(QStringLiteral("CERT_CAMINHO"));
+    CERT_SENHA = q.asString(QStringLiteral("CERT_SENHA"));
+    CERT_NSERIE = q.asString(QStringLiteral("CERT_NSERIE"));
+}
+
 void TDMS1::LerConfiguracao()
 {
     bool ok = false;
@@ -59,26 +83,7 @@ void TDMS1::LerConfiguracao()
         q.open();
         if (q.eof())
             throw ErroFiscal(QStringLiteral("A empresa %1 não tem configuração de NF-e (EMPRESA_NFE).").arg(empresa));
-        EMPFANTASIA = q.asString(QStringLiteral("EMPFANTASIA"));
-        EMPCNPJ = q.asString(QStringLiteral("EMPCNPJ"));
-        EMPUF = q.asString(QStringLiteral("EMPUF"));
-        EMPIE = q.asString(QStringLiteral("EMPIE"));
-        EMPNOME = q.asString(QStringLiteral("EMPNOME"));
-        EMPFONE1 = q.asString(QStringLiteral("EMPFONE1"));
-        EMPCEP = q.asString(QStringLiteral("EMPCEP"));
-        EMPENDERECO = q.asString(QStringLiteral("EMPENDERECO"));
-        NUMERO = q.asString(QStringLiteral("NUMERO"));
-        EMPBAIRRO = q.asString(QStringLiteral("EMPBAIRRO"));
-        CODCID = q.asInteger(QStringLiteral("CODCID"));
-        CODEST = q.asInteger(QStringLiteral("CODEST"));
-        EMPCIDADE = q.asString(QStringLiteral("EMPCIDADE"));
-        ISNCMUNIC = q.asString(QStringLiteral("ISNCMUNIC"));
-        CNAE = q.asInteger(QStringLiteral("CNAE"));
-        REGIMET = q.asInteger(QStringLiteral("REGIMET"));
-        ALIQICMS = q.asCurrency(QStringLiteral("ALIQICMS"));
-        CERT_CAMINHO = q.asString(QStringLiteral("CERT_CAMINHO"));
-        CERT_SENHA = q.asString(QStringLiteral("CERT_SENHA"));
-        CERT_NSERIE = q.asString(QStringLiteral("CERT_NSERIE"));
+        lerCamposEmpresa(q);
         FORMA_EMISSAO = q.asString(QStringLiteral("FORMA_EMISSAO"));
         AMBIENTE = q.asString(QStringLiteral("AMBIENTE"));
         VISUALI_MENS = q.asString(QStringLiteral("VISUALI_MENS"));

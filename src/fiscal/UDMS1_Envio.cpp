@@ -22,6 +22,7 @@
 #include "Padrao/UFunctions.h"
 #include "fiscal/NFeFonte.h"
 #include "fiscal/NFeGerador.h"
+#include "fiscal/TextoBanco.h"
 #include "platform/db/DbError.h"
 #include "platform/fiscal/EndpointTable.h"
 #include "platform/fiscal/SchemaValidator.h"
@@ -29,6 +30,8 @@
 #include "platform/fiscal/XmlSigner.h"
 #include "reports/UDMPrint.h"
 
+using frota::fiscal::naoNulo;
+using frota::fiscal::semDeclaracao;
 using frota::fiscal::XmlDocument;
 
 namespace {
@@ -43,24 +46,6 @@ Situacao situacao(int cStat)
     case 110: case 301: case 302: case 303: return Situacao::Denegada;
     default: return Situacao::Outra;
     }
-}
-
-// A text as a bound value: an empty text is '' (a null QString would be NULL).
-QString naoNulo(const QString &s)
-{
-    return s.isNull() ? QStringLiteral("") : s;
-}
-
-// A document as the database keeps it: the text after the XML declaration (an XML column of
-// SQL Server takes no UTF-8 declaration in a Unicode value, and keeps none).
-QString semDeclaracao(const QByteArray &xml)
-{
-    if (xml.startsWith("<?xml")) {
-        const qsizetype fim = xml.indexOf("?>");
-        if (fim >= 0)
-            return QString::fromUtf8(xml.mid(fim + 2));
-    }
-    return QString::fromUtf8(xml);
 }
 
 QString mensagemDoErro(const std::exception &e)
@@ -93,6 +78,17 @@ struct Chave {
 };
 
 } // namespace
+
+void TDMS1::limparSaidasNF()
+{
+    ChaveNF.clear();
+    ArquivoXMLNF.clear();
+    ArquivoPDFNF.clear();
+    ReciboNF.clear();
+    DPECNF.clear();
+    NRecNF.clear();
+    ProtocoloNF.clear();
+}
 
 void TDMS1::anotar(const QString &texto)
 {
@@ -509,13 +505,7 @@ void TDMS1::notafiscalenviar()
     CodigoRetorno.clear();
     NFAutorizada = false;
     NFEmEnvio = false;
-    ChaveNF.clear();
-    ArquivoXMLNF.clear();
-    ArquivoPDFNF.clear();
-    ReciboNF.clear();
-    DPECNF.clear();
-    NRecNF.clear();
-    ProtocoloNF.clear();
+    limparSaidasNF();
 
     int empresa = 0;
     int numero = 0;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include "platform/db/DbError.h"
 #include "platform/report/Report.h"
 
 namespace {
@@ -41,4 +42,19 @@ std::unique_ptr<frota::report::Report> CarregarModelo(const QString &nome, QStri
         return nullptr;
     }
     return frota::report::Report::load(caminho, erro);
+}
+
+std::unique_ptr<frota::report::Report> ModeloObrigatorio(const QString &nome)
+{
+    QString erro;
+    auto r = CarregarModelo(nome, &erro);
+    if (!r)
+        throw frota::db::DbError(erro);
+    return r;
+}
+
+void TextoComponente(frota::report::Report &r, const char *componente, const QString &valor)
+{
+    if (frota::report::Component *c = r.component(QLatin1String(componente)))
+        c->setText(valor);
 }

@@ -17,3 +17,11 @@ QString ArquivoModelo(const QString &nome);
 // The report of the template file `nome`; nullptr with a Portuguese explanation in *erro when no
 // family has it or it cannot be read.
 std::unique_ptr<frota::report::Report> CarregarModelo(const QString &nome, QString *erro = nullptr);
+
+// The report of the template file `nome` for a report that cannot go without it: a template that
+// cannot be loaded is a fault of the installation, thrown as a frota::db::DbError with
+// CarregarModelo's explanation.
+std::unique_ptr<frota::report::Report> ModeloObrigatorio(const QString &nome);
+
+// Sets the text of the component `componente` of `r`; nothing when `r` has no such component.
+void TextoComponente(frota::report::Report &r, const char *componente, const QString &valor);

@@ -12,7 +12,6 @@
 #include "Padrao/UDM1.h"
 #include "Padrao/UFunctions.h"
 #include "core/Formats.h"
-#include "platform/db/DbError.h"
 #include "platform/report/DataPipeline.h"
 #include "platform/report/Report.h"
 #include "platform/ui/UiServices.h"
@@ -21,25 +20,7 @@
 namespace {
 
 using frota::caixa::FiltroCaixa;
-using frota::db::DbError;
 using frota::report::Report;
-
-// The template of a report of this family; a template that cannot be loaded is a fault of the
-// installation, reported as such.
-std::unique_ptr<Report> modelo(const QString &arquivo)
-{
-    QString erro;
-    auto r = CarregarModelo(arquivo, &erro);
-    if (!r)
-        throw DbError(erro);
-    return r;
-}
-
-void texto(Report &r, const char *componente, const QString &valor)
-{
-    if (frota::report::Component *c = r.component(QLatin1String(componente)))
-        c->setText(valor);
-}
 
 int codigoEmpresa(const QString &texto)
 {
@@ -91,15 +72,15 @@ void TDMPrint::ImprimirFechamentoCaixaA4()
 {
     TipoRelCaixa = QStringLiteral("G");
     caixaVazioZero(CodCaixa);
-    auto rel = modelo(QStringLiteral("caixa_movimento.json"));
+    auto rel = ModeloObrigatorio(QStringLiteral("caixa_movimento.json"));
     ImprimirRelatorio(*rel, [&] {
         AbrirtabelasCX();
         rel->addPipeline(Caixa.ppDBPImpCaixa);
         rel->addPipeline(Caixa.ppDBPOcorencia);
         rel->addPipeline(Caixa.ppDBPForPag);
         // The login user's name in place of the operator's that the opener answered.
-        texto(*rel, "ppLabel351", NomeFantasia);
-        texto(*rel, "ppLabel624", NomeUsuario);
+        TextoComponente(*rel, "ppLabel351", NomeFantasia);
+        TextoComponente(*rel, "ppLabel624", NomeUsuario);
     }, false);
 }
 
@@ -108,7 +89,7 @@ void TDMPrint::ImprimirFechamentoCaixaA4Lanc()
     TipoRelCaixa = QStringLiteral("L");
     caixaVazioZero(CodCaixa);
     ADOCRelatorio.setDisconnected();
-    auto rel = modelo(QStringLiteral("caixa_lancamentos.json"));
+    auto rel = ModeloObrigatorio(QStringLiteral("caixa_lancamentos.json"));
     // The running values are added up over the data before the layout, from zero for every
     // report: preview, print and export show the same numbers.
     frota::caixa::SaldosLancamentos saldos;
@@ -127,9 +108,9 @@ void TDMPrint::ImprimirFechamentoCaixaA4Lanc()
         rel->addPipeline(Caixa.ppDBPCXTotal);
         rel->addPipeline(Caixa.ppDBPOcorencia);
         rel->addPipeline(ppDBPiEmpresa);
-        texto(*rel, "ppLabel1170", NomeOperadorCaixa);
-        texto(*rel, "ppLabel1191", frota::FormatFloat(QStringLiteral("#,##0.00"), saldos.debito));
-        texto(*rel, "ppLabel1192", frota::FormatFloat(QStringLiteral("#,##0.00"), saldos.credito));
+        TextoComponente(*rel, "ppLabel1170", NomeOperadorCaixa);
+        TextoComponente(*rel, "ppLabel1191", frota::FormatFloat(QStringLiteral("#,##0.00"), saldos.debito));
+        TextoComponente(*rel, "ppLabel1192", frota::FormatFloat(QStringLiteral("#,##0.00"), saldos.credito));
 
         Report *r = rel.get();
         r->setBeforePrint(QStringLiteral("ppDetailBand100"), [this, &saldos] {
@@ -142,7 +123,7 @@ void TDMPrint::ImprimirFechamentoCaixaA4Lanc()
                                    QVariant::fromValue(f.total), QVariant::fromValue(f.saldo)});
         });
         r->setBeforePrint(QStringLiteral("ppDetailBand101"), [this, r] {
-            texto(*r, "ppLabel1179",
+            TextoComponente(*r, "ppLabel1179",
                   frota::FormatFloat(QStringLiteral("#,##0.00"), Caixa.ppDBPFormaPag->currency(QStringLiteral("SALDO"))));
         });
         r->setBeforePrint(QStringLiteral("ppSummaryBand63"), [this, r] {
@@ -173,7 +154,7 @@ void TDMPrint::ImprimirFechamentoCaixa()
 {
     TipoRelCaixa = QStringLiteral("G");
     caixaVazioZero(CodCaixa);
-    auto ticket = modelo(QStringLiteral("caixa_termica.json"));
+    auto ticket = ModeloObrigatorio(QStringLiteral("caixa_termica.json"));
     ImprimirTicket(*ticket, 1, [&] {
         AbrirtabelasCX();
         const QString impressora = ImpressoraFechamentoCaixa();
@@ -194,23 +175,23 @@ void TDMPrint::ImprimirCaixaFechamento()
     filtro.caixa = frota::caixa::lerCodigo(CodCaixa, QStringLiteral("Caixa"));
     FiltroFechamento = filtro.condicoes();
 
-    auto rel = modelo(QStringLiteral("caixa_fechamento.json"));
+    auto rel = ModeloObrigatorio(QStringLiteral("caixa_fechamento.json"));
     ImprimirRelatorio(*rel, [&] {
         ADOCRelatorio.setDisconnected();
         Caixa.AbrirFechamento(filtro);
         rel->addPipeline(Caixa.ppDBPCaixaLancamentos);
         rel->addPipeline(Caixa.ppDBPOcorencia);
         rel->addPipeline(Caixa.ppDBPForPag);
-        texto(*rel, "ppLabel1620", UsuarioBD);
-        texto(*rel, "ppLabel591", TextoCabecalhoFechamento);
-        texto(*rel, "ppLabel1637", CatalogoBD);
+        TextoComponente(*rel, "ppLabel1620", UsuarioBD);
+        TextoComponente(*rel, "ppLabel591", TextoCabecalhoFechamento);
+        TextoComponente(*rel, "ppLabel1637", CatalogoBD);
     }, false);
 }
 
 void TDMPrint::ImprimirComprovanteCaixa()
 {
     const int lancamento = frota::caixa::lerCodigo(CodCaixaMov, QStringLiteral("Lançamento do caixa"));
-    auto ticket = modelo(QStringLiteral("caixa_comprovante.json"));
+    auto ticket = ModeloObrigatorio(QStringLiteral("caixa_comprovante.json"));
     ImprimirTicket(*ticket, 1, [&] {
         ADOCRelatorio.setDisconnected();
         const int empresa = Caixa.AbrirComprovante(lancamento);
@@ -218,9 +199,9 @@ void TDMPrint::ImprimirComprovanteCaixa()
         const auto empresaTicket = frxDBDEmpresa;
         const QString endereco = empresaTicket->text(QStringLiteral("EMPENDERECO"));
         const QString numero = empresaTicket->text(QStringLiteral("NUMERO"));
-        texto(*ticket, "Memo2", numero.isEmpty() ? endereco : endereco + QStringLiteral(", ") + numero);
-        texto(*ticket, "Memo3", QStringLiteral("FONE ") + empresaTicket->text(QStringLiteral("EMPFONE1")));
-        texto(*ticket, "Memo8", QStringLiteral("DOCUMENTO ") + Caixa.ADOQCaixaC.asString(QStringLiteral("CAIDOC")));
+        TextoComponente(*ticket, "Memo2", numero.isEmpty() ? endereco : endereco + QStringLiteral(", ") + numero);
+        TextoComponente(*ticket, "Memo3", QStringLiteral("FONE ") + empresaTicket->text(QStringLiteral("EMPFONE1")));
+        TextoComponente(*ticket, "Memo8", QStringLiteral("DOCUMENTO ") + Caixa.ADOQCaixaC.asString(QStringLiteral("CAIDOC")));
         ticket->addPipeline(empresaTicket);
         ticket->addPipeline(Caixa.frxDBDCaixa);
         ticket->addPipeline(Caixa.frxDBDCaixaFormaPag);
@@ -230,16 +211,16 @@ void TDMPrint::ImprimirComprovanteCaixa()
 void TDMPrint::ImprimirExtratoIndicador()
 {
     const int comissao = frota::caixa::lerCodigo(CodRegistro, QStringLiteral("Código da comissão"));
-    auto rel = modelo(QStringLiteral("extrato_indicador.json"));
+    auto rel = ModeloObrigatorio(QStringLiteral("extrato_indicador.json"));
     ImprimirRelatorio(*rel, [&] {
         ADOCRelatorio.setDisconnected();
         const frota::caixa::CabecalhoExtrato c = Caixa.AbrirExtrato(comissao);
-        texto(*rel, "ppLabel1544", QStringLiteral("Nº ") + QString::number(comissao));
-        texto(*rel, "ppLabel1542", c.empresa);
-        texto(*rel, "ppLabel1543", c.data.isValid() ? frota::FormatDateTime(QStringLiteral("DD/MM/YYYY"), c.data.toDateTime())
+        TextoComponente(*rel, "ppLabel1544", QStringLiteral("Nº ") + QString::number(comissao));
+        TextoComponente(*rel, "ppLabel1542", c.empresa);
+        TextoComponente(*rel, "ppLabel1543", c.data.isValid() ? frota::FormatDateTime(QStringLiteral("DD/MM/YYYY"), c.data.toDateTime())
                                                     : QString());
-        texto(*rel, "ppLabel1522", c.indicador);
-        texto(*rel, "ppLabel1523", c.usuario);
+        TextoComponente(*rel, "ppLabel1522", c.indicador);
+        TextoComponente(*rel, "ppLabel1523", c.usuario);
         CodCaixaMov = c.lancamento;
         rel->addPipeline(Caixa.ppDBPExtratoIndicador);
         rel->addPipeline(Caixa.ppDBPCaixa);

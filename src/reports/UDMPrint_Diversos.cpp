@@ -7,7 +7,6 @@
 
 #include "Padrao/ContextoLogin.h"
 #include "core/Formats.h"
-#include "platform/db/DbError.h"
 #include "platform/report/DataPipeline.h"
 #include "platform/report/Report.h"
 #include "platform/ui/UiServices.h"
@@ -15,24 +14,7 @@
 
 namespace {
 
-using frota::db::DbError;
 using frota::report::MemoryPipeline;
-using frota::report::Report;
-
-std::unique_ptr<Report> modelo(const QString &arquivo)
-{
-    QString erro;
-    auto r = CarregarModelo(arquivo, &erro);
-    if (!r)
-        throw DbError(erro);
-    return r;
-}
-
-void texto(Report &r, const char *componente, const QString &valor)
-{
-    if (frota::report::Component *c = r.component(QLatin1String(componente)))
-        c->setText(valor);
-}
 
 int codigo(const QString &texto, const QString &nome)
 {
@@ -47,7 +29,7 @@ void TDMPrint::RelListNroSerie()
         // The sale header (DBPVenda) and the company (DBPiEmpresa) of the sale documents.
         AbrirtabelasVenda();
         Diversos.AbrirListaNroSerie(empresaVenda(), pedidoVenda());
-        auto rel = modelo(QStringLiteral("lista_nro_serie.json"));
+        auto rel = ModeloObrigatorio(QStringLiteral("lista_nro_serie.json"));
         rel->addPipeline(ADOQVendas.pipeline(QStringLiteral("DBPVenda")));
         rel->addPipeline(ppDBPiEmpresa);
         rel->addPipeline(Diversos.ppDBPProduto_ListV);
@@ -67,11 +49,11 @@ void TDMPrint::RelProdutoCompQuantVal()
                                           frota::ui::MsgIcon::Information);
             return;
         }
-        auto rel = modelo(QStringLiteral("produtos_comprados.json"));
+        auto rel = ModeloObrigatorio(QStringLiteral("produtos_comprados.json"));
         ImprimirRelatorio(*rel, [&] {
             rel->addPipeline(Diversos.ppDBPProdutosCompradoQV);
-            texto(*rel, "ppLabel1232", NomeFantasia);
-            texto(*rel, "ppLabel1233", QString::number(NumeroRelCompras));
+            TextoComponente(*rel, "ppLabel1232", NomeFantasia);
+            TextoComponente(*rel, "ppLabel1233", QString::number(NumeroRelCompras));
         }, false);
     } catch (...) {
         ADOCRelatorio.setDisconnected();
@@ -84,7 +66,7 @@ void TDMPrint::ResumoVendas()
 {
     const int empresa = codigo(CodEmpresaRelatorio, QStringLiteral("Código da empresa do relatório"));
     CarregarImpressorasDelivery();
-    auto ticket = modelo(QStringLiteral("resumo_vendas.json"));
+    auto ticket = ModeloObrigatorio(QStringLiteral("resumo_vendas.json"));
     ImprimirTicket(*ticket, 1, [&] {
         Diversos.AbrirResumoVendas(empresa, CodUsuario);
         if (!ImpressoraRelCaixa.isEmpty())
@@ -123,8 +105,8 @@ void TDMPrint::TintometriaFormula()
 
         TextoMemo = campo("dec_marca") + QLatin1Char(' ') + campo("FORM_VOLUME") + QStringLiteral(" Lt ") + campo("des_cor")
                     + QStringLiteral(" - ") + campo("FORM_CON_DIL");
-        auto ticket = modelo(QStringLiteral("formula_tintas.json"));
-        texto(*ticket, "Memo7", TextoMemo);
+        auto ticket = ModeloObrigatorio(QStringLiteral("formula_tintas.json"));
+        TextoComponente(*ticket, "Memo7", TextoMemo);
 
         ImprimirTicket(*ticket, 1, [&] {
             Diversos.AbrirProdutosFormula(empresa, pedido, formula->value(QStringLiteral("ITEM")).toInt());
@@ -137,7 +119,7 @@ void TDMPrint::TintometriaFormula()
             for (const auto &[rotulo, nome] : detalhes)
                 if (!campo(nome).isEmpty())
                     TextoMemo += QLatin1Char('\r') + QString::fromUtf8(rotulo) + campo(nome);
-            texto(*ticket, "Memo29", TextoMemo);
+            TextoComponente(*ticket, "Memo29", TextoMemo);
             ticket->addPipeline(formula);
             ticket->addPipeline(empresaTicket);
             ticket->addPipeline(Diversos.DBDTintoMetriaProdutos);

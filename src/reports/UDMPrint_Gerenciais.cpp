@@ -24,12 +24,6 @@ using frota::ui::services;
 
 namespace {
 
-void texto(Report &rep, const char *componente, const QString &valor)
-{
-    if (Component *c = rep.component(QLatin1String(componente)))
-        c->setText(valor);
-}
-
 void visivel(Report &rep, const char *componente, bool sim)
 {
     if (Component *c = rep.component(QLatin1String(componente)))
@@ -82,7 +76,7 @@ void TDMPrint::ImprimirFicha1()
 {
     imprimirGerencial([this] {
         auto rep = modeloGerencial(QStringLiteral("ficha1.json"), DadosFichas(ADOQGerencial, FiltroFicha));
-        texto(*rep, "ppLabelTextoFicha1", TextoFicha1);
+        TextoComponente(*rep, "ppLabelTextoFicha1", TextoFicha1);
         return rep;
     });
 }
@@ -91,8 +85,8 @@ void TDMPrint::ImprimirFicha2()
 {
     imprimirGerencial([this] {
         auto rep = modeloGerencial(QStringLiteral("ficha2.json"), DadosFichas(ADOQGerencial, FiltroFicha));
-        texto(*rep, "ppLabelTextoFicha1", TextoFicha1);
-        texto(*rep, "ppLabelTextoFicha2", TextoFicha2);
+        TextoComponente(*rep, "ppLabelTextoFicha1", TextoFicha1);
+        TextoComponente(*rep, "ppLabelTextoFicha2", TextoFicha2);
         return rep;
     });
 }
@@ -127,8 +121,8 @@ void TDMPrint::ImprimirProdutosVenDev()
         const QString empresa = nomeEmpresaRelatorio();
         auto rep = modeloGerencial(QStringLiteral("produtos_vendidos.json"),
                                    DadosProdutosVenDev(ADOQGerencial, FiltroVendas, CodUsuario, false));
-        texto(*rep, "ppLabelEmpresa", empresa);
-        texto(*rep, "ppLabelFiltro", DescricaoFiltro);
+        TextoComponente(*rep, "ppLabelEmpresa", empresa);
+        TextoComponente(*rep, "ppLabelFiltro", DescricaoFiltro);
         return rep;
     });
 }
@@ -139,8 +133,8 @@ void TDMPrint::ImprimirProdutosVenDev_clie()
         const QString empresa = nomeEmpresaRelatorio();
         auto rep = modeloGerencial(QStringLiteral("produtos_vendidos_clie.json"),
                                    DadosProdutosVenDev(ADOQGerencial, FiltroVendas, CodUsuario, true));
-        texto(*rep, "ppLabelEmpresa", empresa);
-        texto(*rep, "ppLabelFiltro", DescricaoFiltro);
+        TextoComponente(*rep, "ppLabelEmpresa", empresa);
+        TextoComponente(*rep, "ppLabelFiltro", DescricaoFiltro);
         return rep;
     });
 }
@@ -218,14 +212,14 @@ void TDMPrint::ImprimirTransferencia()
         const QString nomeEmpresa = nomeEmpresaRelatorio();
         auto rep = modeloGerencial(arquivo, DadosProdutosTransferencia(ADOQGerencial, empresa, movimento));
         const QString numero = frota::FormatFloat(QStringLiteral("#0"), movimento);
-        texto(*rep, "ppLabelEmpresa", nomeEmpresa);
-        texto(*rep, "ppLabelUsuario", NomeUsuario);
-        texto(*rep, "ppLabelData", DataTransferencia);
-        texto(*rep, "ppLabelNumero", numero);
-        texto(*rep, "ppLabelNumero2", numero);
-        texto(*rep, "ppLabelNumero3", numero);
-        texto(*rep, "ppLabelOrigem", DepositoOrigem);
-        texto(*rep, "ppLabelDestino", DepositoDestino);
+        TextoComponente(*rep, "ppLabelEmpresa", nomeEmpresa);
+        TextoComponente(*rep, "ppLabelUsuario", NomeUsuario);
+        TextoComponente(*rep, "ppLabelData", DataTransferencia);
+        TextoComponente(*rep, "ppLabelNumero", numero);
+        TextoComponente(*rep, "ppLabelNumero2", numero);
+        TextoComponente(*rep, "ppLabelNumero3", numero);
+        TextoComponente(*rep, "ppLabelOrigem", DepositoOrigem);
+        TextoComponente(*rep, "ppLabelDestino", DepositoDestino);
         return rep;
     });
 }
@@ -235,8 +229,8 @@ void TDMPrint::ImprimirTransfListagem()
     imprimirGerencial([this] {
         const QString empresa = nomeEmpresaRelatorio();
         auto rep = modeloGerencial(QStringLiteral("transferencias.json"), DadosTransferencias(ADOQGerencial, FiltroTransferencia));
-        texto(*rep, "ppLabelEmpresa", empresa);
-        texto(*rep, "ppLabelFiltro", DescricaoFiltro);
+        TextoComponente(*rep, "ppLabelEmpresa", empresa);
+        TextoComponente(*rep, "ppLabelFiltro", DescricaoFiltro);
         return rep;
     });
 }
@@ -247,8 +241,8 @@ void TDMPrint::ImprimirTransfRelProdTodos()
         const QString empresa = nomeEmpresaRelatorio();
         auto rep = modeloGerencial(QStringLiteral("produtos_transferidos.json"),
                                    DadosProdutosTransferidos(ADOQGerencial, FiltroTransferencia));
-        texto(*rep, "ppLabelEmpresa", empresa);
-        texto(*rep, "ppLabelFiltro", DescricaoFiltro);
+        TextoComponente(*rep, "ppLabelEmpresa", empresa);
+        TextoComponente(*rep, "ppLabelFiltro", DescricaoFiltro);
         for (const char *c : {"ppLabelVlrUnit", "ppLabelVlrTotal", "ppDBTextVlrUnit", "ppDBTextVlrTotal", "ppDBCalcVlrTotal"})
             visivel(*rep, c, ExibirValores);
         return rep;
@@ -261,10 +255,10 @@ void TDMPrint::ImprimirTransfTodas()
         const bool enviar = TipoTransferencia == QLatin1String("E");
         auto rep = modeloGerencial(QStringLiteral("transferencias_pendentes.json"),
                                    DadosTransferenciasPendentes(ADOQGerencial, CodEmpresa, enviar));
-        texto(*rep, "ppLabelUsuario", NomeUsuario);
-        texto(*rep, "ppLabelEmpresa", NomeFantasia);
-        texto(*rep, "ppLabelSentido", enviar ? QStringLiteral("Enviar") : QStringLiteral("Receber"));
-        texto(*rep, "ppLabelDeposito", enviar ? QStringLiteral("Destino") : QStringLiteral("Origem"));
+        TextoComponente(*rep, "ppLabelUsuario", NomeUsuario);
+        TextoComponente(*rep, "ppLabelEmpresa", NomeFantasia);
+        TextoComponente(*rep, "ppLabelSentido", enviar ? QStringLiteral("Enviar") : QStringLiteral("Receber"));
+        TextoComponente(*rep, "ppLabelDeposito", enviar ? QStringLiteral("Destino") : QStringLiteral("Origem"));
         return rep;
     });
 }
@@ -275,8 +269,8 @@ void TDMPrint::ImprimirVendaAgrupMes()
 {
     imprimirGerencial([this] {
         auto rep = modeloGerencial(QStringLiteral("vendas_mes.json"), DadosVendaMes(ADOQGerencial, FiltroVendas));
-        texto(*rep, "ppLabelTitulo", TituloRelatorio);
-        texto(*rep, "ppLabelFiltro", DescricaoFiltro);
+        TextoComponente(*rep, "ppLabelTitulo", TituloRelatorio);
+        TextoComponente(*rep, "ppLabelFiltro", DescricaoFiltro);
         return rep;
     });
 }

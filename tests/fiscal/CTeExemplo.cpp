@@ -16,8 +16,10 @@ frota::Currency c(const char *texto)
     return *frota::Currency::parse(QString::fromLatin1(texto));
 }
 
-cte::CTeFonteCliente cliente(const QString &nome, const QString &doc, const QString &ie, const QString &cidade,
-                             const QString &uf)
+} // namespace
+
+cte::CTeFonteCliente clienteCTeExemplo(const QString &nome, const QString &doc, const QString &ie, const QString &cidade,
+                                       const QString &uf)
 {
     cte::CTeFonteCliente k;
     k.existe = true;
@@ -36,8 +38,6 @@ cte::CTeFonteCliente cliente(const QString &nome, const QString &doc, const QStr
     k.Email = QStringLiteral("cliente@example.com");
     return k;
 }
-
-} // namespace
 
 cte::CTeFonte fonteCTeExemplo()
 {
@@ -82,10 +82,10 @@ cte::CTeFonte fonteCTeExemplo()
     f.NFVALICMS = c("148.14");
     f.CTEpICMS = c("12");
     f.TOTTRIBUTO = c("150");
-    f.remetente = cliente(QStringLiteral("REMETENTE PECAS SA"), QStringLiteral("33.444.555/0001-90"),
-                          QStringLiteral("123.456.789.110"), QStringLiteral("SAO PAULO"), QStringLiteral("SP"));
-    f.destinatario = cliente(QStringLiteral("DESTINATARIO OFICINA LTDA"), QStringLiteral("123.456.789-09"),
-                             QStringLiteral("ISENTO"), QStringLiteral("RIO DE JANEIRO"), QStringLiteral("RJ"));
+    f.remetente = clienteCTeExemplo(QStringLiteral("REMETENTE PECAS SA"), QStringLiteral("33.444.555/0001-90"),
+                                    QStringLiteral("123.456.789.110"), QStringLiteral("SAO PAULO"), QStringLiteral("SP"));
+    f.destinatario = clienteCTeExemplo(QStringLiteral("DESTINATARIO OFICINA LTDA"), QStringLiteral("123.456.789-09"),
+                                       QStringLiteral("ISENTO"), QStringLiteral("RIO DE JANEIRO"), QStringLiteral("RJ"));
     f.referencias = {QStringLiteral("35240133444555000190550010000012341000012345"),
                      QStringLiteral("35240133444555000190550010000012351000012350")};
     f.parcelas = {{c("600"), QDate(2024, 2, 29)}, {c("634.5"), QDate(2024, 3, 31)}};

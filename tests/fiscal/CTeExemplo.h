@@ -10,6 +10,10 @@
 
 namespace frota::test {
 
+// A party as the example's are made (RUA DAS FLORES 10, CENTRO, city code 3550308, phone and
+// e-mail), with its own name, document, state registration, city name and state.
+cte::CTeFonteCliente clienteCTeExemplo(const QString &nome, const QString &doc, const QString &ie, const QString &cidade,
+                                       const QString &uf);
 cte::CTeFonte fonteCTeExemplo();
 // The CTe element signed by the test company's certificate (no XML declaration).
 QByteArray cteAssinado(const cte::CTeFonte &fonte);

@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 
+#include "CTeExemplo.h"
 #include "fiscal/CTeGerador.h"
 #include "fiscal/CTeMontagem.h"
 #include "fiscal/ErroFiscal.h"
@@ -47,77 +48,27 @@ int quantos(const QByteArray &xml, const QString &passos)
     return frota::test::xpathCount(xml, caminho(passos));
 }
 
+// A party in São Paulo.
 cte::CTeFonteCliente cliente(const QString &nome, const QString &doc, const QString &ie)
 {
-    cte::CTeFonteCliente k;
-    k.existe = true;
-    k.Nome = nome;
-    k.Fantasia = nome + QStringLiteral(" FANTASIA");
-    k.End = QStringLiteral("RUA DAS FLORES");
-    k.Nro = QStringLiteral("10");
-    k.Bai = QStringLiteral("CENTRO");
-    k.cCid = 3550308;
-    k.xCid = QStringLiteral("SAO PAULO");
-    k.UF = QStringLiteral("SP");
-    k.Cep = QStringLiteral("01001-000");
-    k.Doc = doc;
-    k.IE = ie;
-    k.Fone = QStringLiteral("(11) 3333-4444");
-    k.Email = QStringLiteral("cliente@example.com");
-    return k;
+    return frota::test::clienteCTeExemplo(nome, doc, ie, QStringLiteral("SAO PAULO"), QStringLiteral("SP"));
 }
 
-// A CT-e the schema accepts: company in São Paulo, normal regime, homologation, shipper and
-// consignee, one referenced NF-e, no instalments.
+// A CT-e the schema accepts: the example CT-e (company in São Paulo, normal regime,
+// homologation) with shipper and consignee in São Paulo, one referenced NF-e, no instalments.
 cte::CTeFonte fonteBase()
 {
-    cte::CTeFonte f;
+    cte::CTeFonte f = frota::test::fonteCTeExemplo();
     f.EMPFANTASIA = QStringLiteral("TRANSPORTES TESTE");
-    f.EMPCNPJ = QStringLiteral("11.222.333/0001-81");
-    f.EMPIE = QStringLiteral("111.222.333.444");
     f.EMPNOME = QStringLiteral("TRANSPORTES TESTE LTDA");
-    f.EMPFONE1 = QStringLiteral("(11) 4000-1000");
-    f.EMPCEP = QStringLiteral("01310-100");
-    f.EMPENDERECO = QStringLiteral("AV PAULISTA");
-    f.NUMERO = QStringLiteral("1000");
-    f.EMPBAIRRO = QStringLiteral("BELA VISTA");
-    f.EMPCIDADE = QStringLiteral("SAO PAULO");
-    f.UFEmpresa = QStringLiteral("SP");
-    f.CODCID = 3550308;
-    f.REGIMET = 3;
-    f.ambiente = 1;
-    f.ModeloNF = QStringLiteral("57");
-    f.SerieNF = QStringLiteral("1");
-    f.NumeroNF = QStringLiteral("482");
-    f.NFDATA = QDateTime(QDate(2024, 1, 31), QTime(10, 30));
-    f.CTEUFIni = QStringLiteral("SP");
-    f.CTECcidIni = 3550308;
-    f.CTEXcidIni = QStringLiteral("SAO PAULO");
-    f.CTEUFFim = QStringLiteral("RJ");
-    f.CTECcidFim = 3304557;
-    f.CTEXcidFim = QStringLiteral("RIO DE JANEIRO");
-    f.CTETipSer = 0;
-    f.CETTipTomador = 0;
-    f.CTEUnid = 1;
-    f.FINEMISS = 0;
-    f.CTEProduo = QStringLiteral("PECAS AUTOMOTIVAS");
-    f.CODFISCAL = QStringLiteral("5.353");
-    f.NATUREZA = QStringLiteral("PRESTACAO DE SERVICO DE TRANSPORTE");
-    f.ESPECIE = QStringLiteral("CAIXAS");
     f.MENSTRIB = QStringLiteral("ICMS conforme legislação");
-    f.NFQUATVOL = c("1250.5");
-    f.NFVALPROD = c("15000");
     f.NFVALTOTAL = c("1000");
     f.BASEICMS = c("1000");
     f.NFVALICMS = c("120");
-    f.CTEpICMS = c("12");
-    f.TOTTRIBUTO = c("150");
     f.remetente = cliente(QStringLiteral("REMETENTE SA"), QStringLiteral("33.444.555/0001-90"), QStringLiteral("123.456.789.110"));
     f.destinatario = cliente(QStringLiteral("DESTINATARIO LTDA"), QStringLiteral("123.456.789-09"), QStringLiteral("ISENTO"));
     f.referencias = {QStringLiteral("35240133444555000190550010000012341000012345")};
-    f.RNTRC = QStringLiteral("12345678");
-    f.urlQRCode = QStringLiteral("https://homologacao.nfe.fazenda.sp.gov.br/CTeConsulta/qrCode");
-    f.fusoHorario = QStringLiteral("-03:00");
+    f.parcelas.clear();
     return f;
 }
 

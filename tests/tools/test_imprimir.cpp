@@ -11,11 +11,7 @@
 
 namespace {
 
-struct Execucao {
-    int codigo = -1;
-    QString saida;
-    QString erros;
-};
+using frota::test::Execucao;
 
 class Imprimir : public ::testing::Test {
 protected:
@@ -33,18 +29,7 @@ protected:
 
     Execucao run(const QStringList &args)
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FROTA_HOME"), db.home().path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
-        p.start(m_tool, args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        Execucao r;
-        r.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.saida = QString::fromUtf8(p.readAllStandardOutput());
-        r.erros = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return frota::test::runBuiltProgram(QStringLiteral("frota-imprimir"), db.home().path(), args, 60000);
     }
 
     frota::test::TestDb db;

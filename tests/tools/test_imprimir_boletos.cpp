@@ -20,11 +20,7 @@ namespace {
 
 std::string S(const QString &s) { return s.toStdString(); }
 
-struct Execucao {
-    int codigo = -1;
-    QString saida;
-    QString erros;
-};
+using frota::test::Execucao;
 
 class ImprimirBoletos : public ::testing::Test {
 protected:
@@ -51,15 +47,7 @@ protected:
 
     Execucao run(const QStringList &args)
     {
-        QProcess p;
-        p.setProcessEnvironment(ambiente());
-        p.start(frota::test::builtProgram(QStringLiteral("frota-imprimir")), args);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        Execucao r;
-        r.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.saida = QString::fromUtf8(p.readAllStandardOutput());
-        r.erros = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return frota::test::runBuiltProgram(QStringLiteral("frota-imprimir"), pasta.path(), args);
     }
 
     // The codes written onto the demo installments: (barcode, digitable line) per installment.

@@ -41,18 +41,9 @@ protected:
 
     Execucao run(const QStringList &args)
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FROTA_HOME"), db.home().path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
-        p.start(m_tool, QStringList{QStringLiteral("--pdf"), m_saida.path()} + args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        Execucao r;
-        r.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.arquivos = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        r.erros = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        const frota::test::Execucao e = frota::test::runBuiltProgram(
+            QStringLiteral("frota-imprimir"), db.home().path(), QStringList{QStringLiteral("--pdf"), m_saida.path()} + args, 60000);
+        return {e.codigo, e.saida.split(QLatin1Char('\n'), Qt::SkipEmptyParts), e.erros};
     }
 
     frota::test::TestDb db;

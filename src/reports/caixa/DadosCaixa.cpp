@@ -10,6 +10,7 @@
 #include "platform/db/ServerObjects.h"
 #include "platform/db/SqliteSupport.h"
 #include "platform/report/DataPipeline.h"
+#include "reports/ColunasDados.h"
 #include "reports/caixa/ObjetosCaixa.h"
 
 namespace frota::caixa {
@@ -22,21 +23,10 @@ using frota::db::DbError;
 using frota::db::MemoryDataSet;
 using frota::db::Query;
 using frota::db::StoredProc;
+using frota::dados::colunas;
+using frota::dados::dinheiro;
 using frota::report::DataSetPipeline;
 using frota::report::MemoryPipeline;
-
-QStringList colunas(std::initializer_list<const char *> nomes)
-{
-    QStringList l;
-    for (const char *n : nomes)
-        l << QString::fromLatin1(n);
-    return l;
-}
-
-QVariant dinheiro(Currency c)
-{
-    return QVariant::fromValue(c);
-}
 
 // A sum written in ten-thousandths (SUM(ROUND(x*10000,0))) as the database answers it: an
 // integer, or a whole number as floating or decimal text.

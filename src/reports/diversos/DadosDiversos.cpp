@@ -13,6 +13,7 @@
 #include "platform/db/ServerObjects.h"
 #include "platform/db/SqliteSupport.h"
 #include "platform/report/DataPipeline.h"
+#include "reports/ColunasDados.h"
 
 namespace frota::diversos {
 
@@ -24,19 +25,8 @@ using frota::db::DbError;
 using frota::db::MemoryDataSet;
 using frota::db::Query;
 using frota::report::DataSetPipeline;
-
-QStringList colunas(std::initializer_list<const char *> nomes)
-{
-    QStringList l;
-    for (const char *n : nomes)
-        l << QString::fromLatin1(n);
-    return l;
-}
-
-QVariant dinheiro(Currency c)
-{
-    return QVariant::fromValue(c);
-}
+using frota::dados::colunas;
+using frota::dados::dinheiro;
 
 // A quotient of amounts; empty (NULL) when the divisor is zero.
 QVariant quociente(Currency dividendo, Currency divisor)
