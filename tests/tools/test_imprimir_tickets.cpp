@@ -3,70 +3,20 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "support/Programs.h"
+#include "support/DemoSuite.h"
 #include "support/ReportReaders.h"
 
 namespace {
 
-struct Execucao {
-    int codigo = -1;
-    QString saida;
-    QString erros;
-};
+using frota::test::Execucao;
 
-class ImprimirTickets : public ::testing::Test {
+class ImprimirTickets : public frota::test::DemoSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        pasta = new QTemporaryDir;
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FROTA_HOME"), pasta->path());
-        p.setProcessEnvironment(env);
-        p.start(frota::test::builtProgram(QStringLiteral("frota-demodb")), {});
-        p.waitForFinished(60000);
-        demoCriado = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
-    static void TearDownTestSuite()
-    {
-        delete pasta;
-        pasta = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(demoCriado) << "frota-demodb failed";
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
-    }
-
-    Execucao run(const QStringList &args)
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FROTA_HOME"), pasta->path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
-        p.start(frota::test::builtProgram(QStringLiteral("frota-imprimir")), args);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        Execucao r;
-        r.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.saida = QString::fromUtf8(p.readAllStandardOutput());
-        r.erros = QString::fromUtf8(p.readAllStandardError());
-        return r;
-    }
-
-    static QTemporaryDir *pasta;
-    static bool demoCriado;
-    QTemporaryDir saidas;
+    void SetUp() override { requireDemo({"pdftotext"}); }
+    static Execucao run(const QStringList &args) { return runImprimir(args); }
 };
-
-QTemporaryDir *ImprimirTickets::pasta = nullptr;
-bool ImprimirTickets::demoCriado = false;
 
 } // namespace
 
