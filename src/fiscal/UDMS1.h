@@ -364,6 +364,9 @@ private:
     void lerCamposEmpresa(const frota::db::Query &q);
     // Empties the outputs of the document in hand (ChaveNF ... ProtocoloNF) before an issue.
     void limparSaidasNF();
+    // The time zone of frota.ini [NFe] FusoHorario ("-03:00"; blank: the machine's) into
+    // ACBrNFe1.FusoHorario; anything else raises ErroFiscal.
+    void definirFusoHorario(const QString &fuso);
 
     // The CT-e printing and e-mail steps.
     QByteArray xmlCTeGuardado();

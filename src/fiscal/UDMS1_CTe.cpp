@@ -141,7 +141,7 @@ void TDMS1::LerConfCTE()
     ACBrNFe1.PastaSchemas = schemas.trimmed().isEmpty() ? frota::fiscal::SchemaValidator::defaultFolder()
                                                         : m_caminhos.mapear(schemas);
     ACBrNFe1.AutoridadesConfiaveis = m_caminhos.mapear(autoridades);
-    ACBrNFe1.FusoHorario = fuso;
+    definirFusoHorario(fuso);
     if (!PastaSchemasCTe.trimmed().isEmpty())
         schemasCTe = PastaSchemasCTe;
     ACBrCTe1.PastaSchemas = schemasCTe.trimmed().isEmpty() ? frota::fiscal::SchemaValidator::defaultFolder()

@@ -147,10 +147,7 @@ void TDMS1::LerConfiguracao()
     ACBrNFe1.PastaSchemas = schemas.trimmed().isEmpty() ? frota::fiscal::SchemaValidator::defaultFolder()
                                                         : m_caminhos.mapear(schemas);
     ACBrNFe1.AutoridadesConfiaveis = m_caminhos.mapear(autoridades);
-    static const QRegularExpression formatoFuso(QStringLiteral("^[+-](0[0-9]|1[0-2]):[0-5][0-9]$"));
-    if (!fuso.isEmpty() && !formatoFuso.match(fuso).hasMatch())
-        throw ErroFiscal(QStringLiteral("frota.ini, seção [NFe]: FusoHorario \"%1\" inválido (use, por exemplo, -03:00).").arg(fuso));
-    ACBrNFe1.FusoHorario = fuso;
+    definirFusoHorario(fuso);
 
     // 3. The DANFE layout follows the document's model.
     const bool nfce = ModeloNF == QLatin1String("65");
@@ -290,4 +287,12 @@ void TDMS1::LerConfiguracao()
     } catch (const frota::db::DbError &e) {
         throw ErroFiscal(QStringLiteral("Os parâmetros fiscais da empresa %1 não puderam ser lidos: %2").arg(empresa).arg(e.message()));
     }
+}
+
+void TDMS1::definirFusoHorario(const QString &fuso)
+{
+    static const QRegularExpression formatoFuso(QStringLiteral("^[+-](0[0-9]|1[0-2]):[0-5][0-9]$"));
+    if (!fuso.isEmpty() && !formatoFuso.match(fuso).hasMatch())
+        throw ErroFiscal(QStringLiteral("frota.ini, seção [NFe]: FusoHorario \"%1\" inválido (use, por exemplo, -03:00).").arg(fuso));
+    ACBrNFe1.FusoHorario = fuso;
 }

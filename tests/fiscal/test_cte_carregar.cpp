@@ -103,6 +103,23 @@ TEST_F(CTeCarregar, TempoLimiteERNTRCDoIni)
     EXPECT_EQ(dms1->RNTRC, "11112222");
 }
 
+TEST_F(CTeCarregar, FusoHorarioDoIniConferidoComoNaNFe)
+{
+    inserirEmpresaCTe({});
+    prepararCTe(1);
+    escreverArquivo(QStringLiteral("frota.ini"), "[NFe]\nFusoHorario=-02:00\n");
+    dms1->LerConfCTE();
+    EXPECT_EQ(dms1->ACBrNFe1.FusoHorario, "-02:00");
+
+    escreverArquivo(QStringLiteral("frota.ini"), "[NFe]\nFusoHorario=3 horas\n");
+    try {
+        dms1->LerConfCTE();
+        FAIL() << "fuso inválido aceito";
+    } catch (const ErroFiscal &e) {
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("FusoHorario"))) << e.mensagem().toStdString();
+    }
+}
+
 TEST_F(CTeCarregar, SemRNTRCParaComMensagemSemNadaEnviar)
 {
     inserirEmpresaCTe({{"RNTRC", QVariant()}});
