@@ -153,11 +153,11 @@ TEST_F(Servicos, ConsultationByKey)
         EXPECT_EQ(r.digVal, k.protocolo ? QStringLiteral("ZGlnZXN0") : QString());
         EXPECT_EQ(r.protNFe.isEmpty(), !k.protocolo);
     }
-    const QByteArray pedido = mensagem(autoridade.requests().last().body, QStringLiteral("consSitNFe"));
+    const QByteArray pedido = mensagem(autoridade.lastRequest().body, QStringLiteral("consSitNFe"));
     const auto schema = frota::test::xmllintValidate(pedido, frota::test::nfeSchemas() + QStringLiteral("/consSitNFe_v4.00.xsd"));
     EXPECT_TRUE(schema.ok) << qPrintable(schema.output);
-    EXPECT_TRUE(autoridade.requests().last().path.endsWith("/NFeConsultaProtocolo4"));
-    EXPECT_TRUE(autoridade.requests().last().action.endsWith("nfeConsultaNF"));
+    EXPECT_TRUE(autoridade.lastRequest().path.endsWith("/NFeConsultaProtocolo4"));
+    EXPECT_TRUE(autoridade.lastRequest().action.endsWith("nfeConsultaNF"));
 }
 
 // The synchronous send: batch 1, indSinc 1, the document as signed; the authorised protocol
@@ -175,10 +175,10 @@ TEST_F(Servicos, SynchronousSendAuthorises)
     EXPECT_EQ(r.digVal, frota::test::xpathText(nfe, "//ds:DigestValue"));
     EXPECT_TRUE(esperas.empty());
 
-    const QByteArray pedido = mensagem(autoridade.requests().last().body, QStringLiteral("enviNFe"));
+    const QByteArray pedido = mensagem(autoridade.lastRequest().body, QStringLiteral("enviNFe"));
     EXPECT_EQ(frota::test::xpathText(pedido, "//n:idLote"), QStringLiteral("1"));
     EXPECT_EQ(frota::test::xpathText(pedido, "//n:indSinc"), QStringLiteral("1"));
-    EXPECT_TRUE(autoridade.requests().last().body.contains(nfe));   // byte for byte as signed
+    EXPECT_TRUE(autoridade.lastRequest().body.contains(nfe));   // byte for byte as signed
     const auto envio = frota::test::xmllintValidate(pedido, frota::test::nfeSchemas() + QStringLiteral("/enviNFe_v4.00.xsd"));
     EXPECT_TRUE(envio.ok) << qPrintable(envio.output);
 
@@ -201,7 +201,7 @@ TEST_F(Servicos, AsynchronousAnswerIsPolled)
     EXPECT_EQ(r.cStat, 100);
     EXPECT_FALSE(r.nRec.isEmpty());
     EXPECT_EQ(esperas, (std::vector<int>{1000, 3000}));   // tMed 1 s, then the interval
-    const QByteArray pedido = mensagem(autoridade.requests().last().body, QStringLiteral("consReciNFe"));
+    const QByteArray pedido = mensagem(autoridade.lastRequest().body, QStringLiteral("consReciNFe"));
     const auto schema = frota::test::xmllintValidate(pedido, frota::test::nfeSchemas() + QStringLiteral("/consReciNFe_v4.00.xsd"));
     EXPECT_TRUE(schema.ok) << qPrintable(schema.output);
 

@@ -180,8 +180,8 @@ TEST_F(Envio, SentAndAuthorised)
     EXPECT_EQ(dms1->MensagemRetorno, QString());
     EXPECT_EQ(flags(QStringLiteral("55"), 7), QStringLiteral("SSN"));
     EXPECT_FALSE(valor(QStringLiteral("SELECT DATENVIO FROM NOTA_FISCAL WHERE NF=7")).isNull());
-    EXPECT_EQ(pedidos("enviNFe"), 1);
-    EXPECT_EQ(xpathText(servidor->requests().last().body, "//n:indSinc"), QStringLiteral("1"));
+    ASSERT_EQ(pedidos("enviNFe"), 1);
+    EXPECT_EQ(xpathText(servidor->lastRequest().body, "//n:indSinc"), QStringLiteral("1"));
 
     // The database keeps the document after its XML declaration; the file has the declaration.
     const QByteArray guardado = xmlGuardado(QStringLiteral("55"), 7);
@@ -452,7 +452,7 @@ TEST_F(Envio, NfceSentAndAuthorised)
     EXPECT_EQ(xpathCount(xml, "//n:dest"), 0);
     EXPECT_EQ(xpathText(xml, "//n:detPag/n:tPag"), QStringLiteral("17"));
     EXPECT_TRUE(xpathText(xml, "//n:qrCode").endsWith(QStringLiteral("|3|2")));
-    EXPECT_TRUE(servidor->requests().last().path.startsWith("/NFCe/SP/"));
+    EXPECT_TRUE(servidor->lastRequest().path.startsWith("/NFCe/SP/"));
     EXPECT_TRUE(dms1->ArquivoXMLNF.contains(QStringLiteral("/NFCe/"))) << qPrintable(dms1->ArquivoXMLNF);
 }
 

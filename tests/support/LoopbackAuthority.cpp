@@ -1,4 +1,5 @@
 #include "support/LoopbackAuthority.h"
+#include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -164,6 +165,16 @@ QList<AuthorityRequest> LoopbackAuthority::requests() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_requests;
+}
+
+AuthorityRequest LoopbackAuthority::lastRequest() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_requests.isEmpty()) {
+        ADD_FAILURE() << "the authority received no request";
+        return {};
+    }
+    return m_requests.last();
 }
 
 int LoopbackAuthority::connections() const

@@ -61,6 +61,9 @@ public:
     void setResponder(Responder responder);
 
     QList<AuthorityRequest> requests() const;
+    // The last request received; with none the test fails and an empty request comes back (so a
+    // check after a send that never happened fails instead of ending the test program).
+    AuthorityRequest lastRequest() const;
     // TLS connections accepted with a valid client certificate, and handshakes refused.
     int connections() const;
     int refusedHandshakes() const;
