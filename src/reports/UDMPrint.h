@@ -52,6 +52,7 @@ struct ContaDaParcela;
 
 namespace tickets {
 struct DadosCliente;
+enum class Ticket;
 }
 
 namespace frota {
@@ -640,6 +641,9 @@ private:
     bool imprimirTicket76(frota::report::Report &ticket, bool logo, int vias, bool dialogoDireto);
     // imprimirTicket76 for the tickets that report their print through Impresso.
     void imprimirComImpresso(frota::report::Report &ticket, bool logo);
+    // A delivery or table ticket: the thermal flag set, the delivery data and the station
+    // printers read, the template `arquivo` loaded on the printer of `ticket`.
+    std::unique_ptr<frota::report::Report> abrirTicketDelivery(const QString &arquivo, tickets::Ticket ticket);
     // The customer block's data from the sale header and its vehicle.
     tickets::DadosCliente dadosCliente() const;
     // The restaurant order's default installment: installment 1 for the net total in the sale's

@@ -361,16 +361,21 @@ void TDMPrint::Impressao40CFrxCozinhaAdicional()
 // ---------------------------------------------------------------------------------------------
 // Delivery and table tickets
 
+std::unique_ptr<Report> TDMPrint::abrirTicketDelivery(const QString &arquivo, Ticket ticket)
+{
+    ImpressaoTermica = 1;
+    ADOCRelatorio.setDisconnected();
+    AbrirTabelasDelivery();
+    CarregarImpressorasDelivery();
+    std::unique_ptr<Report> r = modeloTicket(arquivo);
+    definirImpressora(*r, tickets::ImpressoraDoTicket(ticket, ImpressoraVenda, ImpressoraCaixa, ImpressoraCozinha));
+    return r;
+}
+
 void TDMPrint::Impressao40CFrxCozinhaDelivery()
 {
     executarVenda([this] {
-        ImpressaoTermica = 1;
-        ADOCRelatorio.setDisconnected();
-        AbrirTabelasDelivery();
-        CarregarImpressorasDelivery();
-        std::unique_ptr<Report> r = modeloTicket(QStringLiteral("frxRDeliveryCozinha.json"));
-        definirImpressora(*r, tickets::ImpressoraDoTicket(Ticket::CozinhaDelivery, ImpressoraVenda, ImpressoraCaixa,
-                                                          ImpressoraCozinha));
+        std::unique_ptr<Report> r = abrirTicketDelivery(QStringLiteral("frxRDeliveryCozinha.json"), Ticket::CozinhaDelivery);
         imprimirTicket76(*r, false, 1, false);
     });
 }
@@ -379,12 +384,7 @@ void TDMPrint::Impressao40CFrxDelivery()
 {
     Impresso = 0;
     executarVenda([this] {
-        ImpressaoTermica = 1;
-        ADOCRelatorio.setDisconnected();
-        AbrirTabelasDelivery();
-        CarregarImpressorasDelivery();
-        std::unique_ptr<Report> r = modeloTicket(QStringLiteral("frxRDelivery.json"));
-        definirImpressora(*r, tickets::ImpressoraDoTicket(Ticket::Delivery, ImpressoraVenda, ImpressoraCaixa, ImpressoraCozinha));
+        std::unique_ptr<Report> r = abrirTicketDelivery(QStringLiteral("frxRDelivery.json"), Ticket::Delivery);
         imprimirComImpresso(*r, true);
     });
 }
@@ -393,12 +393,7 @@ void TDMPrint::Impressao40CFrxComandaMesa()
 {
     Impresso = 0;
     executarVenda([this] {
-        ImpressaoTermica = 1;
-        ADOCRelatorio.setDisconnected();
-        AbrirTabelasDelivery();
-        CarregarImpressorasDelivery();
-        std::unique_ptr<Report> r = modeloTicket(QStringLiteral("frxControdemesa.json"));
-        definirImpressora(*r, tickets::ImpressoraDoTicket(Ticket::ComandaMesa, ImpressoraVenda, ImpressoraCaixa, ImpressoraCozinha));
+        std::unique_ptr<Report> r = abrirTicketDelivery(QStringLiteral("frxControdemesa.json"), Ticket::ComandaMesa);
         imprimirComImpresso(*r, false);
     });
 }
