@@ -1,10 +1,11 @@
 // The 76 mm tickets on an embedded database: the sale ticket of a 300-item sale with 5
 // installments and the delivery ticket of a 100-item marketplace order with 5 complements per
 // item. It prints, for each ticket, the median time of its data, of its layout and of its PDF,
-// the whole procedure once more, and AbrirTabelasDelivery alone; then the process's peak memory.
+// the whole procedure once more, and AbrirTabelasDelivery alone; then the 40-column sale receipt
+// of a 1 000-item sale (Recibo40Medida.h); then the process's peak memory.
 //
-// Targets: each ticket < 400 ms, AbrirTabelasDelivery of the 100-item order < 50 ms, peak memory
-// < 120 MB.
+// Targets: each ticket < 400 ms, AbrirTabelasDelivery of the 100-item order < 50 ms, the receipt
+// text < 20 ms, peak memory < 120 MB.
 //
 //     build/bench_tickets [--repeat=N]
 
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include "Medidas.h"
+#include "Recibo40Medida.h"
 #include "Padrao/ContextoLogin.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionDescription.h"
@@ -132,66 +134,70 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir pasta;
-    qputenv("FROTA_HOME", pasta.path().toLocal8Bit());
-    construir(QDir(pasta.path()).filePath(QStringLiteral("frota.db")));
+    {
+        QTemporaryDir pasta;
+        qputenv("FROTA_HOME", pasta.path().toLocal8Bit());
+        construir(QDir(pasta.path()).filePath(QStringLiteral("frota.db")));
 
-    frota::ui::FakeUiServices ui;
-    TDMPrint m;
-    CodEmpresa = 1;
-    m.CodEmpresaRelatorio = QStringLiteral("1");
-    m.ImprimirDireto = 1;
+        frota::ui::FakeUiServices ui;
+        TDMPrint m;
+        CodEmpresa = 1;
+        m.CodEmpresaRelatorio = QStringLiteral("1");
+        m.ImprimirDireto = 1;
 
-    // The sequence's diversion times the layout and the PDF of each ticket.
-    double layoutMs = 0, pdfMs = 0;
-    int paginas = 0;
-    m.DesvioSaida = [&](frota::report::Report &r) {
-        QElapsedTimer t;
-        t.start();
-        const frota::report::Document doc = r.layout();
-        layoutMs = msSince(t);
-        paginas = static_cast<int>(doc.pages.size());
-        t.restart();
-        const bool ok = r.exportPdf(QDir(pasta.path()).filePath(QStringLiteral("ticket.pdf")));
-        pdfMs = msSince(t);
-        return ok;
-    };
+        // The sequence's diversion times the layout and the PDF of each ticket.
+        double layoutMs = 0, pdfMs = 0;
+        int paginas = 0;
+        m.DesvioSaida = [&](frota::report::Report &r) {
+            QElapsedTimer t;
+            t.start();
+            const frota::report::Document doc = r.layout();
+            layoutMs = msSince(t);
+            paginas = static_cast<int>(doc.pages.size());
+            t.restart();
+            const bool ok = r.exportPdf(QDir(pasta.path()).filePath(QStringLiteral("ticket.pdf")));
+            pdfMs = msSince(t);
+            return ok;
+        };
 
-    const auto medir = [&](const char *nome, int pedido, const std::function<void()> &dados,
-                           const std::function<void()> &procedimento) {
-        Tempos t;
-        m.CodPedido = QString::number(pedido);
-        for (int i = 0; i < repeticoes; ++i) {
-            QElapsedTimer r;
-            r.start();
-            dados();
-            t.dados.ms.push_back(msSince(r));
-            m.ADOCRelatorio.setDisconnected();
-            m.QtdVias = 1;
-            r.restart();
-            procedimento();
-            t.total.ms.push_back(msSince(r));
-            t.layout.ms.push_back(layoutMs);
-            t.pdf.ms.push_back(pdfMs);
-        }
-        if (!ui.messages.empty())
-            std::printf("message: %s\n", qPrintable(ui.lastMessage()));
-        std::printf("%s: data %.1f ms, layout %.1f ms, PDF %.1f ms (%d page%s); whole procedure %.1f ms (target < 400 ms)\n",
-                    nome, t.dados.median(), t.layout.median(), t.pdf.median(), paginas, paginas == 1 ? "" : "s",
-                    t.total.median());
-        return t;
-    };
+        const auto medir = [&](const char *nome, int pedido, const std::function<void()> &dados,
+                               const std::function<void()> &procedimento) {
+            Tempos t;
+            m.CodPedido = QString::number(pedido);
+            for (int i = 0; i < repeticoes; ++i) {
+                QElapsedTimer r;
+                r.start();
+                dados();
+                t.dados.ms.push_back(msSince(r));
+                m.ADOCRelatorio.setDisconnected();
+                m.QtdVias = 1;
+                r.restart();
+                procedimento();
+                t.total.ms.push_back(msSince(r));
+                t.layout.ms.push_back(layoutMs);
+                t.pdf.ms.push_back(pdfMs);
+            }
+            if (!ui.messages.empty())
+                std::printf("message: %s\n", qPrintable(ui.lastMessage()));
+            std::printf("%s: data %.1f ms, layout %.1f ms, PDF %.1f ms (%d page%s); whole procedure %.1f ms (target < 400 ms)\n",
+                        nome, t.dados.median(), t.layout.median(), t.pdf.median(), paginas, paginas == 1 ? "" : "s",
+                        t.total.median());
+            return t;
+        };
 
-    medir("sale ticket, 300 items, 5 installments", kVenda,
-          [&] {
-              m.Abrirtabelas();
-              m.AbrirTabelaProdVedDev();
-          },
-          [&] { m.Impressao40CFrx(); });
-    const Tempos d = medir("delivery ticket, 100 items x 5 complements", kDelivery, [&] { m.AbrirTabelasDelivery(); },
-                           [&] { m.Impressao40CFrxDelivery(); });
-    std::printf("AbrirTabelasDelivery, 100-item order: median %.1f ms, best %.1f ms (target < 50 ms)\n", d.dados.median(),
-                d.dados.best());
+        medir("sale ticket, 300 items, 5 installments", kVenda,
+              [&] {
+                  m.Abrirtabelas();
+                  m.AbrirTabelaProdVedDev();
+              },
+              [&] { m.Impressao40CFrx(); });
+        const Tempos d = medir("delivery ticket, 100 items x 5 complements", kDelivery, [&] { m.AbrirTabelasDelivery(); },
+                               [&] { m.Impressao40CFrxDelivery(); });
+        std::printf("AbrirTabelasDelivery, 100-item order: median %.1f ms, best %.1f ms (target < 50 ms)\n", d.dados.median(),
+                    d.dados.best());
+    }
+    // The receipt on a database of its own; the tickets' module and connections are gone.
+    frota::bench::recibo40::medirRecibo40(2 * repeticoes + 1);
     std::printf("peak memory: %.0f MB (target < 120 MB)\n", peakMb());
     return 0;
 }

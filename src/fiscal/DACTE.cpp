@@ -303,6 +303,8 @@ std::unique_ptr<frota::report::Report> relatorioDACTE(const CTeDocumento &d, con
         c->setVisible(d.ide.tpAmb == 2);
     if (auto *c = relatorio->component(QStringLiteral("lblMarcaNaoAutorizado")))
         c->setVisible(!autorizado(d));
+    // The spooler lists the job by the document's key.
+    t.title = QStringLiteral("DACTE ") + d.chave;
     relatorio->setPrinterName(config.Impressora);
     relatorio->setShowPrintDialog(config.MostraSetup);
     return relatorio;

@@ -37,16 +37,6 @@ std::vector<QVariantList> linhasDe(Query &q, F &&linha)
     return out;
 }
 
-// The values of the named fields of the current row, as they are.
-QVariantList campos(const Query &q, const QStringList &nomes)
-{
-    QVariantList l;
-    l.reserve(nomes.size());
-    for (const QString &n : nomes)
-        l << q.field(n).value();
-    return l;
-}
-
 QVariant moeda(Currency c)
 {
     return QVariant::fromValue(c);

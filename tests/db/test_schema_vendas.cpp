@@ -116,8 +116,9 @@ TEST(SaleTablesUpgrade, EarlierDatabaseIsBroughtUpToDateWithoutLosingARow)
     EXPECT_EQ(value(c, "PRAGMA integrity_check").toString(), "ok");
     for (const QString &t : tables) {
         // PARAMPROG gains a row; its rows are checked on their own below.
-        if (t != QLatin1String("PARAMPROG"))
+        if (t != QLatin1String("PARAMPROG")) {
             EXPECT_EQ(dump(c, t, oldColumns[t]).toStdString(), before[t].toStdString()) << qPrintable(t);
+        }
         // Every earlier column is still there.
         for (const QString &col : oldColumns[t])
             EXPECT_TRUE(columnsOf(c, t).contains(col)) << qPrintable(t + "." + col);

@@ -77,8 +77,9 @@ TEST_F(CTeCarregar, ConfiguracaoForcaModelo57Versao400EPastasPadrao)
         EXPECT_TRUE(dms1->ACBrCTe1.WebServices.ProxyHost.isEmpty());
         const QString pasta = dms1->GetPathCTe(QDate(2024, 1, 31));
         EXPECT_EQ(pasta, QDir(base->db.home().path()).filePath(k.esperado)) << k.arqCnpj;
-        if (k.dirEnvioEmBranco)
+        if (k.dirEnvioEmBranco) {
             EXPECT_EQ(dms1->dir_retorno, QDir(base->db.home().path()).filePath(QStringLiteral("Nota Fiscal-e/Retorno")));
+        }
         EXPECT_EQ(dms1->ACBrCTeDACTeRL1.PathPDF, dms1->GetPathCTe(QDate::currentDate()));
         EXPECT_EQ(dms1->ACBrCTeDACTeRL1.TamanhoPapel, "A4");
         EXPECT_EQ(dms1->ACBrCTeDACTeRL1.MargemEsquerda, 7);

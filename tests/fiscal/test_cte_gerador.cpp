@@ -337,8 +337,9 @@ TEST(CTeGerador, GruposDeICMS)
         EXPECT_EQ(texto(xml, QStringLiteral("ICMS/%1/pRedBC").arg(k.grupo)), k.pRedBC) << qPrintable(rotulo);
         EXPECT_EQ(texto(xml, QStringLiteral("ICMS/%1/vBC").arg(k.grupo)), k.vBC) << qPrintable(rotulo);
         EXPECT_EQ(texto(xml, "emit/CRT"), k.regime == 3 ? "3" : "1") << qPrintable(rotulo);
-        if (QLatin1String(k.grupo) == QLatin1String("ICMSSN"))
+        if (QLatin1String(k.grupo) == QLatin1String("ICMSSN")) {
             EXPECT_EQ(texto(xml, "ICMSSN/indSN"), "1");
+        }
         if (QLatin1String(k.grupo) == QLatin1String("ICMS60")) {
             EXPECT_EQ(texto(xml, "ICMS60/vBCSTRet"), "1000.00");
             EXPECT_EQ(texto(xml, "ICMS60/vICMSSTRet"), "120.00");

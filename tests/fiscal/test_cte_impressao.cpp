@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include "core/AppFolder.h"
 #include "fiscal/CTeLeitor.h"
 #include "fiscal/UDMS1.h"
+#include "support/CupsCapture.h"
 #include "support/CurrencyLiteral.h"
 #include "support/GuiApp.h"
 #include "support/LoopbackSmtp.h"
@@ -255,4 +257,34 @@ TEST_F(ImpressaoCTe, AnEmailThatCannotBeSentIsAnError)
     dms1->EmailDestinoCTe = QStringLiteral("cliente@example.com");
     EXPECT_TRUE(erroDe([&] { dms1->CTEEmail(); }).contains(QStringLiteral("Servidor de e-mail não informado")));
     EXPECT_TRUE(smtp.messages().empty());
+}
+
+TEST_F(ImpressaoCTe, CTEImprimirSendsTheDacteToTheNamedQueue)
+{
+    QString porque;
+    if (!captureQueuesReady(&porque))
+        GTEST_SKIP() << qPrintable(porque);
+    inserirEmpresaCTe();
+    // A code of its own gives a key, and so a job title, no other run has.
+    cte::CTeFonte f = fonteCTeExemplo();
+    f.NCHAVE = int(QDateTime::currentMSecsSinceEpoch() % 90000000) + 1;
+    const QByteArray assinado = cteAssinado(f);
+    const QString chave = cte::lerCTe(assinado).chave;
+    ASSERT_EQ(chave.size(), 44);
+    guardar(482, cteProc(assinado, chave));
+    prepararCTe(482);
+    dms1->ACBrCTeDACTeRL1.Impressora = QString::fromLatin1(kRawQueue);
+    dms1->ACBrCTeDACTeRL1.MostraSetup = false;
+    dms1->CTEImprimir();
+
+    const QByteArray job = capturedJob(QString::fromLatin1(kRawQueue), QStringLiteral("DACTE ") + chave);
+    ASSERT_FALSE(job.isEmpty()) << "no job titled DACTE " << S(chave);
+    QTemporaryDir dir;
+    const QString texto = textoPdf(job, dir.filePath(QStringLiteral("impresso.pdf")));
+    QString grupos;
+    for (int i = 0; i < 44; i += 4)
+        grupos += chave.mid(i, 4) + QLatin1Char(' ');
+    EXPECT_TRUE(texto.contains(grupos.trimmed())) << S(texto);
+    EXPECT_TRUE(texto.contains(QStringLiteral("135240000012345"))) << S(texto);
+    EXPECT_FALSE(texto.contains(QStringLiteral("CT-E NÃO AUTORIZADO")));
 }

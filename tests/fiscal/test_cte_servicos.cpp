@@ -137,7 +137,8 @@ TEST(CTeServicos, RespostasDaAutoridadeSimulada)
                                                                                             : QStringLiteral("/cte-4.00/retCTe_v4.00.xsd")));
             EXPECT_TRUE(schema.ok) << qPrintable(rotulo + "\n" + schema.output);
         }
-        if (!k.consultar && k.respondeu)
+        if (!k.consultar && k.respondeu) {
             EXPECT_EQ(cenario.received().value(0), cteDeTeste()) << qPrintable(rotulo + " " + cenario.lastProblem());
+        }
     }
 }

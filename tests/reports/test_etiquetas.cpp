@@ -78,8 +78,9 @@ TEST_F(Etiquetas, ParameterThreeFiftySixOffUsesTheProductBarcode)
 {
     exec(QStringLiteral("INSERT INTO PARAM_SISTEM (EMP, CODIGO, ABILIT) VALUES (1, 356, 'N')"));
     for (const LinhaEtiqueta &l : linhas())
-        if (l.Produto == 2)
+        if (l.Produto == 2) {
             EXPECT_EQ(S(l.CodBarra), "200000000002");
+        }
     // A slot without a barcode of its own keeps the product's.
     exec(QStringLiteral("UPDATE PARAM_SISTEM SET ABILIT = 'S' WHERE CODIGO = 356"));
     exec(QStringLiteral("DELETE FROM PRODUTO_GRADE_COD WHERE GRADE = '03'"));

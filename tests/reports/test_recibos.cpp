@@ -139,8 +139,9 @@ TEST_F(Recibos, BlocksAppearOnlyWithTheirRows)
         for (const QString &b : blocos)
             EXPECT_EQ(t.contains(b), !c.ausentes.contains(b)) << S(b);
         // The renegotiation writes its three installments, then the signature.
-        if (!c.ausentes.contains(QStringLiteral("ASSINATURA")))
+        if (!c.ausentes.contains(QStringLiteral("ASSINATURA"))) {
             EXPECT_EQ(t.count(QStringLiteral("/2024              100,")), 3);
+        }
     }
 }
 

@@ -89,8 +89,9 @@ TEST(SmtpClient, TheServerReadsBackWhatWasSent)
     // Lines as RFC 5322 wants them: CR LF, at most 78 characters.
     for (const QByteArray &linha : e.raw.split('\n')) {
         EXPECT_LE(linha.size(), 79) << linha.constData();
-        if (!linha.isEmpty())
+        if (!linha.isEmpty()) {
             EXPECT_TRUE(linha.endsWith('\r')) << linha.constData();
+        }
     }
 }
 

@@ -1,18 +1,13 @@
+#pragma once
 // The 40-column sale receipt of a 1 000-item sale (50 returns, 12 installments, 10 services) on
-// an embedded database. It prints
+// an embedded database of its own (FROTA_HOME is pointed at a temporary folder). It prints
 //   - the time of Abrirtabelas for the sale (the receipt's data),
 //   - the time of the receipt's text for each route (the lines) and of the spooler's bytes,
-//   - the time of Impressao40CM as a whole (data, text, raw job to a recording spooler),
-//   - the process's peak memory at the end.
-// Medians of the repetitions.
-//
-// Target: the receipt text under 20 ms.
-//
-//     build/bench_recibo40 [--repeat=N]
+//   - the time of Impressao40CM as a whole (data, text, raw job to a recording spooler).
+// Medians of the repetitions. Target: the receipt text under 20 ms.
 
 #include <cstdio>
-#include <cstring>
-#include <QApplication>
+#include <memory>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -28,40 +23,36 @@
 #include "reports/UDMPrint.h"
 #include "reports/vendas/Recibo40Vendas.h"
 
-using frota::bench::msSince;
-using frota::bench::peakMb;
-using frota::bench::Stats;
+namespace frota::bench::recibo40 {
 
-namespace {
+inline constexpr int kPedidoRecibo = 5000;
 
-constexpr int kPedido = 5000;
-
-void executar(QSqlQuery &q, const char *sql)
+inline void executarRecibo(QSqlQuery &q, const char *sql)
 {
-    if (!q.exec(QString::fromLatin1(sql)))
-        std::fprintf(stderr, "bench_recibo40: %s\n", qPrintable(q.lastError().text()));
+    if (!q.exec(QString::fromUtf8(sql)))
+        std::fprintf(stderr, "bench_tickets (receipt): %s\n", qPrintable(q.lastError().text()));
 }
 
-void construir(const QString &arquivo)
+inline void construirRecibo(const QString &arquivo)
 {
     auto descricao = std::make_shared<const frota::db::ConnectionDescription>(
         frota::db::ConnectionDescription::sqlite(arquivo));
-    frota::db::Connection c(QStringLiteral("bench_recibo40"), descricao);
+    frota::db::Connection c(QStringLiteral("bench_tickets_recibo"), descricao);
     QSqlDatabase db = c.database();
     QSqlQuery q(db);
-    executar(q, "insert into EMPRESA(EMPCODIGO, EMPFANTASIA, EMPENDERECO, NUMERO, EMPCIDADE, EMPUF, EMPFONE1)"
-                " values (1, 'Loja Matriz', 'Rua Central', '100', 'Campinas', 'SP', '(19) 3232-0000')");
-    executar(q, "insert into PARAMPROG(EMPCODIGO, CLIENT, NOMEIMP1) values (1, 1, 'recibos')");
-    executar(q, "insert into TIPO_SAIDA(TIPSAID, TIPSAIDNOME) values (1, 'Venda')");
-    executar(q, "insert into FORMA_PAGTO(FORMPAG, FORMPAGTIPO, TITINT) values (1, 'Dinheiro', 'A'), (2, 'Boleto bancário', 'T')");
-    executar(q, "insert into VENDEDOR(VENDEDOR, VENDENOME) values (1, 'Vendedor')");
-    executar(q, "insert into SERVICO(SERVICO, SERVDESC) values (1, 'Serviço de oficina')");
-    executar(q, "insert into CLIENTE(CLIECODIGO, CLIENOME, CLIEENDERECO, CLIEBAIRRO, CLIECIDADE, CLIEUF, CLIECEP, CLIEFISIJUR,"
-                " CLIECPF) values (2, 'Cliente Exemplo', 'Rua do Cliente, 1', 'Centro', 'Campinas', 'SP', '13000-000', 'F',"
-                " '000.000.000-00')");
-    executar(q, "insert into SAIDA(EMPCODIGO, PEDIDO, SAIDATA, CLIECODIGO, SAIDTIP, VENDEDOR, SAIDVALPROD, VALFRETCOB,"
-                " TOTSERV, VALDESCADI, VALHAVER, RETIRADPOR, QVIAS, VENDSTAT) values (1, 5000, '2024-05-10 10:00:00', 2, 1, 1,"
-                " 50000, 0, 800, 0, 0, 'José Retirante', 1, 'S')");
+    executarRecibo(q, "insert into EMPRESA(EMPCODIGO, EMPFANTASIA, EMPENDERECO, NUMERO, EMPCIDADE, EMPUF, EMPFONE1)"
+                      " values (1, 'Loja Matriz', 'Rua Central', '100', 'Campinas', 'SP', '(19) 3232-0000')");
+    executarRecibo(q, "insert into PARAMPROG(EMPCODIGO, CLIENT, NOMEIMP1) values (1, 1, 'recibos')");
+    executarRecibo(q, "insert into TIPO_SAIDA(TIPSAID, TIPSAIDNOME) values (1, 'Venda')");
+    executarRecibo(q, "insert into FORMA_PAGTO(FORMPAG, FORMPAGTIPO, TITINT) values (1, 'Dinheiro', 'A'), (2, 'Boleto bancário', 'T')");
+    executarRecibo(q, "insert into VENDEDOR(VENDEDOR, VENDENOME) values (1, 'Vendedor')");
+    executarRecibo(q, "insert into SERVICO(SERVICO, SERVDESC) values (1, 'Serviço de oficina')");
+    executarRecibo(q, "insert into CLIENTE(CLIECODIGO, CLIENOME, CLIEENDERECO, CLIEBAIRRO, CLIECIDADE, CLIEUF, CLIECEP, CLIEFISIJUR,"
+                      " CLIECPF) values (2, 'Cliente Exemplo', 'Rua do Cliente, 1', 'Centro', 'Campinas', 'SP', '13000-000', 'F',"
+                      " '000.000.000-00')");
+    executarRecibo(q, "insert into SAIDA(EMPCODIGO, PEDIDO, SAIDATA, CLIECODIGO, SAIDTIP, VENDEDOR, SAIDVALPROD, VALFRETCOB,"
+                      " TOTSERV, VALDESCADI, VALHAVER, RETIRADPOR, QVIAS, VENDSTAT) values (1, 5000, '2024-05-10 10:00:00', 2, 1, 1,"
+                      " 50000, 0, 800, 0, 0, 'José Retirante', 1, 'S')");
     c.beginTransaction();
     q.prepare("insert into PRODUTO(PRODUTO, PRODNOME, PRODCODBARRA) values (?, ?, ?)");
     for (int i = 1; i <= 1000; ++i) {
@@ -73,7 +64,7 @@ void construir(const QString &arquivo)
     q.prepare("insert into SAIDA_PROD(EMPCODIGO, PEDIDO, ITEM, PRODUTO, SAIDPRODQUANT, SAIDPRODUNID, SAIDPRODVALUN, PROMOCAO)"
               " values (1, ?, ?, ?, 2, 'UN', 25, ?)");
     for (int i = 1; i <= 1000; ++i) {
-        q.addBindValue(kPedido);
+        q.addBindValue(kPedidoRecibo);
         q.addBindValue(i);
         q.addBindValue(i);
         q.addBindValue(i % 7 == 0 ? QStringLiteral("S") : QStringLiteral("N"));
@@ -82,29 +73,29 @@ void construir(const QString &arquivo)
     q.prepare("insert into SAIDA_PROD_ENT(EMPCODIGO, PEDIDO, PRODUTO, SAIDPRODQUANT, SAIDPRODUNID, SAIDPRODVALUN)"
               " values (1, ?, ?, 1, 'UN', 25)");
     for (int i = 1; i <= 50; ++i) {
-        q.addBindValue(kPedido);
+        q.addBindValue(kPedidoRecibo);
         q.addBindValue(i);
         q.exec();
     }
     q.prepare("insert into PARCELSAIDA(EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG)"
               " values (1, ?, ?, 4000, '2024-06-10', 2)");
     for (int i = 1; i <= 12; ++i) {
-        q.addBindValue(kPedido);
+        q.addBindValue(kPedidoRecibo);
         q.addBindValue(i);
         q.exec();
     }
     q.prepare("insert into SAIDA_SERV(EMPCODIGO, PEDIDO, CODSERV, SERV, QUANT, VALUNI) values (1, ?, ?, 1, 1, 80)");
     for (int i = 1; i <= 10; ++i) {
-        q.addBindValue(kPedido);
+        q.addBindValue(kPedidoRecibo);
         q.addBindValue(i);
         q.exec();
     }
     c.commit();
-    executar(q, "analyze");
+    executarRecibo(q, "analyze");
 }
 
 template <typename F>
-Stats medir(int vezes, F &&f)
+Stats medirVezes(int vezes, F &&f)
 {
     Stats s;
     for (int i = 0; i < vezes; ++i) {
@@ -116,21 +107,11 @@ Stats medir(int vezes, F &&f)
     return s;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+inline void medirRecibo40(int repeticoes)
 {
-    int repeticoes = 15;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--repeat=", 9) == 0)
-            repeticoes = std::max(1, std::atoi(argv[i] + 9));
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     QTemporaryDir pasta;
     qputenv("FROTA_HOME", pasta.path().toLocal8Bit());
-    construir(QDir(pasta.path()).filePath(QStringLiteral("frota.db")));
+    construirRecibo(QDir(pasta.path()).filePath(QStringLiteral("frota.db")));
 
     frota::ui::FakeUiServices ui;
     frota::ui::setServices(&ui);
@@ -139,9 +120,9 @@ int main(int argc, char *argv[])
     TDMPrint m;
     CodEmpresa = 1;
     m.CodEmpresaRelatorio = QStringLiteral("1");
-    m.CodPedido = QString::number(kPedido);
+    m.CodPedido = QString::number(kPedidoRecibo);
 
-    const Stats dados = medir(repeticoes, [&] {
+    const Stats dados = medirVezes(repeticoes, [&] {
         m.ADOCRelatorio.setDisconnected();
         m.Abrirtabelas();
     });
@@ -156,11 +137,11 @@ int main(int argc, char *argv[])
     vendas::OpcoesRecibo40 canvas = spool;
     canvas.rota = vendas::RotaRecibo40::Canvas;
     canvas.condensado = canvas.documento = canvas.endereco = 1;
-    const Stats textoSpooler = medir(repeticoes, [&] { linhas = static_cast<int>(vendas::MontarRecibo40(d, spool).linhas.size()); });
-    const Stats textoCanvas = medir(repeticoes, [&] { vendas::MontarRecibo40(d, canvas); });
+    const Stats textoSpooler = medirVezes(repeticoes, [&] { linhas = static_cast<int>(vendas::MontarRecibo40(d, spool).linhas.size()); });
+    const Stats textoCanvas = medirVezes(repeticoes, [&] { vendas::MontarRecibo40(d, canvas); });
     const vendas::Recibo40 r = vendas::MontarRecibo40(d, spool);
-    const Stats bytesSpooler = medir(repeticoes, [&] { bytes = r.bytes().size(); });
-    const Stats inteiro = medir(repeticoes, [&] {
+    const Stats bytesSpooler = medirVezes(repeticoes, [&] { bytes = r.bytes().size(); });
+    const Stats inteiro = medirVezes(repeticoes, [&] {
         spooler.jobs.clear();
         m.Impressao40CM();
     });
@@ -177,7 +158,7 @@ int main(int argc, char *argv[])
                 spooler.jobs.size());
     if (!ui.messages.empty())
         std::printf("  message: %s\n", qPrintable(ui.lastMessage()));
-    std::printf("peak memory: %.1f MB\n", peakMb());
     frota::ui::setServices(nullptr);
-    return 0;
 }
+
+} // namespace frota::bench::recibo40
