@@ -315,7 +315,8 @@ INSERT INTO PARCELSAIDA (EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG) 
 -- frota-autoridade-teste makes in the application folder (autoridade-teste/empresa.pfx, a path
 -- relative to the application folder). Fiscal files go to "Nota Fiscal-e" in that folder.
 -- Ready to issue: NF-e 1 of series 1 (a sale on two bank slips to a company in Rio de Janeiro,
--- carried by a carrier) and NFC-e 1 of series 1 (a counter sale paid by PIX).
+-- carried by a carrier), NFC-e 1 of series 1 (a counter sale paid by PIX) and CT-e 482 of
+-- series 1 (a road freight from Jundiaí to Sorocaba, see below).
 
 UPDATE EMPRESA SET CODEST = 35, CODCID = 3509502, REGIMET = 3, CNAE = 4930202, ISNCMUNIC = '104567'
 WHERE EMPCODIGO = 1;
@@ -377,6 +378,37 @@ VALUES (1, '65', '1', 1, 'P', 1, 'Aditivo para radiador 1 L', '7890000000017', '
         1, 25.90, 25.90, '000', 0, 3, 25.90, 18, 4.66, '01', 25.90, 1.65, 0.43, '01', 25.90, 7.60, 1.97);
 INSERT INTO NOTA_FISCAL_PARCEL (EMPCODIGO, MODELO, SERIE, NF, PARCEL, FROMPAG, NFVAL, NFVENC)
 VALUES (1, '65', '1', 1, 1, 5, 25.90, date('now', 'localtime'));
+
+-- CT-e 482 (model 57): the company carries a shipper's NF-e of auto parts from Jundiaí to a
+-- customer in Sorocaba; the shipper pays the freight (taker 0), 380.00 with 12 % ICMS on the
+-- whole value, in two bank slips. The CT-e settings: homologation, files under the NF-e's
+-- "Nota Fiscal-e" folder, the company's RNTRC.
+INSERT INTO empresa_cte (empcod, ctemodelo, cteversao, ambiente, dir_envio, dir_retorno, logomarca,
+                         arq_cnpj, RNTRC)
+VALUES (1, 57, 2, 1, '', '', '', 'N', '12345678');
+INSERT INTO CLIENTE (CLIECODIGO, CLIENOME, CLIEFANTASIA, TIPCAD, CLIESITUACAO, CLIEFISIJUR, CLIECNPJ,
+                     CLIECPF, CLIEIE, CLIEENDERECO, CLIENRO, CLIEBAIRRO, CLIECIDADE, CODCID, CLIEUF,
+                     CLIECEP, CLIEFONE1, CLIEEMAIL) VALUES
+    (60, 'Indústria de Autopeças Jundiaí Ltda', 'Autopeças Jundiaí', 1, 'L', 'J', '61.485.239/0001-93',
+     '', '407.123.459.119', 'Avenida Antônio Frederico Ozanan', '6200', 'Vila Rio Branco', 'Jundiaí',
+     3525904, 'SP', '13215-010', '(11) 4582-3300', 'expedicao@autopecasjundiai.example'),
+    (61, 'Auto Peças Sorocabana Ltda', 'Sorocabana Peças', 1, 'L', 'J', '07.136.984/0001-81', '',
+     '669.543.212.104', 'Avenida General Carneiro', '1450', 'Vila Lucy', 'Sorocaba', 3552205, 'SP',
+     '18043-003', '(15) 3221-4400', 'compras@sorocabana.example');
+INSERT INTO NOTA_FISCAL (EMPCODIGO, MODELO, SERIE, NF, CLIECODIGO, CTECodDesti, NATUREZA, CODFISCAL,
+                         FINEMISS, ENTSAI, NFDATA, DATFAT, CTEUFIni, CTECcidIni, CTEXcidIni, CTEUFFim,
+                         CTECcidFim, CTEXcidFim, CTETipSer, CETTipTomador, CTEProduo, CTEUnid, ESPECIE,
+                         NFQUATVOL, NFVALPROD, NFVALTOTAL, BASEICMS, NFVALICMS, CTEpICMS, TOTTRIBUTO)
+VALUES (1, '57', '1', 482, 60, 61, 'PRESTACAO DE SERVICO DE TRANSPORTE', '5.353', 0, 'S',
+        datetime('now', 'localtime'), datetime('now', 'localtime'), 'SP', 3525904, 'JUNDIAI', 'SP',
+        3552205, 'SOROCABA', 0, 0, 'AUTOPECAS', 1, 'CAIXAS', 850.5, 12480.00, 380.00, 380.00, 45.60,
+        12, 45.60);
+-- The NF-e carried (the shipper's, with its check digit).
+INSERT INTO NOTA_FISCAL_REFER (EMPCODIGO, MODELO, SERIE, CODNF, ITEM, TIPONF, CHAVE)
+VALUES (1, '57', '1', 482, 1, 1, '35241161485239000193550010000035171438562710');
+INSERT INTO NOTA_FISCAL_PARCEL (EMPCODIGO, MODELO, SERIE, NF, PARCEL, FROMPAG, NFVAL, NFVENC)
+VALUES (1, '57', '1', 482, 1, 4, 190.00, date('now', 'localtime', '+30 days')),
+       (1, '57', '1', 482, 2, 4, 190.00, date('now', 'localtime', '+60 days'));
 -- Bank slips -------------------------------------------------------------------------------
 -- A Banco do Brasil collection account (agreement of 7 digits, portfolio 17) and three open
 -- installments of two customers due in the coming weeks. Title 1 covers cash receipt 1 (one

@@ -24,6 +24,23 @@ QByteArray element(const char *name, int value)
     return element(name, QString::number(value));
 }
 
+struct Scenario {
+    const char *name;
+    const char *description;
+};
+
+const Scenario kScenarios[] = {
+    {"autoriza", "consulta 217 até o envio; o envio síncrono (CT-e em gzip + base64) autoriza com 100; depois a "
+                 "consulta acha 100"},
+    {"ja-autorizada", "a consulta já acha o CT-e autorizado (100); nada é enviado"},
+    {"duplicidade", "o envio responde 539: duplicidade com diferença na chave, com a chave existente (cCT 31234567), "
+                    "que a consulta passa a achar autorizada"},
+    {"rejeita", "o envio responde 215 (falha no schema XML)"},
+    {"lenta", "o envio só é respondido após 3 s, e o CT-e fica autorizado (com frota.ini [CTe] TimeOut abaixo de "
+              "3000, a resposta chega depois do tempo de espera)"},
+    {"consulta-falha", "a consulta responde HTTP 500 com SOAP Fault; o envio autoriza com 100"},
+};
+
 int cUfOf(const QString &key)
 {
     bool ok = false;
@@ -82,8 +99,18 @@ QByteArray CteAnswers::retCTe(int tpAmb, int cUF, int cStat, const QString &reas
 
 QStringList CteScenario::names()
 {
-    return {QStringLiteral("autoriza"), QStringLiteral("ja-autorizada"), QStringLiteral("duplicidade"),
-            QStringLiteral("rejeita"), QStringLiteral("lenta"), QStringLiteral("consulta-falha")};
+    QStringList list;
+    for (const Scenario &s : kScenarios)
+        list << QString::fromLatin1(s.name);
+    return list;
+}
+
+QString CteScenario::describe(const QString &name)
+{
+    for (const Scenario &s : kScenarios)
+        if (name == QLatin1String(s.name))
+            return QString::fromUtf8(s.description);
+    return {};
 }
 
 CteScenario::CteScenario(const QString &name) : m_name(names().contains(name) ? name : QStringLiteral("autoriza")) {}
@@ -106,6 +133,12 @@ QString CteScenario::lastProblem() const
     return m_problem;
 }
 
+QString CteScenario::lastSummary() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_last;
+}
+
 QByteArray CteScenario::authorise(int tpAmb, const QString &key, const QByteArray &digest)
 {
     const QString protocol = QStringLiteral("1%1%2").arg(cUfOf(key), 2, 10, QLatin1Char('0')).arg(240000000000LL + ++m_sequence, 12, 10, QLatin1Char('0'));
@@ -121,22 +154,32 @@ AuthorityAnswer CteScenario::answer(const AuthorityRequest &request)
     std::lock_guard<std::mutex> lock(m_mutex);
     QString parseError;
     const XmlDocument envelope = XmlDocument::parse(request.body, &parseError);
-    if (envelope.isNull())
+    if (envelope.isNull()) {
+        m_last = QStringLiteral("pedido ilegível");
         return LoopbackAuthority::fault(400, QStringLiteral("soap:Sender"), parseError);
+    }
+    const auto summary = [this](const char *service, int cStat) {
+        m_last = QStringLiteral("%1 %2").arg(QLatin1String(service)).arg(cStat);
+    };
 
     if (envelope.findElement(QStringLiteral("consSitCTe"))) {
         ++m_consultations;
-        if (m_name == QLatin1String("consulta-falha"))
+        if (m_name == QLatin1String("consulta-falha")) {
+            m_last = QStringLiteral("consulta HTTP 500");
             return LoopbackAuthority::fault(500, QStringLiteral("soap:Receiver"), QStringLiteral("Erro interno do servidor"));
+        }
         const int tpAmb = envelope.elementText(QStringLiteral("tpAmb")).toInt() == 1 ? 1 : 2;
         const QString key = envelope.elementText(QStringLiteral("chCTe"));
         if (m_name == QLatin1String("ja-autorizada") && m_decided.find(key) == m_decided.end())
             authorise(tpAmb, key, QByteArray());
         const auto decided = m_decided.find(key);
-        if (decided != m_decided.end())
+        if (decided != m_decided.end()) {
+            summary("consulta", 100);
             return LoopbackAuthority::soap(
                 CteAnswers::retConsSitCTe(tpAmb, cUfOf(key), 100, QStringLiteral("Autorizado o uso do CT-e"), decided->second),
                 wsdl, "cteConsultaCTResult");
+        }
+        summary("consulta", 217);
         return LoopbackAuthority::soap(
             CteAnswers::retConsSitCTe(tpAmb, cUfOf(key), 217, QStringLiteral("Rejeição: CT-e não consta na base de dados da SEFAZ")),
             wsdl, "cteConsultaCTResult");
@@ -152,6 +195,7 @@ AuthorityAnswer CteScenario::answer(const AuthorityRequest &request)
         if (doc.isNull() || XmlDocument::localName(doc.root()) != QLatin1String("CTe") || key.size() != 44
             || !doc.findElement(QStringLiteral("SignatureValue"))) {
             m_problem = cte.isEmpty() ? QStringLiteral("a mensagem não é gzip em base64") : QStringLiteral("não é um CTe assinado");
+            m_last = QStringLiteral("envio 244 (%1)").arg(m_problem);
             return LoopbackAuthority::soap(
                 CteAnswers::retCTe(2, 35, 244, QStringLiteral("Rejeição: Falha na descompactação da área de dados")), wsdl,
                 "cteRecepcaoResult");
@@ -159,9 +203,11 @@ AuthorityAnswer CteScenario::answer(const AuthorityRequest &request)
         m_received << cte;
         const int tpAmb = doc.elementText(QStringLiteral("tpAmb")).toInt() == 1 ? 1 : 2;
         const int cUF = cUfOf(key);
-        if (m_name == QLatin1String("rejeita"))
+        if (m_name == QLatin1String("rejeita")) {
+            summary("envio", 215);
             return LoopbackAuthority::soap(CteAnswers::retCTe(tpAmb, cUF, 215, QStringLiteral("Rejeição: Falha no schema XML")),
                                            wsdl, "cteRecepcaoResult");
+        }
         if (m_name == QLatin1String("duplicidade") && m_decided.find(key) == m_decided.end()) {
             QString existing = key;
             existing.replace(35, 8, QStringLiteral("31234567"));
@@ -169,6 +215,7 @@ AuthorityAnswer CteScenario::answer(const AuthorityRequest &request)
             if (existing != key) {
                 const QByteArray prot = authorise(tpAmb, existing, QByteArray());
                 const QString nProt = XmlDocument::parse(prot, &parseError).elementText(QStringLiteral("nProt"));
+                summary("envio", 539);
                 return LoopbackAuthority::soap(
                     CteAnswers::retCTe(tpAmb, cUF, 539,
                                        QStringLiteral("Rejeição: Duplicidade de CT-e com diferença na Chave de Acesso "
@@ -178,12 +225,14 @@ AuthorityAnswer CteScenario::answer(const AuthorityRequest &request)
             }
         }
         const QByteArray prot = authorise(tpAmb, key, doc.elementText(QStringLiteral("DigestValue")).toLatin1());
+        summary("envio", 100);
         AuthorityAnswer a = LoopbackAuthority::soap(CteAnswers::retCTe(tpAmb, cUF, 100, QStringLiteral("Autorizado o uso do CT-e"), prot),
                                                     wsdl, "cteRecepcaoResult");
         if (m_name == QLatin1String("lenta"))
             a.delayMs = 3000;
         return a;
     }
+    m_last = QStringLiteral("serviço desconhecido");
     return LoopbackAuthority::fault(500, QStringLiteral("soap:Receiver"), QStringLiteral("Serviço não simulado pela autoridade de teste"));
 }
 

@@ -34,9 +34,17 @@ public:
     // "lenta": the send is answered after 3 s (authorised all the same);
     // "consulta-falha": the consultation answers HTTP 500, the send authorises.
     static QStringList names();
+    // A line describing a scenario (empty for an unknown name).
+    static QString describe(const QString &name);
+    // An unknown name behaves as "autoriza".
     explicit CteScenario(const QString &name = QStringLiteral("autoriza"));
+    QString name() const { return m_name; }
 
+    // Answers one request of the loopback server (safe from its session threads).
     AuthorityAnswer answer(const AuthorityRequest &request);
+
+    // What the scenario answered last, for a log line: service and status code.
+    QString lastSummary() const;
 
     // The CT-es received (decoded), and the consultations, in order.
     QList<QByteArray> received() const;
@@ -54,6 +62,7 @@ private:
     int m_consultations = 0;
     int m_sequence = 0;
     QString m_problem;
+    QString m_last;
 };
 
 // The data of a gzip stream (zlib), independent of the program's own helper; empty when the data

@@ -238,8 +238,9 @@ TEST_F(FerramentaFiscal, TheStoredCTeAsPdfAndByEmail)
     EXPECT_TRUE(semXml.saida.contains(QStringLiteral("XML do CT-e não encontrado"))) << qPrintable(semXml.saida);
 }
 
-// A CT-e of company 1 issued by name against the simulated CT-e authority; a second run finds
-// it authorised and sends nothing.
+// A CT-e of company 1 issued by name against the simulated CT-e authority, with settings that
+// name another model and version; a second run finds it authorised and sends nothing. (The
+// demo's own CT-e 482 is issued through frota-autoridade-teste in test_cte_demonstracao.)
 TEST_F(FerramentaFiscal, IssuesACteByName)
 {
     frota::test::CteScenario cte;
@@ -252,20 +253,20 @@ TEST_F(FerramentaFiscal, IssuesACteByName)
     texto += "QRCode=https://homologacao.nfe.fazenda.sp.gov.br/CTeConsulta/qrCode\n";
     tabela.write(texto);
     tabela.close();
-    db.exec(QStringLiteral("INSERT INTO empresa_cte (empcod, ctemodelo, cteversao, ambiente, arq_cnpj, RNTRC) "
-                           "VALUES (1, 1, 0, 1, 'N', '12345678')"));
+    db.exec(QStringLiteral("UPDATE empresa_cte SET ctemodelo=1, cteversao=0, ambiente=1, arq_cnpj='N', RNTRC='12345678' "
+                           "WHERE empcod=1"));
     db.exec(QStringLiteral("INSERT INTO CLIENTE (CLIECODIGO, CLIENOME, CLIEFISIJUR, CLIECNPJ, CLIEENDERECO, CLIENRO, "
                            "CLIEBAIRRO, CLIECIDADE, CODCID, CLIEUF, CLIECEP) VALUES (9001, 'REMETENTE SA', 'J', "
                            "'33444555000190', 'Rua do Porto', '55', 'Centro', 'Campinas', 3509502, 'SP', '13010000')"));
     db.exec(QStringLiteral("INSERT INTO NOTA_FISCAL (EMPCODIGO, MODELO, SERIE, NF, CLIECODIGO, NATUREZA, CODFISCAL, FINEMISS, "
                            "NFDATA, CTEUFIni, CTECcidIni, CTEXcidIni, CTEUFFim, CTECcidFim, CTEXcidFim, CTETipSer, CETTipTomador, "
                            "CTEProduo, CTEUnid, NFQUATVOL, NFVALPROD, NFVALTOTAL, BASEICMS, NFVALICMS, CTEpICMS) "
-                           "VALUES (1, '57', '1', 482, 9001, 'PRESTACAO DE SERVICO DE TRANSPORTE', '5353', 0, "
+                           "VALUES (1, '57', '1', 483, 9001, 'PRESTACAO DE SERVICO DE TRANSPORTE', '5353', 0, "
                            "'2024-01-31 10:30:00', 'SP', 3550308, 'SAO PAULO', 'SP', 3509502, 'CAMPINAS', 0, 0, 'PECAS', 1, "
                            "'10', '5000', '300', '300', '36', '12')"));
     const QStringList argumentos = comuns()
                                    + QStringList{QStringLiteral("PastaSchemasCTe=") + frota::test::fiscalSchemas() + "/cte-4.00",
-                                                 "EmpresaNF=1", "ModeloNF=57", "SerieNF=1", "NumeroNF=482", "CTECarregar"};
+                                                 "EmpresaNF=1", "ModeloNF=57", "SerieNF=1", "NumeroNF=483", "CTECarregar"};
     const Execucao r = executar(argumentos);
     EXPECT_EQ(r.codigo, 0) << qPrintable(r.saida + r.erros);
     EXPECT_EQ(r.valor(QStringLiteral("CTeEmitido")), QStringLiteral("S")) << qPrintable(r.saida);

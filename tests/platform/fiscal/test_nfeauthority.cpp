@@ -266,3 +266,39 @@ TEST(FrotaAutoridadeTeste, AnswersThroughItsOwnEndpointTable)
     out += process.readAllStandardOutput();
     EXPECT_TRUE(out.contains("/NFe/RS/NFeConsultaProtocolo4  consulta 101")) << out.constData();
 }
+
+// The program's command line: the scenarios of both kinds listed under their own headings, and
+// an unknown scenario of either kind refused before anything is written.
+TEST(FrotaAutoridadeTeste, ListsAndChecksTheScenariosOfBothKinds)
+{
+    const QString program = qEnvironmentVariable("FROTA_BINARY_DIR") + QStringLiteral("/frota-autoridade-teste");
+    if (!QFile::exists(program))
+        GTEST_SKIP() << "frota-autoridade-teste is not built";
+    struct Case {
+        QStringList args;
+        int exitCode;
+        QStringList shows;
+    };
+    const Case cases[] = {
+        {{"--lista"}, 0, {"Cenários da NF-e e da NFC-e (--cenario):", "inutilizacao-lenta", "Cenários do CT-e (--cenario-cte):",
+                          "consulta-falha\n    a consulta responde HTTP 500"}},
+        {{"--cenario-cte", "denegada"}, 2, {"Cenário de CT-e desconhecido: denegada (veja --lista)."}},
+        {{"--cenario", "consulta-falha"}, 2, {"Cenário desconhecido: consulta-falha (veja --lista)."}},
+        {{"--cenario-cte"}, 2, {"Opção desconhecida ou sem valor: --cenario-cte"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QTemporaryDir home;
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FROTA_HOME"), home.path());
+        process.setProcessEnvironment(env);
+        process.start(program, c.args);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+        const QString out = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+        for (const QString &text : c.shows)
+            EXPECT_TRUE(out.contains(text)) << qPrintable(out);
+        EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("fiscal-endpoints.ini"))));
+    }
+}

@@ -1,7 +1,8 @@
 // frota-autoridade-teste: a simulated NF-e/NFC-e/CT-e authority on 127.0.0.1, for trying the
 // fiscal documents end to end without a real tax authority. It makes (or reuses) test
 // certificates, writes an endpoint table that sends every service to itself, and answers by
-// the chosen scenario until it is stopped.
+// the chosen scenarios until it is stopped: the CT-e services (the table sends them to
+// .../CTe/<UF>/<service>) by the CT-e scenario, every other request by the NF-e/NFC-e scenario.
 #include <csignal>
 #include <cstdio>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include <QStringList>
 
 #include "core/AppFolder.h"
+#include "support/CteAuthority.h"
 #include "support/LoopbackAuthority.h"
 #include "support/NfeAuthority.h"
 #include "support/TestPki.h"
@@ -34,13 +36,21 @@ int usage(const QString &problem = QString())
     if (!problem.isEmpty())
         std::fprintf(stderr, "%s\n\n", problem.toLocal8Bit().constData());
     std::fprintf(stderr, "%s",
-                 "Uso: frota-autoridade-teste [--cenario NOME] [--porta N] [--pasta DIR] [--enderecos ARQUIVO]\n"
+                 "Uso: frota-autoridade-teste [--cenario NOME] [--cenario-cte NOME] [--porta N] [--pasta DIR]\n"
+                 "                              [--enderecos ARQUIVO]\n"
                  "       frota-autoridade-teste --lista\n\n"
                  "Autoridade fiscal simulada, somente em 127.0.0.1. --lista mostra os cenários.\n"
+                 "--cenario: o da NF-e e da NFC-e; --cenario-cte: o do CT-e (padrão de ambos: autoriza).\n"
                  "--pasta: certificados de teste (padrão: <pasta do programa>/autoridade-teste).\n"
                  "--enderecos: tabela de endereços a escrever (padrão: fiscal-endpoints.ini da pasta do\n"
                  "programa, se não existir ou se foi escrita por este programa).\n");
     return 2;
+}
+
+// A CT-e service: the table sends those to .../CTe/<UF>/<service>.
+bool isCteRequest(const QByteArray &path)
+{
+    return path.startsWith("/CTe/");
 }
 
 QByteArray endpointTable(int port)
@@ -87,6 +97,7 @@ int main(int argc, char **argv)
 
     QCoreApplication app(argc, argv);
     QString scenarioName = QStringLiteral("autoriza");
+    QString cteScenarioName = QStringLiteral("autoriza");
     QString folder = frota::applicationFolder() + QStringLiteral("/autoridade-teste");
     QString tableFile;
     int port = 0;
@@ -95,13 +106,22 @@ int main(int argc, char **argv)
         const QString &a = args[i];
         const bool hasValue = i + 1 < args.size();
         if (a == QLatin1String("--lista")) {
+            print(QStringLiteral("Cenários da NF-e e da NFC-e (--cenario):"));
             for (const QString &name : frota::test::NfeScenario::names())
                 print(QStringLiteral("%1\n    %2").arg(name, frota::test::NfeScenario::describe(name)));
+            print(QString());
+            print(QStringLiteral("Cenários do CT-e (--cenario-cte):"));
+            for (const QString &name : frota::test::CteScenario::names())
+                print(QStringLiteral("%1\n    %2").arg(name, frota::test::CteScenario::describe(name)));
             return 0;
         } else if (a == QLatin1String("--cenario") && hasValue) {
             scenarioName = args[++i];
             if (!frota::test::NfeScenario::names().contains(scenarioName))
                 return usage(QStringLiteral("Cenário desconhecido: %1 (veja --lista).").arg(scenarioName));
+        } else if (a == QLatin1String("--cenario-cte") && hasValue) {
+            cteScenarioName = args[++i];
+            if (!frota::test::CteScenario::names().contains(cteScenarioName))
+                return usage(QStringLiteral("Cenário de CT-e desconhecido: %1 (veja --lista).").arg(cteScenarioName));
         } else if (a == QLatin1String("--porta") && hasValue) {
             bool ok = false;
             port = args[++i].toInt(&ok);
@@ -150,19 +170,24 @@ int main(int argc, char **argv)
     table.close();
 
     frota::test::NfeScenario scenario(scenarioName);
+    frota::test::CteScenario cteScenario(cteScenarioName);
     std::mutex printing;
     authority.setResponder([&](const frota::test::AuthorityRequest &request) {
-        const frota::test::AuthorityAnswer answer = scenario.answer(request);
+        const bool cte = isCteRequest(request.path);
+        const frota::test::AuthorityAnswer answer = cte ? cteScenario.answer(request) : scenario.answer(request);
+        const QString summary = cte ? cteScenario.lastSummary() : scenario.lastSummary();
         std::lock_guard<std::mutex> lock(printing);
         print(QStringLiteral("%1  %2  %3%4")
                   .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")),
-                       QString::fromLatin1(request.path), scenario.lastSummary(),
+                       QString::fromLatin1(request.path), summary,
                        answer.delayMs > 0 ? QStringLiteral(" (resposta em %1 s)").arg(answer.delayMs / 1000) : QString()));
         return answer;
     });
 
-    print(QStringLiteral("Autoridade fiscal de teste em %1 (somente 127.0.0.1), cenário \"%2\": %3.")
+    print(QStringLiteral("Autoridade fiscal de teste em %1 (somente 127.0.0.1). NF-e e NFC-e: cenário \"%2\": %3.")
               .arg(authority.url(QString()), scenario.name(), frota::test::NfeScenario::describe(scenario.name())));
+    print(QStringLiteral("CT-e: cenário \"%1\": %2.")
+              .arg(cteScenario.name(), frota::test::CteScenario::describe(cteScenario.name())));
     print(QStringLiteral("Certificado da empresa: %1 (senha \"%2\", série %3, CNPJ %4).")
               .arg(pki.companyPfx(), frota::test::TestPki::password(), frota::test::TestPki::companySerial(),
                    frota::test::TestPki::companyCnpj()));
