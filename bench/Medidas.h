@@ -86,4 +86,18 @@ struct Stats {
     double best() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
 };
 
+// The wall-clock time of `vezes` runs of f.
+template <typename F>
+Stats medirVezes(int vezes, F &&f)
+{
+    Stats s;
+    for (int i = 0; i < vezes; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        s.ms.push_back(msSince(t));
+    }
+    return s;
+}
+
 } // namespace frota::bench

@@ -94,19 +94,6 @@ inline void construirRecibo(const QString &arquivo)
     executarRecibo(q, "analyze");
 }
 
-template <typename F>
-Stats medirVezes(int vezes, F &&f)
-{
-    Stats s;
-    for (int i = 0; i < vezes; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        s.ms.push_back(msSince(t));
-    }
-    return s;
-}
-
 inline void medirRecibo40(int repeticoes)
 {
     QTemporaryDir pasta;

@@ -31,6 +31,7 @@
 #include "platform/report/CanvasPrinter.h"
 #include "platform/ui/UiServices.h"
 
+using frota::bench::medirVezes;
 using frota::bench::msSince;
 using frota::bench::peakMb;
 using frota::bench::Stats;
@@ -155,19 +156,6 @@ void construir(const QString &arquivo, int pedidos)
     c.setDisconnected();
 }
 
-template <typename F>
-Stats medir(int vezes, F &&f)
-{
-    Stats s;
-    for (int i = 0; i < vezes; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        s.ms.push_back(msSince(t));
-    }
-    return s;
-}
-
 void linha(const char *nome, const Stats &s, double alvo, const char *extra = "")
 {
     std::printf("%-28s median %8.2f ms   best %8.2f ms   target < %6.0f ms  %s%s\n", nome, s.median(), s.best(), alvo,
@@ -214,7 +202,7 @@ int main(int argc, char **argv)
     PedidoImpressao = kPedido;
     TFImpPedido form;
     bool ok = true;
-    const Stats carga = medir(repetir, [&] { ok = form.Carregar() && ok; });
+    const Stats carga = medirVezes(repetir, [&] { ok = form.Carregar() && ok; });
     if (!ok) {
         std::fprintf(stderr, "%s\n", qPrintable(form.ErroImpressao()));
         return 1;
@@ -228,7 +216,7 @@ int main(int argc, char **argv)
     a80.MensagemPromocional = MensagemPromocional;
     a80.Hora = QTime(10, 20, 30);
     qsizetype bytes = 0;
-    const Stats escp = medir(repetir, [&] {
+    const Stats escp = medirVezes(repetir, [&] {
         frota::print::DotMatrixPrinter p;
         ImprimirVendaOuOrcamento80(p, dados80, a80, true);
         p.NewPage();
@@ -246,13 +234,13 @@ int main(int argc, char **argv)
     a40.MensagemPromocional = MensagemPromocional;
     a40.Hora = QTime(10, 20, 30);
     QStringList linhas;
-    const Stats texto40 = medir(repetir, [&] { linhas = Recibo40Colunas(dados40, a40, Rota40Colunas::Canvas); });
+    const Stats texto40 = medirVezes(repetir, [&] { linhas = Recibo40Colunas(dados40, a40, Rota40Colunas::Canvas); });
 
     frota::report::CanvasDocument canvas;
     canvas.title = QStringLiteral("Dravo Vendas");
     canvas.lines = linhas;
     const QString pdf = home.filePath(QStringLiteral("recibo.pdf"));
-    const Stats canvasPdf = medir(repetir, [&] {
+    const Stats canvasPdf = medirVezes(repetir, [&] {
         QString erro;
         if (!frota::report::writeCanvasPdf(canvas, pdf, &erro))
             std::fprintf(stderr, "%s\n", qPrintable(erro));
