@@ -263,6 +263,35 @@ TEST_F(CTeCarregar, DuplicidadeGuardaNChaveRegistraErroEATentativaSeguinteAchaOc
     EXPECT_EQ(cenarioCTe->received().size(), 1);
 }
 
+// Only the duplicate rejection (539) stores a key: another rejection whose reason also names a
+// key ("[chCTe: ...]") leaves NCHAVE and the error records alone.
+TEST_F(CTeCarregar, OutraRecusaQueCitaUmaChaveNaoEDuplicidade)
+{
+    inserirEmpresaCTe();
+    inserirCTe(482);
+    LoopbackAuthority &autoridade = autoridadeCTe();
+    CteScenario *consultas = cenarioCTe.get();
+    const QString citada = QStringLiteral("35240111222333000181570010000004821312345670");
+    int envios = 0;
+    autoridade.setResponder([&, consultas](const AuthorityRequest &r) {
+        if (r.body.contains("consSitCTe"))
+            return consultas->answer(r);
+        ++envios;
+        return LoopbackAuthority::soap(
+            CteAnswers::retCTe(2, 35, 218, QStringLiteral("Rejeição: CT-e já está cancelado na base de dados da SEFAZ [chCTe: %1]").arg(citada)),
+            LoopbackAuthority::requestNamespace(r.body), "cteRecepcaoResult");
+    });
+    prepararCTe(482);
+    dms1->CTECarregar();
+    EXPECT_EQ(envios, 1);
+    EXPECT_FALSE(dms1->CTeEmitido);
+    EXPECT_TRUE(colunaNota(QStringLiteral("NCHAVE"), 482).isNull() || colunaNota(QStringLiteral("NCHAVE"), 482).toInt() == 0)
+        << qPrintable(colunaNota(QStringLiteral("NCHAVE"), 482).toString());
+    EXPECT_TRUE(dms1->LogCTe.contains(QStringLiteral("\rCte não emitida"))) << qPrintable(dms1->LogCTe);
+    EXPECT_FALSE(dms1->LogCTe.contains(QStringLiteral("Cte em duplicidade"))) << qPrintable(dms1->LogCTe);
+    EXPECT_EQ(valorSuporte(QStringLiteral("SELECT COUNT(*) FROM erro_sql")).toInt(), 0);
+}
+
 TEST_F(CTeCarregar, RecusaTempoEsgotadoEConsultaQueFalha)
 {
     struct Caso {
