@@ -104,6 +104,39 @@ TEST_F(CTeCarregar, TempoLimiteERNTRCDoIni)
     EXPECT_EQ(dms1->RNTRC, "11112222");
 }
 
+// infRespTec comes from frota.ini [RespTec], only when it gives all four values.
+TEST_F(CTeCarregar, ResponsavelTecnicoDoIniSoComOsQuatroValores)
+{
+    struct Caso {
+        const char *ini;
+        bool grupo;
+    } casos[] = {
+        {"[RespTec]\nCNPJ=99.888.777/0001-66\nxContato=Suporte Frota\nemail=suporte@example.com\nfone=(11) 3000-1000\n", true},
+        {"[RespTec]\nCNPJ=99.888.777/0001-66\nxContato=Suporte Frota\nemail=suporte@example.com\n", false},
+        {"", false},
+    };
+    inserirEmpresaCTe();
+    autoridadeCTe();
+    int numero = 600;
+    for (const Caso &k : casos) {
+        ++numero;
+        SCOPED_TRACE(numero);
+        escreverArquivo(QStringLiteral("frota.ini"), k.ini);
+        inserirCTe(numero);
+        prepararCTe(numero);
+        dms1->CTECarregar();
+        ASSERT_TRUE(dms1->CTeEmitido) << qPrintable(dms1->LogCTe);
+        const QByteArray recebido = cenarioCTe->received().last();
+        EXPECT_EQ(xpathTexts(recebido, "//*[local-name()='infRespTec']").size(), k.grupo ? 1 : 0);
+        if (k.grupo) {
+            EXPECT_EQ(xpathText(recebido, "//*[local-name()='infRespTec']/*[local-name()='CNPJ']"), "99888777000166");
+            EXPECT_EQ(xpathText(recebido, "//*[local-name()='infRespTec']/*[local-name()='xContato']"), "Suporte Frota");
+            EXPECT_EQ(xpathText(recebido, "//*[local-name()='infRespTec']/*[local-name()='email']"), "suporte@example.com");
+            EXPECT_EQ(xpathText(recebido, "//*[local-name()='infRespTec']/*[local-name()='fone']"), "1130001000");
+        }
+    }
+}
+
 TEST_F(CTeCarregar, FusoHorarioDoIniConferidoComoNaNFe)
 {
     inserirEmpresaCTe({});
