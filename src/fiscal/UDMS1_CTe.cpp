@@ -59,6 +59,10 @@ namespace {
 
 const QChar CR = QLatin1Char('\r');
 
+// The authority's rejection "duplicate CT-e with a different access key", whose reason names the
+// key already issued.
+constexpr int kDuplicidadeComChaveDiferente = 539;
+
 int inteiroOuNulo(const frota::db::Query &q, const char *coluna, int nulo = -1)
 {
     const QString c = QLatin1String(coluna);
@@ -453,7 +457,9 @@ void TDMS1::CTECarregar()
         CTeEmitido = true;
     } else {
         envio = ws.enviar(assinado, documento.chave);
-        const QString duplicada = envio.respondeu ? CTeServicos::chaveDuplicada(envio.xMotivo) : QString();
+        const bool rejeicaoDuplicidade = envio.respondeu && (envio.cStat == kDuplicidadeComChaveDiferente
+                                                             || envio.cStatRetorno == kDuplicidadeComChaveDiferente);
+        const QString duplicada = rejeicaoDuplicidade ? CTeServicos::chaveDuplicada(envio.xMotivo) : QString();
         if (envio.respondeu && envio.cStat == 100) {
             if (!envio.protCTe.isEmpty())
                 xmlGuardado = CTeServicos::cteProc(assinado, envio.protCTe);

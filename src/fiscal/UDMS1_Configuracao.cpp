@@ -4,6 +4,7 @@
 #include "fiscal/UDMS1.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "Padrao/ContextoLogin.h"
@@ -240,10 +241,11 @@ void TDMS1::LerConfiguracao()
     EmailConfigurado = !EMAIL_SERVIDOR_SMTP.trimmed().isEmpty() && !EMAIL_PORTA.trimmed().isEmpty()
                        && !EMAIL_USUARIO.trimmed().isEmpty() && !EMAIL_SENHA.trimmed().isEmpty();
 
-    // 13-15. Preview off, logo stretching, decimals.
+    // 13-15. Preview off, logo stretching (only when the program's logo file is there), decimals.
+    const bool logoDoPrograma = !DMPrint->ArquivoLogo.isEmpty() && QFileInfo(DMPrint->ArquivoLogo).isFile();
     for (TDANFE *d : {&ACBrNFeDANFeRL1, &ACBrNFeDANFCEFR1, &ACBrNFeDANFCeFortes1}) {
         d->MostraPreview = false;   // VISUIMP is "S" by now
-        d->ExpandeLogoMarca = !DMPrint->ArquivoLogo.isEmpty() && EXPANDIR == QLatin1String("S");
+        d->ExpandeLogoMarca = logoDoPrograma && EXPANDIR == QLatin1String("S");
         d->CasasDecimais_qCom = CASADQUANT;
         if (CASADVUNIT > 0)
             d->CasasDecimais_vUnCom = CASADVUNIT;

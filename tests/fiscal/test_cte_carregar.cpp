@@ -104,6 +104,39 @@ TEST_F(CTeCarregar, TempoLimiteERNTRCDoIni)
     EXPECT_EQ(dms1->RNTRC, "11112222");
 }
 
+// infRespTec comes from frota.ini [RespTec], only when it gives all four values.
+TEST_F(CTeCarregar, ResponsavelTecnicoDoIniSoComOsQuatroValores)
+{
+    struct Caso {
+        const char *ini;
+        bool grupo;
+    } casos[] = {
+        {"[RespTec]\nCNPJ=99.888.777/0001-66\nxContato=Suporte Frota\nemail=suporte@example.com\nfone=(11) 3000-1000\n", true},
+        {"[RespTec]\nCNPJ=99.888.777/0001-66\nxContato=Suporte Frota\nemail=suporte@example.com\n", false},
+        {"", false},
+    };
+    inserirEmpresaCTe();
+    autoridadeCTe();
+    int numero = 600;
+    for (const Caso &k : casos) {
+        ++numero;
+        SCOPED_TRACE(numero);
+        escreverArquivo(QStringLiteral("frota.ini"), k.ini);
+        inserirCTe(numero);
+        prepararCTe(numero);
+        dms1->CTECarregar();
+        ASSERT_TRUE(dms1->CTeEmitido) << qPrintable(dms1->LogCTe);
+        const QByteArray recebido = cenarioCTe->received().last();
+        EXPECT_EQ(xpathTexts(recebido, "//*[local-name()='infRespTec']").size(), k.grupo ? 1 : 0);
+        if (k.grupo) {
+            EXPECT_EQ(xpathText(recebido, "//*[local-name()='infRespTec']/*[local-name()='CNPJ']"), "99888777000166");
+            EXPECT_EQ(xpathText(recebido, "//*[local-name()='infRespTec']/*[local-name()='xContato']"), "Suporte Frota");
+            EXPECT_EQ(xpathText(recebido, "//*[local-name()='infRespTec']/*[local-name()='email']"), "suporte@example.com");
+            EXPECT_EQ(xpathText(recebido, "//*[local-name()='infRespTec']/*[local-name()='fone']"), "1130001000");
+        }
+    }
+}
+
 TEST_F(CTeCarregar, FusoHorarioDoIniConferidoComoNaNFe)
 {
     inserirEmpresaCTe({});
@@ -261,6 +294,35 @@ TEST_F(CTeCarregar, DuplicidadeGuardaNChaveRegistraErroEATentativaSeguinteAchaOc
     EXPECT_EQ(dms1->ChaveNF, QStringLiteral("CTe") + existente);
     EXPECT_TRUE(dms1->LogCTe.contains(QStringLiteral("CTe já estava emitida com chave CTe") + existente));
     EXPECT_EQ(cenarioCTe->received().size(), 1);
+}
+
+// Only the duplicate rejection (539) stores a key: another rejection whose reason also names a
+// key ("[chCTe: ...]") leaves NCHAVE and the error records alone.
+TEST_F(CTeCarregar, OutraRecusaQueCitaUmaChaveNaoEDuplicidade)
+{
+    inserirEmpresaCTe();
+    inserirCTe(482);
+    LoopbackAuthority &autoridade = autoridadeCTe();
+    CteScenario *consultas = cenarioCTe.get();
+    const QString citada = QStringLiteral("35240111222333000181570010000004821312345670");
+    int envios = 0;
+    autoridade.setResponder([&, consultas](const AuthorityRequest &r) {
+        if (r.body.contains("consSitCTe"))
+            return consultas->answer(r);
+        ++envios;
+        return LoopbackAuthority::soap(
+            CteAnswers::retCTe(2, 35, 218, QStringLiteral("Rejeição: CT-e já está cancelado na base de dados da SEFAZ [chCTe: %1]").arg(citada)),
+            LoopbackAuthority::requestNamespace(r.body), "cteRecepcaoResult");
+    });
+    prepararCTe(482);
+    dms1->CTECarregar();
+    EXPECT_EQ(envios, 1);
+    EXPECT_FALSE(dms1->CTeEmitido);
+    EXPECT_TRUE(colunaNota(QStringLiteral("NCHAVE"), 482).isNull() || colunaNota(QStringLiteral("NCHAVE"), 482).toInt() == 0)
+        << qPrintable(colunaNota(QStringLiteral("NCHAVE"), 482).toString());
+    EXPECT_TRUE(dms1->LogCTe.contains(QStringLiteral("\rCte não emitida"))) << qPrintable(dms1->LogCTe);
+    EXPECT_FALSE(dms1->LogCTe.contains(QStringLiteral("Cte em duplicidade"))) << qPrintable(dms1->LogCTe);
+    EXPECT_EQ(valorSuporte(QStringLiteral("SELECT COUNT(*) FROM erro_sql")).toInt(), 0);
 }
 
 TEST_F(CTeCarregar, RecusaTempoEsgotadoEConsultaQueFalha)

@@ -86,7 +86,8 @@ QString schemas()
     return frota::test::fiscalSchemas() + QStringLiteral("/cte-4.00/");
 }
 
-// The document signed; the test fails unless the official schemas accept it and its modal.
+// The document signed; the test fails unless the official schemas accept it and its modal, and
+// xmlsec1 verifies its signature with the test authority.
 QByteArray assinadoValido(const cte::CTeFonte &f)
 {
     const cte::CTeDocumento d = cte::montarCTe(f);
@@ -98,6 +99,9 @@ QByteArray assinadoValido(const cte::CTeFonte &f)
     EXPECT_TRUE(schema.ok) << qPrintable(schema.output) << "\n" << xml.constData();
     const auto modal = frota::test::xmllintValidate(cte::xmlRodo(d), schemas() + QStringLiteral("cteModalRodoviario_v4.00.xsd"));
     EXPECT_TRUE(modal.ok) << qPrintable(modal.output);
+    const auto assinatura = frota::test::xmlsecVerify(xml, TestPki::shared().caPem(), QStringLiteral("infCte"),
+                                                      QStringLiteral("http://www.portalfiscal.inf.br/cte"));
+    EXPECT_TRUE(assinatura.ok) << qPrintable(assinatura.output);
     return xml;
 }
 

@@ -229,6 +229,29 @@ TEST_F(ImpressaoCTe, ARejectedCTeCarriesTheNotAuthorisedMark)
                     .contains(QStringLiteral("CT-E NÃO AUTORIZADO")));
 }
 
+// The PDF and the e-mail load the company's CT-e settings first (its folder, not the one an
+// earlier call left) and need no certificate: the company's PFX file is gone.
+TEST_F(ImpressaoCTe, TheCompanysSettingsWithoutACertificate)
+{
+    inserirEmpresaCTe();
+    executar(QStringLiteral("UPDATE EMPRESA_NFE SET CERT_CAMINHO='/nao/existe.pfx', CERT_NSERIE=NULL WHERE COD_EMPRESA=1"));
+    guardar(482, cteAssinado(fonteCTeExemplo()));
+    prepararCTe(482);
+    dms1->ACBrCTeDACTeRL1.PathPDF = base->db.home().file("de-outra-empresa");
+    dms1->CTeImprimirPDF();
+    EXPECT_TRUE(dms1->ArquivoPDFNF.startsWith(base->db.home().file("cte") + QLatin1Char('/'))) << S(dms1->ArquivoPDFNF);
+    EXPECT_TRUE(pdfText(dms1->ArquivoPDFNF).contains(QStringLiteral("DACTE")));
+
+    LoopbackSmtp smtp({true, kConta, kSenha, true});
+    ASSERT_TRUE(smtp.ok()) << S(smtp.error());
+    servidorEmail(smtp);
+    dms1->EmailDestinoCTe = QStringLiteral("cliente@example.com");
+    dms1->CTEEmail();
+    const auto recebidas = smtp.messages();
+    ASSERT_EQ(recebidas.size(), 1u);
+    EXPECT_EQ(recebidas[0].attachments.size(), 2u);
+}
+
 TEST_F(ImpressaoCTe, AnEmailThatCannotBeSentIsAnError)
 {
     inserirEmpresaCTe();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "FiscalFixture.h"
 #include "Padrao/ContextoLogin.h"
@@ -264,6 +266,34 @@ TEST_F(LerConfiguracao, EngineSettings)
     EXPECT_FALSE(dms1->CONSULTAR);
     EXPECT_EQ(dms1->TOTSERV, QStringLiteral("S"));
     EXPECT_EQ(dms1->TIPOMAQ, frota::Currency::fromInt(2));
+}
+
+// The A4 DANFE stretches the logo only with EXPANDIR "S" and the program's logo file in place;
+// the NFC-e layouts always stretch it.
+TEST_F(LerConfiguracao, LogoStretchedOnlyWithTheProgramsLogoFile)
+{
+    inserirEmpresa();
+    const QString logo = dmPrint->ArquivoLogo;
+    ASSERT_FALSE(logo.isEmpty());
+    struct Caso {
+        const char *expandir;
+        bool arquivo;
+        bool esticado;
+    };
+    const Caso casos[] = {{"S", true, true}, {"S", false, false}, {"N", true, false}, {"", true, false}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.expandir) + (c.arquivo ? " com arquivo" : " sem arquivo"));
+        QFile::remove(logo);
+        if (c.arquivo)
+            escreverArquivo(QFileInfo(logo).fileName(), "JPG");
+        ASSERT_EQ(QFileInfo::exists(logo), c.arquivo);
+        executar(QStringLiteral("UPDATE EMPRESA_NFE SET EXPANDIR=?"), {QString::fromLatin1(c.expandir)});
+        ler();
+        EXPECT_EQ(dms1->ACBrNFeDANFeRL1.ExpandeLogoMarca, c.esticado);
+        EXPECT_TRUE(dms1->ACBrNFeDANFCEFR1.ExpandeLogoMarca);
+        EXPECT_TRUE(dms1->ACBrNFeDANFCeFortes1.ExpandeLogoMarca);
+    }
+    QFile::remove(logo);
 }
 
 // Missing or unusable settings give a Portuguese message naming what is wrong.
