@@ -209,6 +209,28 @@ TEST_F(Gerenciais, SalesByMonth)
         EXPECT_TRUE(t.contains(QString::fromUtf8(parte))) << parte;
 }
 
+TEST_F(Gerenciais, PeriodCountsItsLastDayWhole)
+{
+    // A sale stored with its time of day belongs to the period that ends on its day.
+    sql(QStringLiteral("UPDATE SAIDA SET SAIDATA = '2024-03-06 18:30:00' WHERE PEDIDO = 101"));
+    TFiltroVendas filtro;
+    filtro.Empresa = 1;
+    filtro.De = QDate(2024, 3, 6);
+    filtro.Ate = QDate(2024, 3, 6);
+    auto produtos = DadosProdutosVenDev(dm->ADOQGerencial, filtro, 7, false);
+    EXPECT_EQ(linhas(*produtos, {"DESCRICAO", "VLR_TOT_V", "VLR_TOT_D"}),
+              (QStringList{"DESCRICAO=Arroz 5kg VLR_TOT_V=20 VLR_TOT_D=25"}));
+    auto vendas = DadosProdutosVenDevVenda(dm->ADOQGerencial, filtro, 7);
+    EXPECT_EQ(linhas(*vendas, {"PEDIDO", "QTD", "Q_DEVOL"}), (QStringList{"PEDIDO=101 QTD=1 Q_DEVOL=0", "PEDIDO=101 QTD=0 Q_DEVOL=1"}));
+    auto meses = DadosVendaMes(dm->ADOQGerencial, filtro);
+    EXPECT_EQ(linhas(*meses, {"MES", "VALOR"}), (QStringList{"MES=2024/03 VALOR=45"}));
+
+    // The day after the period is still out.
+    filtro.De = filtro.Ate = QDate(2024, 3, 5);
+    auto antes = DadosVendaMes(dm->ADOQGerencial, filtro);
+    EXPECT_EQ(linhas(*antes, {"MES", "VALOR"}), (QStringList{"MES=2024/03 VALOR=105"}));
+}
+
 TEST(FiltrosGerenciais, TextForms)
 {
     QString erro;

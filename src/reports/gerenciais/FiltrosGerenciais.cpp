@@ -79,10 +79,11 @@ void TFiltroVendas::Aplicar(Condicoes &c, const QString &s) const
     c.fixa(s + QStringLiteral(".CANCELADO='N'"));
     if (Empresa > 0)
         c.igual(s + QStringLiteral(".EMPCODIGO"), Empresa);
+    // SAIDATA may hold a time: the last day counts whole.
     if (De)
         c.maiorIgual(s + QStringLiteral(".SAIDATA"), *De);
     if (Ate)
-        c.menorIgual(s + QStringLiteral(".SAIDATA"), *Ate);
+        c.menor(s + QStringLiteral(".SAIDATA"), Ate->addDays(1));
     if (Cliente > 0)
         c.igual(s + QStringLiteral(".CLIECODIGO"), Cliente);
     if (Vendedor > 0)

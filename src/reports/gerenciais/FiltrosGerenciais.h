@@ -13,7 +13,7 @@ class Condicoes;
 // customer, seller and sale types; every criterion given must hold. Cancelled sales never count.
 struct TFiltroVendas {
     int Empresa = 0;                  // 0: any company
-    std::optional<QDate> De, Ate;     // SAIDATA
+    std::optional<QDate> De, Ate;     // SAIDATA, whole days
     int Cliente = 0;
     int Vendedor = 0;
     std::vector<int> TiposSaida;      // empty: any
