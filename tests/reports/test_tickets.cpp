@@ -192,6 +192,16 @@ TEST_F(Tickets, SaleTicketCustomerBlockHeadingFooterAndStamp)
     EXPECT_EQ(ultimo().conteudos.value("Memo23"), QString(30, QLatin1Char('_')));
 }
 
+TEST_F(Tickets, SaleTicketWithoutCollectorHasNoCollectorLine)
+{
+    // A blank collector is stored as blanks; the header's placeholder for it is no collector.
+    exec("UPDATE SAIDA SET RETIRADPOR='   ' WHERE PEDIDO=100");
+    dm->Impressao40CFrx();
+    ASSERT_EQ(impressos.size(), 1u) << S(ui.lastMessage());
+    EXPECT_FALSE(ultimo().conteudos.value("Memo2").contains(QStringLiteral("RETIRADO POR"))) << S(ultimo().conteudos.value("Memo2"));
+    EXPECT_FALSE(tudo().contains(QStringLiteral("Assinatura"), Qt::CaseSensitive)) << S(tudo());
+}
+
 TEST_F(Tickets, SaleTicketForAQuoteTypedInMixedCase)
 {
     exec("UPDATE TIPO_SAIDA SET TIPSAIDNOME='Orçamento'");
