@@ -274,6 +274,9 @@ TEST_F(Tickets, RestaurantOrderWritesItsDefaultInstallmentOnce)
     }
     // The new installment is printed, and the block goes to the footer memo.
     EXPECT_TRUE(tudo().contains(QStringLiteral("DINHEIRO"))) << S(tudo());
+    // Each item shows its unit value beside the quantity and the line total (4 x 25,00).
+    EXPECT_TRUE(ultimo().textos.contains(QStringLiteral("25,00"))) << S(tudo());
+    EXPECT_TRUE(ultimo().textos.contains(QStringLiteral("100,00"))) << S(tudo());
     EXPECT_EQ(ultimo().conteudos.value("Memo20"), dm->TextoMemo);
     EXPECT_FALSE(dm->TextoMemo.startsWith(QChar(13)));
     EXPECT_EQ(S(ultimo().conteudos.value("Memo23")), "");
