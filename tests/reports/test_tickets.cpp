@@ -297,6 +297,26 @@ TEST_F(Tickets, RestaurantOrderWritesItsDefaultInstallmentOnce)
     EXPECT_EQ(S(ui.lastMessage()), "Pedido não encontrado");
 }
 
+TEST_F(Tickets, RestaurantOrderAsksForASignatureOnlyForAnInstallmentToCollect)
+{
+    // Unlike the sale ticket, the sale type's own signature rule does not count here.
+    exec("UPDATE TIPO_SAIDA SET TRANSFOFIC='S'");
+    struct Caso {
+        int forma;   // 1: cash; 2: an installment to be collected (TITINT 'T')
+        const char *linha, *legenda;
+    };
+    const Caso casos[] = {{1, "", ""}, {2, "______________________________", "assinatura"}};
+    for (const Caso &c : casos) {
+        exec("DELETE FROM PARCELSAIDA WHERE PEDIDO=100");
+        exec("INSERT INTO PARCELSAIDA (EMPCODIGO, PEDIDO, PARCEL, PARCVAL, FROMPAG) VALUES (1, 100, 1, 123.5, ?)", {c.forma});
+        impressos.clear();
+        dm->Impressao40CFrxComandaRestaurante();
+        ASSERT_EQ(impressos.size(), 1u) << S(ui.lastMessage());
+        EXPECT_EQ(S(ultimo().conteudos.value("Memo23")), c.linha) << c.forma;
+        EXPECT_EQ(S(ultimo().conteudos.value("Memo24")), c.legenda) << c.forma;
+    }
+}
+
 TEST_F(Tickets, KitchenTicketsAndTheirItems)
 {
     dm->ItemCozinha = QStringLiteral("2");
