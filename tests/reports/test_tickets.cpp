@@ -192,6 +192,16 @@ TEST_F(Tickets, SaleTicketCustomerBlockHeadingFooterAndStamp)
     EXPECT_EQ(ultimo().conteudos.value("Memo23"), QString(30, QLatin1Char('_')));
 }
 
+TEST_F(Tickets, SaleTicketWithoutCollectorHasNoCollectorLine)
+{
+    // A blank collector is stored as blanks; the header's placeholder for it is no collector.
+    exec("UPDATE SAIDA SET RETIRADPOR='   ' WHERE PEDIDO=100");
+    dm->Impressao40CFrx();
+    ASSERT_EQ(impressos.size(), 1u) << S(ui.lastMessage());
+    EXPECT_FALSE(ultimo().conteudos.value("Memo2").contains(QStringLiteral("RETIRADO POR"))) << S(ultimo().conteudos.value("Memo2"));
+    EXPECT_FALSE(tudo().contains(QStringLiteral("Assinatura"), Qt::CaseSensitive)) << S(tudo());
+}
+
 TEST_F(Tickets, SaleTicketForAQuoteTypedInMixedCase)
 {
     exec("UPDATE TIPO_SAIDA SET TIPSAIDNOME='Orçamento'");
@@ -264,6 +274,9 @@ TEST_F(Tickets, RestaurantOrderWritesItsDefaultInstallmentOnce)
     }
     // The new installment is printed, and the block goes to the footer memo.
     EXPECT_TRUE(tudo().contains(QStringLiteral("DINHEIRO"))) << S(tudo());
+    // Each item shows its unit value beside the quantity and the line total (4 x 25,00).
+    EXPECT_TRUE(ultimo().textos.contains(QStringLiteral("25,00"))) << S(tudo());
+    EXPECT_TRUE(ultimo().textos.contains(QStringLiteral("100,00"))) << S(tudo());
     EXPECT_EQ(ultimo().conteudos.value("Memo20"), dm->TextoMemo);
     EXPECT_FALSE(dm->TextoMemo.startsWith(QChar(13)));
     EXPECT_EQ(S(ultimo().conteudos.value("Memo23")), "");
@@ -282,6 +295,26 @@ TEST_F(Tickets, RestaurantOrderWritesItsDefaultInstallmentOnce)
     dm->Impressao40CFrxComandaRestaurante();
     EXPECT_EQ(parcelas(102), 0);
     EXPECT_EQ(S(ui.lastMessage()), "Pedido não encontrado");
+}
+
+TEST_F(Tickets, RestaurantOrderAsksForASignatureOnlyForAnInstallmentToCollect)
+{
+    // Unlike the sale ticket, the sale type's own signature rule does not count here.
+    exec("UPDATE TIPO_SAIDA SET TRANSFOFIC='S'");
+    struct Caso {
+        int forma;   // 1: cash; 2: an installment to be collected (TITINT 'T')
+        const char *linha, *legenda;
+    };
+    const Caso casos[] = {{1, "", ""}, {2, "______________________________", "assinatura"}};
+    for (const Caso &c : casos) {
+        exec("DELETE FROM PARCELSAIDA WHERE PEDIDO=100");
+        exec("INSERT INTO PARCELSAIDA (EMPCODIGO, PEDIDO, PARCEL, PARCVAL, FROMPAG) VALUES (1, 100, 1, 123.5, ?)", {c.forma});
+        impressos.clear();
+        dm->Impressao40CFrxComandaRestaurante();
+        ASSERT_EQ(impressos.size(), 1u) << S(ui.lastMessage());
+        EXPECT_EQ(S(ultimo().conteudos.value("Memo23")), c.linha) << c.forma;
+        EXPECT_EQ(S(ultimo().conteudos.value("Memo24")), c.legenda) << c.forma;
+    }
 }
 
 TEST_F(Tickets, KitchenTicketsAndTheirItems)
