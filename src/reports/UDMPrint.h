@@ -637,8 +637,10 @@ private:
     std::unique_ptr<frota::report::Report> modeloTicket(const QString &arquivo);
     // The end of every ticket: the logo into "Picture1" when `logo`; ImprimirDireto other than 0
     // lays the ticket out once and prints it `vias` times (at least once; `dialogoDireto` shows
-    // the print dialog), 0 shows the preview once. A failure is shown and gives false.
-    bool imprimirTicket76(frota::report::Report &ticket, bool logo, int vias, bool dialogoDireto);
+    // the print dialog), 0 shows the preview once. A failure gives false, and is shown in a
+    // message when `avisarFalha`.
+    bool imprimirTicket76(frota::report::Report &ticket, bool logo, int vias, bool dialogoDireto,
+                          bool avisarFalha = true);
     // imprimirTicket76 for the tickets that report their print through Impresso.
     void imprimirComImpresso(frota::report::Report &ticket, bool logo);
     // A delivery or table ticket: the thermal flag set, the delivery data and the station

@@ -80,8 +80,13 @@ std::unique_ptr<Report> TDMPrint::modeloTicket(const QString &arquivo)
     return r;
 }
 
-bool TDMPrint::imprimirTicket76(Report &ticket, bool logo, int vias, bool dialogoDireto)
+bool TDMPrint::imprimirTicket76(Report &ticket, bool logo, int vias, bool dialogoDireto, bool avisarFalha)
 {
+    const auto falhou = [&ticket, avisarFalha] {
+        if (avisarFalha && !ticket.errorString().isEmpty())
+            frota::ui::services().message(nullptr, ticket.errorString(), frota::ui::MsgIcon::Error);
+        return false;
+    };
     if (logo)
         if (frota::report::Component *c = ticket.component(QStringLiteral("Picture1")))
             if (QFileInfo(ArquivoLogo).isFile())
@@ -96,36 +101,29 @@ bool TDMPrint::imprimirTicket76(Report &ticket, bool logo, int vias, bool dialog
         return true;
     }
     if (ImprimirDireto == 0) {
-        if (ticket.preview())
-            return true;
-        frota::ui::services().message(nullptr, ticket.errorString(), frota::ui::MsgIcon::Error);
-        return false;
+        return ticket.preview() || falhou();
     }
     // Prepared once, printed as many times as asked.
     ticket.setDeviceType(frota::report::DeviceType::Printer);
     ticket.setShowPrintDialog(dialogoDireto);
     const frota::report::Document doc = ticket.layout();
-    if (doc.pages.empty()) {
-        frota::ui::services().message(nullptr, ticket.errorString(), frota::ui::MsgIcon::Error);
-        return false;
-    }
+    if (doc.pages.empty())
+        return falhou();
     for (; vias > 0; --vias) {
-        if (!ticket.printDocument(doc, dialogoDireto)) {
-            if (!ticket.errorString().isEmpty())
-                frota::ui::services().message(nullptr, ticket.errorString(), frota::ui::MsgIcon::Error);
-            return false;
-        }
+        if (!ticket.printDocument(doc, dialogoDireto))
+            return falhou();
     }
     return true;
 }
 
 void TDMPrint::imprimirComImpresso(Report &ticket, bool logo)
 {
-    // A failure of the print itself is reported through Impresso only.
+    // A failure of the print itself is reported through Impresso only: no message holds up the
+    // station that prints these tickets unattended.
     Impresso = 1;
     bool ok = false;
     try {
-        ok = imprimirTicket76(ticket, logo, 1, false);
+        ok = imprimirTicket76(ticket, logo, 1, false, false);
     } catch (const std::exception &) {
         ok = false;
     }

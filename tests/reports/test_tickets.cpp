@@ -451,6 +451,37 @@ TEST_F(Tickets, ImpressoReportsAFailedPrint)
     EXPECT_EQ(dm->Impresso, 0);
 }
 
+// The delivery, table and table-closing tickets say a failed print through Impresso alone; the
+// other tickets show it.
+TEST_F(Tickets, CaughtTicketsFailWithoutAMessage)
+{
+    pedidosDelivery();
+    frota::print::setPrinters(nullptr);   // the real printer list
+    frota::test::writeHomeFile(home, QStringLiteral("frota.ini"),
+                               "[Delivery]\r\nImpressora_cozinha=Impressora que nao existe\r\n"
+                               "Impressora_caixa=Impressora que nao existe\r\n");
+    dm->DesvioSaida = nullptr;
+    dm->ImprimirDireto = 1;
+    dm->CodPedido = QStringLiteral("200");
+    dm->ListaPedidos = QStringLiteral("200,201");
+    const std::pair<const char *, std::function<void()>> pegos[] = {
+        {"Impressao40CFrxDelivery", [this] { dm->Impressao40CFrxDelivery(); }},
+        {"Impressao40CFrxComandaMesa", [this] { dm->Impressao40CFrxComandaMesa(); }},
+        {"Impressao40CFrxComandaMultVend", [this] { dm->Impressao40CFrxComandaMultVend(); }},
+    };
+    for (const auto &[nome, imprimir] : pegos) {
+        SCOPED_TRACE(nome);
+        ui.clear();
+        dm->Impresso = 1;
+        imprimir();
+        EXPECT_EQ(dm->Impresso, 0);
+        EXPECT_TRUE(ui.messages.empty()) << S(ui.lastMessage());
+    }
+    ui.clear();
+    dm->Impressao40CFrxCozinhaDelivery();
+    EXPECT_TRUE(ui.lastMessage().contains(QStringLiteral("Impressora que nao existe"))) << S(ui.lastMessage());
+}
+
 TEST_F(Tickets, TableClosingMemosAndItsOrderList)
 {
     pedidosDelivery();
