@@ -85,6 +85,9 @@ TEST(TicketsRegras, OperationRetirarAndSchedule)
          "Entregar no endereço", "false", ""},
         {R"({"orderType":"TAKEOUT","retirar":true,"agendamento":true,"hora_agendada":"19:30"})", "Cliente vai retirar",
          "Cliente vai retirar", "true", "AGENDADO PARA AS 19:30"},
+        // A scheduled hour without the flag is printed; the flag without an hour is not.
+        {R"({"orderType":"DELIVERY","hora_agendada":"20:15"})", "Entregar no endereço", "", "", "AGENDADO PARA AS 20:15"},
+        {R"({"orderType":"DELIVERY","agendamento":true})", "Entregar no endereço", "", "", ""},
         {R"({"orderType":"INDOOR","indoor":{"table":"7"}})", "Entregar - 7", "", "", ""},
         {R"({"orderType":"INDOOR","indoor":{"table":12}})", "Entregar - 12", "", "", ""},
         {R"({"orderType":"OUTRO","retirar":"talvez"})", "", "", "talvez", ""},

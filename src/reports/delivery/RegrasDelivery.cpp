@@ -244,7 +244,9 @@ QString TextoOperacaoD(const DocumentoPedido &d)
 
 QString TextoAgendamento(const DocumentoPedido &d)
 {
-    if (d.agendamento.isEmpty() || d.agendamento == QLatin1String("false") || d.horaAgendada.isEmpty())
+    // Only an explicit "false" says the order is not scheduled; without an hour there is nothing
+    // to print.
+    if (d.agendamento == QLatin1String("false") || d.horaAgendada.isEmpty())
         return {};
     return QStringLiteral("AGENDADO PARA AS ") + d.horaAgendada;
 }

@@ -96,7 +96,7 @@ QString TextoPagamentoD(const DocumentoPedido &d, const QString &formaPagamento,
 QString TextoOperacao(const DocumentoPedido &d);
 // By $.retirar.
 QString TextoOperacaoD(const DocumentoPedido &d);
-// "AGENDADO PARA AS " + the scheduled hour, or "" when not scheduled.
+// "AGENDADO PARA AS " + the scheduled hour; "" when $.agendamento is "false" or there is no hour.
 QString TextoAgendamento(const DocumentoPedido &d);
 
 // --- complements -----------------------------------------------------------------------------------
