@@ -27,7 +27,6 @@
 #include <cstdio>
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
@@ -71,6 +70,11 @@ const QByteArray kConsultation =
     "<nfeDadosMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeConsultaProtocolo4\"><consSitNFe "
     "xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><xServ>CONSULTAR</xServ>"
     "<chNFe>35251111222333000181550010000004571100004572</chNFe></consSitNFe></nfeDadosMsg>";
+
+frota::Currency c(const char *texto)
+{
+    return *frota::Currency::parse(QString::fromLatin1(texto));
+}
 
 double rsaSignsPerSecond(EVP_PKEY *key, double seconds)
 {
@@ -128,7 +132,6 @@ NFeFonte notaDeDezItens(int modelo)
     n.NFCEP = QStringLiteral("01310-100");
     n.CPAIS = 1058;
     n.INFOCOMPLEM = QStringLiteral("Pedido 4455\r\nEntrega no período da tarde");
-    const auto c = [](const char *t) { return *frota::Currency::parse(QString::fromLatin1(t)); };
     for (int i = 1; i <= 10; ++i) {
         NFeItem it;
         it.ITEM = i;
@@ -292,7 +295,6 @@ void medirLeitorEDanfe(const XmlSigner &signer, double seconds)
 // transported NF-e.
 cte::CTeFonte cteDeTeste()
 {
-    const auto c = [](const char *t) { return *frota::Currency::parse(QString::fromLatin1(t)); };
     cte::CTeFonte f;
     f.EMPCNPJ = QStringLiteral("11.222.333/0001-81");
     f.EMPIE = QStringLiteral("111.222.333.444");
@@ -381,9 +383,7 @@ double ctesPorSegundo(const XmlSigner &signer, const SchemaValidator &validator,
 // e-mail carrying the XML and the PDF, timed; their lines printed.
 void dacteEEmail(const QByteArray &cteAssinado, int rounds)
 {
-    QByteArray corpo = cteAssinado;
-    if (corpo.startsWith("<?xml"))
-        corpo = corpo.mid(corpo.indexOf("?>") + 2);
+    const QByteArray corpo = XmlDocument::withoutDeclaration(cteAssinado);
     const cte::CTeDocumento lido = cte::lerCTe(corpo);
     const QByteArray proc = "<cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\">" + corpo
                             + "<protCTe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>BENCH</verAplic><chCTe>"

@@ -14,7 +14,7 @@ using No = _xmlNode *;
 
 No filho(No pai, const QString &nome)
 {
-    return XmlDocument::child(pai, nome);
+    return XmlDocument::childElement(pai, nome.toUtf8().constData());
 }
 
 QString texto(No pai, const QString &nome)

@@ -1,5 +1,6 @@
 #include "fiscal/CTeMontagem.h"
 
+#include "Padrao/UFunctions.h"
 #include "fiscal/CTeGerador.h"
 #include "fiscal/ErroFiscal.h"
 
@@ -9,27 +10,17 @@ namespace cte {
 
 namespace {
 
-QString digitos(const QString &texto)
-{
-    QString r;
-    r.reserve(texto.size());
-    for (const QChar c : texto)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r += c;
-    return r;
-}
-
 // Phones as TFone takes them: 6 to 14 digits, else left out.
 QString fone(const QString &texto)
 {
-    const QString d = digitos(texto);
+    const QString d = SomenteNumeros(texto);
     return d.size() >= 6 && d.size() <= 14 ? d : QString();
 }
 
 // CEP of eight digits, else left out.
 QString cep(const QString &texto)
 {
-    const QString d = digitos(texto);
+    const QString d = SomenteNumeros(texto);
     return d.size() == 8 ? d : QString();
 }
 
@@ -38,12 +29,12 @@ QString inscricao(const QString &texto)
 {
     if (texto.trimmed().compare(QStringLiteral("ISENTO"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("ISENTO");
-    return digitos(texto);
+    return SomenteNumeros(texto);
 }
 
 void documento(CTeParte &p, const QString &doc)
 {
-    const QString d = digitos(doc);
+    const QString d = SomenteNumeros(doc);
     if (d.size() == 11)
         p.CPF = d;
     else
@@ -113,7 +104,7 @@ int indicadorIE(const QString &ie)
     const QString v = ie.trimmed();
     if (v.compare(QStringLiteral("ISENTO"), Qt::CaseInsensitive) == 0)
         return 2;
-    return digitos(v).isEmpty() ? 9 : 1;
+    return SomenteNumeros(v).isEmpty() ? 9 : 1;
 }
 
 QString codigoNumerico(int nchave, int numero)
@@ -186,7 +177,7 @@ CTeDocumento montarCTe(const CTeFonte &f)
     d.fusoHorario = f.fusoHorario;
     CTeIde &i = d.ide;
 
-    const QString cfop = digitos(f.CODFISCAL);
+    const QString cfop = SomenteNumeros(f.CODFISCAL);
     if (cfop.isEmpty())
         throw ErroFiscal(QStringLiteral("O CT-e não tem CFOP (CODFISCAL em branco)."));
     i.CFOP = inteiro(cfop, QStringLiteral("CFOP"));
@@ -252,8 +243,8 @@ CTeDocumento montarCTe(const CTeFonte &f)
     c.destCalc = f.CTEXcidFim.trimmed();
 
     CTeParte &e = d.emitente;
-    e.CNPJ = digitos(f.EMPCNPJ);
-    e.IE = digitos(f.EMPIE);
+    e.CNPJ = SomenteNumeros(f.EMPCNPJ);
+    e.IE = SomenteNumeros(f.EMPIE);
     e.xNome = f.EMPNOME.trimmed();
     e.xFant = f.EMPFANTASIA.trimmed();
     e.ender.xLgr = f.EMPENDERECO.trimmed();
@@ -297,7 +288,7 @@ CTeDocumento montarCTe(const CTeFonte &f)
         if (!chave.trimmed().isEmpty())
             d.infNFe.push_back(chave.trimmed());
 
-    const QString rntrc = digitos(f.RNTRC);
+    const QString rntrc = SomenteNumeros(f.RNTRC);
     if (rntrc.size() != 8)
         throw ErroFiscal(QStringLiteral("O RNTRC do transportador não está configurado (empresa_cte.RNTRC ou frota.ini "
                                         "[CTe] RNTRC, oito dígitos)."));

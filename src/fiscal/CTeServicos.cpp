@@ -13,16 +13,6 @@ namespace {
 
 constexpr char kWsdl[] = "http://www.portalfiscal.inf.br/cte/wsdl/";
 
-QByteArray semDeclaracao(const QByteArray &xml)
-{
-    if (xml.startsWith("<?xml")) {
-        const qsizetype fim = xml.indexOf("?>");
-        if (fim >= 0)
-            return xml.mid(fim + 2);
-    }
-    return xml;
-}
-
 } // namespace
 
 CTeServicos::CTeServicos(frota::fiscal::SoapClient &cliente, const frota::fiscal::EndpointTable &enderecos,
@@ -39,14 +29,14 @@ QByteArray CTeServicos::pedidoConsulta(int tpAmb, const QString &chave)
 
 QByteArray CTeServicos::pedidoEnvio(const QByteArray &cteAssinado)
 {
-    return frota::fiscal::gzip(semDeclaracao(cteAssinado)).toBase64();
+    return frota::fiscal::gzip(XmlDocument::withoutDeclaration(cteAssinado)).toBase64();
 }
 
 QByteArray CTeServicos::cteProc(const QByteArray &cte, const QByteArray &protCTe)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\" "
            "versao=\"4.00\">"
-           + semDeclaracao(cte) + protCTe + "</cteProc>";
+           + XmlDocument::withoutDeclaration(cte) + protCTe + "</cteProc>";
 }
 
 QString CTeServicos::chaveDuplicada(const QString &xMotivo)

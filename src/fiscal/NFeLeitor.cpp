@@ -22,12 +22,12 @@ QString nomeDe(No no)
     return XmlDocument::localName(no);
 }
 
+// f(c) for each child element c of that name, in order.
 template<typename F>
 void paraCada(No pai, const char *nome, F &&f)
 {
-    for (No c = XmlDocument::firstChildElement(pai); c; c = XmlDocument::nextElement(c))
-        if (nome == nullptr || nomeDe(c) == QLatin1String(nome))
-            f(c);
+    for (No c : XmlDocument::childElements(pai, QLatin1String(nome)))
+        f(c);
 }
 
 class Leitor {

@@ -40,12 +40,9 @@ QByteArray NFeServicos::pedidoEnvio(const QByteArray &nfeAssinada, const QString
 
 QByteArray NFeServicos::nfeProc(const QByteArray &nfe, const QByteArray &protNFe)
 {
-    QByteArray corpo = nfe;
-    if (corpo.startsWith("<?xml"))
-        corpo = corpo.mid(corpo.indexOf("?>") + 2);
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
            "versao=\"4.00\">"
-           + corpo + protNFe + "</nfeProc>";
+           + XmlDocument::withoutDeclaration(nfe) + protNFe + "</nfeProc>";
 }
 
 ResultadoNFe NFeServicos::chamar(const QString &servico, const QString &metodo, const QByteArray &mensagem,
@@ -151,11 +148,7 @@ QByteArray NFeServicos::pedidoInutilizacao(const Inutilizacao &i)
 QByteArray NFeServicos::procInutNFe(const QByteArray &inutAssinado, const QByteArray &retorno)
 {
     // Both parts byte for byte: the answer may carry the authorizer's own signature.
-    const auto semDeclaracao = [](QByteArray xml) {
-        if (xml.startsWith("<?xml"))
-            xml = xml.mid(xml.indexOf("?>") + 2);
-        return xml.trimmed();
-    };
+    const auto semDeclaracao = [](const QByteArray &xml) { return XmlDocument::withoutDeclaration(xml).trimmed(); };
     QString erro;
     const XmlDocument doc = XmlDocument::parse(retorno, &erro);
     if (doc.isNull() || XmlDocument::localName(doc.root()) != QLatin1String("retInutNFe"))
@@ -167,11 +160,8 @@ QByteArray NFeServicos::procInutNFe(const QByteArray &inutAssinado, const QByteA
 
 ResultadoNFe NFeServicos::inutilizar(const QByteArray &inutAssinado, const QString &id)
 {
-    QByteArray pedido = inutAssinado;
-    if (pedido.startsWith("<?xml"))
-        pedido = pedido.mid(pedido.indexOf("?>") + 2);
-    return chamar(QStringLiteral("NFeInutilizacao4"), QStringLiteral("nfeInutilizacaoNF"), pedido,
-                  id + QStringLiteral("-ped-inu"));
+    return chamar(QStringLiteral("NFeInutilizacao4"), QStringLiteral("nfeInutilizacaoNF"),
+                  XmlDocument::withoutDeclaration(inutAssinado), id + QStringLiteral("-ped-inu"));
 }
 
 ResultadoNFe NFeServicos::enviar(const QByteArray &nfeAssinada, const QString &chave)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/fiscal/Xml.h"
+
 namespace frota::fiscal {
 
 // A text as a bound value: an empty text is '' (a null QString would be NULL).
@@ -15,12 +17,7 @@ inline QString naoNulo(const QString &s)
 // SQL Server takes no UTF-8 declaration in a Unicode value, and keeps none).
 inline QString semDeclaracao(const QByteArray &xml)
 {
-    if (xml.startsWith("<?xml")) {
-        const qsizetype fim = xml.indexOf("?>");
-        if (fim >= 0)
-            return QString::fromUtf8(xml.mid(fim + 2));
-    }
-    return QString::fromUtf8(xml);
+    return QString::fromUtf8(XmlDocument::withoutDeclaration(xml));
 }
 
 } // namespace frota::fiscal

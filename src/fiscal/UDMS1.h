@@ -364,9 +364,14 @@ private:
     void lerCamposEmpresa(const frota::db::Query &q);
     // Empties the outputs of the document in hand (ChaveNF ... ProtocoloNF) before an issue.
     void limparSaidasNF();
-    // The time zone of frota.ini [NFe] FusoHorario ("-03:00"; blank: the machine's) into
-    // ACBrNFe1.FusoHorario; anything else raises ErroFiscal.
-    void definirFusoHorario(const QString &fuso);
+    // The NF-e engine's part of frota.ini [NFe], read by both settings readers: the schema
+    // folder and the trusted authorities (PastaSchemas and AutoridadesConfiaveis, when set, over
+    // Schemas and Autoridades) and the time zone FusoHorario ("-03:00"; blank: the machine's;
+    // anything else raises ErroFiscal).
+    void definirIniNFe(QString schemas, QString autoridades, const QString &fuso);
+    // The text of a failure for the messages and the error log: the database's or the fiscal
+    // module's own message, else what the exception says.
+    static QString mensagemDoErro(const std::exception &e);
 
     // The CT-e printing and e-mail steps.
     QByteArray xmlCTeGuardado();

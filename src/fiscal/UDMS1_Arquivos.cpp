@@ -10,9 +10,11 @@
 #include <QSaveFile>
 
 #include "Padrao/UDM1.h"
+#include "fiscal/TextoBanco.h"
 #include "platform/db/DbError.h"
 #include "platform/fiscal/Xml.h"
 
+using frota::fiscal::naoNulo;
 using frota::fiscal::XmlDocument;
 
 namespace {
@@ -28,8 +30,7 @@ struct Documento {
 
     static Documento de(const TDMS1 &m)
     {
-        return {m.EmpresaNF.trimmed().toInt(), m.ModeloNF.isNull() ? QStringLiteral("") : m.ModeloNF,
-                m.SerieNF.isNull() ? QStringLiteral("") : m.SerieNF, m.NumeroNF.trimmed().toInt()};
+        return {m.EmpresaNF.trimmed().toInt(), naoNulo(m.ModeloNF), naoNulo(m.SerieNF), m.NumeroNF.trimmed().toInt()};
     }
     void ligar(frota::db::Query &q) const
     {
@@ -62,17 +63,7 @@ int modeloDaChave(const QString &id)
     return id.mid(3 + 20, 2) == QLatin1String("65") ? 65 : 55;
 }
 
-QString motivo(const std::exception &e)
-{
-    if (const auto *db = dynamic_cast<const frota::db::DbError *>(&e))
-        return db->message();
-    if (const auto *f = dynamic_cast<const ErroFiscal *>(&e))
-        return f->mensagem();
-    return QString::fromLocal8Bit(e.what());
-}
-
 } // namespace
-
 
 QByteArray TDMS1::xmlAutorizado(int empresa, int numero)
 {
@@ -171,7 +162,7 @@ void TDMS1::LocalizarArquivo()
     try {
         notafiscalenviar();
     } catch (const std::exception &e) {
-        MensagemRetorno = motivo(e);
+        MensagemRetorno = mensagemDoErro(e);
     }
     EnviarNF = enviar;
     CanceladaNF = cancelada;

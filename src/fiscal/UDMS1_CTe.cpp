@@ -138,14 +138,7 @@ void TDMS1::LerConfCTE()
         RespTecFone = ini.readString(QStringLiteral("RespTec"), QStringLiteral("fone")).trimmed();
     }
     DMPrint->IniPrograma.reset();
-    if (!PastaSchemas.trimmed().isEmpty())
-        schemas = PastaSchemas;
-    if (!AutoridadesConfiaveis.trimmed().isEmpty())
-        autoridades = AutoridadesConfiaveis;
-    ACBrNFe1.PastaSchemas = schemas.trimmed().isEmpty() ? frota::fiscal::SchemaValidator::defaultFolder()
-                                                        : m_caminhos.mapear(schemas);
-    ACBrNFe1.AutoridadesConfiaveis = m_caminhos.mapear(autoridades);
-    definirFusoHorario(fuso);
+    definirIniNFe(schemas, autoridades, fuso);
     if (!PastaSchemasCTe.trimmed().isEmpty())
         schemasCTe = PastaSchemasCTe;
     ACBrCTe1.PastaSchemas = schemasCTe.trimmed().isEmpty() ? frota::fiscal::SchemaValidator::defaultFolder()
@@ -432,8 +425,7 @@ void TDMS1::CTECarregar()
 
     // 16. The situation at the authorizer; a failed consultation is logged and the CT-e is sent.
     CTeServicos ws(clienteCTe(), enderecos(), ACBrCTe1.WebServices.UF, ACBrCTe1.WebServices.Ambiente);
-    ResultadoCTe consulta;
-    consulta = ws.consultar(documento.chave);
+    const ResultadoCTe consulta = ws.consultar(documento.chave);
     if (!consulta.respondeu)
         LogCTe += CR + QStringLiteral("Consulta do CT-e falhou: ") + consulta.erro;
 

@@ -72,16 +72,12 @@ void TDMS1::ConfigEmail()
     } catch (const frota::db::DbError &e) {
         throw ErroFiscal(QStringLiteral("A configuração de e-mail da empresa %1 não pôde ser lida: %2").arg(empresa).arg(e.message()));
     }
-    // Always a secure connection: an empty or wrong port is kept as 0 and refused by the send.
-    bool ok = false;
-    int numeroPorta = porta.toInt(&ok);
-    if (!ok)
-        numeroPorta = 0;
-    const int tentativas = 3;
-    ACBrMail1.Servidor = frota::mail::secureSettings(servidor, numeroPorta);
+    // Always a secure connection: an empty or wrong port is kept as 0 (what toInt gives) and
+    // refused by the send.
+    ACBrMail1.Servidor = frota::mail::secureSettings(servidor, porta.toInt());
     ACBrMail1.Servidor.user = usuario;
     ACBrMail1.Servidor.password = senha;
-    ACBrMail1.Servidor.attempts = tentativas;
+    ACBrMail1.Servidor.attempts = 3;
     // The mail server's certificate is checked against the system's authorities, or those of
     // frota.ini [Email] Autoridades (a PEM file) for a server with a private authority.
     const frota::IniFile ini(frota::applicationFile(QStringLiteral("frota.ini")));

@@ -141,14 +141,7 @@ void TDMS1::LerConfiguracao()
         fuso = ini.readString(QStringLiteral("NFe"), QStringLiteral("FusoHorario")).trimmed();
     }
     DMPrint->IniPrograma.reset();
-    if (!PastaSchemas.trimmed().isEmpty())
-        schemas = PastaSchemas;
-    if (!AutoridadesConfiaveis.trimmed().isEmpty())
-        autoridades = AutoridadesConfiaveis;
-    ACBrNFe1.PastaSchemas = schemas.trimmed().isEmpty() ? frota::fiscal::SchemaValidator::defaultFolder()
-                                                        : m_caminhos.mapear(schemas);
-    ACBrNFe1.AutoridadesConfiaveis = m_caminhos.mapear(autoridades);
-    definirFusoHorario(fuso);
+    definirIniNFe(schemas, autoridades, fuso);
 
     // 3. The DANFE layout follows the document's model.
     const bool nfce = ModeloNF == QLatin1String("65");
@@ -291,8 +284,15 @@ void TDMS1::LerConfiguracao()
     }
 }
 
-void TDMS1::definirFusoHorario(const QString &fuso)
+void TDMS1::definirIniNFe(QString schemas, QString autoridades, const QString &fuso)
 {
+    if (!PastaSchemas.trimmed().isEmpty())
+        schemas = PastaSchemas;
+    if (!AutoridadesConfiaveis.trimmed().isEmpty())
+        autoridades = AutoridadesConfiaveis;
+    ACBrNFe1.PastaSchemas = schemas.trimmed().isEmpty() ? frota::fiscal::SchemaValidator::defaultFolder()
+                                                        : m_caminhos.mapear(schemas);
+    ACBrNFe1.AutoridadesConfiaveis = m_caminhos.mapear(autoridades);
     static const QRegularExpression formatoFuso(QStringLiteral("^[+-](0[0-9]|1[0-2]):[0-5][0-9]$"));
     if (!fuso.isEmpty() && !formatoFuso.match(fuso).hasMatch())
         throw ErroFiscal(QStringLiteral("frota.ini, seção [NFe]: FusoHorario \"%1\" inválido (use, por exemplo, -03:00).").arg(fuso));

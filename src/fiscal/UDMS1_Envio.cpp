@@ -48,15 +48,6 @@ Situacao situacao(int cStat)
     }
 }
 
-QString mensagemDoErro(const std::exception &e)
-{
-    if (const auto *db = dynamic_cast<const frota::db::DbError *>(&e))
-        return db->message();
-    if (const auto *f = dynamic_cast<const ErroFiscal *>(&e))
-        return f->mensagem();
-    return QString::fromLocal8Bit(e.what());
-}
-
 // The key columns of the invoice as the statements bind them.
 struct Chave {
     int empresa = 0;
@@ -78,6 +69,15 @@ struct Chave {
 };
 
 } // namespace
+
+QString TDMS1::mensagemDoErro(const std::exception &e)
+{
+    if (const auto *db = dynamic_cast<const frota::db::DbError *>(&e))
+        return db->message();
+    if (const auto *f = dynamic_cast<const ErroFiscal *>(&e))
+        return f->mensagem();
+    return QString::fromLocal8Bit(e.what());
+}
 
 void TDMS1::limparSaidasNF()
 {

@@ -5,18 +5,10 @@
 #include "fiscal/CTeGerador.h"
 #include "platform/fiscal/Certificate.h"
 #include "platform/fiscal/XmlSigner.h"
+#include "support/CurrencyLiteral.h"
 #include "support/TestPki.h"
 
 namespace frota::test {
-
-namespace {
-
-frota::Currency c(const char *texto)
-{
-    return *frota::Currency::parse(QString::fromLatin1(texto));
-}
-
-} // namespace
 
 cte::CTeFonteCliente clienteCTeExemplo(const QString &nome, const QString &doc, const QString &ie, const QString &cidade,
                                        const QString &uf)
@@ -75,20 +67,20 @@ cte::CTeFonte fonteCTeExemplo()
     f.NATUREZA = QStringLiteral("PRESTACAO DE SERVICO DE TRANSPORTE");
     f.ESPECIE = QStringLiteral("CAIXAS");
     f.MENSTRIB = QStringLiteral("ICMS conforme legislacao");
-    f.NFQUATVOL = c("1250.5");
-    f.NFVALPROD = c("15000");
-    f.NFVALTOTAL = c("1234.5");
-    f.BASEICMS = c("1234.5");
-    f.NFVALICMS = c("148.14");
-    f.CTEpICMS = c("12");
-    f.TOTTRIBUTO = c("150");
+    f.NFQUATVOL = C("1250.5");
+    f.NFVALPROD = C("15000");
+    f.NFVALTOTAL = C("1234.5");
+    f.BASEICMS = C("1234.5");
+    f.NFVALICMS = C("148.14");
+    f.CTEpICMS = C("12");
+    f.TOTTRIBUTO = C("150");
     f.remetente = clienteCTeExemplo(QStringLiteral("REMETENTE PECAS SA"), QStringLiteral("33.444.555/0001-90"),
                                     QStringLiteral("123.456.789.110"), QStringLiteral("SAO PAULO"), QStringLiteral("SP"));
     f.destinatario = clienteCTeExemplo(QStringLiteral("DESTINATARIO OFICINA LTDA"), QStringLiteral("123.456.789-09"),
                                        QStringLiteral("ISENTO"), QStringLiteral("RIO DE JANEIRO"), QStringLiteral("RJ"));
     f.referencias = {QStringLiteral("35240133444555000190550010000012341000012345"),
                      QStringLiteral("35240133444555000190550010000012351000012350")};
-    f.parcelas = {{c("600"), QDate(2024, 2, 29)}, {c("634.5"), QDate(2024, 3, 31)}};
+    f.parcelas = {{C("600"), QDate(2024, 2, 29)}, {C("634.5"), QDate(2024, 3, 31)}};
     f.RNTRC = QStringLiteral("12345678");
     f.urlQRCode = QStringLiteral("https://homologacao.nfe.fazenda.sp.gov.br/CTeConsulta/qrCode");
     f.fusoHorario = QStringLiteral("-03:00");
@@ -110,11 +102,9 @@ QByteArray cteAssinado(const cte::CTeFonte &fonte)
 
 QByteArray cteProc(const QByteArray &assinado, const QString &chave, int cStat, const QString &nProt)
 {
-    QByteArray cte = assinado;
-    if (cte.startsWith("<?xml"))
-        cte = cte.mid(cte.indexOf("?>") + 2);
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\">"
-           + cte.trimmed() + "<protCTe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP-CTe-TESTE</verAplic><chCTe>"
+           + frota::fiscal::XmlDocument::withoutDeclaration(assinado).trimmed()
+           + "<protCTe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP-CTe-TESTE</verAplic><chCTe>"
            + chave.toLatin1() + "</chCTe><dhRecbto>2024-01-31T10:31:05-03:00</dhRecbto><nProt>" + nProt.toLatin1()
            + "</nProt><digVal>AAAAAAAAAAAAAAAAAAAAAAAAAAA=</digVal><cStat>" + QByteArray::number(cStat)
            + "</cStat><xMotivo>Autorizado o uso do CT-e</xMotivo></infProt></protCTe></cteProc>";

@@ -2,15 +2,11 @@
 
 #include "fiscal/NFeGerador.h"
 #include "fiscal/NFeServicos.h"
+#include "support/CurrencyLiteral.h"
 
 namespace frota::test {
 
 using frota::Currency;
-
-Currency dec(const char *texto)
-{
-    return *Currency::parse(QString::fromLatin1(texto));
-}
 
 namespace {
 
@@ -23,21 +19,21 @@ NFeItem item(int numero)
     i.NCM = QStringLiteral("73181500");
     i.CFOP = QStringLiteral("6102");
     i.NFUNID = QStringLiteral("CX");
-    i.NFQUANT = dec("2.5");
-    i.NFVALUN = dec("4");
+    i.NFQUANT = C("2.5");
+    i.NFVALUN = C("4");
     i.STICMS = QStringLiteral("000");
-    i.BASEICMS = dec("10");
-    i.NFICMS = dec("12");
-    i.NFVALICMS = dec("1.20");
+    i.BASEICMS = C("10");
+    i.NFICMS = C("12");
+    i.NFVALICMS = C("1.20");
     i.STIPI = QStringLiteral("99");
     i.NFSTPIS = QStringLiteral("01");
-    i.PISBASCAL = dec("10");
-    i.PISALIQ = dec("1.65");
-    i.PISVAL = dec("0.17");
+    i.PISBASCAL = C("10");
+    i.PISALIQ = C("1.65");
+    i.PISVAL = C("0.17");
     i.NFSTCOFINS = QStringLiteral("01");
-    i.COFINSBASCAL = dec("10");
-    i.COFINSALIQ = dec("7.60");
-    i.COFINSVAL = dec("0.76");
+    i.COFINSBASCAL = C("10");
+    i.COFINSALIQ = C("7.60");
+    i.COFINSVAL = C("0.76");
     return i;
 }
 
@@ -88,9 +84,9 @@ NFeFonte exemploNFe(int itens)
     n.NFFRETCIFFOB = QStringLiteral("0");
     n.ESPECIE = QStringLiteral("CAIXA");
     n.MARCA = QStringLiteral("ACME");
-    n.NFQUATVOL = dec("3");
-    n.PESOL = dec("12.5");
-    n.PESOB = dec("13.25");
+    n.NFQUATVOL = C("3");
+    n.PESOL = C("12.5");
+    n.PESOB = C("13.25");
     n.INFOCOMPLEM = QStringLiteral("PEDIDO 7788");
     n.INFOCOMPLEM2 = QStringLiteral("ENTREGAR NO PORTAO 2");
     n.MENSTRIB = QStringLiteral("VALOR APROXIMADO DOS TRIBUTOS R$ 3,10");
@@ -99,22 +95,22 @@ NFeFonte exemploNFe(int itens)
     Currency total;
     for (int i = 1; i <= itens; ++i) {
         f.itens.push_back(item(i));
-        total += dec("10");
+        total += C("10");
     }
     // The first item also carries substitution and IPI.
     NFeItem &p = f.itens.front();
     p.STICMS = QStringLiteral("010");
-    p.BASEICMST = dec("15");
-    p.ALICMSST = dec("18");
-    p.NFVALICMST = dec("1.50");
-    p.IVA = dec("40");
+    p.BASEICMST = C("15");
+    p.ALICMSST = C("18");
+    p.NFVALICMST = C("1.50");
+    p.IVA = C("40");
     p.STIPI = QStringLiteral("50");
     p.CODENQUAD = QStringLiteral("999");
-    p.BASEIPI = dec("10");
-    p.NFIPI = dec("5");
-    p.NFVALIPI = dec("0.50");
+    p.BASEIPI = C("10");
+    p.NFIPI = C("5");
+    p.NFVALIPI = C("0.50");
     p.INFADICIONAL = QStringLiteral("LOTE 42");
-    total += dec("2.00");
+    total += C("2.00");
     n.NFVALTOTAL = total;
     NFeReferencia ref;
     ref.TIPONF = 1;
@@ -167,8 +163,8 @@ NFeFonte exemploNFCe()
         i.STICMS = QStringLiteral("000");
         i.NFVALIPI = i.BASEIPI = i.NFIPI = Currency();
     }
-    f.nota.NFVALTOTAL = dec("20");
-    f.pagamentos = {{QStringLiteral("A"), dec("5")}, {QStringLiteral("C"), dec("15")}};
+    f.nota.NFVALTOTAL = C("20");
+    f.pagamentos = {{QStringLiteral("A"), C("5")}, {QStringLiteral("C"), C("15")}};
     f.urlQRCode = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode");
     f.urlChave = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/consulta");
     return f;
@@ -203,9 +199,9 @@ NFeFonte exemploNFeExterior()
     NFeItem &i = f.itens.front();
     i.STICMS = QStringLiteral("900");
     i.BASEICMST = i.ALICMSST = i.NFVALICMST = i.IVA = Currency();
-    i.ICMSCREDS = dec("2.5");
-    i.ICMSVCRED = dec("0.25");
-    i.REDICMS = dec("10");
+    i.ICMSCREDS = C("2.5");
+    i.ICMSVCRED = C("0.25");
+    i.REDICMS = C("10");
     i.STIPI = QStringLiteral("53");
     i.NFVALIPI = i.BASEIPI = i.NFIPI = Currency();
     i.CODANP = QStringLiteral("320102001");
@@ -214,22 +210,22 @@ NFeFonte exemploNFeExterior()
     i.NROPEDIDO = QStringLiteral("PED-1");
     i.NROITEMPED = QStringLiteral("3");
     i.NFSTPIS = QStringLiteral("03");
-    i.PISBASCAL = dec("2.5");
-    i.PISALIQ = dec("0.1234");
-    i.PISVAL = dec("0.31");
+    i.PISBASCAL = C("2.5");
+    i.PISALIQ = C("0.1234");
+    i.PISVAL = C("0.31");
     i.NFSTCOFINS = QStringLiteral("07");
-    f.transporte.VSRICM = dec("100");
-    f.transporte.BCRICM = dec("100");
-    f.transporte.ALRICM = dec("12");
-    f.transporte.VLRICM = dec("12");
+    f.transporte.VSRICM = C("100");
+    f.transporte.BCRICM = C("100");
+    f.transporte.ALRICM = C("12");
+    f.transporte.VLRICM = C("12");
     f.transporte.TRCFOP = QStringLiteral("5353");
     f.transporte.MUNICM = 3550308;
     f.transporte.PALREB = QStringLiteral("XYZ9A87");
     f.transporte.UFPREB = QStringLiteral("PR");
-    f.nota.NFVALTOTAL = dec("10");
+    f.nota.NFVALTOTAL = C("10");
     f.indicadorPagamento = QStringLiteral("A");
     f.parcelas.clear();
-    f.pagamentos = {{QStringLiteral("Z"), dec("10")}};
+    f.pagamentos = {{QStringLiteral("Z"), C("10")}};
     return f;
 }
 

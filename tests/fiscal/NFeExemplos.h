@@ -9,8 +9,6 @@
 
 namespace frota::test {
 
-frota::Currency dec(const char *texto);
-
 // An NF-e of company 11.222.333/0001-81 (São Paulo, normal regime) to a company in Rio de
 // Janeiro: items with ICMS, ST and IPI, transport with carrier, vehicle and volumes, a referred
 // key, term billing with two instalments, complementary text in three parts; `itens` copies of

@@ -13,19 +13,14 @@
 #include "fiscal/ErroFiscal.h"
 #include "platform/fiscal/Certificate.h"
 #include "platform/fiscal/XmlSigner.h"
+#include "support/CurrencyLiteral.h"
 #include "support/FiscalCheckers.h"
 #include "support/TestPki.h"
 #include "support/XmlPath.h"
 
-using frota::Currency;
 using frota::test::TestPki;
 
 namespace {
-
-Currency c(const char *texto)
-{
-    return *Currency::parse(QString::fromLatin1(texto));
-}
 
 // An XPath over the CT-e namespace: "ide/nCT" selects //*[local-name()='ide']/*[local-name()='nCT'].
 QString caminho(const QString &passos)
@@ -62,9 +57,9 @@ cte::CTeFonte fonteBase()
     f.EMPFANTASIA = QStringLiteral("TRANSPORTES TESTE");
     f.EMPNOME = QStringLiteral("TRANSPORTES TESTE LTDA");
     f.MENSTRIB = QStringLiteral("ICMS conforme legislação");
-    f.NFVALTOTAL = c("1000");
-    f.BASEICMS = c("1000");
-    f.NFVALICMS = c("120");
+    f.NFVALTOTAL = C("1000");
+    f.BASEICMS = C("1000");
+    f.NFVALICMS = C("120");
     f.remetente = cliente(QStringLiteral("REMETENTE SA"), QStringLiteral("33.444.555/0001-90"), QStringLiteral("123.456.789.110"));
     f.destinatario = cliente(QStringLiteral("DESTINATARIO LTDA"), QStringLiteral("123.456.789-09"), QStringLiteral("ISENTO"));
     f.referencias = {QStringLiteral("35240133444555000190550010000012341000012345")};
@@ -331,9 +326,9 @@ TEST(CTeGerador, GruposDeICMS)
         cte::CTeFonte f = fonteBase();
         f.REGIMET = k.regime;
         f.CTECSTICMS = QString::fromLatin1(k.coluna);
-        f.BASEICMS = c(k.base);
-        f.NFVALICMS = c(k.icms);
-        f.NFVALTOTAL = c(k.total);
+        f.BASEICMS = C(k.base);
+        f.NFVALICMS = C(k.icms);
+        f.NFVALTOTAL = C(k.total);
         const QByteArray xml = assinadoValido(f);
         const QString rotulo = QStringLiteral("regime %1 coluna '%2' base %3").arg(k.regime).arg(k.coluna, k.base);
         EXPECT_EQ(quantos(xml, QStringLiteral("ICMS/") + k.grupo), 1) << qPrintable(rotulo);
@@ -358,7 +353,7 @@ TEST(CTeGerador, GruposDeICMS)
 TEST(CTeGerador, DuasParcelasSomamAFaturaECadaDuplicataTemSeuVencimento)
 {
     cte::CTeFonte f = fonteBase();
-    f.parcelas = {{c("400"), QDate(2024, 2, 29)}, {c("600.50"), QDate(2024, 3, 31)}};
+    f.parcelas = {{C("400"), QDate(2024, 2, 29)}, {C("600.50"), QDate(2024, 3, 31)}};
     const QByteArray xml = assinadoValido(f);
     EXPECT_EQ(texto(xml, "cobr/fat/nFat"), "482");
     EXPECT_EQ(texto(xml, "cobr/fat/vOrig"), "1000.50");

@@ -11,10 +11,10 @@
 #include "fiscal/NFeGerador.h"
 #include "fiscal/NFeLeitor.h"
 #include "platform/fiscal/XmlSigner.h"
+#include "support/CurrencyLiteral.h"
 #include "support/FiscalCheckers.h"
 #include "support/TestPki.h"
 
-using frota::Currency;
 using namespace frota::test;
 
 namespace {
@@ -78,13 +78,13 @@ TEST(NFeLeitor, PrintedPartsAsWritten)
     EXPECT_EQ(n.protocolo.cStat, QStringLiteral("100"));
     // The receipt's time in the offset it was written with, not the machine's.
     EXPECT_EQ(n.protocolo.dhRecbtoLocal, QDateTime(QDate(2025, 11, 10), QTime(23, 59, 58)));
-    EXPECT_EQ(n.totais.vNF, dec("20"));
-    EXPECT_EQ(n.totais.vProd, dec("20"));
+    EXPECT_EQ(n.totais.vNF, C("20"));
+    EXPECT_EQ(n.totais.vProd, C("20"));
     ASSERT_EQ(n.vProdItens.size(), 2u);
-    EXPECT_EQ(n.vProdItens[1], dec("10"));
+    EXPECT_EQ(n.vProdItens[1], C("10"));
     ASSERT_EQ(n.pagamentos.size(), 2u);
     EXPECT_EQ(n.pagamentos[1].tPag, QStringLiteral("03"));
-    EXPECT_EQ(n.pagamentos[1].vPag, dec("15"));
+    EXPECT_EQ(n.pagamentos[1].vPag, C("15"));
     EXPECT_TRUE(n.qrCode.startsWith(QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=") + g.chave));
     EXPECT_EQ(n.urlChave, QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/consulta"));
 }

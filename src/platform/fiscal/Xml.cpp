@@ -136,18 +136,6 @@ std::vector<_xmlNode *> XmlDocument::childElements(const _xmlNode *parent, const
     return out;
 }
 
-_xmlNode *XmlDocument::child(const _xmlNode *parent, const QString &localName)
-{
-    if (!parent)
-        return nullptr;
-    const QByteArray name = localName.toUtf8();
-    for (xmlNodePtr node = parent->children; node; node = node->next) {
-        if (node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, BAD_CAST name.constData()))
-            return node;
-    }
-    return nullptr;
-}
-
 QString XmlDocument::localName(const _xmlNode *node)
 {
     return node ? QString::fromUtf8(reinterpret_cast<const char *>(node->name)) : QString();
@@ -199,6 +187,16 @@ QString XmlDocument::attribute(const _xmlNode *node, const QString &name)
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(value));
     xmlFree(value);
     return text;
+}
+
+QByteArray XmlDocument::withoutDeclaration(const QByteArray &xml)
+{
+    if (xml.startsWith("<?xml")) {
+        const qsizetype end = xml.indexOf("?>");
+        if (end >= 0)
+            return xml.mid(end + 2);
+    }
+    return xml;
 }
 
 QByteArray XmlDocument::elementToByteArray(_xmlNode *element)

@@ -43,8 +43,6 @@ public:
     static _xmlNode *findElement(_xmlNode *from, const QString &localName);
     // The child elements of a node in order, all of them or those of one local name.
     static std::vector<_xmlNode *> childElements(const _xmlNode *parent, const QString &localName = QString());
-    // The first child element of that local name, or null.
-    static _xmlNode *child(const _xmlNode *parent, const QString &localName);
     static QString localName(const _xmlNode *node);
     static QString text(const _xmlNode *node);
     static QString attribute(const _xmlNode *node, const QString &name);
@@ -53,6 +51,9 @@ public:
     static _xmlNode *firstChildElement(const _xmlNode *node);
     static _xmlNode *nextElement(const _xmlNode *node);
     static _xmlNode *childElement(const _xmlNode *node, const char *localName);
+    // The text after the XML declaration (<?xml ... ?>) when it starts with one; else the text
+    // as it is.
+    static QByteArray withoutDeclaration(const QByteArray &xml);
     // The element with its subtree as a document of its own (the namespaces it uses declared
     // on it), unindented, without declaration.
     static QByteArray elementToByteArray(_xmlNode *element);

@@ -1,8 +1,9 @@
 #pragma once
 // Sending one e-mail through an SMTP server (libcurl): a UTF-8 text body and attachments, to one
 // or more recipients, with the sender's display name. A plain connection, TLS from the start
-// (SMTPS, usually port 465) or a plain connection raised by STARTTLS, required; the server's certificate is checked against the system's
-// authorities or a file of them. Login with the user and password when the server asks for it.
+// (SMTPS, usually port 465) or a plain connection raised by STARTTLS, required; the server's
+// certificate is checked against the system's authorities or a file of them. Login with the
+// user and password when the server asks for it.
 //
 //     frota::mail::SmtpSettings s;
 //     s.host = "smtp.empresa.com.br"; s.port = 465; s.implicitTls = true;
