@@ -76,14 +76,6 @@ private:
     size_t m_next = 0;
 };
 
-[[noreturn]] void fail(Connection &connection, QSqlQuery &query, const QString &sql)
-{
-    const QSqlError error = query.lastError();
-    query = QSqlQuery();
-    connection.statementFailed(error);
-    throw DbError(errorText(error, connection.dialect().engine()), sql, DbError::kindOf(error));
-}
-
 QSqlQuery runStatement(Connection &connection, QSqlDatabase &db, const Statement &statement,
                        const Bindings &bindings, int &positionalUsed, const QString &sql)
 {
@@ -92,7 +84,7 @@ QSqlQuery runStatement(Connection &connection, QSqlDatabase &db, const Statement
     query.setForwardOnly(true);
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!query.prepare(statement.text))
-        fail(connection, query, sql);
+        throwStatementError(connection, query, sql);
     for (const QString &name : statement.placeholders) {
         QVariant value;
         if (name.isEmpty()) {
@@ -108,11 +100,19 @@ QSqlQuery runStatement(Connection &connection, QSqlDatabase &db, const Statement
         query.addBindValue(toBindable(value, engine));
     }
     if (!query.exec())
-        fail(connection, query, sql);
+        throwStatementError(connection, query, sql);
     return query;
 }
 
 } // namespace
+
+void throwStatementError(Connection &connection, QSqlQuery &query, const QString &sql)
+{
+    const QSqlError error = query.lastError();
+    query = QSqlQuery();
+    connection.statementFailed(error);
+    throw DbError(errorText(error, connection.dialect().engine()), sql, DbError::kindOf(error));
+}
 
 QString errorText(const QSqlError &error, Engine engine)
 {
