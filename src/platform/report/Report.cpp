@@ -134,6 +134,21 @@ void forEachBand(Section &root, const F &f)
     });
 }
 
+// True when some component shows the page count, so that the pages must be counted before they
+// are written.
+bool showsPageCount(Template &tpl)
+{
+    bool found = false;
+    forEachBand(tpl.main, [&](Band &b) {
+        for (const Component &c : b.components)
+            if (c.kind == ComponentKind::System
+                && (c.system == SystemValue::PageCount || c.system == SystemValue::PageNofM
+                    || c.format.contains(QLatin1String("{pages}"))))
+                found = true;
+    });
+    return found;
+}
+
 } // namespace
 
 namespace {
@@ -278,7 +293,7 @@ bool Report::layoutStream(bool count, const std::function<bool(int pageCount)> &
         count = count || showsPageCount(m_tpl);
         if (count) {
             restartPipelines();
-            countPages(m_tpl, lookup, now, &breaks);
+            breaks = countPages(m_tpl, lookup, now);
         }
         if (ready && !ready(count ? static_cast<int>(breaks.size()) : -1))
             return false;
