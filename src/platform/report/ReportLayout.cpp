@@ -167,6 +167,12 @@ void spreadsheetValue(const QVariant &value, const QString &format, QVariant *ce
 
 namespace {
 
+enum class LayoutPass {
+    Whole,   // every page kept in the Document; the page count filled in at the end
+    Count,   // band heights and page breaks only: no items, nothing kept
+    Output,  // each page handed to a sink, the page count known from a counting pass
+};
+
 struct Metrics {
     double ascent;   // mm
     double line;     // mm, line spacing

@@ -24,12 +24,6 @@ using PageSink = std::function<bool(Page &&page, const Document &doc)>;
 // Where each page began: the number of master rows printed before it, one entry per page.
 using PageBreaks = std::vector<qint64>;
 
-enum class LayoutPass {
-    Whole,   // every page kept in the Document; the page count filled in at the end
-    Count,   // band heights and page breaks only: no items, nothing kept
-    Output,  // each page handed to a sink, the page count known from a counting pass
-};
-
 // Lays the report out, every page in the returned Document. now is the print date and time the
 // system values show.
 Document layoutReport(Template &tpl, const PipelineLookup &pipelines, const QDateTime &now);
