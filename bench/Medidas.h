@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QString>
 
 namespace frota::bench {
 
@@ -73,6 +75,20 @@ private:
     bool m_reset = false;
     double m_startMb = -1;
 };
+
+// Pages of a PDF file, from its page objects; -1 when it cannot be read.
+inline int pdfPages(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = f.readAll();
+    int pages = 0;
+    for (qsizetype at = bytes.indexOf("/Type /Page"); at >= 0; at = bytes.indexOf("/Type /Page", at + 1))
+        if (bytes.mid(at + 11, 1) != "s")
+            ++pages;
+    return pages;
+}
 
 // Repeated timings of one measurement.
 struct Stats {

@@ -6,16 +6,14 @@
 #include <cstdio>
 #include <map>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
-#include <sys/resource.h>
 
 #include "Medidas.h"
 #include "platform/report/Report.h"
 
 using namespace frota::report;
+using frota::bench::pdfPages;
 
 namespace {
 
@@ -94,20 +92,6 @@ std::shared_ptr<MemoryPipeline> rows(int n)
                    QStringLiteral("%1.0").arg(10000 + i * 50), QStringLiteral("%1.%2").arg(5 + i % 10).arg(i % 10)});
     }
     return p;
-}
-
-// Pages of a PDF file, from its page objects.
-int pdfPages(const QString &file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray bytes = f.readAll();
-    int pages = 0;
-    for (qsizetype at = bytes.indexOf("/Type /Page"); at >= 0; at = bytes.indexOf("/Type /Page", at + 1))
-        if (bytes.mid(at + 11, 1) != "s")
-            ++pages;
-    return pages;
 }
 
 struct Figure {

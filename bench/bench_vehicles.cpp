@@ -49,6 +49,7 @@ using frota::Currency;
 namespace {
 
 using frota::bench::msSince;
+using frota::bench::pdfPages;
 using frota::bench::peakMb;
 using frota::bench::Stats;
 
@@ -114,20 +115,6 @@ void build(const QString &file, int rows)
     }
     c.commit();
     c.setDisconnected();
-}
-
-// Pages of a PDF file, from its page objects.
-int pdfPages(const QString &file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray bytes = f.readAll();
-    int pages = 0;
-    for (qsizetype at = bytes.indexOf("/Type /Page"); at >= 0; at = bytes.indexOf("/Type /Page", at + 1))
-        if (bytes.mid(at + 11, 1) != "s")
-            ++pages;
-    return pages;
 }
 
 struct Cenario {

@@ -6,9 +6,11 @@
 
 #include <QStringList>
 
-#include "platform/db/Query.h"
+#include "SchemaChecks.h"
 #include "support/TestDb.h"
 
+using frota::test::homesOf;
+using frota::test::queryPlan;
 using frota::test::TestDb;
 
 TEST(CashTables, UnprefixedNamesHaveOneHome)
@@ -60,16 +62,9 @@ TEST(CashTables, UnprefixedNamesHaveOneHome)
         {entrada, "FORNCODIGO", "ENTRADA"},
     };
     TestDb t;
-    for (const Case &k : cases) {
-        QStringList homes;
-        for (const QString &table : k.joined) {
-            if (t.value(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('%1') WHERE name = ?").arg(table),
-                        {QString::fromLatin1(k.column)}).toInt() > 0
-                && !homes.contains(table))
-                homes << table;
-        }
-        EXPECT_EQ(homes, QStringList{QString::fromLatin1(k.home)}) << k.column << " in " << qPrintable(k.joined.join(','));
-    }
+    for (const Case &k : cases)
+        EXPECT_EQ(homesOf(t, k.joined, k.column), QStringList{QString::fromLatin1(k.home)})
+            << k.column << " in " << qPrintable(k.joined.join(','));
 }
 
 TEST(CashTables, CashLookUpsUseAnIndex)
@@ -88,12 +83,7 @@ TEST(CashTables, CashLookUpsUseAnIndex)
         "SELECT * FROM ENTRADA WHERE EMPCODIGO=1 AND ENTDATA>='2024-03-01'",
     };
     for (const char *sql : lookUps) {
-        frota::db::Query q(t.connection());
-        q.setSql(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromLatin1(sql));
-        q.open();
-        QString plan;
-        for (; !q.eof(); q.next())
-            plan += q.field(QStringLiteral("detail")).asString() + QLatin1Char('\n');
+        const QString plan = queryPlan(t.connection(), sql);
         EXPECT_TRUE(plan.contains(QLatin1String("USING"))) << sql << "\n" << qPrintable(plan);
     }
 }

@@ -7,29 +7,17 @@
 #include <sqlite3.h>
 
 #include "DbAttempt.h"
+#include "SchemaChecks.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Query.h"
 #include "platform/db/SchemaUpgrade.h"
 #include "platform/db/SqliteSupport.h"
 #include "support/TempHome.h"
 
 using frota::db::Connection;
 using frota::db::ConnectionDescription;
-using frota::db::Query;
 using frota::test::attempt;
 using frota::test::TestDb;
-
-namespace {
-
-QVariant value(Connection &c, const QString &sql)
-{
-    Query q(c);
-    q.setSql(sql);
-    q.open();
-    return q.eof() ? QVariant() : q.field(0).value();
-}
-
-} // namespace
+using frota::test::value;
 
 TEST(FiscalTablesUpgrade, EarlierRowsKeepTheirValues)
 {

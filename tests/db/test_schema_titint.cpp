@@ -8,6 +8,7 @@
 
 #include <QFile>
 
+#include "SchemaChecks.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/SchemaUpgrade.h"
@@ -17,30 +18,13 @@
 using frota::db::Connection;
 using frota::db::ConnectionDescription;
 using frota::db::Query;
+using frota::test::columnsOf;
+using frota::test::value;
 
 namespace {
 
 const QString kUpgrades = QStringLiteral(":/db/sqlite/upgrade");
 constexpr int kPassoTitint = 8;   // the step that moves the kind to the payment forms
-
-QVariant value(Connection &c, const QString &sql)
-{
-    Query q(c);
-    q.setSql(sql);
-    q.open();
-    return q.eof() ? QVariant() : q.field(0).value();
-}
-
-QStringList columnsOf(Connection &c, const QString &table)
-{
-    Query q(c);
-    q.setSql(QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table));
-    q.open();
-    QStringList names;
-    for (; !q.eof(); q.next())
-        names << q.field(QStringLiteral("name")).asString().toUpper();
-    return names;
-}
 
 // The rows of a query, one "a,b,c" per row, " | " between rows, <null> for NULL.
 QString rows(Connection &c, const QString &sql)
@@ -119,7 +103,7 @@ TEST(TitintUpgrade, KindsMoveToThePaymentFormsAndTheInstallmentsKeepTheirRows)
                                         + QByteArray::number(step.version) + ";\nCOMMIT;");
         }
         ASSERT_EQ(value(old, "PRAGMA user_version").toInt(), kPassoTitint - 1);
-        ASSERT_TRUE(columnsOf(old, "PARCELSAIDA").contains("TITINT"));
+        ASSERT_TRUE(columnsOf(old, "PARCELSAIDA").contains("TITINT", Qt::CaseInsensitive));
         run(old.sqliteHandle(), kEarlierRows);
         before = rows(old, installments);
     }
@@ -130,7 +114,7 @@ TEST(TitintUpgrade, KindsMoveToThePaymentFormsAndTheInstallmentsKeepTheirRows)
     EXPECT_GE(value(c, "PRAGMA user_version").toInt(), kPassoTitint);
     EXPECT_EQ(value(c, "PRAGMA integrity_check").toString(), "ok");
 
-    EXPECT_FALSE(columnsOf(c, "PARCELSAIDA").contains("TITINT"));
+    EXPECT_FALSE(columnsOf(c, "PARCELSAIDA").contains("TITINT", Qt::CaseInsensitive));
     EXPECT_EQ(rows(c, installments).toStdString(), before.toStdString());
     EXPECT_EQ(value(c, "SELECT COUNT(*) FROM sqlite_master WHERE name='PARCELSAIDA_PEDIDO'").toInt(), 1);
 

@@ -9,29 +9,24 @@
 #include <QStringList>
 
 #include "DbAttempt.h"
+#include "SchemaChecks.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Query.h"
 #include "platform/db/SchemaUpgrade.h"
 #include "platform/db/SqliteSupport.h"
 #include "support/TempHome.h"
 
 using frota::db::Connection;
 using frota::db::ConnectionDescription;
-using frota::db::Query;
 using frota::test::attempt;
+using frota::test::columnsOf;
+using frota::test::homesOf;
+using frota::test::queryPlan;
 using frota::test::TestDb;
+using frota::test::value;
 
 namespace {
 
 const QString kUpgrades = QStringLiteral(":/db/sqlite/upgrade");
-
-QVariant value(Connection &c, const QString &sql)
-{
-    Query q(c);
-    q.setSql(sql);
-    q.open();
-    return q.eof() ? QVariant() : q.field(0).value();
-}
 
 // Every row of a table as text, in rowid order, over the columns the earlier version had.
 QString dump(Connection &c, const QString &table, const QStringList &columns)
@@ -42,17 +37,6 @@ QString dump(Connection &c, const QString &table, const QStringList &columns)
     return value(c, QStringLiteral("SELECT group_concat(r, ' | ') FROM (SELECT %1 AS r FROM %2 ORDER BY rowid)")
                         .arg(parts.join(QStringLiteral("||','||")), table))
         .toString();
-}
-
-QStringList columnsOf(Connection &c, const QString &table)
-{
-    Query q(c);
-    q.setSql(QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table));
-    q.open();
-    QStringList out;
-    for (; !q.eof(); q.next())
-        out << q.field(0).asString();
-    return out;
 }
 
 // The rows an earlier version of the program may hold: fleet data, companies with a walk-in
@@ -242,16 +226,8 @@ TEST(SaleTables, UnprefixedNamesHaveOneHome)
         {{"MAQUINAS", "MAQMARCA", "MODELOS", "MAQCOR"}, "ANOMOD", "MAQUINAS"},
     };
     TestDb t;
-    for (const Case &k : cases) {
-        QStringList homes;
-        for (const QString &table : k.joined) {
-            if (t.value(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('%1') WHERE name = ?").arg(table),
-                        {QString::fromLatin1(k.column)}).toInt() > 0
-                && !homes.contains(table))
-                homes << table;
-        }
-        EXPECT_EQ(homes, QStringList{QString::fromLatin1(k.home)}) << k.column;
-    }
+    for (const Case &k : cases)
+        EXPECT_EQ(homesOf(t, k.joined, k.column), QStringList{QString::fromLatin1(k.home)}) << k.column;
 }
 
 // The look-ups of a sale's rows by (company, order) go through an index.
@@ -273,12 +249,7 @@ TEST(SaleTables, LookUpsBySaleUseAnIndex)
         "SELECT * FROM VENDA_RODAPE WHERE EMPCOD=1 ORDER BY SEGIMP",
     };
     for (const char *sql : lookUps) {
-        frota::db::Query q(t.connection());
-        q.setSql(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromLatin1(sql));
-        q.open();
-        QString plan;
-        for (; !q.eof(); q.next())
-            plan += q.field(QStringLiteral("detail")).asString() + QLatin1Char('\n');
+        const QString plan = queryPlan(t.connection(), sql);
         EXPECT_TRUE(plan.contains(QLatin1String("USING"))) << sql << "\n" << qPrintable(plan);
         EXPECT_FALSE(plan.contains(QLatin1String("TEMP B-TREE"))) << sql << "\n" << qPrintable(plan);
     }

@@ -1,7 +1,5 @@
 #include "support/DemoSuite.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 namespace frota::test {
@@ -12,13 +10,7 @@ bool DemoSuite::s_demoWritten = false;
 void DemoSuite::SetUpTestSuite()
 {
     s_home = new QTemporaryDir;
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FROTA_HOME"), s_home->path());
-    p.setProcessEnvironment(env);
-    p.start(builtProgram(QStringLiteral("frota-demodb")), {});
-    p.waitForFinished(60000);
-    s_demoWritten = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    s_demoWritten = runBuiltProgram(QStringLiteral("frota-demodb"), s_home->path(), {}, 60000).codigo == 0;
 }
 
 void DemoSuite::TearDownTestSuite()

@@ -179,6 +179,35 @@ bool MemoryRows::fetch(QVariantList &row)
     return true;
 }
 
+bool CursorRows::fetch(QVariantList &row)
+{
+    if (!m_inMemory)
+        return fetchFromStatement(row);
+    if (m_next >= m_rest.size())
+        return false;
+    row = std::move(m_rest[m_next++]);
+    return true;
+}
+
+void CursorRows::keepRestInMemory()
+{
+    if (m_inMemory)
+        return;
+    QVariantList row;
+    while (fetchFromStatement(row))
+        m_rest.push_back(row);
+    releaseStatement();
+    m_inMemory = true;
+    m_next = 0;
+}
+
+bool CursorRows::rewind()
+{
+    m_rest.clear();
+    m_inMemory = false;
+    return runAgain();
+}
+
 // ---------------------------------------------------------------------------------------------
 // DataSet
 

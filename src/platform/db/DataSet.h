@@ -81,6 +81,32 @@ private:
     size_t m_next = 0;
 };
 
+// A cursor on the database, stepped row by row. keepRestInMemory() reads the rows it has not
+// given yet and lets its statement go (the rows then come from memory); rewind() forgets them
+// and runs the statement again.
+class CursorRows : public RowSource {
+public:
+    bool isLive() const override { return !m_inMemory && statementOpen(); }
+    bool fetch(QVariantList &row) override;
+    void keepRestInMemory() override;
+    bool rewind() override;
+
+protected:
+    // The statement's next row; false when there is none.
+    virtual bool fetchFromStatement(QVariantList &row) = 0;
+    // The rest of the rows is in memory: the statement lets go (it stays ready to run again).
+    virtual void releaseStatement() = 0;
+    // The statement runs again from its first row.
+    virtual bool runAgain() = 0;
+    // False once the statement has given its last row.
+    virtual bool statementOpen() const { return true; }
+
+private:
+    bool m_inMemory = false;
+    std::vector<QVariantList> m_rest;
+    size_t m_next = 0;
+};
+
 class Connection;
 
 class DataSet {

@@ -18,7 +18,7 @@ QString tr(const char *text)
     return QCoreApplication::translate("frota::db", text);
 }
 
-class LiveRows : public RowSource {
+class LiveRows : public CursorRows {
 public:
     LiveRows(QSqlQuery &&query, Engine engine) : m_query(std::move(query)), m_engine(engine)
     {
@@ -27,15 +27,10 @@ public:
             m_columns << record.fieldName(i);
     }
     QStringList columns() const override { return m_columns; }
-    bool isLive() const override { return !m_inMemory; }
-    bool fetch(QVariantList &row) override
+
+protected:
+    bool fetchFromStatement(QVariantList &row) override
     {
-        if (m_inMemory) {
-            if (m_next >= m_rest.size())
-                return false;
-            row = std::move(m_rest[m_next++]);
-            return true;
-        }
         if (!m_query.next()) {
             if (m_query.lastError().isValid())
                 throw DbError(errorText(m_query.lastError(), m_engine), m_query.lastQuery(), DbError::kindOf(m_query.lastError()));
@@ -46,22 +41,10 @@ public:
             row[i] = m_query.value(i);
         return true;
     }
-    void keepRestInMemory() override
+    // The statement stays prepared (with its values) for rewind().
+    void releaseStatement() override { m_query.finish(); }
+    bool runAgain() override
     {
-        if (m_inMemory)
-            return;
-        QVariantList row;
-        while (fetch(row))
-            m_rest.push_back(row);
-        // The statement stays prepared (with its values) for rewind().
-        m_query.finish();
-        m_inMemory = true;
-        m_next = 0;
-    }
-    bool rewind() override
-    {
-        m_rest.clear();
-        m_inMemory = false;
         if (!m_query.exec())
             throw DbError(errorText(m_query.lastError(), m_engine), m_query.lastQuery());
         return true;
@@ -71,18 +54,7 @@ private:
     QSqlQuery m_query;
     Engine m_engine;
     QStringList m_columns;
-    bool m_inMemory = false;
-    std::vector<QVariantList> m_rest;
-    size_t m_next = 0;
 };
-
-[[noreturn]] void fail(Connection &connection, QSqlQuery &query, const QString &sql)
-{
-    const QSqlError error = query.lastError();
-    query = QSqlQuery();
-    connection.statementFailed(error);
-    throw DbError(errorText(error, connection.dialect().engine()), sql, DbError::kindOf(error));
-}
 
 QSqlQuery runStatement(Connection &connection, QSqlDatabase &db, const Statement &statement,
                        const Bindings &bindings, int &positionalUsed, const QString &sql)
@@ -92,7 +64,7 @@ QSqlQuery runStatement(Connection &connection, QSqlDatabase &db, const Statement
     query.setForwardOnly(true);
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!query.prepare(statement.text))
-        fail(connection, query, sql);
+        throwStatementError(connection, query, sql);
     for (const QString &name : statement.placeholders) {
         QVariant value;
         if (name.isEmpty()) {
@@ -108,11 +80,19 @@ QSqlQuery runStatement(Connection &connection, QSqlDatabase &db, const Statement
         query.addBindValue(toBindable(value, engine));
     }
     if (!query.exec())
-        fail(connection, query, sql);
+        throwStatementError(connection, query, sql);
     return query;
 }
 
 } // namespace
+
+void throwStatementError(Connection &connection, QSqlQuery &query, const QString &sql)
+{
+    const QSqlError error = query.lastError();
+    query = QSqlQuery();
+    connection.statementFailed(error);
+    throw DbError(errorText(error, connection.dialect().engine()), sql, DbError::kindOf(error));
+}
 
 QString errorText(const QSqlError &error, Engine engine)
 {

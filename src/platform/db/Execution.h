@@ -34,6 +34,10 @@ QVariant toBindable(const QVariant &value, Engine engine);
 // database's own text when it gave one, the driver's when not.
 QString errorText(const QSqlError &error, Engine engine);
 
+// A statement of the connection failed: the query lets go of it, the connection hears of the
+// error (statementFailed) and DbError is thrown with the error's text and kind.
+[[noreturn]] void throwStatementError(Connection &connection, QSqlQuery &query, const QString &sql);
+
 // Reads every row of the query's current result into memory, leaving the query usable for
 // nextResult(). Throws DbError.
 std::unique_ptr<MemoryRows> readAll(QSqlQuery &query, Engine engine);

@@ -137,6 +137,26 @@ bool isPlainName(const QString &name)
     return plain.match(name).hasMatch();
 }
 
+// Runs a procedure's batch on SQL Server, forward-only and with high precision, with the values
+// `bind` gives the prepared query, and reads every result set it answers, in order.
+std::vector<std::unique_ptr<MemoryRows>> execOnSqlServer(Connection &connection, QSqlQuery &query, const QString &sql,
+                                                         const std::function<void(QSqlQuery &)> &bind)
+{
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!query.prepare(sql))
+        detail::throwStatementError(connection, query, sql);
+    bind(query);
+    if (!query.exec())
+        detail::throwStatementError(connection, query, sql);
+    std::vector<std::unique_ptr<MemoryRows>> results;
+    do {
+        if (query.isSelect())
+            results.push_back(detail::readAll(query, Engine::SqlServer));
+    } while (query.nextResult());
+    return results;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -456,45 +476,26 @@ void StoredProc::runOnSqlServer(bool wantRows)
     const QString sql = QStringLiteral("SET NOCOUNT ON; EXEC ") + name + QLatin1Char(' ') + arguments.join(QStringLiteral(", "));
 
     Connection &connection = *boundConnection();
-    QSqlDatabase db = connection.database();
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    const auto fail = [&] {
-        const QSqlError e = query.lastError();
-        query = QSqlQuery();
-        connection.statementFailed(e);
-        throw DbError(detail::errorText(e, Engine::SqlServer), sql, DbError::kindOf(e));
-    };
-    if (!query.prepare(sql))
-        fail();
-    for (int i = 0; i < int(m_params.size()); ++i) {
-        const Param &p = m_params[size_t(i)];
-        const QSql::ParamType type = p.direction == ParamDirection::Input    ? QSql::In
-                                     : p.direction == ParamDirection::Output ? QSql::Out
-                                                                             : QSql::InOut;
-        query.bindValue(i, detail::toBindable(p.value, Engine::SqlServer), type);
-    }
-    if (!query.exec())
-        fail();
-    std::unique_ptr<MemoryRows> rows;
-    do {
-        if (query.isSelect())
-            rows = detail::readAll(query, Engine::SqlServer);
-    } while (query.nextResult());
+    QSqlQuery query(connection.database());
+    auto results = execOnSqlServer(connection, query, sql, [this](QSqlQuery &q) {
+        for (int i = 0; i < int(m_params.size()); ++i) {
+            const Param &p = m_params[size_t(i)];
+            const QSql::ParamType type = p.direction == ParamDirection::Input    ? QSql::In
+                                         : p.direction == ParamDirection::Output ? QSql::Out
+                                                                                 : QSql::InOut;
+            q.bindValue(i, detail::toBindable(p.value, Engine::SqlServer), type);
+        }
+    });
     // Output values arrive once every result has been read.
     for (int i = 0; i < int(m_params.size()); ++i)
         if (m_params[size_t(i)].direction != ParamDirection::Input)
             m_params[size_t(i)].value = query.boundValue(i);
-    if (rows)
-        attach(std::move(rows));
+    // The procedure's rows are those of its last result.
+    if (!results.empty())
+        attach(std::move(results.back()));
     else if (wantRows)
         throw DbError(tr("O procedimento %1 não retornou registros.").arg(name), sql);
 }
-
-} // namespace frota::db
-
-namespace frota::db {
 
 void StoredProc::runBatchOnSqlServer(bool wantRows, const QString &name)
 {
@@ -531,27 +532,11 @@ void StoredProc::runBatchOnSqlServer(bool wantRows, const QString &name)
         sql += QStringLiteral("; SELECT ") + outputs.join(QStringLiteral(", "));
 
     Connection &connection = *boundConnection();
-    QSqlDatabase db = connection.database();
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    const auto fail = [&] {
-        const QSqlError e = query.lastError();
-        query = QSqlQuery();
-        connection.statementFailed(e);
-        throw DbError(detail::errorText(e, Engine::SqlServer), sql);
-    };
-    if (!query.prepare(sql))
-        fail();
-    for (const QVariant &v : values)
-        query.addBindValue(detail::toBindable(v, Engine::SqlServer));
-    if (!query.exec())
-        fail();
-    std::vector<std::unique_ptr<MemoryRows>> results;
-    do {
-        if (query.isSelect())
-            results.push_back(detail::readAll(query, Engine::SqlServer));
-    } while (query.nextResult());
+    QSqlQuery query(connection.database());
+    auto results = execOnSqlServer(connection, query, sql, [&values](QSqlQuery &q) {
+        for (const QVariant &v : values)
+            q.addBindValue(detail::toBindable(v, Engine::SqlServer));
+    });
 
     if (!outputs.isEmpty()) {
         if (results.empty())

@@ -630,7 +630,7 @@ int readOnlyAuthorizer(void *, int action, const char *arg1, const char *arg2, c
 
 namespace {
 
-class StatementRows : public RowSource {
+class StatementRows : public CursorRows {
 public:
     explicit StatementRows(sqlite3_stmt *statement) : m_statement(statement)
     {
@@ -643,16 +643,12 @@ public:
     ~StatementRows() override { sqlite3_finalize(m_statement); }
 
     QStringList columns() const override { return m_columns; }
-    bool isLive() const override { return !m_done && !m_inMemory; }
 
-    bool fetch(QVariantList &row) override
+protected:
+    bool statementOpen() const override { return !m_done; }
+
+    bool fetchFromStatement(QVariantList &row) override
     {
-        if (m_inMemory) {
-            if (m_next >= m_rest.size())
-                return false;
-            row = std::move(m_rest[m_next++]);
-            return true;
-        }
         if (m_done)
             return false;
         const int rc = sqlite3_step(m_statement);
@@ -676,23 +672,11 @@ public:
         return true;
     }
 
-    void keepRestInMemory() override
-    {
-        if (m_inMemory)
-            return;
-        QVariantList row;
-        while (fetch(row))
-            m_rest.push_back(row);
-        finish();
-        m_inMemory = true;
-        m_next = 0;
-    }
+    void releaseStatement() override { finish(); }
 
     // The same statement is stepped again from its start.
-    bool rewind() override
+    bool runAgain() override
     {
-        m_rest.clear();
-        m_inMemory = false;
         sqlite3_reset(m_statement);
         m_done = false;
         return true;
@@ -728,9 +712,6 @@ private:
     sqlite3_stmt *m_statement;
     QStringList m_columns;
     bool m_done = false;
-    bool m_inMemory = false;
-    std::vector<QVariantList> m_rest;
-    size_t m_next = 0;
 };
 
 } // namespace

@@ -188,7 +188,7 @@ QVariant DataPipeline::normalise(int column, QVariant v) const
 // MemoryPipeline
 
 MemoryPipeline::MemoryPipeline(const QString &userName, const QStringList &fields)
-    : DataPipeline(userName), m_names(fields)
+    : DataPipeline(userName)
 {
     setFields(fields);
 }

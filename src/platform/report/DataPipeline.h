@@ -129,7 +129,6 @@ protected:
     bool readNext(QVariantList &row) override;
 
 private:
-    QStringList m_names;
     std::vector<QVariantList> m_rows;
     size_t m_next = 0;
 };

@@ -81,6 +81,50 @@ private:
     QString m_error;
 };
 
+// Paints pages on a printer one after the other, each on a sheet of its own.
+class PrinterPageWriter {
+public:
+    explicit PrinterPageWriter(QPrinter &printer) : m_printer(printer) {}
+
+    // Starts the print job; false with error() when the printer does not take it.
+    bool begin()
+    {
+        if (!m_painter.begin(&m_printer)) {
+            m_error = QStringLiteral("Não foi possível iniciar a impressão em \"%1\".").arg(m_printer.printerName());
+            return false;
+        }
+        m_pages = std::make_unique<PagePainter>(m_printer.resolution() / 25.4);
+        return true;
+    }
+
+    // The job starts with the first page when begin() was not called.
+    bool add(const Page &page, const Document &doc)
+    {
+        if (!m_pages && !begin())
+            return false;
+        if (m_painted++ > 0)
+            m_printer.newPage();
+        m_pages->paint(m_painter, page, doc);
+        return true;
+    }
+
+    // Ends the job, when one was started.
+    void end()
+    {
+        if (m_pages)
+            m_painter.end();
+    }
+
+    const QString &error() const { return m_error; }
+
+private:
+    QPrinter &m_printer;
+    QPainter m_painter;
+    std::unique_ptr<PagePainter> m_pages;
+    int m_painted = 0;
+    QString m_error;
+};
+
 // The pages of a printer's range: all, or from..to (1-based) as the print dialog set them.
 std::pair<int, int> printRange(const QPrinter &printer, int pageCount)
 {
@@ -132,6 +176,21 @@ void forEachBand(Section &root, const F &f)
         one(s.pageFooter);
         one(s.summary);
     });
+}
+
+// True when some component shows the page count, so that the pages must be counted before they
+// are written.
+bool showsPageCount(Template &tpl)
+{
+    bool found = false;
+    forEachBand(tpl.main, [&](Band &b) {
+        for (const Component &c : b.components)
+            if (c.kind == ComponentKind::System
+                && (c.system == SystemValue::PageCount || c.system == SystemValue::PageNofM
+                    || c.format.contains(QLatin1String("{pages}"))))
+                found = true;
+    });
+    return found;
 }
 
 } // namespace
@@ -278,7 +337,7 @@ bool Report::layoutStream(bool count, const std::function<bool(int pageCount)> &
         count = count || showsPageCount(m_tpl);
         if (count) {
             restartPipelines();
-            countPages(m_tpl, lookup, now, &breaks);
+            breaks = countPages(m_tpl, lookup, now);
         }
         if (ready && !ready(count ? static_cast<int>(breaks.size()) : -1))
             return false;
@@ -404,43 +463,26 @@ bool Report::printPages(bool withDialog, QWidget *parent)
         }
         if (pageCount >= 0)
             range = printRange(printer, pageCount);
-        else if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
-            range = {printer.fromPage(), printer.toPage() > 0 ? printer.toPage() : range.second};
         return true;
     };
-    QPainter painter;
-    std::unique_ptr<PagePainter> pages;
+    PrinterPageWriter out(printer);
     int number = 0;
-    bool started = false;
-    QString error;
     const auto sink = [&](Page &&page, const Document &doc) {
         ++number;
         if (number < range.first)
             return true;
         if (number > range.second)
             return false;
-        if (!started) {
-            if (!painter.begin(&printer)) {
-                error = QStringLiteral("Não foi possível iniciar a impressão em \"%1\".").arg(printer.printerName());
-                return false;
-            }
-            pages = std::make_unique<PagePainter>(printer.resolution() / 25.4);
-            started = true;
-        } else {
-            printer.newPage();
-        }
-        pages->paint(painter, page, doc);
-        return true;
+        return out.add(page, doc);
     };
     const bool laidOut = layoutStream(dialog, ready, sink, nullptr);
-    if (started)
-        painter.end();
+    out.end();
     if (cancelled)
         return false;   // no error: the user cancelled
     if (!laidOut)
         return false;
-    if (!error.isEmpty())
-        return fail(error);
+    if (!out.error().isEmpty())
+        return fail(out.error());
     return true;
 }
 
@@ -526,21 +568,16 @@ void setUpPrinter(QPrinter &printer, const Document &doc)
 
 bool paintDocument(QPrinter &printer, const Document &doc, QString *error)
 {
-    QPainter painter;
-    if (!painter.begin(&printer)) {
+    PrinterPageWriter out(printer);
+    if (!out.begin()) {
         if (error)
-            *error = QStringLiteral("Não foi possível iniciar a impressão em \"%1\".").arg(printer.printerName());
+            *error = out.error();
         return false;
     }
-    PagePainter pages(doc, printer.resolution() / 25.4);
     const auto [first, last] = printRange(printer, static_cast<int>(doc.pages.size()));
-    const int from = first - 1, to = last - 1;
-    for (int i = from; i <= to; ++i) {
-        if (i > from)
-            printer.newPage();
-        pages.paint(painter, i);
-    }
-    painter.end();
+    for (int number = first; number <= last; ++number)
+        out.add(doc.pages[static_cast<size_t>(number - 1)], doc);
+    out.end();
     return true;
 }
 

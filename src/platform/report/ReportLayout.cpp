@@ -167,6 +167,12 @@ void spreadsheetValue(const QVariant &value, const QString &format, QVariant *ce
 
 namespace {
 
+enum class LayoutPass {
+    Whole,   // every page kept in the Document; the page count filled in at the end
+    Count,   // band heights and page breaks only: no items, nothing kept
+    Output,  // each page handed to a sink, the page count known from a counting pass
+};
+
 struct Metrics {
     double ascent;   // mm
     double line;     // mm, line spacing
@@ -1151,48 +1157,17 @@ Document layoutReport(Template &tpl, const PipelineLookup &pipelines, const QDat
     return Layout(tpl, pipelines, now).run();
 }
 
-Document countPages(Template &tpl, const PipelineLookup &pipelines, const QDateTime &now, PageBreaks *breaks)
+PageBreaks countPages(Template &tpl, const PipelineLookup &pipelines, const QDateTime &now)
 {
     Layout layout(tpl, pipelines, now, LayoutPass::Count);
-    Document doc = layout.run();
-    *breaks = layout.breaks();
-    return doc;
+    layout.run();
+    return layout.breaks();
 }
 
 Document layoutPages(Template &tpl, const PipelineLookup &pipelines, const QDateTime &now, const PageSink &sink,
                      const PageBreaks *counted)
 {
     return Layout(tpl, pipelines, now, LayoutPass::Output, &sink, counted).run();
-}
-
-bool showsPageCount(const Template &tpl)
-{
-    bool found = false;
-    std::function<void(const Section &)> scan = [&](const Section &s) {
-        auto band = [&](const std::optional<Band> &b) {
-            if (!b)
-                return;
-            for (const Component &c : b->components) {
-                if (c.kind == ComponentKind::System
-                    && (c.system == SystemValue::PageCount || c.system == SystemValue::PageNofM
-                        || c.format.contains(QLatin1String("{pages}"))))
-                    found = true;
-                if (c.subReport)
-                    scan(*c.subReport);
-            }
-        };
-        band(s.title);
-        band(s.pageHeader);
-        for (const Group &g : s.groups) {
-            band(g.header);
-            band(g.footer);
-        }
-        band(s.detail);
-        band(s.pageFooter);
-        band(s.summary);
-    };
-    scan(tpl.main);
-    return found;
 }
 
 } // namespace frota::report

@@ -24,20 +24,13 @@ using PageSink = std::function<bool(Page &&page, const Document &doc)>;
 // Where each page began: the number of master rows printed before it, one entry per page.
 using PageBreaks = std::vector<qint64>;
 
-enum class LayoutPass {
-    Whole,   // every page kept in the Document; the page count filled in at the end
-    Count,   // band heights and page breaks only: no items, nothing kept
-    Output,  // each page handed to a sink, the page count known from a counting pass
-};
-
 // Lays the report out, every page in the returned Document. now is the print date and time the
 // system values show.
 Document layoutReport(Template &tpl, const PipelineLookup &pipelines, const QDateTime &now);
 
 // The counting pass: runs the bands (and their before-print callbacks) over the data to find
-// the page breaks, without laying out any item. The Document has no pages; *breaks gets one
-// entry per page.
-Document countPages(Template &tpl, const PipelineLookup &pipelines, const QDateTime &now, PageBreaks *breaks);
+// the page breaks, without laying out any item; one entry per page.
+PageBreaks countPages(Template &tpl, const PipelineLookup &pipelines, const QDateTime &now);
 
 // The output pass: lays the pages out one at a time and hands each to `sink`. `counted` (the
 // breaks of a counting pass over the same data, or null when the report shows no page count)
@@ -45,10 +38,6 @@ Document countPages(Template &tpl, const PipelineLookup &pipelines, const QDateT
 // warning says so. The Document returned has no pages.
 Document layoutPages(Template &tpl, const PipelineLookup &pipelines, const QDateTime &now, const PageSink &sink,
                      const PageBreaks *counted);
-
-// True when some component shows the page count, so that the pages must be counted before they
-// are written.
-bool showsPageCount(const Template &tpl);
 
 // The QFont of a font spec (point sizes; the device's resolution gives the physical size).
 QFont toQFont(const FontSpec &spec);

@@ -337,11 +337,14 @@ TEST_F(QueryTest, RewindReadsTheAnswerAgainFromItsFirstRow)
         const char *name;
         const char *sql;
         bool writeHalfWay;   // a write on the same connection after two rows
+        // Read again: a statement run again sees the row written meanwhile; rows in memory are
+        // the same rows.
+        QList<int> again;
     };
     const Case cases[] = {
-        {"cursor", "select ID, NOME from T order by ID", false},
-        {"cursor whose rest went to memory", "select ID, NOME from T order by ID", true},
-        {"answer of a batch, in memory", "select 1 as X; select ID, NOME from T order by ID", false},
+        {"cursor", "select ID, NOME from T order by ID", false, {1, 2, 3, 4, 5}},
+        {"cursor whose rest went to memory", "select ID, NOME from T order by ID", true, {1, 2, 3, 4, 5, 6}},
+        {"answer of a batch, in memory", "select 1 as X; select ID, NOME from T order by ID", false, {1, 2, 3, 4, 5}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -363,10 +366,7 @@ TEST_F(QueryTest, RewindReadsTheAnswerAgainFromItsFirstRow)
         const QList<int> again = ids(q);
         ASSERT_FALSE(again.isEmpty());
         EXPECT_EQ(again.first(), 1);
-        // A statement run again sees the row written meanwhile; rows in memory are the same rows.
-        const bool batch = QString::fromLatin1(c.sql).contains(';');
-        EXPECT_EQ(again, batch ? (QList<int>{1, 2, 3, 4, 5}) : c.writeHalfWay ? (QList<int>{1, 2, 3, 4, 5, 6})
-                                                                             : (QList<int>{1, 2, 3, 4, 5}));
+        EXPECT_EQ(again, c.again);
     }
     Query fechada(conn);
     EXPECT_FALSE(fechada.rewind());

@@ -758,24 +758,30 @@ QByteArray capturedJob(const QString &queue, const QString &title)
     return QByteArray();
 }
 
+// Prints the report to the raw capture queue under a title of its own, with or without the
+// print dialog, and writes the job the spooler received (the pages as PDF) to `file`.
+void printToCaptureQueue(Report &rep, bool withDialog, const QString &file)
+{
+    const QString title = QStringLiteral("Frota %1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    rep.model().title = title;
+    rep.setPrinterName("frota-test-raw");
+    rep.setShowPrintDialog(withDialog);
+    rep.setDeviceType(DeviceType::Printer);
+    ASSERT_TRUE(rep.print()) << qPrintable(rep.errorString());
+    const QByteArray job = capturedJob("frota-test-raw", title);
+    ASSERT_FALSE(job.isEmpty());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(job);
+}
+
 TEST_F(Engine, PrintsToANamedPrinter)
 {
     if (QPrinterInfo::printerInfo("frota-test-raw").isNull())
         GTEST_SKIP() << "no CUPS test queue (scripts/start-test-services.sh)";
     auto rep = fuelReport();
-    const QString title = QStringLiteral("Frota %1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    rep->model().title = title;
-    rep->setPrinterName("frota-test-raw");
-    rep->setShowPrintDialog(false);
-    rep->setDeviceType(DeviceType::Printer);
-    ASSERT_TRUE(rep->print()) << qPrintable(rep->errorString());
-    const QByteArray job = capturedJob("frota-test-raw", title);
-    ASSERT_FALSE(job.isEmpty());
     // The spooler received the pages as PDF: the same report reads back from it.
-    QFile f(dir.filePath("job.pdf"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(job);
-    f.close();
+    ASSERT_NO_FATAL_FAILURE(printToCaptureQueue(*rep, false, dir.filePath("job.pdf")));
     const QString text = pdfText(dir.filePath("job.pdf"));
     EXPECT_TRUE(text.contains("Relatório de Abastecimento")) << qPrintable(text.left(300));
     EXPECT_TRUE(text.contains("2.145,83"));
@@ -935,21 +941,10 @@ TEST_F(Engine, PrintDialogOffersTheCountedPagesAndOnlyTheChosenOnesPrint)
     auto rep = fuelReport(rows);
     const int whole = static_cast<int>(rep->layout().pages.size());
     ASSERT_GT(whole, 3);
-    const QString title = QStringLiteral("Frota %1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    rep->model().title = title;
-    rep->setPrinterName("frota-test-raw");
-    rep->setShowPrintDialog(true);
-    rep->setDeviceType(DeviceType::Printer);
-    ASSERT_TRUE(rep->print()) << qPrintable(rep->errorString());
+    ASSERT_NO_FATAL_FAILURE(printToCaptureQueue(*rep, true, dir.filePath("paginas.pdf")));
     EXPECT_EQ(offered, whole);
     // The pages after the range are not laid out, which is no change of the data.
     EXPECT_TRUE(rep->warnings().isEmpty()) << qPrintable(rep->warnings().join('\n'));
-    const QByteArray job = capturedJob("frota-test-raw", title);
-    ASSERT_FALSE(job.isEmpty());
-    QFile f(dir.filePath("paginas.pdf"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(job);
-    f.close();
     EXPECT_EQ(pdfPages(dir.filePath("paginas.pdf")), 2);
     const QStringList pageTexts = pdfText(dir.filePath("paginas.pdf")).split(QLatin1Char('\f'));
     ASSERT_GE(pageTexts.size(), 2);
