@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include "core/Currency.h"
+#include "platform/db/SqliteSupport.h"
 
 namespace frota::dados {
 
@@ -18,6 +19,12 @@ inline QStringList colunas(std::initializer_list<const char *> nomes)
         l << QString::fromLatin1(n);
     return l;
 }
+
+// Texts in the order of the database's collation (case aside, accents count), as the key order
+// of the maps that group rows the way the server's GROUP BY and ORDER BY would.
+struct OrdemDoBanco {
+    bool operator()(const QString &a, const QString &b) const { return frota::db::sqlite::compareCiAs(a, b) < 0; }
+};
 
 // An amount as a data set holds it: the exact Currency, never a double.
 inline QVariant dinheiro(Currency c)

@@ -8,7 +8,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/ServerObjects.h"
-#include "platform/db/SqliteSupport.h"
 #include "platform/report/DataPipeline.h"
 #include "reports/ColunasDados.h"
 #include "reports/caixa/ObjetosCaixa.h"
@@ -55,10 +54,7 @@ QString emDecimos(const QString &coluna)
 }
 
 // Text order of the server's collation (case-insensitive).
-bool antes(const QString &a, const QString &b)
-{
-    return frota::db::sqlite::compareCiAs(a, b) < 0;
-}
+constexpr frota::dados::OrdemDoBanco antes;
 
 // The register condition: the entry's operator works on register :CAIXA of the company.
 const QString kCondicaoCaixa = QStringLiteral(

@@ -11,7 +11,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/ServerObjects.h"
-#include "platform/db/SqliteSupport.h"
 #include "platform/report/DataPipeline.h"
 #include "reports/ColunasDados.h"
 
@@ -27,6 +26,7 @@ using frota::db::Query;
 using frota::report::DataSetPipeline;
 using frota::dados::colunas;
 using frota::dados::dinheiro;
+using frota::dados::OrdemDoBanco;
 
 // A quotient of amounts; empty (NULL) when the divisor is zero.
 QVariant quociente(Currency dividendo, Currency divisor)
@@ -36,10 +36,6 @@ QVariant quociente(Currency dividendo, Currency divisor)
     const auto q = dividendo.divide(divisor);
     return q ? dinheiro(*q) : QVariant();
 }
-
-struct MenorCiAs {
-    bool operator()(const QString &a, const QString &b) const { return frota::db::sqlite::compareCiAs(a, b) < 0; }
-};
 
 QVariant dataHora(const Query &q, const QString &campo)
 {
@@ -185,7 +181,7 @@ void TDadosDiversos::AbrirProdutosComprados(const FiltroCompras &f)
         Currency quantidade, total, desconto, frete, custo, custoMedio;
         QVariant ultimaEntrada;
     };
-    std::map<QString, Produto, MenorCiAs> produtos;
+    std::map<QString, Produto, OrdemDoBanco> produtos;
     for (; !q.eof(); q.next()) {
         const QString nome = q.asString(QStringLiteral("PRODNOME"));
         Produto &p = produtos[nome];
@@ -293,7 +289,7 @@ QDate TDadosDiversos::AbrirResumoVendas(int empresa, int usuario)
     }
 
     // Totals kept in the order of their largest value (ties by name).
-    auto porValor = [](std::map<QString, Currency, MenorCiAs> &&somas) {
+    auto porValor = [](std::map<QString, Currency, OrdemDoBanco> &&somas) {
         std::vector<std::pair<QString, Currency>> v(somas.begin(), somas.end());
         std::stable_sort(v.begin(), v.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
         std::vector<QVariantList> linhas;
@@ -309,7 +305,7 @@ QDate TDadosDiversos::AbrirResumoVendas(int empresa, int usuario)
               + juncoes + condicoes(false));
         vincular(q);
         q.open();
-        std::map<QString, Currency, MenorCiAs> somas;
+        std::map<QString, Currency, OrdemDoBanco> somas;
         for (; !q.eof(); q.next())
             somas[q.asString(QStringLiteral("FORMPAGTIPO"))] += q.asCurrency(QStringLiteral("PARCVAL"));
         ADOQVendaTotFormaPag.load(colunas({"FORMPAGTIPO", "VALOR"}), porValor(std::move(somas)));
@@ -319,7 +315,7 @@ QDate TDadosDiversos::AbrirResumoVendas(int empresa, int usuario)
         q.add(QStringLiteral("SELECT T.TIPSAIDNOME,") + valores + QStringLiteral(" FROM SAIDA S") + juncoes + condicoes(false));
         vincular(q);
         q.open();
-        std::map<QString, Currency, MenorCiAs> somas;
+        std::map<QString, Currency, OrdemDoBanco> somas;
         for (; !q.eof(); q.next())
             somas[q.asString(QStringLiteral("TIPSAIDNOME"))] += totalDaVenda(q);
         ADOQVendaTotTipo.load(colunas({"TIPSAIDNOME", "VALOR"}), porValor(std::move(somas)));
