@@ -14,6 +14,7 @@
 #include <QVariantList>
 #include <vector>
 
+#include "platform/db/DataSet.h"
 #include "platform/print/PrinterSystem.h"
 #include "platform/report/ReportDocument.h"
 #include "reports/UDMPrint.h"
@@ -56,6 +57,9 @@ private:
     QStringList m_textos;
     int m_arquivos = 0;
 };
+
+// The rows of a data set as "col1|col2|..." texts of the given columns (amounts as plain text).
+QStringList linhas(frota::db::DataSet &set, const QStringList &colunas);
 
 // The amounts of a text as they are printed ("1.234,56"), in order.
 QStringList valoresDe(const QString &texto);

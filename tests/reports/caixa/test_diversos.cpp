@@ -11,6 +11,7 @@
 
 using frota::Currency;
 using frota::test::CaixaTest;
+using frota::test::linhas;
 using frota::test::linhasCom;
 using frota::test::valoresDe;
 
@@ -25,18 +26,6 @@ std::string S(const QString &s)
 QString plano(const QString &t)
 {
     return t.simplified();
-}
-
-QStringList linhas(frota::db::DataSet &set, const QStringList &colunas)
-{
-    QStringList out;
-    for (; !set.eof(); set.next()) {
-        QStringList v;
-        for (const QString &c : colunas)
-            v << set.field(c).asString();
-        out << v.join('|');
-    }
-    return out;
 }
 
 class Vendas : public CaixaTest {
