@@ -2,12 +2,14 @@
 // Small pieces the data builders of the reports share when they fill their data sets.
 
 #include <initializer_list>
+#include <memory>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include "core/Currency.h"
 #include "platform/db/SqliteSupport.h"
+#include "platform/report/DataPipeline.h"
 
 namespace frota::dados {
 
@@ -30,6 +32,15 @@ struct OrdemDoBanco {
 inline QVariant dinheiro(Currency c)
 {
     return QVariant::fromValue(c);
+}
+
+// The pipeline `nome` over the data set `set`, its fields `valores` read as exact amounts.
+inline std::shared_ptr<frota::report::DataSetPipeline> pipelineDe(const char *nome, frota::db::DataSet &set,
+                                                                  const QStringList &valores)
+{
+    auto p = std::make_shared<frota::report::DataSetPipeline>(QString::fromLatin1(nome), &set);
+    p->setAmountFields(valores);
+    return p;
 }
 
 } // namespace frota::dados

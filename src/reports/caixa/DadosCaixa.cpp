@@ -24,6 +24,7 @@ using frota::db::Query;
 using frota::db::StoredProc;
 using frota::dados::colunas;
 using frota::dados::dinheiro;
+using frota::dados::pipelineDe;
 using frota::report::DataSetPipeline;
 using frota::report::MemoryPipeline;
 
@@ -87,28 +88,23 @@ TDadosCaixa::TDadosCaixa(Connection &relatorio)
       ADOQCaixa(&relatorio),
       m_relatorio(relatorio)
 {
-    auto pipeline = [](const char *nome, MemoryDataSet &set, const QStringList &valores) {
-        auto p = std::make_shared<DataSetPipeline>(QString::fromLatin1(nome), &set);
-        p->setAmountFields(valores);
-        return p;
-    };
     const QStringList movimento = colunas({"DEBITO", "CREDITO", "TOTAL"});
-    ppDBPImpCaixa = pipeline("DBPCaixa1", ADOSPImpCaixa, movimento);
-    frxDBDataset1 = pipeline("frxDBDCaixa", ADOSPImpCaixa, movimento);
-    ppDBPForPag = pipeline("DBPForPag", ADOQCxFormapag, colunas({"VALOR"}));
-    frxDBDForPag = pipeline("frxDBDForPag", ADOQCxFormapag, colunas({"VALOR"}));
-    ppDBPOcorencia = pipeline("DBPOcorencia", ADOQOcorencia, colunas({"VALTOT"}));
-    ppDBPQCaixa = pipeline("DBPQCaixa", ADOSPQCaixa, {});
+    ppDBPImpCaixa = pipelineDe("DBPCaixa1", ADOSPImpCaixa, movimento);
+    frxDBDataset1 = pipelineDe("frxDBDCaixa", ADOSPImpCaixa, movimento);
+    ppDBPForPag = pipelineDe("DBPForPag", ADOQCxFormapag, colunas({"VALOR"}));
+    frxDBDForPag = pipelineDe("frxDBDForPag", ADOQCxFormapag, colunas({"VALOR"}));
+    ppDBPOcorencia = pipelineDe("DBPOcorencia", ADOQOcorencia, colunas({"VALTOT"}));
+    ppDBPQCaixa = pipelineDe("DBPQCaixa", ADOSPQCaixa, {});
     ppDBPFormaPag = std::make_shared<MemoryPipeline>(QStringLiteral("DBPQCaixa1"),
                                                      colunas({"FORMA", "DEBITO", "CREDITO", "TOTAL", "SALDO"}));
     ppDBPFormaPag->setAmountFields(colunas({"DEBITO", "CREDITO", "TOTAL", "SALDO"}));
-    ppDBPCXTotal = pipeline("DBPCXTotal", ADOSPCXTotal, colunas({"SALINI", "VALDEB", "VALDCRE", "SALTOT"}));
-    ppDBPCaixaLancamentos = pipeline("DBPOcorencia1", ADOQCaixaLancamentos, movimento);
-    frxDBDCaixa = pipeline("DBDCaixa", ADOQCaixaC, {});
-    frxDBDCaixaFormaPag = pipeline("DBDCaixaFormaPag", ADOQCaixFPG, colunas({"VALOR"}));
-    ppDBPExtratoIndicador = pipeline("DBPExtratoIndicador", ADOQExtratoIndicador,
-                                     colunas({"VLR_PRODUTO", "COMISSIND", "COMISSAO", "VLR_COMISSIONADO"}));
-    ppDBPCaixa = pipeline("DBPCaixa", ADOQCaixa, colunas({"VALCRED", "VALDEBI"}));
+    ppDBPCXTotal = pipelineDe("DBPCXTotal", ADOSPCXTotal, colunas({"SALINI", "VALDEB", "VALDCRE", "SALTOT"}));
+    ppDBPCaixaLancamentos = pipelineDe("DBPOcorencia1", ADOQCaixaLancamentos, movimento);
+    frxDBDCaixa = pipelineDe("DBDCaixa", ADOQCaixaC, {});
+    frxDBDCaixaFormaPag = pipelineDe("DBDCaixaFormaPag", ADOQCaixFPG, colunas({"VALOR"}));
+    ppDBPExtratoIndicador = pipelineDe("DBPExtratoIndicador", ADOQExtratoIndicador,
+                                       colunas({"VLR_PRODUTO", "COMISSIND", "COMISSAO", "VLR_COMISSIONADO"}));
+    ppDBPCaixa = pipelineDe("DBPCaixa", ADOQCaixa, colunas({"VALCRED", "VALDEBI"}));
 }
 
 TDadosCaixa::~TDadosCaixa() = default;

@@ -23,9 +23,9 @@ using frota::db::Connection;
 using frota::db::DbError;
 using frota::db::MemoryDataSet;
 using frota::db::Query;
-using frota::report::DataSetPipeline;
 using frota::dados::colunas;
 using frota::dados::dinheiro;
+using frota::dados::pipelineDe;
 using frota::dados::OrdemDoBanco;
 
 // A quotient of amounts; empty (NULL) when the divisor is zero.
@@ -115,19 +115,14 @@ QDate diaDoResumo(const QDateTime &relogio)
 TDadosDiversos::TDadosDiversos(Connection &relatorio)
     : m_relatorio(relatorio)
 {
-    auto pipeline = [](const char *nome, MemoryDataSet &set, const QStringList &valores) {
-        auto p = std::make_shared<DataSetPipeline>(QString::fromLatin1(nome), &set);
-        p->setAmountFields(valores);
-        return p;
-    };
-    ppDBPProduto_ListV = pipeline("DBPProduto_ListV", ADOSPProduto_ListV, {});
-    ppDBPProdutosCompradoQV = pipeline("DBPProdutosCompradoQV", ADOQProdutosCompradoQV,
-                                       colunas({"QUANTIDADE", "VAL_DESC", "VAL_TOTAL", "VALFRET"}));
-    DBDVendasDia = pipeline("DBDVendasDia", ADOQVendasDia, colunas({"VALFRETCOB", "TOTAL", "DESCACER"}));
-    DBDVendaTotFormaPag = pipeline("DBDVendaTotFormaPag", ADOQVendaTotFormaPag, colunas({"VALOR"}));
-    DBDVendaTotTipo = pipeline("DBDVendaTotTipo", ADOQVendaTotTipo, colunas({"VALOR"}));
-    DBDVendaTotHora = pipeline("DBDVendaTotHora", ADOQVendaTotHora, colunas({"VALOR"}));
-    DBDTintoMetriaProdutos = pipeline("DBDTintoMetriaProdutos", ADOQTintoMetriaProdutos, colunas({"QTD_FORMULA"}));
+    ppDBPProduto_ListV = pipelineDe("DBPProduto_ListV", ADOSPProduto_ListV, {});
+    ppDBPProdutosCompradoQV = pipelineDe("DBPProdutosCompradoQV", ADOQProdutosCompradoQV,
+                                         colunas({"QUANTIDADE", "VAL_DESC", "VAL_TOTAL", "VALFRET"}));
+    DBDVendasDia = pipelineDe("DBDVendasDia", ADOQVendasDia, colunas({"VALFRETCOB", "TOTAL", "DESCACER"}));
+    DBDVendaTotFormaPag = pipelineDe("DBDVendaTotFormaPag", ADOQVendaTotFormaPag, colunas({"VALOR"}));
+    DBDVendaTotTipo = pipelineDe("DBDVendaTotTipo", ADOQVendaTotTipo, colunas({"VALOR"}));
+    DBDVendaTotHora = pipelineDe("DBDVendaTotHora", ADOQVendaTotHora, colunas({"VALOR"}));
+    DBDTintoMetriaProdutos = pipelineDe("DBDTintoMetriaProdutos", ADOQTintoMetriaProdutos, colunas({"QTD_FORMULA"}));
 }
 
 TDadosDiversos::~TDadosDiversos() = default;
