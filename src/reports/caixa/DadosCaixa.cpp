@@ -11,6 +11,7 @@
 #include "platform/report/DataPipeline.h"
 #include "reports/ColunasDados.h"
 #include "reports/caixa/ObjetosCaixa.h"
+#include "reports/vendas/RegrasVenda.h"
 
 namespace frota::caixa {
 
@@ -498,9 +499,10 @@ CabecalhoExtrato TDadosCaixa::AbrirExtrato(int comissao)
             const QString descclie = q.asString(QStringLiteral("DESCCLIE"));
             const QString cliente = codigo + QStringLiteral(" - ")
                                     + (descclie.isEmpty() ? q.asString(QStringLiteral("CLIENOME")) : descclie);
-            const Currency total = q.asCurrency(QStringLiteral("SAIDVALPROD")) + q.asCurrency(QStringLiteral("VALFRETCOB"))
-                                   + q.asCurrency(QStringLiteral("TOTSERV")) + q.asCurrency(QStringLiteral("VALJURO"))
-                                   - q.asCurrency(QStringLiteral("VALDESCADI")) - q.asCurrency(QStringLiteral("VALHAVER"));
+            const Currency total = vendas::TotalVenda(
+                q.asCurrency(QStringLiteral("SAIDVALPROD")), q.asCurrency(QStringLiteral("VALFRETCOB")),
+                q.asCurrency(QStringLiteral("TOTSERV")), q.asCurrency(QStringLiteral("VALJURO")),
+                q.asCurrency(QStringLiteral("VALDESCADI")), q.asCurrency(QStringLiteral("VALHAVER")));
             const auto chave = std::make_pair(q.asInteger(QStringLiteral("EMPCODIGO")), q.asInteger(QStringLiteral("PEDIDO")));
             const auto it = comissionado.find(chave);
             const Currency vendido = it == comissionado.end() ? Currency() : it->second.rounded(2);

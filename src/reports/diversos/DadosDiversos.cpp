@@ -13,6 +13,7 @@
 #include "platform/db/ServerObjects.h"
 #include "platform/report/DataPipeline.h"
 #include "reports/ColunasDados.h"
+#include "reports/vendas/RegrasVenda.h"
 
 namespace frota::diversos {
 
@@ -251,9 +252,9 @@ QDate TDadosDiversos::AbrirResumoVendas(int empresa, int usuario)
         q.bind(QStringLiteral("DATSEG"), dia.addDays(1));
     };
     auto totalDaVenda = [](const Query &q) {
-        return q.asCurrency(QStringLiteral("SAIDVALPROD")) + q.asCurrency(QStringLiteral("VALFRETCOB"))
-               + q.asCurrency(QStringLiteral("TOTSERV")) + q.asCurrency(QStringLiteral("VALJURO"))
-               - q.asCurrency(QStringLiteral("VALDESCADI")) - q.asCurrency(QStringLiteral("VALHAVER"));
+        return vendas::TotalVenda(q.asCurrency(QStringLiteral("SAIDVALPROD")), q.asCurrency(QStringLiteral("VALFRETCOB")),
+                                  q.asCurrency(QStringLiteral("TOTSERV")), q.asCurrency(QStringLiteral("VALJURO")),
+                                  q.asCurrency(QStringLiteral("VALDESCADI")), q.asCurrency(QStringLiteral("VALHAVER")));
     };
 
     {

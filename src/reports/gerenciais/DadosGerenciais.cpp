@@ -18,6 +18,7 @@
 #include "reports/ColunasDados.h"
 #include "reports/Condicoes.h"
 #include "reports/RecusaImpressao.h"
+#include "reports/vendas/RegrasVenda.h"
 
 using frota::Currency;
 using frota::dados::dinheiro;
@@ -576,9 +577,10 @@ PipelineGerencial DadosVendaMes(Query &q, const TFiltroVendas &filtro)
                                                                 : frota::FormatDateTime(QStringLiteral("YYYY/MM"),
                                                                                         q.asDate(QStringLiteral("SAIDATA")));
         // Each part of the value and of the cost counts 0 when NULL.
-        const Currency valorVenda = q.asCurrency(QStringLiteral("SAIDVALPROD")) + q.asCurrency(QStringLiteral("VALFRETCOB"))
-                                    + q.asCurrency(QStringLiteral("TOTSERV")) + q.asCurrency(QStringLiteral("VALJURO"))
-                                    - q.asCurrency(QStringLiteral("VALDESCADI")) - q.asCurrency(QStringLiteral("VALHAVER"));
+        const Currency valorVenda = vendas::TotalVenda(
+            q.asCurrency(QStringLiteral("SAIDVALPROD")), q.asCurrency(QStringLiteral("VALFRETCOB")),
+            q.asCurrency(QStringLiteral("TOTSERV")), q.asCurrency(QStringLiteral("VALJURO")),
+            q.asCurrency(QStringLiteral("VALDESCADI")), q.asCurrency(QStringLiteral("VALHAVER")));
         const Currency custo = q.asCurrency(QStringLiteral("VALCUSTO")) + q.asCurrency(QStringLiteral("FRETCUST"))
                                + q.asCurrency(QStringLiteral("COMISSIND")) + q.asCurrency(QStringLiteral("CUSFINANC"));
         auto &par = porMes[mes];
