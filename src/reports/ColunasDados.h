@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include "core/Currency.h"
+#include "platform/db/Query.h"
 #include "platform/db/SqliteSupport.h"
 #include "platform/report/DataPipeline.h"
 
@@ -32,6 +33,12 @@ struct OrdemDoBanco {
 inline QVariant dinheiro(Currency c)
 {
     return QVariant::fromValue(c);
+}
+
+// The date and time of the field `campo` of the current row; NULL stays NULL.
+inline QVariant dataHora(const frota::db::Query &q, const QString &campo)
+{
+    return q.isNull(campo) ? QVariant() : QVariant(q.asDateTime(campo));
 }
 
 // The pipeline `nome` over the data set `set`, its fields `valores` read as exact amounts.

@@ -24,6 +24,7 @@ using frota::db::MemoryDataSet;
 using frota::db::Query;
 using frota::db::StoredProc;
 using frota::dados::colunas;
+using frota::dados::dataHora;
 using frota::dados::dinheiro;
 using frota::dados::pipelineDe;
 using frota::report::DataSetPipeline;
@@ -476,9 +477,6 @@ CabecalhoExtrato TDadosCaixa::AbrirExtrato(int comissao)
         " LEFT JOIN TIPO_SAIDA T ON S.SAIDTIP=T.TIPSAID"
         " LEFT JOIN VENDEDOR V ON V.VENDEDOR=S.VENDEDOR"
         " LEFT JOIN EMPRESA E ON E.EMPCODIGO=S.EMPCODIGO");
-    auto data = [](const Query &q, const QString &campo) {
-        return q.isNull(campo) ? QVariant() : QVariant(q.asDateTime(campo));
-    };
     {
         // Sales ('V') and returned sales ('E') at their net totals.
         Query q(m_relatorio);
@@ -506,8 +504,8 @@ CabecalhoExtrato TDadosCaixa::AbrirExtrato(int comissao)
             const auto chave = std::make_pair(q.asInteger(QStringLiteral("EMPCODIGO")), q.asInteger(QStringLiteral("PEDIDO")));
             const auto it = comissionado.find(chave);
             const Currency vendido = it == comissionado.end() ? Currency() : it->second.rounded(2);
-            linhas.push_back({tipmov, q.field(QStringLiteral("PEDIDO")).value(), tipo, cliente, data(q, QStringLiteral("SAIDATA")),
-                              dinheiro(total), q.asString(QStringLiteral("VENDENOME")), data(q, QStringLiteral("COMDATBAI")),
+            linhas.push_back({tipmov, q.field(QStringLiteral("PEDIDO")).value(), tipo, cliente, dataHora(q, QStringLiteral("SAIDATA")),
+                              dinheiro(total), q.asString(QStringLiteral("VENDENOME")), dataHora(q, QStringLiteral("COMDATBAI")),
                               q.asString(QStringLiteral("EMPFANTASIA")), dinheiro(q.asCurrency(QStringLiteral("COMISSIND"))),
                               dinheiro(q.asCurrency(QStringLiteral("COMISSPG"))), dinheiro(vendido)});
         }
@@ -537,8 +535,8 @@ CabecalhoExtrato TDadosCaixa::AbrirExtrato(int comissao)
             linhas.push_back({q.asString(QStringLiteral("TIPMOV")), q.field(QStringLiteral("PEDIDO")).value(),
                               QStringLiteral("DEVOLUÇÃO ") + q.asString(QStringLiteral("TIPSAIDNOME")) + QStringLiteral(" - ")
                                   + q.asString(QStringLiteral("PRODNOME")),
-                              cliente, data(q, QStringLiteral("SAIDATA")), dinheiro(-linha),
-                              q.asString(QStringLiteral("VENDENOME")), data(q, QStringLiteral("DATLAN")),
+                              cliente, dataHora(q, QStringLiteral("SAIDATA")), dinheiro(-linha),
+                              q.asString(QStringLiteral("VENDENOME")), dataHora(q, QStringLiteral("DATLAN")),
                               q.asString(QStringLiteral("EMPFANTASIA")), dinheiro(-q.asCurrency(QStringLiteral("COMISSINDVAL"))),
                               dinheiro(-q.asCurrency(QStringLiteral("COMISSINDPAGO"))), dinheiro(-linha)});
         }

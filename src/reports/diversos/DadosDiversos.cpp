@@ -25,6 +25,7 @@ using frota::db::DbError;
 using frota::db::MemoryDataSet;
 using frota::db::Query;
 using frota::dados::colunas;
+using frota::dados::dataHora;
 using frota::dados::dinheiro;
 using frota::dados::pipelineDe;
 using frota::dados::OrdemDoBanco;
@@ -36,11 +37,6 @@ QVariant quociente(Currency dividendo, Currency divisor)
         return QVariant();
     const auto q = dividendo.divide(divisor);
     return q ? dinheiro(*q) : QVariant();
-}
-
-QVariant dataHora(const Query &q, const QString &campo)
-{
-    return q.isNull(campo) ? QVariant() : QVariant(q.asDateTime(campo));
 }
 
 } // namespace
