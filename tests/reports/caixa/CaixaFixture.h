@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -57,6 +58,12 @@ private:
     QStringList m_textos;
     int m_arquivos = 0;
 };
+
+// A text as gtest prints it in a failure message.
+inline std::string S(const QString &s)
+{
+    return s.toStdString();
+}
 
 // The rows of a data set as "col1|col2|..." texts of the given columns (amounts as plain text).
 QStringList linhas(frota::db::DataSet &set, const QStringList &colunas);

@@ -11,16 +11,12 @@
 
 using frota::Currency;
 using frota::test::CaixaTest;
+using frota::test::S;
 using frota::test::linhas;
 using frota::test::linhasCom;
 using frota::test::valoresDe;
 
 namespace {
-
-std::string S(const QString &s)
-{
-    return s.toStdString();
-}
 
 // The text with every run of blanks and line ends as one blank (wrapped memos read as one line).
 QString plano(const QString &t)
