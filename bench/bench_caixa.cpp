@@ -164,7 +164,6 @@ Base construir(const QString &arquivo, int entradas, int vendas)
 // Catches the report the procedure hands to the output dialog and writes it to PDF.
 class Saida : public frota::ui::FakeUiServices {
 public:
-    QString arquivo;
     bool escrito = false;
     QString erro;
 };

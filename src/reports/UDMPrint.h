@@ -675,7 +675,8 @@ private:
     // Receipts: ReciboTituloRecAbriTabelas, then RecusaImpressao when the receipt does not exist.
     void abrirReciboExistente();
     // Management reports: the trade name of CodEmpresaRelatorio; a template with its data, or
-    // RecusaImpressao; the print with the connection released whatever happens.
+    // RecusaImpressao; the print with the connection released whatever happens (the labels
+    // print through it too).
     QString nomeEmpresaRelatorio();
     std::unique_ptr<frota::report::Report> modeloGerencial(const QString &arquivo,
                                                            std::shared_ptr<frota::report::DataPipeline> dados);

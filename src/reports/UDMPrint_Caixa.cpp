@@ -61,7 +61,7 @@ void TDMPrint::ImprimirCaixa()
         ParametroAbilit = q.asString(QStringLiteral("ABILIT"));
         ParametroValor = q.asCurrency(QStringLiteral("VALOR")).toInt(frota::Rounding::TowardZero);
     }
-    caixaVazioZero(CodCaixa);
+    // Both reports take an empty register as 0 themselves.
     if (ParametroAbilit == QLatin1String("S"))
         ImprimirFechamentoCaixaA4Lanc();
     else

@@ -4,6 +4,8 @@
 
 #include "reports/UDMPrint.h"
 
+#include <functional>
+
 #include "platform/db/Connection.h"
 #include "platform/report/Report.h"
 #include "platform/ui/UiServices.h"
@@ -16,6 +18,20 @@ using frota::ui::services;
 namespace {
 
 const QString kProblemaCarne = QStringLiteral("Problema na impressão do carne!");
+
+// Runs a booklet procedure: a refusal is shown as an error, any other fault is logged under the
+// procedure's name and shown as the booklet's printing problem.
+void executarCarne(const char *procedimento, const std::function<void()> &corpo)
+{
+    try {
+        corpo();
+    } catch (const RecusaImpressao &e) {
+        services().message(nullptr, e.mensagem(), MsgIcon::Error);
+    } catch (const std::exception &e) {
+        qWarning("%s: %s", procedimento, e.what());
+        services().message(nullptr, kProblemaCarne, MsgIcon::Information);
+    }
+}
 
 } // namespace
 
@@ -52,7 +68,7 @@ void TDMPrint::imprimirCarne()
 
 void TDMPrint::Carne()
 {
-    try {
+    executarCarne("Carne", [this] {
         if (!liberarCarne())
             return;
         DisconnectGuard desligar(ADOCExecut);
@@ -76,17 +92,12 @@ void TDMPrint::Carne()
                                   CodigoDaVariavel(EmpresaRegistro, QStringLiteral("Empresa do recebimento")));
         }
         imprimirCarne();
-    } catch (const RecusaImpressao &e) {
-        services().message(nullptr, e.mensagem(), MsgIcon::Error);
-    } catch (const std::exception &e) {
-        qWarning("Carne: %s", e.what());
-        services().message(nullptr, kProblemaCarne, MsgIcon::Information);
-    }
+    });
 }
 
 void TDMPrint::CarneTitulo()
 {
-    try {
+    executarCarne("CarneTitulo", [this] {
         if (!liberarCarne())
             return;
         DisconnectGuard desligar(ADOCExecut);
@@ -94,10 +105,5 @@ void TDMPrint::CarneTitulo()
             throw RecusaImpressao(QStringLiteral("Nenhum critério de seleção dos títulos do carnê foi informado."));
         AbrirCarneSelecao(ADOQCarne, FiltroCarne);
         imprimirCarne();
-    } catch (const RecusaImpressao &e) {
-        services().message(nullptr, e.mensagem(), MsgIcon::Error);
-    } catch (const std::exception &e) {
-        qWarning("CarneTitulo: %s", e.what());
-        services().message(nullptr, kProblemaCarne, MsgIcon::Information);
-    }
+    });
 }

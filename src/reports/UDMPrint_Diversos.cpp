@@ -12,16 +12,8 @@
 #include "platform/ui/UiServices.h"
 #include "reports/Modelos.h"
 
-namespace {
-
+using frota::caixa::lerCodigo;
 using frota::report::MemoryPipeline;
-
-int codigo(const QString &texto, const QString &nome)
-{
-    return frota::caixa::lerCodigo(texto, nome);
-}
-
-} // namespace
 
 void TDMPrint::RelListNroSerie()
 {
@@ -64,7 +56,7 @@ void TDMPrint::RelProdutoCompQuantVal()
 
 void TDMPrint::ResumoVendas()
 {
-    const int empresa = codigo(CodEmpresaRelatorio, QStringLiteral("Código da empresa do relatório"));
+    const int empresa = lerCodigo(CodEmpresaRelatorio, QStringLiteral("Código da empresa do relatório"));
     CarregarImpressorasDelivery();
     auto ticket = ModeloObrigatorio(QStringLiteral("resumo_vendas.json"));
     ImprimirTicket(*ticket, 1, [&] {
@@ -82,8 +74,8 @@ void TDMPrint::ResumoVendas()
 
 void TDMPrint::TintometriaFormula()
 {
-    const int empresa = codigo(CodEmpresaRelatorio, QStringLiteral("Código da empresa do relatório"));
-    const int pedido = codigo(CodPedido, QStringLiteral("Número da venda"));
+    const int empresa = lerCodigo(CodEmpresaRelatorio, QStringLiteral("Código da empresa do relatório"));
+    const int pedido = lerCodigo(CodPedido, QStringLiteral("Número da venda"));
     ADOCRelatorio.setDisconnected();
     OcultarNomeCor = QStringLiteral("S");
     AbrirEmpresa(empresa);

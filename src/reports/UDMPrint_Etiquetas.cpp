@@ -5,14 +5,9 @@
 #include "reports/UDMPrint.h"
 
 #include "Padrao/ContextoLogin.h"
-#include "platform/db/Connection.h"
 #include "platform/report/DataPipeline.h"
 #include "platform/report/Report.h"
-#include "platform/ui/UiServices.h"
 #include "reports/RecusaImpressao.h"
-
-using frota::ui::MsgIcon;
-using frota::ui::services;
 
 namespace {
 
@@ -26,8 +21,8 @@ int codigoOpcional(const QString &texto, const QString &oQue)
 
 void TDMPrint::EtiquetaProduto()
 {
-    ADOCRelatorio.setDisconnected();
-    try {
+    // Labels print on the layout's own printer, as the management reports do.
+    imprimirGerencial([this] {
         const LayoutEtiqueta *layout = LayoutDeEtiqueta(ModeloEtiqueta);
         if (!layout)
             throw RecusaImpressao(QStringLiteral("Modelo de etiqueta inválido: %1").arg(ModeloEtiqueta));
@@ -41,20 +36,12 @@ void TDMPrint::EtiquetaProduto()
         pedido.InformaValor = InformaValor == QLatin1String("S");
         pedido.Parcelas = ParcelasEtiqueta;
         const std::vector<LinhaEtiqueta> linhas = LinhasEtiqueta(ADOQEtiquetaProduto, pedido);
-        ADOCRelatorio.setDisconnected();
 
         QString erro;
         std::unique_ptr<frota::report::Report> rep =
             RelatorioEtiquetas(*layout, PipelineEtiquetas(linhas), ParcelasEtiqueta, ArquivoLogo, NomeFantasia, &erro);
         if (!rep)
             throw RecusaImpressao(erro);
-        // Labels print on the layout's own printer: no printer-name step.
-        ImprimirRelatorio(*rep, {}, false);
-    } catch (const RecusaImpressao &e) {
-        ADOCRelatorio.setDisconnected();
-        services().message(nullptr, e.mensagem(), MsgIcon::Error);
-    } catch (...) {
-        ADOCRelatorio.setDisconnected();
-        throw;
-    }
+        return rep;
+    });
 }

@@ -30,6 +30,13 @@ void visivel(Report &rep, const char *componente, bool sim)
         c->setVisible(sim);
 }
 
+// The heading of the listings: the report company's trade name and the filter's description.
+void cabecalhoListagem(Report &rep, const QString &empresa, const QString &filtro)
+{
+    TextoComponente(rep, "ppLabelEmpresa", empresa);
+    TextoComponente(rep, "ppLabelFiltro", filtro);
+}
+
 } // namespace
 
 QString TDMPrint::nomeEmpresaRelatorio()
@@ -121,8 +128,7 @@ void TDMPrint::ImprimirProdutosVenDev()
         const QString empresa = nomeEmpresaRelatorio();
         auto rep = modeloGerencial(QStringLiteral("produtos_vendidos.json"),
                                    DadosProdutosVenDev(ADOQGerencial, FiltroVendas, CodUsuario, false));
-        TextoComponente(*rep, "ppLabelEmpresa", empresa);
-        TextoComponente(*rep, "ppLabelFiltro", DescricaoFiltro);
+        cabecalhoListagem(*rep, empresa, DescricaoFiltro);
         return rep;
     });
 }
@@ -133,8 +139,7 @@ void TDMPrint::ImprimirProdutosVenDev_clie()
         const QString empresa = nomeEmpresaRelatorio();
         auto rep = modeloGerencial(QStringLiteral("produtos_vendidos_clie.json"),
                                    DadosProdutosVenDev(ADOQGerencial, FiltroVendas, CodUsuario, true));
-        TextoComponente(*rep, "ppLabelEmpresa", empresa);
-        TextoComponente(*rep, "ppLabelFiltro", DescricaoFiltro);
+        cabecalhoListagem(*rep, empresa, DescricaoFiltro);
         return rep;
     });
 }
@@ -229,8 +234,7 @@ void TDMPrint::ImprimirTransfListagem()
     imprimirGerencial([this] {
         const QString empresa = nomeEmpresaRelatorio();
         auto rep = modeloGerencial(QStringLiteral("transferencias.json"), DadosTransferencias(ADOQGerencial, FiltroTransferencia));
-        TextoComponente(*rep, "ppLabelEmpresa", empresa);
-        TextoComponente(*rep, "ppLabelFiltro", DescricaoFiltro);
+        cabecalhoListagem(*rep, empresa, DescricaoFiltro);
         return rep;
     });
 }
@@ -241,8 +245,7 @@ void TDMPrint::ImprimirTransfRelProdTodos()
         const QString empresa = nomeEmpresaRelatorio();
         auto rep = modeloGerencial(QStringLiteral("produtos_transferidos.json"),
                                    DadosProdutosTransferidos(ADOQGerencial, FiltroTransferencia));
-        TextoComponente(*rep, "ppLabelEmpresa", empresa);
-        TextoComponente(*rep, "ppLabelFiltro", DescricaoFiltro);
+        cabecalhoListagem(*rep, empresa, DescricaoFiltro);
         for (const char *c : {"ppLabelVlrUnit", "ppLabelVlrTotal", "ppDBTextVlrUnit", "ppDBTextVlrTotal", "ppDBCalcVlrTotal"})
             visivel(*rep, c, ExibirValores);
         return rep;

@@ -18,22 +18,6 @@ using frota::db::DisconnectGuard;
 using frota::ui::MsgIcon;
 using frota::ui::services;
 
-namespace {
-
-// Sets the report connection disconnected when the procedure ends, however it ends.
-class DesligarRelatorio {
-public:
-    explicit DesligarRelatorio(frota::db::Connection &c) : m_c(c) {}
-    ~DesligarRelatorio() { m_c.setDisconnected(); }
-    DesligarRelatorio(const DesligarRelatorio &) = delete;
-    DesligarRelatorio &operator=(const DesligarRelatorio &) = delete;
-
-private:
-    frota::db::Connection &m_c;
-};
-
-} // namespace
-
 void TDMPrint::ReciboTituloRec()
 {
     try {
@@ -78,7 +62,7 @@ void TDMPrint::abrirReciboExistente()
 
 void TDMPrint::ReciboTituloRec40C()
 {
-    DesligarRelatorio desligar(ADOCRelatorio);
+    DisconnectGuard desligar(ADOCRelatorio);
     try {
         CarregarImpressoraPadrao();
         abrirReciboExistente();
@@ -101,7 +85,7 @@ void TDMPrint::ReciboTituloRec40C()
 
 void TDMPrint::ReciboTituloRecTermica()
 {
-    DesligarRelatorio desligar(ADOCRelatorio);
+    DisconnectGuard desligar(ADOCRelatorio);
     try {
         abrirReciboExistente();
         QString erro;
@@ -126,7 +110,7 @@ void TDMPrint::ReciboTituloRecTermica()
 
 void TDMPrint::ReciboTituloRecA4()
 {
-    DesligarRelatorio desligar(ADOCRelatorio);
+    DisconnectGuard desligar(ADOCRelatorio);
     try {
         abrirReciboExistente();
         QString erro;

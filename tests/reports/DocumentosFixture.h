@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <string>
 #include <vector>
 
 #include "ReportsFixture.h"
@@ -39,6 +40,9 @@ protected:
     std::vector<Saida> saidas;
     QTemporaryDir pasta;
 };
+
+// A text as gtest prints it in a failure message.
+inline std::string S(const QString &s) { return s.toStdString(); }
 
 // The barcodes on the pages of a PDF as zbarimg decodes them at 300 dpi: "TYPE:data" per code
 // ("EAN-13:7891234567895", "CODE-128:ABC", "CODE-39:1001"), symbology by symbology and page by

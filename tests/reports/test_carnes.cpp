@@ -9,9 +9,9 @@
 
 using frota::ui::MsgIcon;
 
-namespace {
+using frota::test::S;
 
-std::string S(const QString &s) { return s.toStdString(); }
+namespace {
 
 // A company that prints booklets (parameter 56 with ABILIT "N": only an empty value disables),
 // two customers and a sale 500 taken in by three cash receipts: the first receipt's title is

@@ -7,9 +7,9 @@
 #include "reports/etiquetas/DadosEtiqueta.h"
 #include "support/CurrencyLiteral.h"
 
-namespace {
+using frota::test::S;
 
-std::string S(const QString &s) { return s.toStdString(); }
+namespace {
 
 // Entry 50 of company 1 (depot 3): 3 units of the ungraded "Calça Jeans", the graded "Blusa
 // Algodão" with 2 units in slot 01 ("P") and 1 in slot 03 ("G"), each slot with its own barcode.

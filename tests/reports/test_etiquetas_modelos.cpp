@@ -9,9 +9,9 @@
 #include "Padrao/ContextoLogin.h"
 #include "support/ReportReaders.h"
 
-namespace {
+using frota::test::S;
 
-std::string S(const QString &s) { return s.toStdString(); }
+namespace {
 
 // Entry 70: one "Calça Jeans" with a valid EAN-13, the graded "Blusa" (slot 01 "P" x 1, its own
 // 12-digit barcode), and a "Meia" whose 13-digit code has a wrong check digit.

@@ -18,9 +18,9 @@
 using frota::Currency;
 using frota::report::MemoryPipeline;
 
-namespace {
+using frota::test::S;
 
-std::string S(const QString &s) { return s.toStdString(); }
+namespace {
 
 // Two companies, two sale types (user 7 may work with type 1 only, user 8 with type 2 only),
 // sales 100 and 101 of type 1 (Arroz sold twice, returned once; Feijão with quantity 0), a

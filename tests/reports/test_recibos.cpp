@@ -17,9 +17,9 @@
 
 using frota::ui::MsgIcon;
 
-namespace {
+using frota::test::S;
 
-std::string S(const QString &s) { return s.toStdString(); }
+namespace {
 
 // Receipt 300 of company 1: two installments of title 910 settled, paid in cash and by a cheque
 // whose issuer has a "ç", change given back, and title 920 opened by the renegotiation in three

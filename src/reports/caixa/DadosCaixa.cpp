@@ -8,10 +8,10 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/ServerObjects.h"
-#include "platform/db/SqliteSupport.h"
 #include "platform/report/DataPipeline.h"
 #include "reports/ColunasDados.h"
 #include "reports/caixa/ObjetosCaixa.h"
+#include "reports/vendas/RegrasVenda.h"
 
 namespace frota::caixa {
 
@@ -24,7 +24,9 @@ using frota::db::MemoryDataSet;
 using frota::db::Query;
 using frota::db::StoredProc;
 using frota::dados::colunas;
+using frota::dados::dataHora;
 using frota::dados::dinheiro;
+using frota::dados::pipelineDe;
 using frota::report::DataSetPipeline;
 using frota::report::MemoryPipeline;
 
@@ -55,10 +57,7 @@ QString emDecimos(const QString &coluna)
 }
 
 // Text order of the server's collation (case-insensitive).
-bool antes(const QString &a, const QString &b)
-{
-    return frota::db::sqlite::compareCiAs(a, b) < 0;
-}
+constexpr frota::dados::OrdemDoBanco antes;
 
 // The register condition: the entry's operator works on register :CAIXA of the company.
 const QString kCondicaoCaixa = QStringLiteral(
@@ -91,28 +90,23 @@ TDadosCaixa::TDadosCaixa(Connection &relatorio)
       ADOQCaixa(&relatorio),
       m_relatorio(relatorio)
 {
-    auto pipeline = [](const char *nome, MemoryDataSet &set, const QStringList &valores) {
-        auto p = std::make_shared<DataSetPipeline>(QString::fromLatin1(nome), &set);
-        p->setAmountFields(valores);
-        return p;
-    };
     const QStringList movimento = colunas({"DEBITO", "CREDITO", "TOTAL"});
-    ppDBPImpCaixa = pipeline("DBPCaixa1", ADOSPImpCaixa, movimento);
-    frxDBDataset1 = pipeline("frxDBDCaixa", ADOSPImpCaixa, movimento);
-    ppDBPForPag = pipeline("DBPForPag", ADOQCxFormapag, colunas({"VALOR"}));
-    frxDBDForPag = pipeline("frxDBDForPag", ADOQCxFormapag, colunas({"VALOR"}));
-    ppDBPOcorencia = pipeline("DBPOcorencia", ADOQOcorencia, colunas({"VALTOT"}));
-    ppDBPQCaixa = pipeline("DBPQCaixa", ADOSPQCaixa, {});
+    ppDBPImpCaixa = pipelineDe("DBPCaixa1", ADOSPImpCaixa, movimento);
+    frxDBDataset1 = pipelineDe("frxDBDCaixa", ADOSPImpCaixa, movimento);
+    ppDBPForPag = pipelineDe("DBPForPag", ADOQCxFormapag, colunas({"VALOR"}));
+    frxDBDForPag = pipelineDe("frxDBDForPag", ADOQCxFormapag, colunas({"VALOR"}));
+    ppDBPOcorencia = pipelineDe("DBPOcorencia", ADOQOcorencia, colunas({"VALTOT"}));
+    ppDBPQCaixa = pipelineDe("DBPQCaixa", ADOSPQCaixa, {});
     ppDBPFormaPag = std::make_shared<MemoryPipeline>(QStringLiteral("DBPQCaixa1"),
                                                      colunas({"FORMA", "DEBITO", "CREDITO", "TOTAL", "SALDO"}));
     ppDBPFormaPag->setAmountFields(colunas({"DEBITO", "CREDITO", "TOTAL", "SALDO"}));
-    ppDBPCXTotal = pipeline("DBPCXTotal", ADOSPCXTotal, colunas({"SALINI", "VALDEB", "VALDCRE", "SALTOT"}));
-    ppDBPCaixaLancamentos = pipeline("DBPOcorencia1", ADOQCaixaLancamentos, movimento);
-    frxDBDCaixa = pipeline("DBDCaixa", ADOQCaixaC, {});
-    frxDBDCaixaFormaPag = pipeline("DBDCaixaFormaPag", ADOQCaixFPG, colunas({"VALOR"}));
-    ppDBPExtratoIndicador = pipeline("DBPExtratoIndicador", ADOQExtratoIndicador,
-                                     colunas({"VLR_PRODUTO", "COMISSIND", "COMISSAO", "VLR_COMISSIONADO"}));
-    ppDBPCaixa = pipeline("DBPCaixa", ADOQCaixa, colunas({"VALCRED", "VALDEBI"}));
+    ppDBPCXTotal = pipelineDe("DBPCXTotal", ADOSPCXTotal, colunas({"SALINI", "VALDEB", "VALDCRE", "SALTOT"}));
+    ppDBPCaixaLancamentos = pipelineDe("DBPOcorencia1", ADOQCaixaLancamentos, movimento);
+    frxDBDCaixa = pipelineDe("DBDCaixa", ADOQCaixaC, {});
+    frxDBDCaixaFormaPag = pipelineDe("DBDCaixaFormaPag", ADOQCaixFPG, colunas({"VALOR"}));
+    ppDBPExtratoIndicador = pipelineDe("DBPExtratoIndicador", ADOQExtratoIndicador,
+                                       colunas({"VLR_PRODUTO", "COMISSIND", "COMISSAO", "VLR_COMISSIONADO"}));
+    ppDBPCaixa = pipelineDe("DBPCaixa", ADOQCaixa, colunas({"VALCRED", "VALDEBI"}));
 }
 
 TDadosCaixa::~TDadosCaixa() = default;
@@ -483,9 +477,6 @@ CabecalhoExtrato TDadosCaixa::AbrirExtrato(int comissao)
         " LEFT JOIN TIPO_SAIDA T ON S.SAIDTIP=T.TIPSAID"
         " LEFT JOIN VENDEDOR V ON V.VENDEDOR=S.VENDEDOR"
         " LEFT JOIN EMPRESA E ON E.EMPCODIGO=S.EMPCODIGO");
-    auto data = [](const Query &q, const QString &campo) {
-        return q.isNull(campo) ? QVariant() : QVariant(q.asDateTime(campo));
-    };
     {
         // Sales ('V') and returned sales ('E') at their net totals.
         Query q(m_relatorio);
@@ -506,14 +497,15 @@ CabecalhoExtrato TDadosCaixa::AbrirExtrato(int comissao)
             const QString descclie = q.asString(QStringLiteral("DESCCLIE"));
             const QString cliente = codigo + QStringLiteral(" - ")
                                     + (descclie.isEmpty() ? q.asString(QStringLiteral("CLIENOME")) : descclie);
-            const Currency total = q.asCurrency(QStringLiteral("SAIDVALPROD")) + q.asCurrency(QStringLiteral("VALFRETCOB"))
-                                   + q.asCurrency(QStringLiteral("TOTSERV")) + q.asCurrency(QStringLiteral("VALJURO"))
-                                   - q.asCurrency(QStringLiteral("VALDESCADI")) - q.asCurrency(QStringLiteral("VALHAVER"));
+            const Currency total = vendas::TotalVenda(
+                q.asCurrency(QStringLiteral("SAIDVALPROD")), q.asCurrency(QStringLiteral("VALFRETCOB")),
+                q.asCurrency(QStringLiteral("TOTSERV")), q.asCurrency(QStringLiteral("VALJURO")),
+                q.asCurrency(QStringLiteral("VALDESCADI")), q.asCurrency(QStringLiteral("VALHAVER")));
             const auto chave = std::make_pair(q.asInteger(QStringLiteral("EMPCODIGO")), q.asInteger(QStringLiteral("PEDIDO")));
             const auto it = comissionado.find(chave);
             const Currency vendido = it == comissionado.end() ? Currency() : it->second.rounded(2);
-            linhas.push_back({tipmov, q.field(QStringLiteral("PEDIDO")).value(), tipo, cliente, data(q, QStringLiteral("SAIDATA")),
-                              dinheiro(total), q.asString(QStringLiteral("VENDENOME")), data(q, QStringLiteral("COMDATBAI")),
+            linhas.push_back({tipmov, q.field(QStringLiteral("PEDIDO")).value(), tipo, cliente, dataHora(q, QStringLiteral("SAIDATA")),
+                              dinheiro(total), q.asString(QStringLiteral("VENDENOME")), dataHora(q, QStringLiteral("COMDATBAI")),
                               q.asString(QStringLiteral("EMPFANTASIA")), dinheiro(q.asCurrency(QStringLiteral("COMISSIND"))),
                               dinheiro(q.asCurrency(QStringLiteral("COMISSPG"))), dinheiro(vendido)});
         }
@@ -543,8 +535,8 @@ CabecalhoExtrato TDadosCaixa::AbrirExtrato(int comissao)
             linhas.push_back({q.asString(QStringLiteral("TIPMOV")), q.field(QStringLiteral("PEDIDO")).value(),
                               QStringLiteral("DEVOLUÇÃO ") + q.asString(QStringLiteral("TIPSAIDNOME")) + QStringLiteral(" - ")
                                   + q.asString(QStringLiteral("PRODNOME")),
-                              cliente, data(q, QStringLiteral("SAIDATA")), dinheiro(-linha),
-                              q.asString(QStringLiteral("VENDENOME")), data(q, QStringLiteral("DATLAN")),
+                              cliente, dataHora(q, QStringLiteral("SAIDATA")), dinheiro(-linha),
+                              q.asString(QStringLiteral("VENDENOME")), dataHora(q, QStringLiteral("DATLAN")),
                               q.asString(QStringLiteral("EMPFANTASIA")), dinheiro(-q.asCurrency(QStringLiteral("COMISSINDVAL"))),
                               dinheiro(-q.asCurrency(QStringLiteral("COMISSINDPAGO"))), dinheiro(-linha)});
         }

@@ -15,6 +15,7 @@
 #include "platform/db/ServerObjects.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/SqliteSupport.h"
+#include "reports/ColunasDados.h"
 #include "reports/caixa/FiltroCaixa.h"
 
 namespace frota::caixa {
@@ -25,6 +26,7 @@ using frota::Currency;
 using frota::db::DbError;
 using frota::db::Field;
 using frota::db::ProcedureContext;
+using frota::dados::dinheiro;
 
 // One statement on a SQLite connection, with its values bound by name (":EMP").
 class Comando {
@@ -184,11 +186,6 @@ sqlite3 *bancoDe(const ProcedureContext &call)
     return call.connection().sqliteHandle();
 }
 
-QVariant valorVariant(Currency c)
-{
-    return QVariant::fromValue(c);
-}
-
 void nomeDoOperador(ProcedureContext &call, sqlite3 *db, const FiltroCaixa &f)
 {
     QString nome = QStringLiteral("TODOS");
@@ -214,8 +211,8 @@ void movimentacao(ProcedureContext &call)
     while (c.linha()) {
         const Currency debito = c.valor(5);
         const Currency credito = c.valor(6);
-        linhas.push_back({c.texto(0), c.dataHora(1), c.texto(2), c.texto(3), c.texto(4), valorVariant(debito),
-                          valorVariant(credito), valorVariant(credito - debito)});
+        linhas.push_back({c.texto(0), c.dataHora(1), c.texto(2), c.texto(3), c.texto(4), dinheiro(debito),
+                          dinheiro(credito), dinheiro(credito - debito)});
     }
     nomeDoOperador(call, db, f);
     call.setResultRows({QStringLiteral("FORMA"), QStringLiteral("DAT"), QStringLiteral("DOC"), QStringLiteral("TIPO"),
@@ -256,7 +253,7 @@ void movimentacaoGeralForPag(ProcedureContext &call)
     while (c.linha()) {
         const Currency debito = c.valor(1);
         const Currency credito = c.valor(2);
-        linhas.push_back({c.texto(0), valorVariant(debito), valorVariant(credito), valorVariant(credito - debito)});
+        linhas.push_back({c.texto(0), dinheiro(debito), dinheiro(credito), dinheiro(credito - debito)});
     }
     call.setResultRows({QStringLiteral("FORMA"), QStringLiteral("DEBITO"), QStringLiteral("CREDITO"), QStringLiteral("TOTAL")},
                        std::move(linhas));
@@ -315,8 +312,8 @@ void movimentacaoGeralTotal(ProcedureContext &call)
     });
     std::vector<QVariantList> linhas;
     for (const auto &[forma, t] : ordem)
-        linhas.push_back({t->descricao, valorVariant(t->saldoInicial), valorVariant(t->debitos), valorVariant(t->creditos),
-                          valorVariant(t->saldoInicial + t->creditos - t->debitos)});
+        linhas.push_back({t->descricao, dinheiro(t->saldoInicial), dinheiro(t->debitos), dinheiro(t->creditos),
+                          dinheiro(t->saldoInicial + t->creditos - t->debitos)});
     call.setResultRows({QStringLiteral("FORDES"), QStringLiteral("SALINI"), QStringLiteral("VALDEB"),
                         QStringLiteral("VALDCRE"), QStringLiteral("SALTOT")},
                        std::move(linhas));
@@ -360,7 +357,7 @@ QVariant saldoFormaPagamento(const frota::db::FunctionDatabase &db, const std::v
     }
     const auto linhas = db.rows(comandos.front().text, valores);
     const QVariant soma = linhas.empty() ? QVariant() : linhas.front().value(0);
-    return QVariant::fromValue(soma.isNull() ? Currency() : Currency::fromRaw(soma.toLongLong()));
+    return dinheiro(soma.isNull() ? Currency() : Currency::fromRaw(soma.toLongLong()));
 }
 
 } // namespace

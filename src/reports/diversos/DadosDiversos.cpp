@@ -11,9 +11,9 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/ServerObjects.h"
-#include "platform/db/SqliteSupport.h"
 #include "platform/report/DataPipeline.h"
 #include "reports/ColunasDados.h"
+#include "reports/vendas/RegrasVenda.h"
 
 namespace frota::diversos {
 
@@ -24,9 +24,11 @@ using frota::db::Connection;
 using frota::db::DbError;
 using frota::db::MemoryDataSet;
 using frota::db::Query;
-using frota::report::DataSetPipeline;
 using frota::dados::colunas;
+using frota::dados::dataHora;
 using frota::dados::dinheiro;
+using frota::dados::pipelineDe;
+using frota::dados::OrdemDoBanco;
 
 // A quotient of amounts; empty (NULL) when the divisor is zero.
 QVariant quociente(Currency dividendo, Currency divisor)
@@ -35,15 +37,6 @@ QVariant quociente(Currency dividendo, Currency divisor)
         return QVariant();
     const auto q = dividendo.divide(divisor);
     return q ? dinheiro(*q) : QVariant();
-}
-
-struct MenorCiAs {
-    bool operator()(const QString &a, const QString &b) const { return frota::db::sqlite::compareCiAs(a, b) < 0; }
-};
-
-QVariant dataHora(const Query &q, const QString &campo)
-{
-    return q.isNull(campo) ? QVariant() : QVariant(q.asDateTime(campo));
 }
 
 } // namespace
@@ -119,19 +112,14 @@ QDate diaDoResumo(const QDateTime &relogio)
 TDadosDiversos::TDadosDiversos(Connection &relatorio)
     : m_relatorio(relatorio)
 {
-    auto pipeline = [](const char *nome, MemoryDataSet &set, const QStringList &valores) {
-        auto p = std::make_shared<DataSetPipeline>(QString::fromLatin1(nome), &set);
-        p->setAmountFields(valores);
-        return p;
-    };
-    ppDBPProduto_ListV = pipeline("DBPProduto_ListV", ADOSPProduto_ListV, {});
-    ppDBPProdutosCompradoQV = pipeline("DBPProdutosCompradoQV", ADOQProdutosCompradoQV,
-                                       colunas({"QUANTIDADE", "VAL_DESC", "VAL_TOTAL", "VALFRET"}));
-    DBDVendasDia = pipeline("DBDVendasDia", ADOQVendasDia, colunas({"VALFRETCOB", "TOTAL", "DESCACER"}));
-    DBDVendaTotFormaPag = pipeline("DBDVendaTotFormaPag", ADOQVendaTotFormaPag, colunas({"VALOR"}));
-    DBDVendaTotTipo = pipeline("DBDVendaTotTipo", ADOQVendaTotTipo, colunas({"VALOR"}));
-    DBDVendaTotHora = pipeline("DBDVendaTotHora", ADOQVendaTotHora, colunas({"VALOR"}));
-    DBDTintoMetriaProdutos = pipeline("DBDTintoMetriaProdutos", ADOQTintoMetriaProdutos, colunas({"QTD_FORMULA"}));
+    ppDBPProduto_ListV = pipelineDe("DBPProduto_ListV", ADOSPProduto_ListV, {});
+    ppDBPProdutosCompradoQV = pipelineDe("DBPProdutosCompradoQV", ADOQProdutosCompradoQV,
+                                         colunas({"QUANTIDADE", "VAL_DESC", "VAL_TOTAL", "VALFRET"}));
+    DBDVendasDia = pipelineDe("DBDVendasDia", ADOQVendasDia, colunas({"VALFRETCOB", "TOTAL", "DESCACER"}));
+    DBDVendaTotFormaPag = pipelineDe("DBDVendaTotFormaPag", ADOQVendaTotFormaPag, colunas({"VALOR"}));
+    DBDVendaTotTipo = pipelineDe("DBDVendaTotTipo", ADOQVendaTotTipo, colunas({"VALOR"}));
+    DBDVendaTotHora = pipelineDe("DBDVendaTotHora", ADOQVendaTotHora, colunas({"VALOR"}));
+    DBDTintoMetriaProdutos = pipelineDe("DBDTintoMetriaProdutos", ADOQTintoMetriaProdutos, colunas({"QTD_FORMULA"}));
 }
 
 TDadosDiversos::~TDadosDiversos() = default;
@@ -185,7 +173,7 @@ void TDadosDiversos::AbrirProdutosComprados(const FiltroCompras &f)
         Currency quantidade, total, desconto, frete, custo, custoMedio;
         QVariant ultimaEntrada;
     };
-    std::map<QString, Produto, MenorCiAs> produtos;
+    std::map<QString, Produto, OrdemDoBanco> produtos;
     for (; !q.eof(); q.next()) {
         const QString nome = q.asString(QStringLiteral("PRODNOME"));
         Produto &p = produtos[nome];
@@ -260,9 +248,9 @@ QDate TDadosDiversos::AbrirResumoVendas(int empresa, int usuario)
         q.bind(QStringLiteral("DATSEG"), dia.addDays(1));
     };
     auto totalDaVenda = [](const Query &q) {
-        return q.asCurrency(QStringLiteral("SAIDVALPROD")) + q.asCurrency(QStringLiteral("VALFRETCOB"))
-               + q.asCurrency(QStringLiteral("TOTSERV")) + q.asCurrency(QStringLiteral("VALJURO"))
-               - q.asCurrency(QStringLiteral("VALDESCADI")) - q.asCurrency(QStringLiteral("VALHAVER"));
+        return vendas::TotalVenda(q.asCurrency(QStringLiteral("SAIDVALPROD")), q.asCurrency(QStringLiteral("VALFRETCOB")),
+                                  q.asCurrency(QStringLiteral("TOTSERV")), q.asCurrency(QStringLiteral("VALJURO")),
+                                  q.asCurrency(QStringLiteral("VALDESCADI")), q.asCurrency(QStringLiteral("VALHAVER")));
     };
 
     {
@@ -293,7 +281,7 @@ QDate TDadosDiversos::AbrirResumoVendas(int empresa, int usuario)
     }
 
     // Totals kept in the order of their largest value (ties by name).
-    auto porValor = [](std::map<QString, Currency, MenorCiAs> &&somas) {
+    auto porValor = [](std::map<QString, Currency, OrdemDoBanco> &&somas) {
         std::vector<std::pair<QString, Currency>> v(somas.begin(), somas.end());
         std::stable_sort(v.begin(), v.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
         std::vector<QVariantList> linhas;
@@ -309,7 +297,7 @@ QDate TDadosDiversos::AbrirResumoVendas(int empresa, int usuario)
               + juncoes + condicoes(false));
         vincular(q);
         q.open();
-        std::map<QString, Currency, MenorCiAs> somas;
+        std::map<QString, Currency, OrdemDoBanco> somas;
         for (; !q.eof(); q.next())
             somas[q.asString(QStringLiteral("FORMPAGTIPO"))] += q.asCurrency(QStringLiteral("PARCVAL"));
         ADOQVendaTotFormaPag.load(colunas({"FORMPAGTIPO", "VALOR"}), porValor(std::move(somas)));
@@ -319,7 +307,7 @@ QDate TDadosDiversos::AbrirResumoVendas(int empresa, int usuario)
         q.add(QStringLiteral("SELECT T.TIPSAIDNOME,") + valores + QStringLiteral(" FROM SAIDA S") + juncoes + condicoes(false));
         vincular(q);
         q.open();
-        std::map<QString, Currency, MenorCiAs> somas;
+        std::map<QString, Currency, OrdemDoBanco> somas;
         for (; !q.eof(); q.next())
             somas[q.asString(QStringLiteral("TIPSAIDNOME"))] += totalDaVenda(q);
         ADOQVendaTotTipo.load(colunas({"TIPSAIDNOME", "VALOR"}), porValor(std::move(somas)));

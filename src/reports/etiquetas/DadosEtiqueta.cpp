@@ -95,7 +95,6 @@ std::vector<LinhaEtiqueta> LinhasEtiqueta(Query &q, const PedidoEtiquetas &pedid
         QHash<int, size_t> porProduto;
         for (; !q.eof(); q.next()) {
             LinhaEtiqueta l = linhaDoProduto(q);
-            l.Produto = q.asInteger(QStringLiteral("PRODUTO"));
             const Currency quantidade = q.asCurrency(QStringLiteral("ENTPRODQUANT"));
             const auto it = porProduto.constFind(l.Produto);
             if (it != porProduto.constEnd()) {

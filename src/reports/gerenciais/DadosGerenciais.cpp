@@ -15,31 +15,34 @@
 #include "platform/db/SqliteSupport.h"
 #include "platform/ini/IniFile.h"
 #include "platform/report/DataPipeline.h"
+#include "reports/ColunasDados.h"
 #include "reports/Condicoes.h"
 #include "reports/RecusaImpressao.h"
+#include "reports/vendas/RegrasVenda.h"
 
 using frota::Currency;
+using frota::dados::dinheiro;
+using frota::dados::OrdemDoBanco;
 using frota::db::Query;
 using frota::report::MemoryPipeline;
 
 namespace {
 
-// Texts compared and ordered as the database's collation does (case aside, accents count).
-struct OrdemBanco {
-    bool operator()(const QString &a, const QString &b) const { return frota::db::sqlite::compareCiAs(a, b) < 0; }
+// Pairs of texts in the database's order: by the first text, then by the second.
+struct OrdemDoBancoPar {
+    bool operator()(const std::pair<QString, QString> &a, const std::pair<QString, QString> &b) const
+    {
+        const int c = frota::db::sqlite::compareCiAs(a.first, b.first);
+        return c != 0 ? c < 0 : frota::db::sqlite::compareCiAs(a.second, b.second) < 0;
+    }
 };
-
-QVariant valor(Currency c)
-{
-    return QVariant::fromValue(c);
-}
 
 // A value of the current row as the report shows it: amounts exact, NULL as NULL.
 QVariant campo(const Query &q, const QString &nome, bool quantia = false)
 {
     if (q.isNull(nome))
         return QVariant();
-    return quantia ? valor(q.asCurrency(nome)) : q.field(nome).value();
+    return quantia ? dinheiro(q.asCurrency(nome)) : q.field(nome).value();
 }
 
 // Copies the rows of an open query into a pipeline of those fields (amount fields exact).
@@ -188,12 +191,7 @@ void linhasMovimento(Query &q, const TFiltroVendas &filtro, int usuario, bool de
 PipelineGerencial DadosProdutosVenDev(Query &q, const TFiltroVendas &filtro, int usuario, bool porCliente)
 {
     // Groups by customer (when asked) and description, in the database's order.
-    std::map<std::pair<QString, QString>, Movimento,
-             decltype([](const std::pair<QString, QString> &a, const std::pair<QString, QString> &b) {
-                 const int c = frota::db::sqlite::compareCiAs(a.first, b.first);
-                 return c != 0 ? c < 0 : frota::db::sqlite::compareCiAs(a.second, b.second) < 0;
-             })>
-        grupos;
+    std::map<std::pair<QString, QString>, Movimento, OrdemDoBancoPar> grupos;
     for (const bool devolucao : {false, true}) {
         linhasMovimento(q, filtro, usuario, devolucao, porCliente, false, [&](const Query &l, Currency qtd, Currency total) {
             const QString descricao = l.asString(QStringLiteral("DESCR"));
@@ -227,9 +225,10 @@ PipelineGerencial DadosProdutosVenDev(Query &q, const TFiltroVendas &filtro, int
         QVariantList linha;
         if (porCliente)
             linha << m.cliente;
-        linha << m.descricao << qlonglong(m.vendas.size()) << valor(m.qVenda) << valor(m.totVenda)
-              << valor(porUnidade(m.totVenda, m.qVenda)) << m.devolucoes << valor(m.qDevol)
-              << valor(porUnidade(m.totDevol, m.qDevol)) << valor(m.totDevol) << valor(m.totVenda - m.totDevol);
+        linha << m.descricao << qlonglong(m.vendas.size()) << dinheiro(m.qVenda) << dinheiro(m.totVenda)
+              << dinheiro(porUnidade(m.totVenda, m.qVenda)) << m.devolucoes << dinheiro(m.qDevol)
+              << dinheiro(porUnidade(m.totDevol, m.qDevol)) << dinheiro(m.totDevol)
+              << dinheiro(m.totVenda - m.totDevol);
         p->addRow(linha);
     }
     return p;
@@ -279,9 +278,10 @@ PipelineGerencial DadosProdutosVenDevVenda(Query &q, const TFiltroVendas &filtro
                     QStringLiteral("VLR_TOT_V"), QStringLiteral("Q_DEVOL"), QStringLiteral("VLR_TOT_D"), QStringLiteral("NOME"),
                     QStringLiteral("clicod"), QStringLiteral("VLR_UNIT_V"), QStringLiteral("VLR_UNIT_D"), QStringLiteral("TOTAL")});
     for (const Linha &x : linhas)
-        p->addRow({x.pedido, x.data.isValid() ? QVariant(x.data) : QVariant(), x.descricao, valor(x.qtd), valor(x.totV),
-                   valor(x.qDev), valor(x.totD), x.nome, x.cliente, valor(porUnidade(x.totV, x.qtd, 2)),
-                   valor(porUnidade(x.totD, x.qDev, 2)), valor(x.totV - x.totD)});
+        p->addRow({x.pedido, x.data.isValid() ? QVariant(x.data) : QVariant(), x.descricao, dinheiro(x.qtd),
+                   dinheiro(x.totV), dinheiro(x.qDev), dinheiro(x.totD), x.nome, x.cliente,
+                   dinheiro(porUnidade(x.totV, x.qtd, 2)), dinheiro(porUnidade(x.totD, x.qDev, 2)),
+                   dinheiro(x.totV - x.totD)});
     return p;
 }
 
@@ -315,7 +315,7 @@ PipelineGerencial DadosProdutosDoDia(Query &q, int empresa, const QDate &desde)
     q.bind(QStringLiteral("EMP"), empresa);
     q.bind(QStringLiteral("DIA"), desde);
     q.open();
-    std::map<QString, std::pair<Currency, Currency>, OrdemBanco> porNome;
+    std::map<QString, std::pair<Currency, Currency>, OrdemDoBanco> porNome;
     for (; !q.eof(); q.next()) {
         const Currency v = produto(q, QStringLiteral("SAIDPRODQUANT"), QStringLiteral("SAIDPRODVALUN"))
                            + q.asCurrency(QStringLiteral("VALJURP")) + q.asCurrency(QStringLiteral("VALJUR"))
@@ -328,7 +328,7 @@ PipelineGerencial DadosProdutosDoDia(Query &q, int empresa, const QDate &desde)
     auto p = std::make_shared<MemoryPipeline>(QStringLiteral("ppDBPProdutosDia"),
                                               QStringList{QStringLiteral("NOME"), QStringLiteral("QUANT"), QStringLiteral("VALOR")});
     for (const auto &[nome, par] : porNome)
-        p->addRow({nome, valor(par.first), valor(par.second)});
+        p->addRow({nome, dinheiro(par.first), dinheiro(par.second)});
     return p;
 }
 
@@ -426,7 +426,7 @@ PipelineGerencial DadosProdutosTransferencia(Query &q, int empresa, int moviment
         QVariantList linha;
         for (const QString &c : campos) {
             if (c == QLatin1String("COLUMN1"))
-                linha << valor(produto(q, QStringLiteral("QUAMOV"), QStringLiteral("VALUNI")));
+                linha << dinheiro(produto(q, QStringLiteral("QUAMOV"), QStringLiteral("VALUNI")));
             else
                 linha << campo(q, c, c == QLatin1String("QUAMOV") || c == QLatin1String("VALUNI"));
         }
@@ -462,7 +462,7 @@ PipelineGerencial DadosTransferencias(Query &q, const TFiltroTransferencia &filt
     Currency quantidade, total;
     auto fechar = [&] {
         if (!atual.isEmpty())
-            p->addRow(cabecalho << itens << valor(quantidade) << valor(total));
+            p->addRow(cabecalho << itens << dinheiro(quantidade) << dinheiro(total));
     };
     for (; !q.eof(); q.next()) {
         const QString chave = q.asString(QStringLiteral("CODMOVEST")) + QLatin1Char('|') + q.asString(QStringLiteral("EMPCODIGO"));
@@ -508,7 +508,7 @@ PipelineGerencial DadosProdutosTransferidos(Query &q, const TFiltroTransferencia
         p->addRow({campo(q, QStringLiteral("CODMOV")), campo(q, QStringLiteral("CODPRO")), campo(q, QStringLiteral("DATMOV")),
                    q.asString(QStringLiteral("PRODCODBARRA")), q.asString(QStringLiteral("PRODNOME")),
                    campo(q, QStringLiteral("QUAMOV"), true), campo(q, QStringLiteral("VALUNI"), true),
-                   valor(produto(q, QStringLiteral("QUAMOV"), QStringLiteral("VALUNI"))), campo(q, QStringLiteral("USUCON")),
+                   dinheiro(produto(q, QStringLiteral("QUAMOV"), QStringLiteral("VALUNI"))), campo(q, QStringLiteral("USUCON")),
                    q.asString(QStringLiteral("DEPONOME")).trimmed()});
     q.close();
     return p;
@@ -536,12 +536,7 @@ PipelineGerencial DadosTransferenciasPendentes(Query &q, int empresa, bool envia
         QString codigo;
         bool temCodigo = false;
     };
-    std::map<std::pair<QString, QString>, Soma,
-             decltype([](const std::pair<QString, QString> &a, const std::pair<QString, QString> &b) {
-                 const int c = frota::db::sqlite::compareCiAs(a.first, b.first);
-                 return c != 0 ? c < 0 : frota::db::sqlite::compareCiAs(a.second, b.second) < 0;
-             })>
-        grupos;
+    std::map<std::pair<QString, QString>, Soma, OrdemDoBancoPar> grupos;
     for (; !q.eof(); q.next()) {
         const QString deposito = q.asString(QStringLiteral("DEPONOME")).trimmed();
         const QString nome = q.asString(QStringLiteral("PRODNOME"));
@@ -561,7 +556,7 @@ PipelineGerencial DadosTransferenciasPendentes(Query &q, int empresa, bool envia
         QStringLiteral("ppDBPTransfProd"),
         QStringList{QStringLiteral("DEPONOME"), QStringLiteral("PRODNOME"), QStringLiteral("QTD"), QStringLiteral("CODB")});
     for (const auto &[chave, s] : grupos)
-        p->addRow({s.deposito, s.produto, valor(s.qtd), s.codigo});
+        p->addRow({s.deposito, s.produto, dinheiro(s.qtd), s.codigo});
     return p;
 }
 
@@ -582,9 +577,10 @@ PipelineGerencial DadosVendaMes(Query &q, const TFiltroVendas &filtro)
                                                                 : frota::FormatDateTime(QStringLiteral("YYYY/MM"),
                                                                                         q.asDate(QStringLiteral("SAIDATA")));
         // Each part of the value and of the cost counts 0 when NULL.
-        const Currency valorVenda = q.asCurrency(QStringLiteral("SAIDVALPROD")) + q.asCurrency(QStringLiteral("VALFRETCOB"))
-                                    + q.asCurrency(QStringLiteral("TOTSERV")) + q.asCurrency(QStringLiteral("VALJURO"))
-                                    - q.asCurrency(QStringLiteral("VALDESCADI")) - q.asCurrency(QStringLiteral("VALHAVER"));
+        const Currency valorVenda = vendas::TotalVenda(
+            q.asCurrency(QStringLiteral("SAIDVALPROD")), q.asCurrency(QStringLiteral("VALFRETCOB")),
+            q.asCurrency(QStringLiteral("TOTSERV")), q.asCurrency(QStringLiteral("VALJURO")),
+            q.asCurrency(QStringLiteral("VALDESCADI")), q.asCurrency(QStringLiteral("VALHAVER")));
         const Currency custo = q.asCurrency(QStringLiteral("VALCUSTO")) + q.asCurrency(QStringLiteral("FRETCUST"))
                                + q.asCurrency(QStringLiteral("COMISSIND")) + q.asCurrency(QStringLiteral("CUSFINANC"));
         auto &par = porMes[mes];
@@ -600,8 +596,8 @@ PipelineGerencial DadosVendaMes(Query &q, const TFiltroVendas &filtro)
         const auto &[valorMes, custo] = par;
         // A month without sales value has no margin.
         const Currency margem = valorMes.isZero() ? Currency() : cem - porUnidade(custo.multiply(cem), valorMes);
-        p->addRow({mes.isEmpty() ? QVariant() : QVariant(mes), valor(valorMes), valor(custo), valor(valorMes - custo),
-                   valor(margem)});
+        p->addRow({mes.isEmpty() ? QVariant() : QVariant(mes), dinheiro(valorMes), dinheiro(custo),
+                   dinheiro(valorMes - custo), dinheiro(margem)});
     }
     return p;
 }

@@ -102,6 +102,18 @@ QStringList CaixaTest::textos()
     return t;
 }
 
+QStringList linhas(frota::db::DataSet &set, const QStringList &colunas)
+{
+    QStringList out;
+    for (; !set.eof(); set.next()) {
+        QStringList v;
+        for (const QString &c : colunas)
+            v << set.field(c).asString();
+        out << v.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
 QStringList valoresDe(const QString &texto)
 {
     static const QRegularExpression valor(QStringLiteral("-?\\d{1,3}(?:\\.\\d{3})*,\\d{2}"));

@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <vector>
 
+#include "platform/db/DataSet.h"
 #include "platform/print/PrinterSystem.h"
 #include "platform/report/ReportDocument.h"
 #include "reports/UDMPrint.h"
@@ -56,6 +58,15 @@ private:
     QStringList m_textos;
     int m_arquivos = 0;
 };
+
+// A text as gtest prints it in a failure message.
+inline std::string S(const QString &s)
+{
+    return s.toStdString();
+}
+
+// The rows of a data set as "col1|col2|..." texts of the given columns (amounts as plain text).
+QStringList linhas(frota::db::DataSet &set, const QStringList &colunas);
 
 // The amounts of a text as they are printed ("1.234,56"), in order.
 QStringList valoresDe(const QString &texto);

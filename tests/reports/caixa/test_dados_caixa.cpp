@@ -10,21 +10,9 @@
 #include "platform/report/DataPipeline.h"
 
 using frota::test::CaixaTest;
+using frota::test::linhas;
 
 namespace {
-
-// The rows of a data set as "col1|col2|..." texts of the given columns (amounts as plain text).
-QStringList linhas(frota::db::DataSet &set, const QStringList &colunas)
-{
-    QStringList out;
-    for (; !set.eof(); set.next()) {
-        QStringList v;
-        for (const QString &c : colunas)
-            v << set.field(c).asString();
-        out << v.join('|');
-    }
-    return out;
-}
 
 class DadosCaixa : public CaixaTest {
 protected:

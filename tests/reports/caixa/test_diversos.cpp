@@ -11,32 +11,17 @@
 
 using frota::Currency;
 using frota::test::CaixaTest;
+using frota::test::S;
+using frota::test::linhas;
 using frota::test::linhasCom;
 using frota::test::valoresDe;
 
 namespace {
 
-std::string S(const QString &s)
-{
-    return s.toStdString();
-}
-
 // The text with every run of blanks and line ends as one blank (wrapped memos read as one line).
 QString plano(const QString &t)
 {
     return t.simplified();
-}
-
-QStringList linhas(frota::db::DataSet &set, const QStringList &colunas)
-{
-    QStringList out;
-    for (; !set.eof(); set.next()) {
-        QStringList v;
-        for (const QString &c : colunas)
-            v << set.field(c).asString();
-        out << v.join('|');
-    }
-    return out;
 }
 
 class Vendas : public CaixaTest {

@@ -12,17 +12,13 @@
 #include "platform/db/Query.h"
 #include "platform/db/ServerObjects.h"
 #include "reports/caixa/ObjetosCaixa.h"
+#include "support/CurrencyLiteral.h"
 
 using frota::Currency;
 using frota::db::StoredProc;
 using frota::test::CaixaTest;
 
 namespace {
-
-Currency C(const char *s)
-{
-    return *Currency::parse(QString::fromLatin1(s));
-}
 
 class ObjetosCaixa : public CaixaTest {
 protected:

@@ -17,15 +17,11 @@
 #include "support/ReportReaders.h"
 
 using frota::test::CaixaTest;
+using frota::test::S;
 using frota::test::linhasCom;
 using frota::test::valoresDe;
 
 namespace {
-
-std::string S(const QString &s)
-{
-    return s.toStdString();
-}
 
 // The amounts of the lines of a text that contain `trecho`, joined line by line.
 QStringList valoresDasLinhas(const QString &texto, const QString &trecho)
