@@ -9,7 +9,6 @@
 #include <QDateTime>
 
 #include "Padrao/ContextoLogin.h"
-#include "core/Integers.h"
 #include "platform/db/Query.h"
 #include "platform/db/ServerObjects.h"
 #include "reports/RecusaImpressao.h"
@@ -20,12 +19,6 @@ using frota::db::DisconnectGuard;
 using frota::db::Query;
 
 namespace {
-
-// A whole number typed by a caller; RecusaImpressao with `rotulo` otherwise.
-int inteiroDoChamador(const QString &texto, const QString &rotulo)
-{
-    return CodigoDaVariavel(texto, rotulo);
-}
 
 // Every row of an open query, each through `linha` (field values in the data set's order).
 template <typename F>
@@ -60,12 +53,12 @@ QDateTime dataHora(const Query &q, const QString &campo)
 
 int TDMPrint::pedidoVenda() const
 {
-    return inteiroDoChamador(CodPedido, QStringLiteral("Pedido"));
+    return CodigoDaVariavel(CodPedido, QStringLiteral("Pedido"));
 }
 
 int TDMPrint::empresaVenda() const
 {
-    return inteiroDoChamador(CodEmpresaRelatorio, QStringLiteral("Código de empresa"));
+    return CodigoDaVariavel(CodEmpresaRelatorio, QStringLiteral("Código de empresa"));
 }
 
 void TDMPrint::AbrirtabelasVenda()
@@ -111,7 +104,7 @@ void TDMPrint::AbrirtabelasVenda()
     }
     QVariant consumidor;   // NULL: no sale is the walk-in customer's
     if (!ClienteConsumidor.isEmpty())
-        consumidor = inteiroDoChamador(ClienteConsumidor, QStringLiteral("Cliente consumidor da empresa"));
+        consumidor = CodigoDaVariavel(ClienteConsumidor, QStringLiteral("Cliente consumidor da empresa"));
 
     ADOCRelatorio.setDisconnected();
     AbrirEmpresa(empresa);
@@ -526,7 +519,7 @@ void TDMPrint::AbrirtabelaCozinha()
     const int empresa = empresaVenda();
     QVariant item;
     if (!ItemCozinha.trimmed().isEmpty())
-        item = inteiroDoChamador(ItemCozinha, QStringLiteral("Item"));
+        item = CodigoDaVariavel(ItemCozinha, QStringLiteral("Item"));
     AbrirtabelasVenda();
 
     const frota::db::Dialect d = ADOCRelatorio.dialect();
