@@ -28,12 +28,6 @@ using tickets::Ticket;
 
 namespace {
 
-void definirTexto(Report &r, const char *componente, const QString &texto)
-{
-    if (frota::report::Component *c = r.component(QString::fromLatin1(componente)))
-        c->setText(texto);
-}
-
 void definirVisivel(Report &r, const char *componente, bool visivel)
 {
     if (frota::report::Component *c = r.component(QString::fromLatin1(componente)))
@@ -177,21 +171,21 @@ void TDMPrint::Impressao40CFrx()
         const tickets::DadosCliente cliente = dadosCliente();
         TextoCidade = tickets::LinhaCidadeVenda(cliente.cidade, cliente.uf, cliente.cep);
         TextoMemo = tickets::BlocoClienteVenda(cliente);
-        definirTexto(*r, "Memo2", TextoMemo);
+        TextoComponente(*r, "Memo2", TextoMemo);
 
         if (tickets::EhOrcamento(ADOQVendas.texto(QStringLiteral("TIPSAIDNOME")))) {
             for (const char *m : {"Memo5", "Memo6", "Memo25"})
                 definirVisivel(*r, m, false);
-            definirTexto(*r, "Memo12", QString());
+            TextoComponente(*r, "Memo12", QString());
         } else {
             for (const char *m : {"Memo5", "Memo6", "Memo25"})
                 definirVisivel(*r, m, true);
-            definirTexto(*r, "Memo12", tickets::TituloParcelas(ADOQVendas.texto(QStringLiteral("VENDAV"))));
+            TextoComponente(*r, "Memo12", tickets::TituloParcelas(ADOQVendas.texto(QStringLiteral("VENDAV"))));
         }
 
         MensagemRodape.clear();
         MensagensRodape();
-        definirTexto(*r, "Memo20", MensagemRodape);
+        TextoComponente(*r, "Memo20", MensagemRodape);
 
         QString descontoAVista;
         {
@@ -233,11 +227,11 @@ void TDMPrint::Impressao40CFrx()
         // The stamp stays here: DataFinal is an input of the cash reports.
         const QString carimbo = tickets::CarimboHora(momento);
         if (assinatura == QLatin1String("S")) {
-            definirTexto(*r, "Memo23", tickets::LinhaAssinatura());
-            definirTexto(*r, "Memo24", QStringLiteral("assinatura") + QChar(13) + carimbo);
+            TextoComponente(*r, "Memo23", tickets::LinhaAssinatura());
+            TextoComponente(*r, "Memo24", QStringLiteral("assinatura") + QChar(13) + carimbo);
         } else {
-            definirTexto(*r, "Memo23", QString());
-            definirTexto(*r, "Memo24", carimbo);
+            TextoComponente(*r, "Memo23", QString());
+            TextoComponente(*r, "Memo24", carimbo);
         }
 
         if (QtdVias < 1)
@@ -265,7 +259,7 @@ void TDMPrint::Impressao40CFrxComandaRestaurante()
         const tickets::DadosCliente cliente = dadosCliente();
         TextoCidade = tickets::LinhaCidadeComanda(cliente.cidade, cliente.uf, cliente.cep);
         TextoMemo = tickets::BlocoClienteComanda(cliente);
-        definirTexto(*r, "Memo20", TextoMemo);
+        TextoComponente(*r, "Memo20", TextoMemo);
 
         if (ADOQVParcel.vazio()) {
             ParcelaPadraoComanda();
@@ -287,8 +281,8 @@ void TDMPrint::Impressao40CFrxComandaRestaurante()
             assinatura = ADOQExecut.asString(QStringLiteral("IMPRIMIR"));
         }
         const bool assina = assinatura == QLatin1String("S");
-        definirTexto(*r, "Memo23", assina ? tickets::LinhaAssinatura() : QString());
-        definirTexto(*r, "Memo24", assina ? QStringLiteral("assinatura") : QString());
+        TextoComponente(*r, "Memo23", assina ? tickets::LinhaAssinatura() : QString());
+        TextoComponente(*r, "Memo24", assina ? QStringLiteral("assinatura") : QString());
 
         if (QtdVias < 1)
             QtdVias = 1;
@@ -409,18 +403,18 @@ void TDMPrint::Impressao40CFrxComandaMultVend()
                                                           ImpressoraCozinha));
         if (TaxaServico.isEmpty())
             TaxaServico = QStringLiteral("0,00");
-        definirTexto(*r, "Memo7", QStringLiteral("MESA ") + MesaNumero);
-        definirTexto(*r, "Memo13", TaxaServico);
+        TextoComponente(*r, "Memo7", QStringLiteral("MESA ") + MesaNumero);
+        TextoComponente(*r, "Memo13", TaxaServico);
         if (!DescontoMesa.isEmpty()) {
-            definirTexto(*r, "Memo10", QStringLiteral("DESCONTO"));
-            definirTexto(*r, "Memo15", DescontoMesa);
-            definirTexto(*r, "Memo12", QStringLiteral("TOTAL"));
-            definirTexto(*r, "Memo16", TotalMesa);
+            TextoComponente(*r, "Memo10", QStringLiteral("DESCONTO"));
+            TextoComponente(*r, "Memo15", DescontoMesa);
+            TextoComponente(*r, "Memo12", QStringLiteral("TOTAL"));
+            TextoComponente(*r, "Memo16", TotalMesa);
         } else {
-            definirTexto(*r, "Memo10", QStringLiteral("TOTAL"));
-            definirTexto(*r, "Memo15", TotalMesa);
-            definirTexto(*r, "Memo12", QString());
-            definirTexto(*r, "Memo16", QString());
+            TextoComponente(*r, "Memo10", QStringLiteral("TOTAL"));
+            TextoComponente(*r, "Memo15", TotalMesa);
+            TextoComponente(*r, "Memo12", QString());
+            TextoComponente(*r, "Memo16", QString());
         }
         imprimirComImpresso(*r, true);
     });
@@ -526,10 +520,10 @@ void TDMPrint::ImpressaoCaixaRebiboBaixa()
         abrirRecebimentoCaixa();
         CarregarImpressorasDelivery();
         std::unique_ptr<Report> r = modeloTicket(QStringLiteral("ReciboVenda.json"));
-        definirTexto(*r, "Memo21", NomeFantasia);
-        definirTexto(*r, "Memo22", EnderecoEmpresa);
-        definirTexto(*r, "Memo23", LinhaCidadeEmpresa);
-        definirTexto(*r, "Memo24", QStringLiteral("FONE ") + FoneEmpresa);
+        TextoComponente(*r, "Memo21", NomeFantasia);
+        TextoComponente(*r, "Memo22", EnderecoEmpresa);
+        TextoComponente(*r, "Memo23", LinhaCidadeEmpresa);
+        TextoComponente(*r, "Memo24", QStringLiteral("FONE ") + FoneEmpresa);
         definirImpressora(*r, tickets::ImpressoraDoTicket(Ticket::ReciboCaixa, ImpressoraVenda, ImpressoraCaixa, ImpressoraCozinha));
         // Copies below 1 print once.
         if (QtdVias < 1)
@@ -560,11 +554,11 @@ void TDMPrint::ImpressaoCumpoTroca()
             ADOQExecut.add(QStringLiteral("SELECT EMPFANTASIA,EMPENDERECO,NUMERO,EMPFONE1 FROM EMPRESA WHERE EMPCODIGO=:EMP"));
             ADOQExecut.bind(QStringLiteral("EMP"), empresaVenda());
             ADOQExecut.open();
-            definirTexto(*r, "Memo5", ADOQExecut.asString(QStringLiteral("EMPFANTASIA")));
+            TextoComponente(*r, "Memo5", ADOQExecut.asString(QStringLiteral("EMPFANTASIA")));
             // A missing number leaves the street.
-            definirTexto(*r, "Memo6", ADOQExecut.asString(QStringLiteral("EMPENDERECO")) + QStringLiteral(", ")
-                                          + ADOQExecut.asString(QStringLiteral("NUMERO")));
-            definirTexto(*r, "Memo7", QStringLiteral("Fone ") + ADOQExecut.asString(QStringLiteral("EMPFONE1")));
+            TextoComponente(*r, "Memo6", ADOQExecut.asString(QStringLiteral("EMPENDERECO")) + QStringLiteral(", ")
+                                             + ADOQExecut.asString(QStringLiteral("NUMERO")));
+            TextoComponente(*r, "Memo7", QStringLiteral("Fone ") + ADOQExecut.asString(QStringLiteral("EMPFONE1")));
         }
         // The coupon keeps the print dialog of its template on a direct print.
         imprimirTicket76(*r, false, 1, true);
