@@ -627,6 +627,8 @@ private:
     void abrirDetalhesVenda();
     void abrirServicos();
     void abrirEnderecos(qlonglong cliente);
+    // The total lines ADOSPTotalVenda of an order (SP_IMPRESS_VENDA_TOTAL).
+    void abrirTotaisVenda(int pedido, int empresa);
     // The delivery header ADOQVendasDeliv of an order (RecusaImpressao when it is not a
     // confirmed order or its marketplace document is not JSON).
     void abrirCabecalhoDelivery(int pedido, int empresa);

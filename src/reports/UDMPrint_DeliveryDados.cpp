@@ -9,7 +9,6 @@
 
 #include "core/Integers.h"
 #include "platform/db/Query.h"
-#include "platform/db/ServerObjects.h"
 #include "reports/RecusaImpressao.h"
 #include "reports/delivery/RegrasDelivery.h"
 #include "reports/vendas/RegrasVenda.h"
@@ -80,10 +79,7 @@ void TDMPrint::AbrirTabelasDelivery()
         q.bind(QStringLiteral("EMP"), empresa);
         q.bind(QStringLiteral("PED"), pedido);
         q.open();
-        std::vector<QVariantList> linhas;
-        for (; !q.eof(); q.next())
-            linhas.push_back(linhaItem(q));
-        ADOQVendProd.abrir(std::move(linhas));
+        ADOQVendProd.abrir(vendas::LinhasDe(q, linhaItem));
     }
     // Opening the items reaches their first row.
     ADOQVendProdAfterScroll(0);
@@ -97,24 +93,14 @@ void TDMPrint::AbrirTabelasDelivery()
         q.bind(QStringLiteral("EMP"), empresa);
         q.bind(QStringLiteral("PED"), pedido);
         q.open();
-        std::vector<QVariantList> linhas;
-        for (; !q.eof(); q.next())
-            linhas.push_back({q.field(QStringLiteral("PARCEL")).asInt64(), moeda(q.asCurrency(QStringLiteral("PARCVAL"))),
-                              q.field(QStringLiteral("PARCVENC")).value(), texto(q, QStringLiteral("FORMPAGTIPO")),
-                              texto(q, QStringLiteral("TITINT"))});
-        ADOQVendaPagto.abrir(std::move(linhas));
+        ADOQVendaPagto.abrir(vendas::LinhasDe(q, [](const Query &r) {
+            return QVariantList{r.field(QStringLiteral("PARCEL")).asInt64(), moeda(r.asCurrency(QStringLiteral("PARCVAL"))),
+                                r.field(QStringLiteral("PARCVENC")).value(), texto(r, QStringLiteral("FORMPAGTIPO")),
+                                texto(r, QStringLiteral("TITINT"))};
+        }));
     }
 
-    {
-        frota::db::StoredProc sp(ADOCRelatorio, QStringLiteral("SP_IMPRESS_VENDA_TOTAL"));
-        sp.setParameter(QStringLiteral("@COD"), pedido);
-        sp.setParameter(QStringLiteral("@EMP"), empresa);
-        sp.open();
-        std::vector<QVariantList> linhas;
-        for (; !sp.eof(); sp.next())
-            linhas.push_back({sp.asString(QStringLiteral("DESCR")), moeda(sp.asCurrency(QStringLiteral("VAL")))});
-        ADOSPTotalVenda.abrir(std::move(linhas));
-    }
+    abrirTotaisVenda(pedido, empresa);
     ADOCRelatorio.setDisconnected();
 }
 
@@ -267,8 +253,5 @@ void TDMPrint::AbrirTabelasMultiVendas()
     for (int i = 0; i < pedidos->size(); ++i)
         q.bind(QStringLiteral("P%1").arg(i), pedidos->at(i));
     q.open();
-    std::vector<QVariantList> linhas;
-    for (; !q.eof(); q.next())
-        linhas.push_back(linhaItem(q));
-    ADOQProdDiverso.abrir(std::move(linhas));
+    ADOQProdDiverso.abrir(vendas::LinhasDe(q, linhaItem));
 }
