@@ -433,74 +433,59 @@ void TDMPrint::abrirRecebimentoCaixa()
         c->fechar();
     const auto moeda = [](const Query &q, const char *campo) { return QVariant::fromValue(q.asCurrency(QString::fromLatin1(campo))); };
     const auto texto = [](const Query &q, const char *campo) { return q.field(QString::fromLatin1(campo)).asString(); };
+    // Each data set: the rows of its statement for the receipt, one through `linha` each.
+    const auto abrir = [&](vendas::ConjuntoDados &destino, const QStringList &sql, auto linha) {
+        Query q(ADOCRelatorio);
+        for (const QString &parte : sql)
+            q.add(parte);
+        q.bind(QStringLiteral("COD"), qlonglong(*recebimento));
+        q.bind(QStringLiteral("EMP"), empresa);
+        q.open();
+        destino.abrir(vendas::LinhasDe(q, linha));
+    };
 
-    {
-        Query q(ADOCRelatorio);
-        q.add(QStringLiteral("SELECT PEDIDO,SAIDATA,TIPSAIDNOME,SAIDVALPROD,TOTSERV,VALFRETCOB,VALJURO,VALDESCADI,VALHAVER,"
-                             "DESCCLIE,S.CLIECODIGO,CLIENOME,MAQCOD"));
-        q.add(QStringLiteral("FROM SAIDA S,CLIENTE C,TIPO_SAIDA"));
-        q.add(QStringLiteral("WHERE S.CLIECODIGO=C.CLIECODIGO AND SAIDTIP=TIPSAID AND S.CANCELADO='N'"));
-        q.add(QStringLiteral("AND EXISTS(SELECT CODVEN FROM CAIXA_RECEB_PEDIDO WHERE CODVEN=PEDIDO AND EMPVEN=S.EMPCODIGO"
-                             " AND CODIGO=:COD AND EMPCOD=:EMP)"));
-        q.add(QStringLiteral("ORDER BY PEDIDO"));
-        q.bind(QStringLiteral("COD"), qlonglong(*recebimento));
-        q.bind(QStringLiteral("EMP"), empresa);
-        q.open();
-        std::vector<QVariantList> linhas;
-        for (; !q.eof(); q.next()) {
-            const Currency total = vendas::TotalVenda(q.asCurrency(QStringLiteral("SAIDVALPROD")), q.asCurrency(QStringLiteral("VALFRETCOB")),
-                                                      q.asCurrency(QStringLiteral("TOTSERV")), q.asCurrency(QStringLiteral("VALJURO")),
-                                                      q.asCurrency(QStringLiteral("VALDESCADI")), q.asCurrency(QStringLiteral("VALHAVER")));
-            // A blank or NULL typed name shows the registered customer.
-            const QString digitado = texto(q, "DESCCLIE");
-            const QString cliente = digitado.isEmpty()
-                ? QString::number(q.field(QStringLiteral("CLIECODIGO")).asInt64()) + QStringLiteral(" - ") + texto(q, "CLIENOME")
-                : digitado;
-            linhas.push_back({q.field(QStringLiteral("PEDIDO")).asInt64(), q.field(QStringLiteral("SAIDATA")).value(),
-                              texto(q, "TIPSAIDNOME"), moeda(q, "SAIDVALPROD"), moeda(q, "TOTSERV"), QVariant::fromValue(total),
-                              cliente, q.field(QStringLiteral("MAQCOD")).value()});
-        }
-        ADOQCXVendas.abrir(std::move(linhas));
-    }
-    {
-        Query q(ADOCRelatorio);
-        q.add(QStringLiteral("SELECT PARCEL,PARVEN,PARVAL,FORMPAGTIPO FROM CAIXA_RECEB_PARCELA,FORMA_PAGTO"
-                             " WHERE PARREC=:COD AND EMPCOD=:EMP AND PARFOR=FORMPAG ORDER BY PARCEL"));
-        q.bind(QStringLiteral("COD"), qlonglong(*recebimento));
-        q.bind(QStringLiteral("EMP"), empresa);
-        q.open();
-        std::vector<QVariantList> linhas;
-        for (; !q.eof(); q.next())
-            linhas.push_back({q.field(QStringLiteral("PARCEL")).asInt64(), q.field(QStringLiteral("PARVEN")).value(),
-                              moeda(q, "PARVAL"), texto(q, "FORMPAGTIPO")});
-        ADOQCXParcel.abrir(std::move(linhas));
-    }
-    {
-        Query q(ADOCRelatorio);
-        q.add(QStringLiteral("SELECT PARCEL,PARVAL,FORMPAGTIPO FROM CAIXA_RECEB_TROCO,FORMA_PAGTO"
-                             " WHERE PARREC=:COD AND EMPCOD=:EMP AND PARFOR=FORMPAG ORDER BY PARCEL"));
-        q.bind(QStringLiteral("COD"), qlonglong(*recebimento));
-        q.bind(QStringLiteral("EMP"), empresa);
-        q.open();
-        std::vector<QVariantList> linhas;
-        for (; !q.eof(); q.next())
-            linhas.push_back({q.field(QStringLiteral("PARCEL")).asInt64(), moeda(q, "PARVAL"), texto(q, "FORMPAGTIPO")});
-        ADOQCXTroco.abrir(std::move(linhas));
-    }
-    {
-        Query q(ADOCRelatorio);
-        q.add(QStringLiteral("SELECT CODIGO,VPROD,VSERV,VFRET,VDESC,VJURO,VTOTA,DATCAI,VALDESC FROM CAIXA_RECEB"
-                             " WHERE CODIGO=:COD AND EMPCOD=:EMP"));
-        q.bind(QStringLiteral("COD"), qlonglong(*recebimento));
-        q.bind(QStringLiteral("EMP"), empresa);
-        q.open();
-        std::vector<QVariantList> linhas;
-        for (; !q.eof(); q.next())
-            linhas.push_back({QStringLiteral("%1").arg(q.field(QStringLiteral("CODIGO")).asInt64(), 10, 10, QLatin1Char('0')),
-                              moeda(q, "VPROD"), moeda(q, "VSERV"), moeda(q, "VFRET"), moeda(q, "VDESC"), moeda(q, "VJURO"),
-                              moeda(q, "VTOTA"), q.field(QStringLiteral("DATCAI")).value(), moeda(q, "VALDESC")});
-        ADOQCXCaixa.abrir(std::move(linhas));
-    }
+    abrir(ADOQCXVendas,
+          {QStringLiteral("SELECT PEDIDO,SAIDATA,TIPSAIDNOME,SAIDVALPROD,TOTSERV,VALFRETCOB,VALJURO,VALDESCADI,VALHAVER,"
+                          "DESCCLIE,S.CLIECODIGO,CLIENOME,MAQCOD"),
+           QStringLiteral("FROM SAIDA S,CLIENTE C,TIPO_SAIDA"),
+           QStringLiteral("WHERE S.CLIECODIGO=C.CLIECODIGO AND SAIDTIP=TIPSAID AND S.CANCELADO='N'"),
+           QStringLiteral("AND EXISTS(SELECT CODVEN FROM CAIXA_RECEB_PEDIDO WHERE CODVEN=PEDIDO AND EMPVEN=S.EMPCODIGO"
+                          " AND CODIGO=:COD AND EMPCOD=:EMP)"),
+           QStringLiteral("ORDER BY PEDIDO")},
+          [&](const Query &q) {
+              const Currency total = vendas::TotalVenda(q.asCurrency(QStringLiteral("SAIDVALPROD")), q.asCurrency(QStringLiteral("VALFRETCOB")),
+                                                        q.asCurrency(QStringLiteral("TOTSERV")), q.asCurrency(QStringLiteral("VALJURO")),
+                                                        q.asCurrency(QStringLiteral("VALDESCADI")), q.asCurrency(QStringLiteral("VALHAVER")));
+              // A blank or NULL typed name shows the registered customer.
+              const QString digitado = texto(q, "DESCCLIE");
+              const QString cliente = digitado.isEmpty()
+                  ? QString::number(q.field(QStringLiteral("CLIECODIGO")).asInt64()) + QStringLiteral(" - ") + texto(q, "CLIENOME")
+                  : digitado;
+              return QVariantList{q.field(QStringLiteral("PEDIDO")).asInt64(), q.field(QStringLiteral("SAIDATA")).value(),
+                                  texto(q, "TIPSAIDNOME"), moeda(q, "SAIDVALPROD"), moeda(q, "TOTSERV"), QVariant::fromValue(total),
+                                  cliente, q.field(QStringLiteral("MAQCOD")).value()};
+          });
+    abrir(ADOQCXParcel,
+          {QStringLiteral("SELECT PARCEL,PARVEN,PARVAL,FORMPAGTIPO FROM CAIXA_RECEB_PARCELA,FORMA_PAGTO"
+                          " WHERE PARREC=:COD AND EMPCOD=:EMP AND PARFOR=FORMPAG ORDER BY PARCEL")},
+          [&](const Query &q) {
+              return QVariantList{q.field(QStringLiteral("PARCEL")).asInt64(), q.field(QStringLiteral("PARVEN")).value(),
+                                  moeda(q, "PARVAL"), texto(q, "FORMPAGTIPO")};
+          });
+    abrir(ADOQCXTroco,
+          {QStringLiteral("SELECT PARCEL,PARVAL,FORMPAGTIPO FROM CAIXA_RECEB_TROCO,FORMA_PAGTO"
+                          " WHERE PARREC=:COD AND EMPCOD=:EMP AND PARFOR=FORMPAG ORDER BY PARCEL")},
+          [&](const Query &q) {
+              return QVariantList{q.field(QStringLiteral("PARCEL")).asInt64(), moeda(q, "PARVAL"), texto(q, "FORMPAGTIPO")};
+          });
+    abrir(ADOQCXCaixa,
+          {QStringLiteral("SELECT CODIGO,VPROD,VSERV,VFRET,VDESC,VJURO,VTOTA,DATCAI,VALDESC FROM CAIXA_RECEB"
+                          " WHERE CODIGO=:COD AND EMPCOD=:EMP")},
+          [&](const Query &q) {
+              return QVariantList{QStringLiteral("%1").arg(q.field(QStringLiteral("CODIGO")).asInt64(), 10, 10, QLatin1Char('0')),
+                                  moeda(q, "VPROD"), moeda(q, "VSERV"), moeda(q, "VFRET"), moeda(q, "VDESC"), moeda(q, "VJURO"),
+                                  moeda(q, "VTOTA"), q.field(QStringLiteral("DATCAI")).value(), moeda(q, "VALDESC")};
+          });
 }
 
 void TDMPrint::ImpressaoCaixaRebiboBaixa()
