@@ -187,19 +187,9 @@ void TDMPrint::Impressao40CFrx()
         MensagensRodape();
         TextoComponente(*r, "Memo20", MensagemRodape);
 
-        QString descontoAVista;
-        {
-            DisconnectGuard desligar(ADOCExecut);
-            ADOQExecut.clear();
-            ADOQExecut.add(QStringLiteral("SELECT COALESCE((SELECT ABILIT FROM PARAM_SISTEM WHERE EMP=:EMP AND CODIGO=299),'N')"
-                                          " AS INFDESAV"));
-            ADOQExecut.bind(QStringLiteral("EMP"), CodEmpresa);
-            ADOQExecut.open();
-            descontoAVista = ADOQExecut.asString(QStringLiteral("INFDESAV"));
-        }
         InformaDescontoAVista = tickets::InformaDescontoAVista(ADOQVendas.moeda(QStringLiteral("VALDESCADI")),
                                                                ADOQVendas.moeda(QStringLiteral("SAIDVALDESC")), OrcamentoSN,
-                                                               descontoAVista);
+                                                               parametroLogin(299));
 
         // Signature, footer size and the database server's time.
         QString assinatura;
