@@ -204,8 +204,9 @@ public:
     // --- 76 mm tickets (UDMPrint_Tickets.cpp; templates/tickets) ------------------------------
     // Each opens its data, fills its template and prints it through the ticket sequence
     // (ImprimirDireto other than 0 prints, 0 previews). A refused order is shown as an error and
-    // nothing is printed; database errors reach the caller, except in the tickets that report
-    // through Impresso (delivery, table order, table closing), which show them and set it 0.
+    // nothing is printed; database errors reach the caller. The tickets that report through
+    // Impresso (delivery, table order, table closing) set it 0 when the print fails, without a
+    // message.
     void Impressao40CFrx();                    // RVendas: sale ticket, QtdVias prints
     void Impressao40CFrxComandaRestaurante();  // frxRCondaRestaurante: restaurant order
     void Impressao40CFrxCozinha();             // RCumpomCozinha: kitchen ticket, every item
