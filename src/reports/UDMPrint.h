@@ -646,6 +646,10 @@ private:
                           bool avisarFalha = true);
     // imprimirTicket76 for the tickets that report their print through Impresso.
     void imprimirComImpresso(frota::report::Report &ticket, bool logo);
+    // The sale ticket or the restaurant order: the thermal flag set, the kitchen item and the
+    // colour switch cleared, the sale and its sold and returned items read, the template
+    // `arquivo` loaded.
+    std::unique_ptr<frota::report::Report> abrirTicketVenda(const QString &arquivo);
     // A delivery or table ticket: the thermal flag set, the delivery data and the station
     // printers read, the template `arquivo` loaded on the printer of `ticket`.
     std::unique_ptr<frota::report::Report> abrirTicketDelivery(const QString &arquivo, tickets::Ticket ticket);

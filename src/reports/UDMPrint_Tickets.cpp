@@ -155,15 +155,20 @@ tickets::DadosCliente TDMPrint::dadosCliente() const
 // ---------------------------------------------------------------------------------------------
 // Sale ticket
 
+std::unique_ptr<Report> TDMPrint::abrirTicketVenda(const QString &arquivo)
+{
+    ImpressaoTermica = 1;
+    ItemCozinha.clear();
+    OcultarNomeCor = QStringLiteral("N");
+    Abrirtabelas();
+    AbrirTabelaProdVedDev();
+    return modeloTicket(arquivo);
+}
+
 void TDMPrint::Impressao40CFrx()
 {
     executarVenda([this] {
-        ImpressaoTermica = 1;
-        ItemCozinha.clear();
-        OcultarNomeCor = QStringLiteral("N");
-        Abrirtabelas();
-        AbrirTabelaProdVedDev();
-        std::unique_ptr<Report> r = modeloTicket(QStringLiteral("RVendas.json"));
+        std::unique_ptr<Report> r = abrirTicketVenda(QStringLiteral("RVendas.json"));
         definirImpressora(*r, tickets::ImpressoraDoTicket(Ticket::Venda, ImpressoraVenda, ImpressoraCaixa, ImpressoraCozinha));
         // Lists without rows print nothing, not even their headings.
         definirVisivel(*r, "SubServicos", !ADOQVServico.vazio());
@@ -239,12 +244,7 @@ void TDMPrint::Impressao40CFrx()
 void TDMPrint::Impressao40CFrxComandaRestaurante()
 {
     executarVenda([this] {
-        ImpressaoTermica = 1;
-        ItemCozinha.clear();
-        OcultarNomeCor = QStringLiteral("N");
-        Abrirtabelas();
-        AbrirTabelaProdVedDev();
-        std::unique_ptr<Report> r = modeloTicket(QStringLiteral("frxRCondaRestaurante.json"));
+        std::unique_ptr<Report> r = abrirTicketVenda(QStringLiteral("frxRCondaRestaurante.json"));
 
         const tickets::DadosCliente cliente = dadosCliente();
         TextoCidade = tickets::LinhaCidadeComanda(cliente.cidade, cliente.uf, cliente.cep);
