@@ -133,9 +133,7 @@ void TDMPrint::abrirCabecalhoDelivery(int pedido, int empresa)
     } catch (const delivery::JsonInvalido &e) {
         throw RecusaImpressao(QStringLiteral("Pedido %1: %2").arg(pedido).arg(e.mensagem()));
     }
-    const Currency total = vendas::TotalVenda(q.asCurrency(QStringLiteral("SAIDVALPROD")), q.asCurrency(QStringLiteral("VALFRETCOB")),
-                                              q.asCurrency(QStringLiteral("TOTSERV")), q.asCurrency(QStringLiteral("VALJURO")),
-                                              q.asCurrency(QStringLiteral("VALDESCADI")), q.asCurrency(QStringLiteral("VALHAVER")));
+    const Currency total = vendas::TotalVendaDaLinha(q);
     const qlonglong cliente = q.field(QStringLiteral("CLIECODIGO")).asInt64();
     const bool ehConsumidor = !consumidor.isNull() && !q.field(QStringLiteral("CLIECODIGO")).isNull()
                               && cliente == consumidor.toLongLong();

@@ -296,9 +296,7 @@ void TDMPrint::ParcelaPadraoComanda()
     if (venda.eof())
         return;
     // A NULL part of the total, or a NULL condition, counts as 0.
-    const Currency total = vendas::TotalVenda(venda.asCurrency(QStringLiteral("SAIDVALPROD")), venda.asCurrency(QStringLiteral("VALFRETCOB")),
-                                              venda.asCurrency(QStringLiteral("TOTSERV")), venda.asCurrency(QStringLiteral("VALJURO")),
-                                              venda.asCurrency(QStringLiteral("VALDESCADI")), venda.asCurrency(QStringLiteral("VALHAVER")));
+    const Currency total = vendas::TotalVendaDaLinha(venda);
     const qlonglong condicao = venda.field(QStringLiteral("CONDPAG")).asInt64();
     venda.close();
     Query q(ADOCExecut);
@@ -443,9 +441,7 @@ void TDMPrint::abrirRecebimentoCaixa()
                           " AND CODIGO=:COD AND EMPCOD=:EMP)"),
            QStringLiteral("ORDER BY PEDIDO")},
           [&](const Query &q) {
-              const Currency total = vendas::TotalVenda(q.asCurrency(QStringLiteral("SAIDVALPROD")), q.asCurrency(QStringLiteral("VALFRETCOB")),
-                                                        q.asCurrency(QStringLiteral("TOTSERV")), q.asCurrency(QStringLiteral("VALJURO")),
-                                                        q.asCurrency(QStringLiteral("VALDESCADI")), q.asCurrency(QStringLiteral("VALHAVER")));
+              const Currency total = vendas::TotalVendaDaLinha(q);
               // A blank or NULL typed name shows the registered customer.
               const QString digitado = texto(q, "DESCCLIE");
               const QString cliente = digitado.isEmpty()

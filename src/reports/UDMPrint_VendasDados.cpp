@@ -166,9 +166,7 @@ void TDMPrint::AbrirtabelasVenda()
 
     const QDateTime saida = dataHora(q, QStringLiteral("SAIDATA"));
     const QString retirado = texto(q, QStringLiteral("RETIRADPOR"));
-    const Currency total = vendas::TotalVenda(q.asCurrency(QStringLiteral("SAIDVALPROD")), q.asCurrency(QStringLiteral("VALFRETCOB")),
-                                              q.asCurrency(QStringLiteral("TOTSERV")), q.asCurrency(QStringLiteral("VALJURO")),
-                                              q.asCurrency(QStringLiteral("VALDESCADI")), q.asCurrency(QStringLiteral("VALHAVER")));
+    const Currency total = vendas::TotalVendaDaLinha(q);
     const qlonglong codigoCliente = q.field(QStringLiteral("CLIECODIGO")).asInt64();
     QVariantList linha;
     for (const QString &campo : ADOQVendas.campos()) {
