@@ -204,8 +204,9 @@ public:
     // --- 76 mm tickets (UDMPrint_Tickets.cpp; templates/tickets) ------------------------------
     // Each opens its data, fills its template and prints it through the ticket sequence
     // (ImprimirDireto other than 0 prints, 0 previews). A refused order is shown as an error and
-    // nothing is printed; database errors reach the caller, except in the tickets that report
-    // through Impresso (delivery, table order, table closing), which show them and set it 0.
+    // nothing is printed; database errors reach the caller. The tickets that report through
+    // Impresso (delivery, table order, table closing) set it 0 when the print fails, without a
+    // message.
     void Impressao40CFrx();                    // RVendas: sale ticket, QtdVias prints
     void Impressao40CFrxComandaRestaurante();  // frxRCondaRestaurante: restaurant order
     void Impressao40CFrxCozinha();             // RCumpomCozinha: kitchen ticket, every item
@@ -627,6 +628,8 @@ private:
     void abrirDetalhesVenda();
     void abrirServicos();
     void abrirEnderecos(qlonglong cliente);
+    // The total lines ADOSPTotalVenda of an order (SP_IMPRESS_VENDA_TOTAL).
+    void abrirTotaisVenda(int pedido, int empresa);
     // The delivery header ADOQVendasDeliv of an order (RecusaImpressao when it is not a
     // confirmed order or its marketplace document is not JSON).
     void abrirCabecalhoDelivery(int pedido, int empresa);
@@ -643,6 +646,10 @@ private:
                           bool avisarFalha = true);
     // imprimirTicket76 for the tickets that report their print through Impresso.
     void imprimirComImpresso(frota::report::Report &ticket, bool logo);
+    // The sale ticket or the restaurant order: the thermal flag set, the kitchen item and the
+    // colour switch cleared, the sale and its sold and returned items read, the template
+    // `arquivo` loaded.
+    std::unique_ptr<frota::report::Report> abrirTicketVenda(const QString &arquivo);
     // A delivery or table ticket: the thermal flag set, the delivery data and the station
     // printers read, the template `arquivo` loaded on the printer of `ticket`.
     std::unique_ptr<frota::report::Report> abrirTicketDelivery(const QString &arquivo, tickets::Ticket ticket);

@@ -9,26 +9,17 @@
 
 #include "core/Integers.h"
 #include "platform/db/Query.h"
-#include "platform/db/ServerObjects.h"
+#include "reports/ColunasDados.h"
 #include "reports/RecusaImpressao.h"
 #include "reports/delivery/RegrasDelivery.h"
 #include "reports/vendas/RegrasVenda.h"
 
 using frota::Currency;
+using frota::dados::dinheiro;
 using frota::db::DisconnectGuard;
 using frota::db::Query;
 
 namespace {
-
-QVariant moeda(Currency c)
-{
-    return QVariant::fromValue(c);
-}
-
-QString texto(const Query &q, const QString &campo)
-{
-    return q.field(campo).asString();
-}
 
 // An item line of the delivery tickets and of the table closing (ADOQVendProd, ADOQProdDiverso).
 QVariantList linhaItem(const Query &r)
@@ -40,9 +31,9 @@ QVariantList linhaItem(const Query &r)
     const Currency vlrUnit = quant.isZero()
         ? unit
         : total.divide(quant, frota::Rounding::HalfAwayFromZero).value_or(Currency()).rounded(2, frota::Rounding::HalfAwayFromZero);
-    return {r.field(QStringLiteral("ITEM")).asInt64(), texto(r, QStringLiteral("PRODCODBARRA")), texto(r, QStringLiteral("NOME")),
-            texto(r, QStringLiteral("SAIDPRODUNID")), moeda(quant), moeda(unit), moeda(vlrUnit), moeda(total), moeda(descAcre),
-            texto(r, QStringLiteral("SAIPRODOSB"))};
+    return {r.field(QStringLiteral("ITEM")).asInt64(), r.asString(QStringLiteral("PRODCODBARRA")), r.asString(QStringLiteral("NOME")),
+            r.asString(QStringLiteral("SAIDPRODUNID")), dinheiro(quant), dinheiro(unit), dinheiro(vlrUnit), dinheiro(total),
+            dinheiro(descAcre), r.asString(QStringLiteral("SAIPRODOSB"))};
 }
 
 const QString kColunasItem = QStringLiteral(
@@ -80,10 +71,7 @@ void TDMPrint::AbrirTabelasDelivery()
         q.bind(QStringLiteral("EMP"), empresa);
         q.bind(QStringLiteral("PED"), pedido);
         q.open();
-        std::vector<QVariantList> linhas;
-        for (; !q.eof(); q.next())
-            linhas.push_back(linhaItem(q));
-        ADOQVendProd.abrir(std::move(linhas));
+        ADOQVendProd.abrir(vendas::LinhasDe(q, linhaItem));
     }
     // Opening the items reaches their first row.
     ADOQVendProdAfterScroll(0);
@@ -97,24 +85,14 @@ void TDMPrint::AbrirTabelasDelivery()
         q.bind(QStringLiteral("EMP"), empresa);
         q.bind(QStringLiteral("PED"), pedido);
         q.open();
-        std::vector<QVariantList> linhas;
-        for (; !q.eof(); q.next())
-            linhas.push_back({q.field(QStringLiteral("PARCEL")).asInt64(), moeda(q.asCurrency(QStringLiteral("PARCVAL"))),
-                              q.field(QStringLiteral("PARCVENC")).value(), texto(q, QStringLiteral("FORMPAGTIPO")),
-                              texto(q, QStringLiteral("TITINT"))});
-        ADOQVendaPagto.abrir(std::move(linhas));
+        ADOQVendaPagto.abrir(vendas::LinhasDe(q, [](const Query &r) {
+            return QVariantList{r.field(QStringLiteral("PARCEL")).asInt64(), dinheiro(r.asCurrency(QStringLiteral("PARCVAL"))),
+                                r.field(QStringLiteral("PARCVENC")).value(), r.asString(QStringLiteral("FORMPAGTIPO")),
+                                r.asString(QStringLiteral("TITINT"))};
+        }));
     }
 
-    {
-        frota::db::StoredProc sp(ADOCRelatorio, QStringLiteral("SP_IMPRESS_VENDA_TOTAL"));
-        sp.setParameter(QStringLiteral("@COD"), pedido);
-        sp.setParameter(QStringLiteral("@EMP"), empresa);
-        sp.open();
-        std::vector<QVariantList> linhas;
-        for (; !sp.eof(); sp.next())
-            linhas.push_back({sp.asString(QStringLiteral("DESCR")), moeda(sp.asCurrency(QStringLiteral("VAL")))});
-        ADOSPTotalVenda.abrir(std::move(linhas));
-    }
+    abrirTotaisVenda(pedido, empresa);
     ADOCRelatorio.setDisconnected();
 }
 
@@ -151,13 +129,11 @@ void TDMPrint::abrirCabecalhoDelivery(int pedido, int empresa)
 
     delivery::DocumentoPedido doc;
     try {
-        doc = delivery::LerDocumentoPedido(texto(q, QStringLiteral("ARQ_JSON")));
+        doc = delivery::LerDocumentoPedido(q.asString(QStringLiteral("ARQ_JSON")));
     } catch (const delivery::JsonInvalido &e) {
         throw RecusaImpressao(QStringLiteral("Pedido %1: %2").arg(pedido).arg(e.mensagem()));
     }
-    const Currency total = vendas::TotalVenda(q.asCurrency(QStringLiteral("SAIDVALPROD")), q.asCurrency(QStringLiteral("VALFRETCOB")),
-                                              q.asCurrency(QStringLiteral("TOTSERV")), q.asCurrency(QStringLiteral("VALJURO")),
-                                              q.asCurrency(QStringLiteral("VALDESCADI")), q.asCurrency(QStringLiteral("VALHAVER")));
+    const Currency total = vendas::TotalVendaDaLinha(q);
     const qlonglong cliente = q.field(QStringLiteral("CLIECODIGO")).asInt64();
     const bool ehConsumidor = !consumidor.isNull() && !q.field(QStringLiteral("CLIECODIGO")).isNull()
                               && cliente == consumidor.toLongLong();
@@ -170,27 +146,27 @@ void TDMPrint::abrirCabecalhoDelivery(int pedido, int empresa)
         if (campo == QLatin1String("ENTREGPREV"))
             linha << delivery::FormatarData(previsao, QStringLiteral("S"), QStringLiteral("H"));
         else if (campo == QLatin1String("TIPSAIDNOME"))
-            linha << delivery::TextoTipoSaida(texto(q, campo), q.field(QStringLiteral("CODMESA")).asInt64());
+            linha << delivery::TextoTipoSaida(q.asString(campo), q.field(QStringLiteral("CODMESA")).asInt64());
         else if (campo == QLatin1String("VLRTOTAL"))
-            linha << moeda(total);
+            linha << dinheiro(total);
         else if (campo == QLatin1String("ENDERECO"))
-            linha << (digitado ? delivery::TextoEndereco(texto(q, QStringLiteral("ENDERECO")), texto(q, QStringLiteral("NUMERO")))
+            linha << (digitado ? delivery::TextoEndereco(q.asString(QStringLiteral("ENDERECO")), q.asString(QStringLiteral("NUMERO")))
                                : QString());
         else if (campo == QLatin1String("CLIENTE"))
-            linha << delivery::TextoClienteDelivery(ehConsumidor, texto(q, QStringLiteral("DESCCLIE")), cliente,
-                                                    texto(q, QStringLiteral("CLIENOME")));
+            linha << delivery::TextoClienteDelivery(ehConsumidor, q.asString(QStringLiteral("DESCCLIE")), cliente,
+                                                    q.asString(QStringLiteral("CLIENOME")));
         else if (campo == QLatin1String("COMPRASLOJA"))
             linha << delivery::TextoComprasLoja(q.field(QStringLiteral("QUANTCOMPR")).value());
         else if (campo == QLatin1String("displayId"))
-            linha << delivery::TextoDisplayId(texto(q, QStringLiteral("DIPLAYID")));
+            linha << delivery::TextoDisplayId(q.asString(QStringLiteral("DIPLAYID")));
         else if (campo == QLatin1String("pending"))
-            linha << (doc.temPendente ? moeda(doc.pendente) : QVariant());
+            linha << (doc.temPendente ? dinheiro(doc.pendente) : QVariant());
         else if (campo == QLatin1String("CPF"))
             linha << delivery::TextoCPF(doc.documentoCliente);
         else if (campo == QLatin1String("Pagamento"))
             linha << delivery::TextoPagamento(doc);
         else if (campo == QLatin1String("PagamentoD"))
-            linha << delivery::TextoPagamentoD(doc, texto(q, QStringLiteral("FORMPAGTIPO")), q.asCurrency(QStringLiteral("VLR_TROCO")),
+            linha << delivery::TextoPagamentoD(doc, q.asString(QStringLiteral("FORMPAGTIPO")), q.asCurrency(QStringLiteral("VLR_TROCO")),
                                                total);
         else if (campo == QLatin1String("Operacao"))
             linha << delivery::TextoOperacao(doc);
@@ -203,11 +179,11 @@ void TDMPrint::abrirCabecalhoDelivery(int pedido, int empresa)
         else if (campo == QLatin1String("PEDDATA") || campo == QLatin1String("SAIDATA"))
             linha << q.field(campo).value();
         else if (vendas::CamposDoComponente("ADOQVendasDeliv").valores.contains(campo))
-            linha << moeda(q.asCurrency(campo));
+            linha << dinheiro(q.asCurrency(campo));
         else if (campo == QLatin1String("PEDIDO") || campo == QLatin1String("CLIECODIGO") || campo == QLatin1String("QVIAS"))
             linha << (q.field(campo).isNull() ? QVariant() : QVariant(q.field(campo).asInt64()));
         else
-            linha << texto(q, campo);
+            linha << q.asString(campo);
     }
     ADOQVendasDeliv.abrir({linha});
 }
@@ -228,7 +204,7 @@ void TDMPrint::ADOQVendProdAfterScroll(int linha)
     q.open();
     std::vector<delivery::Complemento> complementos;
     try {
-        complementos = delivery::Complementos(texto(q, QStringLiteral("COMPLEMENTOS")),
+        complementos = delivery::Complementos(q.asString(QStringLiteral("COMPLEMENTOS")),
                                               ADOQVendasDeliv.texto(QStringLiteral("STAT")), item);
     } catch (const delivery::JsonInvalido &e) {
         throw RecusaImpressao(QStringLiteral("Pedido %1: %2").arg(pedido).arg(e.mensagem()));
@@ -267,8 +243,5 @@ void TDMPrint::AbrirTabelasMultiVendas()
     for (int i = 0; i < pedidos->size(); ++i)
         q.bind(QStringLiteral("P%1").arg(i), pedidos->at(i));
     q.open();
-    std::vector<QVariantList> linhas;
-    for (; !q.eof(); q.next())
-        linhas.push_back(linhaItem(q));
-    ADOQProdDiverso.abrir(std::move(linhas));
+    ADOQProdDiverso.abrir(vendas::LinhasDe(q, linhaItem));
 }

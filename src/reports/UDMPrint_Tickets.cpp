@@ -28,12 +28,6 @@ using tickets::Ticket;
 
 namespace {
 
-void definirTexto(Report &r, const char *componente, const QString &texto)
-{
-    if (frota::report::Component *c = r.component(QString::fromLatin1(componente)))
-        c->setText(texto);
-}
-
 void definirVisivel(Report &r, const char *componente, bool visivel)
 {
     if (frota::report::Component *c = r.component(QString::fromLatin1(componente)))
@@ -161,15 +155,20 @@ tickets::DadosCliente TDMPrint::dadosCliente() const
 // ---------------------------------------------------------------------------------------------
 // Sale ticket
 
+std::unique_ptr<Report> TDMPrint::abrirTicketVenda(const QString &arquivo)
+{
+    ImpressaoTermica = 1;
+    ItemCozinha.clear();
+    OcultarNomeCor = QStringLiteral("N");
+    Abrirtabelas();
+    AbrirTabelaProdVedDev();
+    return modeloTicket(arquivo);
+}
+
 void TDMPrint::Impressao40CFrx()
 {
     executarVenda([this] {
-        ImpressaoTermica = 1;
-        ItemCozinha.clear();
-        OcultarNomeCor = QStringLiteral("N");
-        Abrirtabelas();
-        AbrirTabelaProdVedDev();
-        std::unique_ptr<Report> r = modeloTicket(QStringLiteral("RVendas.json"));
+        std::unique_ptr<Report> r = abrirTicketVenda(QStringLiteral("RVendas.json"));
         definirImpressora(*r, tickets::ImpressoraDoTicket(Ticket::Venda, ImpressoraVenda, ImpressoraCaixa, ImpressoraCozinha));
         // Lists without rows print nothing, not even their headings.
         definirVisivel(*r, "SubServicos", !ADOQVServico.vazio());
@@ -177,35 +176,25 @@ void TDMPrint::Impressao40CFrx()
         const tickets::DadosCliente cliente = dadosCliente();
         TextoCidade = tickets::LinhaCidadeVenda(cliente.cidade, cliente.uf, cliente.cep);
         TextoMemo = tickets::BlocoClienteVenda(cliente);
-        definirTexto(*r, "Memo2", TextoMemo);
+        TextoComponente(*r, "Memo2", TextoMemo);
 
         if (tickets::EhOrcamento(ADOQVendas.texto(QStringLiteral("TIPSAIDNOME")))) {
             for (const char *m : {"Memo5", "Memo6", "Memo25"})
                 definirVisivel(*r, m, false);
-            definirTexto(*r, "Memo12", QString());
+            TextoComponente(*r, "Memo12", QString());
         } else {
             for (const char *m : {"Memo5", "Memo6", "Memo25"})
                 definirVisivel(*r, m, true);
-            definirTexto(*r, "Memo12", tickets::TituloParcelas(ADOQVendas.texto(QStringLiteral("VENDAV"))));
+            TextoComponente(*r, "Memo12", tickets::TituloParcelas(ADOQVendas.texto(QStringLiteral("VENDAV"))));
         }
 
         MensagemRodape.clear();
         MensagensRodape();
-        definirTexto(*r, "Memo20", MensagemRodape);
+        TextoComponente(*r, "Memo20", MensagemRodape);
 
-        QString descontoAVista;
-        {
-            DisconnectGuard desligar(ADOCExecut);
-            ADOQExecut.clear();
-            ADOQExecut.add(QStringLiteral("SELECT COALESCE((SELECT ABILIT FROM PARAM_SISTEM WHERE EMP=:EMP AND CODIGO=299),'N')"
-                                          " AS INFDESAV"));
-            ADOQExecut.bind(QStringLiteral("EMP"), CodEmpresa);
-            ADOQExecut.open();
-            descontoAVista = ADOQExecut.asString(QStringLiteral("INFDESAV"));
-        }
         InformaDescontoAVista = tickets::InformaDescontoAVista(ADOQVendas.moeda(QStringLiteral("VALDESCADI")),
                                                                ADOQVendas.moeda(QStringLiteral("SAIDVALDESC")), OrcamentoSN,
-                                                               descontoAVista);
+                                                               parametroLogin(299));
 
         // Signature, footer size and the database server's time.
         QString assinatura;
@@ -233,11 +222,11 @@ void TDMPrint::Impressao40CFrx()
         // The stamp stays here: DataFinal is an input of the cash reports.
         const QString carimbo = tickets::CarimboHora(momento);
         if (assinatura == QLatin1String("S")) {
-            definirTexto(*r, "Memo23", tickets::LinhaAssinatura());
-            definirTexto(*r, "Memo24", QStringLiteral("assinatura") + QChar(13) + carimbo);
+            TextoComponente(*r, "Memo23", tickets::LinhaAssinatura());
+            TextoComponente(*r, "Memo24", QStringLiteral("assinatura") + QChar(13) + carimbo);
         } else {
-            definirTexto(*r, "Memo23", QString());
-            definirTexto(*r, "Memo24", carimbo);
+            TextoComponente(*r, "Memo23", QString());
+            TextoComponente(*r, "Memo24", carimbo);
         }
 
         if (QtdVias < 1)
@@ -255,17 +244,12 @@ void TDMPrint::Impressao40CFrx()
 void TDMPrint::Impressao40CFrxComandaRestaurante()
 {
     executarVenda([this] {
-        ImpressaoTermica = 1;
-        ItemCozinha.clear();
-        OcultarNomeCor = QStringLiteral("N");
-        Abrirtabelas();
-        AbrirTabelaProdVedDev();
-        std::unique_ptr<Report> r = modeloTicket(QStringLiteral("frxRCondaRestaurante.json"));
+        std::unique_ptr<Report> r = abrirTicketVenda(QStringLiteral("frxRCondaRestaurante.json"));
 
         const tickets::DadosCliente cliente = dadosCliente();
         TextoCidade = tickets::LinhaCidadeComanda(cliente.cidade, cliente.uf, cliente.cep);
         TextoMemo = tickets::BlocoClienteComanda(cliente);
-        definirTexto(*r, "Memo20", TextoMemo);
+        TextoComponente(*r, "Memo20", TextoMemo);
 
         if (ADOQVParcel.vazio()) {
             ParcelaPadraoComanda();
@@ -287,8 +271,8 @@ void TDMPrint::Impressao40CFrxComandaRestaurante()
             assinatura = ADOQExecut.asString(QStringLiteral("IMPRIMIR"));
         }
         const bool assina = assinatura == QLatin1String("S");
-        definirTexto(*r, "Memo23", assina ? tickets::LinhaAssinatura() : QString());
-        definirTexto(*r, "Memo24", assina ? QStringLiteral("assinatura") : QString());
+        TextoComponente(*r, "Memo23", assina ? tickets::LinhaAssinatura() : QString());
+        TextoComponente(*r, "Memo24", assina ? QStringLiteral("assinatura") : QString());
 
         if (QtdVias < 1)
             QtdVias = 1;
@@ -312,9 +296,7 @@ void TDMPrint::ParcelaPadraoComanda()
     if (venda.eof())
         return;
     // A NULL part of the total, or a NULL condition, counts as 0.
-    const Currency total = vendas::TotalVenda(venda.asCurrency(QStringLiteral("SAIDVALPROD")), venda.asCurrency(QStringLiteral("VALFRETCOB")),
-                                              venda.asCurrency(QStringLiteral("TOTSERV")), venda.asCurrency(QStringLiteral("VALJURO")),
-                                              venda.asCurrency(QStringLiteral("VALDESCADI")), venda.asCurrency(QStringLiteral("VALHAVER")));
+    const Currency total = vendas::TotalVendaDaLinha(venda);
     const qlonglong condicao = venda.field(QStringLiteral("CONDPAG")).asInt64();
     venda.close();
     Query q(ADOCExecut);
@@ -409,18 +391,18 @@ void TDMPrint::Impressao40CFrxComandaMultVend()
                                                           ImpressoraCozinha));
         if (TaxaServico.isEmpty())
             TaxaServico = QStringLiteral("0,00");
-        definirTexto(*r, "Memo7", QStringLiteral("MESA ") + MesaNumero);
-        definirTexto(*r, "Memo13", TaxaServico);
+        TextoComponente(*r, "Memo7", QStringLiteral("MESA ") + MesaNumero);
+        TextoComponente(*r, "Memo13", TaxaServico);
         if (!DescontoMesa.isEmpty()) {
-            definirTexto(*r, "Memo10", QStringLiteral("DESCONTO"));
-            definirTexto(*r, "Memo15", DescontoMesa);
-            definirTexto(*r, "Memo12", QStringLiteral("TOTAL"));
-            definirTexto(*r, "Memo16", TotalMesa);
+            TextoComponente(*r, "Memo10", QStringLiteral("DESCONTO"));
+            TextoComponente(*r, "Memo15", DescontoMesa);
+            TextoComponente(*r, "Memo12", QStringLiteral("TOTAL"));
+            TextoComponente(*r, "Memo16", TotalMesa);
         } else {
-            definirTexto(*r, "Memo10", QStringLiteral("TOTAL"));
-            definirTexto(*r, "Memo15", TotalMesa);
-            definirTexto(*r, "Memo12", QString());
-            definirTexto(*r, "Memo16", QString());
+            TextoComponente(*r, "Memo10", QStringLiteral("TOTAL"));
+            TextoComponente(*r, "Memo15", TotalMesa);
+            TextoComponente(*r, "Memo12", QString());
+            TextoComponente(*r, "Memo16", QString());
         }
         imprimirComImpresso(*r, true);
     });
@@ -439,74 +421,57 @@ void TDMPrint::abrirRecebimentoCaixa()
         c->fechar();
     const auto moeda = [](const Query &q, const char *campo) { return QVariant::fromValue(q.asCurrency(QString::fromLatin1(campo))); };
     const auto texto = [](const Query &q, const char *campo) { return q.field(QString::fromLatin1(campo)).asString(); };
+    // Each data set: the rows of its statement for the receipt, one through `linha` each.
+    const auto abrir = [&](vendas::ConjuntoDados &destino, const QStringList &sql, auto linha) {
+        Query q(ADOCRelatorio);
+        for (const QString &parte : sql)
+            q.add(parte);
+        q.bind(QStringLiteral("COD"), qlonglong(*recebimento));
+        q.bind(QStringLiteral("EMP"), empresa);
+        q.open();
+        destino.abrir(vendas::LinhasDe(q, linha));
+    };
 
-    {
-        Query q(ADOCRelatorio);
-        q.add(QStringLiteral("SELECT PEDIDO,SAIDATA,TIPSAIDNOME,SAIDVALPROD,TOTSERV,VALFRETCOB,VALJURO,VALDESCADI,VALHAVER,"
-                             "DESCCLIE,S.CLIECODIGO,CLIENOME,MAQCOD"));
-        q.add(QStringLiteral("FROM SAIDA S,CLIENTE C,TIPO_SAIDA"));
-        q.add(QStringLiteral("WHERE S.CLIECODIGO=C.CLIECODIGO AND SAIDTIP=TIPSAID AND S.CANCELADO='N'"));
-        q.add(QStringLiteral("AND EXISTS(SELECT CODVEN FROM CAIXA_RECEB_PEDIDO WHERE CODVEN=PEDIDO AND EMPVEN=S.EMPCODIGO"
-                             " AND CODIGO=:COD AND EMPCOD=:EMP)"));
-        q.add(QStringLiteral("ORDER BY PEDIDO"));
-        q.bind(QStringLiteral("COD"), qlonglong(*recebimento));
-        q.bind(QStringLiteral("EMP"), empresa);
-        q.open();
-        std::vector<QVariantList> linhas;
-        for (; !q.eof(); q.next()) {
-            const Currency total = vendas::TotalVenda(q.asCurrency(QStringLiteral("SAIDVALPROD")), q.asCurrency(QStringLiteral("VALFRETCOB")),
-                                                      q.asCurrency(QStringLiteral("TOTSERV")), q.asCurrency(QStringLiteral("VALJURO")),
-                                                      q.asCurrency(QStringLiteral("VALDESCADI")), q.asCurrency(QStringLiteral("VALHAVER")));
-            // A blank or NULL typed name shows the registered customer.
-            const QString digitado = texto(q, "DESCCLIE");
-            const QString cliente = digitado.isEmpty()
-                ? QString::number(q.field(QStringLiteral("CLIECODIGO")).asInt64()) + QStringLiteral(" - ") + texto(q, "CLIENOME")
-                : digitado;
-            linhas.push_back({q.field(QStringLiteral("PEDIDO")).asInt64(), q.field(QStringLiteral("SAIDATA")).value(),
-                              texto(q, "TIPSAIDNOME"), moeda(q, "SAIDVALPROD"), moeda(q, "TOTSERV"), QVariant::fromValue(total),
-                              cliente, q.field(QStringLiteral("MAQCOD")).value()});
-        }
-        ADOQCXVendas.abrir(std::move(linhas));
-    }
-    {
-        Query q(ADOCRelatorio);
-        q.add(QStringLiteral("SELECT PARCEL,PARVEN,PARVAL,FORMPAGTIPO FROM CAIXA_RECEB_PARCELA,FORMA_PAGTO"
-                             " WHERE PARREC=:COD AND EMPCOD=:EMP AND PARFOR=FORMPAG ORDER BY PARCEL"));
-        q.bind(QStringLiteral("COD"), qlonglong(*recebimento));
-        q.bind(QStringLiteral("EMP"), empresa);
-        q.open();
-        std::vector<QVariantList> linhas;
-        for (; !q.eof(); q.next())
-            linhas.push_back({q.field(QStringLiteral("PARCEL")).asInt64(), q.field(QStringLiteral("PARVEN")).value(),
-                              moeda(q, "PARVAL"), texto(q, "FORMPAGTIPO")});
-        ADOQCXParcel.abrir(std::move(linhas));
-    }
-    {
-        Query q(ADOCRelatorio);
-        q.add(QStringLiteral("SELECT PARCEL,PARVAL,FORMPAGTIPO FROM CAIXA_RECEB_TROCO,FORMA_PAGTO"
-                             " WHERE PARREC=:COD AND EMPCOD=:EMP AND PARFOR=FORMPAG ORDER BY PARCEL"));
-        q.bind(QStringLiteral("COD"), qlonglong(*recebimento));
-        q.bind(QStringLiteral("EMP"), empresa);
-        q.open();
-        std::vector<QVariantList> linhas;
-        for (; !q.eof(); q.next())
-            linhas.push_back({q.field(QStringLiteral("PARCEL")).asInt64(), moeda(q, "PARVAL"), texto(q, "FORMPAGTIPO")});
-        ADOQCXTroco.abrir(std::move(linhas));
-    }
-    {
-        Query q(ADOCRelatorio);
-        q.add(QStringLiteral("SELECT CODIGO,VPROD,VSERV,VFRET,VDESC,VJURO,VTOTA,DATCAI,VALDESC FROM CAIXA_RECEB"
-                             " WHERE CODIGO=:COD AND EMPCOD=:EMP"));
-        q.bind(QStringLiteral("COD"), qlonglong(*recebimento));
-        q.bind(QStringLiteral("EMP"), empresa);
-        q.open();
-        std::vector<QVariantList> linhas;
-        for (; !q.eof(); q.next())
-            linhas.push_back({QStringLiteral("%1").arg(q.field(QStringLiteral("CODIGO")).asInt64(), 10, 10, QLatin1Char('0')),
-                              moeda(q, "VPROD"), moeda(q, "VSERV"), moeda(q, "VFRET"), moeda(q, "VDESC"), moeda(q, "VJURO"),
-                              moeda(q, "VTOTA"), q.field(QStringLiteral("DATCAI")).value(), moeda(q, "VALDESC")});
-        ADOQCXCaixa.abrir(std::move(linhas));
-    }
+    abrir(ADOQCXVendas,
+          {QStringLiteral("SELECT PEDIDO,SAIDATA,TIPSAIDNOME,SAIDVALPROD,TOTSERV,VALFRETCOB,VALJURO,VALDESCADI,VALHAVER,"
+                          "DESCCLIE,S.CLIECODIGO,CLIENOME,MAQCOD"),
+           QStringLiteral("FROM SAIDA S,CLIENTE C,TIPO_SAIDA"),
+           QStringLiteral("WHERE S.CLIECODIGO=C.CLIECODIGO AND SAIDTIP=TIPSAID AND S.CANCELADO='N'"),
+           QStringLiteral("AND EXISTS(SELECT CODVEN FROM CAIXA_RECEB_PEDIDO WHERE CODVEN=PEDIDO AND EMPVEN=S.EMPCODIGO"
+                          " AND CODIGO=:COD AND EMPCOD=:EMP)"),
+           QStringLiteral("ORDER BY PEDIDO")},
+          [&](const Query &q) {
+              const Currency total = vendas::TotalVendaDaLinha(q);
+              // A blank or NULL typed name shows the registered customer.
+              const QString digitado = texto(q, "DESCCLIE");
+              const QString cliente = digitado.isEmpty()
+                  ? QString::number(q.field(QStringLiteral("CLIECODIGO")).asInt64()) + QStringLiteral(" - ") + texto(q, "CLIENOME")
+                  : digitado;
+              return QVariantList{q.field(QStringLiteral("PEDIDO")).asInt64(), q.field(QStringLiteral("SAIDATA")).value(),
+                                  texto(q, "TIPSAIDNOME"), moeda(q, "SAIDVALPROD"), moeda(q, "TOTSERV"), QVariant::fromValue(total),
+                                  cliente, q.field(QStringLiteral("MAQCOD")).value()};
+          });
+    abrir(ADOQCXParcel,
+          {QStringLiteral("SELECT PARCEL,PARVEN,PARVAL,FORMPAGTIPO FROM CAIXA_RECEB_PARCELA,FORMA_PAGTO"
+                          " WHERE PARREC=:COD AND EMPCOD=:EMP AND PARFOR=FORMPAG ORDER BY PARCEL")},
+          [&](const Query &q) {
+              return QVariantList{q.field(QStringLiteral("PARCEL")).asInt64(), q.field(QStringLiteral("PARVEN")).value(),
+                                  moeda(q, "PARVAL"), texto(q, "FORMPAGTIPO")};
+          });
+    abrir(ADOQCXTroco,
+          {QStringLiteral("SELECT PARCEL,PARVAL,FORMPAGTIPO FROM CAIXA_RECEB_TROCO,FORMA_PAGTO"
+                          " WHERE PARREC=:COD AND EMPCOD=:EMP AND PARFOR=FORMPAG ORDER BY PARCEL")},
+          [&](const Query &q) {
+              return QVariantList{q.field(QStringLiteral("PARCEL")).asInt64(), moeda(q, "PARVAL"), texto(q, "FORMPAGTIPO")};
+          });
+    abrir(ADOQCXCaixa,
+          {QStringLiteral("SELECT CODIGO,VPROD,VSERV,VFRET,VDESC,VJURO,VTOTA,DATCAI,VALDESC FROM CAIXA_RECEB"
+                          " WHERE CODIGO=:COD AND EMPCOD=:EMP")},
+          [&](const Query &q) {
+              return QVariantList{QStringLiteral("%1").arg(q.field(QStringLiteral("CODIGO")).asInt64(), 10, 10, QLatin1Char('0')),
+                                  moeda(q, "VPROD"), moeda(q, "VSERV"), moeda(q, "VFRET"), moeda(q, "VDESC"), moeda(q, "VJURO"),
+                                  moeda(q, "VTOTA"), q.field(QStringLiteral("DATCAI")).value(), moeda(q, "VALDESC")};
+          });
 }
 
 void TDMPrint::ImpressaoCaixaRebiboBaixa()
@@ -526,10 +491,10 @@ void TDMPrint::ImpressaoCaixaRebiboBaixa()
         abrirRecebimentoCaixa();
         CarregarImpressorasDelivery();
         std::unique_ptr<Report> r = modeloTicket(QStringLiteral("ReciboVenda.json"));
-        definirTexto(*r, "Memo21", NomeFantasia);
-        definirTexto(*r, "Memo22", EnderecoEmpresa);
-        definirTexto(*r, "Memo23", LinhaCidadeEmpresa);
-        definirTexto(*r, "Memo24", QStringLiteral("FONE ") + FoneEmpresa);
+        TextoComponente(*r, "Memo21", NomeFantasia);
+        TextoComponente(*r, "Memo22", EnderecoEmpresa);
+        TextoComponente(*r, "Memo23", LinhaCidadeEmpresa);
+        TextoComponente(*r, "Memo24", QStringLiteral("FONE ") + FoneEmpresa);
         definirImpressora(*r, tickets::ImpressoraDoTicket(Ticket::ReciboCaixa, ImpressoraVenda, ImpressoraCaixa, ImpressoraCozinha));
         // Copies below 1 print once.
         if (QtdVias < 1)
@@ -560,11 +525,11 @@ void TDMPrint::ImpressaoCumpoTroca()
             ADOQExecut.add(QStringLiteral("SELECT EMPFANTASIA,EMPENDERECO,NUMERO,EMPFONE1 FROM EMPRESA WHERE EMPCODIGO=:EMP"));
             ADOQExecut.bind(QStringLiteral("EMP"), empresaVenda());
             ADOQExecut.open();
-            definirTexto(*r, "Memo5", ADOQExecut.asString(QStringLiteral("EMPFANTASIA")));
+            TextoComponente(*r, "Memo5", ADOQExecut.asString(QStringLiteral("EMPFANTASIA")));
             // A missing number leaves the street.
-            definirTexto(*r, "Memo6", ADOQExecut.asString(QStringLiteral("EMPENDERECO")) + QStringLiteral(", ")
-                                          + ADOQExecut.asString(QStringLiteral("NUMERO")));
-            definirTexto(*r, "Memo7", QStringLiteral("Fone ") + ADOQExecut.asString(QStringLiteral("EMPFONE1")));
+            TextoComponente(*r, "Memo6", ADOQExecut.asString(QStringLiteral("EMPENDERECO")) + QStringLiteral(", ")
+                                             + ADOQExecut.asString(QStringLiteral("NUMERO")));
+            TextoComponente(*r, "Memo7", QStringLiteral("Fone ") + ADOQExecut.asString(QStringLiteral("EMPFONE1")));
         }
         // The coupon keeps the print dialog of its template on a direct print.
         imprimirTicket76(*r, false, 1, true);

@@ -31,12 +31,6 @@ double mmFastReport(double unidades) { return unidades * kMmPorPolegada / 96.0; 
 
 const QString kMensagemTinta = QStringLiteral("Tinta manipulada sob encomenda não pode ser devolvida");
 
-void definirTexto(Report &r, const char *componente, const QString &texto)
-{
-    if (frota::report::Component *c = r.component(QString::fromLatin1(componente)))
-        c->setText(texto);
-}
-
 void definirVisivel(Report &r, const char *componente, bool visivel)
 {
     if (frota::report::Component *c = r.component(QString::fromLatin1(componente)))
@@ -129,9 +123,9 @@ QString TDMPrint::parametroLogin(int numero)
 void TDMPrint::preencherEmpresa(Report &r, const QString &sufixoCidade)
 {
     const auto e = [this](const char *campo) { return ppDBPiEmpresa->text(QString::fromLatin1(campo)); };
-    definirTexto(r, "ppLabelEndereco", e("EMPENDERECO") + QStringLiteral(", ") + e("NUMERO"));
-    definirTexto(r, "ppLabelCidade", e("EMPCIDADE") + QStringLiteral(" - ") + e("EMPUF") + QStringLiteral(" - CEP ") + e("EMPCEP")
-                                         + QStringLiteral(" - Fone ") + e("EMPFONE1") + sufixoCidade);
+    TextoComponente(r, "ppLabelEndereco", e("EMPENDERECO") + QStringLiteral(", ") + e("NUMERO"));
+    TextoComponente(r, "ppLabelCidade", e("EMPCIDADE") + QStringLiteral(" - ") + e("EMPUF") + QStringLiteral(" - CEP ") + e("EMPCEP")
+                                            + QStringLiteral(" - Fone ") + e("EMPFONE1") + sufixoCidade);
 }
 
 void TDMPrint::preencherLogo(Report &r)
@@ -195,16 +189,16 @@ void preencherClienteFolha(Report &r, const vendas::ConjuntoDados &venda, const 
                              "ppDBTextCor"})
         definirVisivel(r, nome, placa);
     const auto v = [&venda](const char *campo) { return venda.texto(QString::fromLatin1(campo)); };
-    definirTexto(r, "ppLabelClienteFolha", v("CLIENTE") + QStringLiteral(" - ") + v("DOCUMENTO"));
+    TextoComponente(r, "ppLabelClienteFolha", v("CLIENTE") + QStringLiteral(" - ") + v("DOCUMENTO"));
     QString endereco = v("CLIEENDERECO");
     if (!v("COMPLENDER").trimmed().isEmpty())
         endereco += QStringLiteral(" - ") + v("COMPLENDER");
     if (!v("CLIEFONE1").trimmed().isEmpty())
         endereco += QStringLiteral(" - FONE ") + v("CLIEFONE1");
-    definirTexto(r, "ppLabelEnderecoCliente", endereco);
-    definirTexto(r, "ppLabelBairroCliente", v("CLIEBAIRRO") + QStringLiteral(" - ") + v("CLIECIDADE") + QStringLiteral(" - ")
-                                                + v("CLIEUF") + QStringLiteral(" CEP ") + v("CLIECEP"));
-    definirTexto(r, "ppLabelReferencia", v("PONTOREF"));
+    TextoComponente(r, "ppLabelEnderecoCliente", endereco);
+    TextoComponente(r, "ppLabelBairroCliente", v("CLIEBAIRRO") + QStringLiteral(" - ") + v("CLIECIDADE") + QStringLiteral(" - ")
+                                                   + v("CLIEUF") + QStringLiteral(" CEP ") + v("CLIECEP"));
+    TextoComponente(r, "ppLabelReferencia", v("PONTOREF"));
 }
 
 } // namespace
@@ -212,26 +206,26 @@ void preencherClienteFolha(Report &r, const vendas::ConjuntoDados &venda, const 
 void TDMPrint::ppDetailBand59BeforePrint(Report &relatorio)
 {
     preencherClienteFolha(relatorio, ADOQVendas, ADOQVendVeic);
-    definirTexto(relatorio, "ppLabelSubTotal", QString());
-    definirTexto(relatorio, "ppLabelDescAdicional", QString());
+    TextoComponente(relatorio, "ppLabelSubTotal", QString());
+    TextoComponente(relatorio, "ppLabelDescAdicional", QString());
     const Currency adicional = ADOQVendas.moeda(QStringLiteral("VALDESCADI"));
     if (!adicional.isZero()) {
-        definirTexto(relatorio, "ppLabelSubTotal",
-                     QStringLiteral("VLR SUB TOTAL: ") + valor(ADOQVendas.moeda(QStringLiteral("SAIDVALPROD"))));
-        definirTexto(relatorio, "ppLabelDescAdicional", QStringLiteral("VLR DESCONTO ADICIONAL: ") + valor(adicional));
+        TextoComponente(relatorio, "ppLabelSubTotal",
+                        QStringLiteral("VLR SUB TOTAL: ") + valor(ADOQVendas.moeda(QStringLiteral("SAIDVALPROD"))));
+        TextoComponente(relatorio, "ppLabelDescAdicional", QStringLiteral("VLR DESCONTO ADICIONAL: ") + valor(adicional));
     }
-    definirTexto(relatorio, "ppLabelTotalVenda", QStringLiteral("VLR TOTAL: ") + valor(ADOQVendas.moeda(QStringLiteral("VLRTOTAL"))));
-    definirTexto(relatorio, "ppLabelFoneEmpresa", QStringLiteral("FONE ") + ppDBPiEmpresa->text(QStringLiteral("EMPFONE1")));
+    TextoComponente(relatorio, "ppLabelTotalVenda", QStringLiteral("VLR TOTAL: ") + valor(ADOQVendas.moeda(QStringLiteral("VLRTOTAL"))));
+    TextoComponente(relatorio, "ppLabelFoneEmpresa", QStringLiteral("FONE ") + ppDBPiEmpresa->text(QStringLiteral("EMPFONE1")));
 }
 
 void TDMPrint::ppDetailBand85BeforePrint(Report &relatorio)
 {
     preencherClienteFolha(relatorio, ADOQVendas, ADOQVendVeic);
     const auto e = [this](const char *campo) { return ppDBPiEmpresa->text(QString::fromLatin1(campo)); };
-    definirTexto(relatorio, "ppLabelEnderecoEmpresa", e("EMPENDERECO"));
-    definirTexto(relatorio, "ppLabelCidadeEmpresa", e("EMPCIDADE") + QStringLiteral(" - ") + e("EMPUF") + QStringLiteral(" - ")
-                                                        + e("EMPCEP") + QStringLiteral(" - ") + QStringLiteral("Fone ")
-                                                        + e("EMPFONE1"));
+    TextoComponente(relatorio, "ppLabelEnderecoEmpresa", e("EMPENDERECO"));
+    TextoComponente(relatorio, "ppLabelCidadeEmpresa", e("EMPCIDADE") + QStringLiteral(" - ") + e("EMPUF") + QStringLiteral(" - ")
+                                                           + e("EMPCEP") + QStringLiteral(" - ") + QStringLiteral("Fone ")
+                                                           + e("EMPFONE1"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -295,7 +289,7 @@ void TDMPrint::ImpressaoLogoVeiculo()
         else if (arquivo == QLatin1String("ppRVendaVeiculoDesc.json"))
             colunaMarca(*r, ExibirMarca ? mm(2.33) : mm(3.47), ExibirMarca ? mm(2.33) : mm(3.47));
         if (InformaDescontoAVista == QLatin1String("S"))
-            definirTexto(*r, "ppMemoRodape", MensagemRodape);
+            TextoComponente(*r, "ppMemoRodape", MensagemRodape);
         ImprimirRelatorio(*r);
     });
 }
@@ -317,7 +311,7 @@ void TDMPrint::ImpressaoLogoVeiculoavpz()
         mostrarVeiculo(*r, !ADOQVendVeic.vazio());
         preencherLogo(*r);
         preencherEmpresa(*r, QStringLiteral(" - CNPJ ") + ppDBPiEmpresa->text(QStringLiteral("EMPCNPJ")));
-        definirTexto(*r, "ppMemoRodape", MensagemRodape);
+        TextoComponente(*r, "ppMemoRodape", MensagemRodape);
         ImprimirRelatorio(*r);
     });
 }
@@ -338,9 +332,9 @@ void TDMPrint::ImpressaoLogo()
         preencherLogo(*r);
         preencherEmpresa(*r);
         const auto v = [this](const char *campo) { return ADOQVendas.texto(QString::fromLatin1(campo)); };
-        definirTexto(*r, "ppLabelCliente", v("CLIECIDADE") + QStringLiteral(" - ") + v("CLIEUF") + QStringLiteral(" - CEP ")
-                                               + v("CLIECEP") + QLatin1Char(' ') + v("COMPLENDER") + QLatin1Char(' ')
-                                               + v("CLIEFONE1"));
+        TextoComponente(*r, "ppLabelCliente", v("CLIECIDADE") + QStringLiteral(" - ") + v("CLIEUF") + QStringLiteral(" - CEP ")
+                                                  + v("CLIECEP") + QLatin1Char(' ') + v("COMPLENDER") + QLatin1Char(' ')
+                                                  + v("CLIEFONE1"));
         Report &rel = *r;
         rel.setBeforePrint(QStringLiteral("ppTitleBand1"), [this, &rel] { ppTitleBand1BeforePrint(rel); });
         rel.setBeforePrint(QStringLiteral("ppDetailBand1"), [this, &rel] { ppDetailBand1BeforePrint(rel); });
@@ -556,11 +550,11 @@ void TDMPrint::ImpressaoMFA4()
         if (!validade.isEmpty())
             ObservacaoVenda = ObservacaoVenda.isEmpty() ? validade : ObservacaoVenda + QChar(13) + validade;
 
-        definirTexto(*r, "Memo41", ObservacaoVenda);
-        definirTexto(*r, "Memo44", QStringLiteral("Vencimento"));
+        TextoComponente(*r, "Memo41", ObservacaoVenda);
+        TextoComponente(*r, "Memo44", QStringLiteral("Vencimento"));
         definirVisivel(*r, "Memo43", true);
         if (ImprimeVencimento == QLatin1String("N")) {
-            definirTexto(*r, "Memo44", QString());
+            TextoComponente(*r, "Memo44", QString());
             definirVisivel(*r, "Memo43", false);
             definirLargura(*r, "Memo5", mmFastReport(600));
         } else {

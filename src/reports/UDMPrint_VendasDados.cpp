@@ -9,7 +9,6 @@
 #include <QDateTime>
 
 #include "Padrao/ContextoLogin.h"
-#include "core/Integers.h"
 #include "platform/db/Query.h"
 #include "platform/db/ServerObjects.h"
 #include "reports/RecusaImpressao.h"
@@ -20,22 +19,6 @@ using frota::db::DisconnectGuard;
 using frota::db::Query;
 
 namespace {
-
-// A whole number typed by a caller; RecusaImpressao with `rotulo` otherwise.
-int inteiroDoChamador(const QString &texto, const QString &rotulo)
-{
-    return CodigoDaVariavel(texto, rotulo);
-}
-
-// Every row of an open query, each through `linha` (field values in the data set's order).
-template <typename F>
-std::vector<QVariantList> linhasDe(Query &q, F &&linha)
-{
-    std::vector<QVariantList> out;
-    for (; !q.eof(); q.next())
-        out.push_back(linha(q));
-    return out;
-}
 
 QVariant moeda(Currency c)
 {
@@ -60,12 +43,12 @@ QDateTime dataHora(const Query &q, const QString &campo)
 
 int TDMPrint::pedidoVenda() const
 {
-    return inteiroDoChamador(CodPedido, QStringLiteral("Pedido"));
+    return CodigoDaVariavel(CodPedido, QStringLiteral("Pedido"));
 }
 
 int TDMPrint::empresaVenda() const
 {
-    return inteiroDoChamador(CodEmpresaRelatorio, QStringLiteral("Código de empresa"));
+    return CodigoDaVariavel(CodEmpresaRelatorio, QStringLiteral("Código de empresa"));
 }
 
 void TDMPrint::AbrirtabelasVenda()
@@ -111,7 +94,7 @@ void TDMPrint::AbrirtabelasVenda()
     }
     QVariant consumidor;   // NULL: no sale is the walk-in customer's
     if (!ClienteConsumidor.isEmpty())
-        consumidor = inteiroDoChamador(ClienteConsumidor, QStringLiteral("Cliente consumidor da empresa"));
+        consumidor = CodigoDaVariavel(ClienteConsumidor, QStringLiteral("Cliente consumidor da empresa"));
 
     ADOCRelatorio.setDisconnected();
     AbrirEmpresa(empresa);
@@ -183,9 +166,7 @@ void TDMPrint::AbrirtabelasVenda()
 
     const QDateTime saida = dataHora(q, QStringLiteral("SAIDATA"));
     const QString retirado = texto(q, QStringLiteral("RETIRADPOR"));
-    const Currency total = vendas::TotalVenda(q.asCurrency(QStringLiteral("SAIDVALPROD")), q.asCurrency(QStringLiteral("VALFRETCOB")),
-                                              q.asCurrency(QStringLiteral("TOTSERV")), q.asCurrency(QStringLiteral("VALJURO")),
-                                              q.asCurrency(QStringLiteral("VALDESCADI")), q.asCurrency(QStringLiteral("VALHAVER")));
+    const Currency total = vendas::TotalVendaDaLinha(q);
     const qlonglong codigoCliente = q.field(QStringLiteral("CLIECODIGO")).asInt64();
     QVariantList linha;
     for (const QString &campo : ADOQVendas.campos()) {
@@ -278,7 +259,7 @@ void TDMPrint::Abrirtabelas()
     q.bind(QStringLiteral("EMP"), empresa);
     q.bind(QStringLiteral("PED"), pedido);
     q.open();
-    ADOQProdVend.abrir(linhasDe(q, [&](const Query &r) {
+    ADOQProdVend.abrir(vendas::LinhasDe(q, [&](const Query &r) {
         const vendas::ItemVenda item{r.asCurrency(QStringLiteral("SAIDPRODQUANT")), r.asCurrency(QStringLiteral("SAIDPRODVALUN")),
                                      r.asCurrency(QStringLiteral("VALJURP")), r.asCurrency(QStringLiteral("SAIDPRODVALDESC")),
                                      r.asCurrency(QStringLiteral("VALJUR")), r.asCurrency(QStringLiteral("VALDESAD"))};
@@ -317,7 +298,7 @@ void TDMPrint::abrirDetalhesVenda()
         q.bind(QStringLiteral("EMPCODIGO"), empresa);
         q.bind(QStringLiteral("PEDIDO"), pedido);
         q.open();
-        ADOQProdDev.abrir(linhasDe(q, [](const Query &r) {
+        ADOQProdDev.abrir(vendas::LinhasDe(q, [](const Query &r) {
             const Currency quant = r.asCurrency(QStringLiteral("SAIDPRODQUANT"));
             const Currency unit = r.asCurrency(QStringLiteral("SAIDPRODVALUN"));
             const Currency acresc = r.asCurrency(QStringLiteral("ACRESCI"));
@@ -343,7 +324,7 @@ void TDMPrint::abrirDetalhesVenda()
         q.bind(QStringLiteral("EMPCODIGO"), empresa);
         q.bind(QStringLiteral("PEDIDO"), pedido);
         q.open();
-        ADOQVParcel.abrir(linhasDe(q, [](const Query &r) {
+        ADOQVParcel.abrir(vendas::LinhasDe(q, [](const Query &r) {
             return QVariantList{r.field(QStringLiteral("PARCEL")).asInt64(), moeda(r.asCurrency(QStringLiteral("PARCVAL"))),
                                 r.field(QStringLiteral("PARCVENC")).value(), texto(r, QStringLiteral("FORMPAGTIPO")),
                                 texto(r, QStringLiteral("TITINT"))};
@@ -363,7 +344,7 @@ void TDMPrint::abrirDetalhesVenda()
         q.add(QStringLiteral("WHERE MAQCOD=:PLACA"));
         q.bind(QStringLiteral("PLACA"), ADOQVendas.valor(QStringLiteral("MAQCOD")).toLongLong());
         q.open();
-        ADOQVendVeic.abrir(linhasDe(q, [](const Query &r) {
+        ADOQVendVeic.abrir(vendas::LinhasDe(q, [](const Query &r) {
             return QVariantList{texto(r, QStringLiteral("PLACA")), texto(r, QStringLiteral("MARDES")),
                                 texto(r, QStringLiteral("MODDES")), r.field(QStringLiteral("MAQANO")).value(),
                                 texto(r, QStringLiteral("CORDES")), r.field(QStringLiteral("ANOMOD")).value()};
@@ -379,22 +360,24 @@ void TDMPrint::abrirDetalhesVenda()
         q.add(QStringLiteral("WHERE CLIECODIGO=:CLI ORDER BY FONE"));
         q.bind(QStringLiteral("CLI"), cliente);
         q.open();
-        ADOQTelefone.abrir(linhasDe(q, [](const Query &r) {
+        ADOQTelefone.abrir(vendas::LinhasDe(q, [](const Query &r) {
             return QVariantList{texto(r, QStringLiteral("FONE")), texto(r, QStringLiteral("OBS")), texto(r, QStringLiteral("FONDES"))};
         }));
     }
 
     // The total lines.
-    {
-        frota::db::StoredProc sp(ADOCRelatorio, QStringLiteral("SP_IMPRESS_VENDA_TOTAL"));
-        sp.setParameter(QStringLiteral("@COD"), pedido);
-        sp.setParameter(QStringLiteral("@EMP"), empresa);
-        sp.open();
-        std::vector<QVariantList> linhas;
-        for (; !sp.eof(); sp.next())
-            linhas.push_back({sp.asString(QStringLiteral("DESCR")), moeda(sp.asCurrency(QStringLiteral("VAL")))});
-        ADOSPTotalVenda.abrir(std::move(linhas));
-    }
+    abrirTotaisVenda(pedido, empresa);
+}
+
+void TDMPrint::abrirTotaisVenda(int pedido, int empresa)
+{
+    frota::db::StoredProc sp(ADOCRelatorio, QStringLiteral("SP_IMPRESS_VENDA_TOTAL"));
+    sp.setParameter(QStringLiteral("@COD"), pedido);
+    sp.setParameter(QStringLiteral("@EMP"), empresa);
+    sp.open();
+    ADOSPTotalVenda.abrir(vendas::LinhasDe(sp, [](const frota::db::StoredProc &r) {
+        return QVariantList{r.asString(QStringLiteral("DESCR")), moeda(r.asCurrency(QStringLiteral("VAL")))};
+    }));
 }
 
 void TDMPrint::abrirEnderecos(qlonglong cliente)
@@ -413,7 +396,7 @@ void TDMPrint::abrirEnderecos(qlonglong cliente)
     q.add(QStringLiteral("WHERE CLIECODIGO=:CLI ORDER BY ENDDES"));
     q.bind(QStringLiteral("CLI"), cliente);
     q.open();
-    ADOQEndereco.abrir(linhasDe(q, [](const Query &r) {
+    ADOQEndereco.abrir(vendas::LinhasDe(q, [](const Query &r) {
         return QVariantList{texto(r, QStringLiteral("COLUMN1")), texto(r, QStringLiteral("COLUMN2")),
                             texto(r, QStringLiteral("BAIRRO")), texto(r, QStringLiteral("COMPLE")),
                             texto(r, QStringLiteral("REFERE")), texto(r, QStringLiteral("ENDDES"))};
@@ -440,7 +423,7 @@ void TDMPrint::abrirServicos()
     q.bind(QStringLiteral("COD"), pedido);
     q.bind(QStringLiteral("EMP"), empresa);
     q.open();
-    ADOQVServico.abrir(linhasDe(q, [](const Query &r) {
+    ADOQVServico.abrir(vendas::LinhasDe(q, [](const Query &r) {
         const Currency quant = r.asCurrency(QStringLiteral("QUANT"));
         const Currency valor = r.asCurrency(QStringLiteral("VALUNI"));
         const Currency desconto = r.asCurrency(QStringLiteral("DESCVLR"));
@@ -526,7 +509,7 @@ void TDMPrint::AbrirtabelaCozinha()
     const int empresa = empresaVenda();
     QVariant item;
     if (!ItemCozinha.trimmed().isEmpty())
-        item = inteiroDoChamador(ItemCozinha, QStringLiteral("Item"));
+        item = CodigoDaVariavel(ItemCozinha, QStringLiteral("Item"));
     AbrirtabelasVenda();
 
     const frota::db::Dialect d = ADOCRelatorio.dialect();
@@ -552,7 +535,7 @@ void TDMPrint::AbrirtabelaCozinha()
     if (item.isValid())
         q.bind(QStringLiteral("ITEM"), item);
     q.open();
-    ADOQProdVenDev.abrir(linhasDe(q, [](const Query &r) {
+    ADOQProdVenDev.abrir(vendas::LinhasDe(q, [](const Query &r) {
         const Currency quant = r.asCurrency(QStringLiteral("SAIDPRODQUANT"));
         const Currency unit = r.asCurrency(QStringLiteral("SAIDPRODVALUN"));
         const Currency desc = r.asCurrency(QStringLiteral("SAIDPRODVALDESC"));

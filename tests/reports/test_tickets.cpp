@@ -5,17 +5,11 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QDialog>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStandardPaths>
-#include <QThread>
 
+#include "FilaCaptura.h"
 #include "VendasFixture.h"
 #include "platform/db/Query.h"
 #include "platform/print/CupsPrinterSystem.h"
@@ -586,48 +580,12 @@ namespace {
 const QString kFila = QStringLiteral("frota-test-relatorio");
 const QString kPastaJobs = QStringLiteral("/tmp/frota-cups/frota-test-relatorio.out.d");
 
-// The texts of the captured jobs written since `desde` that hold `marca`; waits up to a minute
-// for `quantos` of them.
-QStringList jobsCom(const QString &marca, const QDateTime &desde, const QString &pasta, int quantos)
-{
-    const QDateTime fim = QDateTime::currentDateTime().addSecs(60);
-    QStringList achados;
-    while (QDateTime::currentDateTime() < fim) {
-        achados.clear();
-        QDirIterator it(kPastaJobs, QDir::Files);
-        while (it.hasNext()) {
-            const QString job = it.next();
-            if (QFileInfo(job).lastModified() < desde.addSecs(-2))
-                continue;
-            const QString copia = QDir(pasta).filePath(QStringLiteral("job.pdf"));
-            QFile::remove(copia);
-            QFile::copy(job, copia);
-            QProcess p;
-            p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), copia, QStringLiteral("-")});
-            p.waitForFinished(30000);
-            const QString texto = QString::fromUtf8(p.readAllStandardOutput());
-            if (texto.contains(marca))
-                achados << texto;
-        }
-        if (achados.size() >= quantos)
-            return achados;
-        QThread::msleep(300);
-    }
-    return achados;
-}
-
 } // namespace
 
 TEST_F(Tickets, SaleTicketPrintedOnTheQueueInTwoCopies)
 {
-    QString motivo;
-    if (!frota::print::CupsPrinterSystem::schedulerReachable(&motivo))
-        GTEST_SKIP() << "no CUPS scheduler: " << S(motivo);
-    frota::print::CupsPrinterSystem cups;
-    if (!cups.printerExists(kFila))
-        GTEST_SKIP() << "test queue " << S(kFila) << " missing (run scripts/start-test-services.sh as root)";
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
+    if (const QString motivo = frota::test::semFilasDeCaptura({kFila}); !motivo.isEmpty())
+        GTEST_SKIP() << S(motivo);
     frota::print::setPrinters(nullptr);   // the real scheduler
     dm->DesvioSaida = nullptr;
 
@@ -639,7 +597,8 @@ TEST_F(Tickets, SaleTicketPrintedOnTheQueueInTwoCopies)
     dm->ImpressoraVenda = kFila;
     dm->Impressao40CFrx();
     EXPECT_TRUE(ui.messages.empty()) << S(ui.lastMessage());
-    const QStringList textos = jobsCom(marca, inicio, home.path(), 2);
+    const QStringList textos = frota::test::jobsCapturados(
+        kPastaJobs, [&marca](const QString &t) { return t.contains(marca); }, inicio, home.path(), 2);
     ASSERT_EQ(textos.size(), 2) << "jobs with " << S(marca);
     for (const QString &texto : textos) {
         EXPECT_TRUE(texto.contains("CUPOM 100")) << S(texto);
@@ -653,15 +612,11 @@ TEST_F(Tickets, SaleTicketPrintedOnTheQueueInTwoCopies)
 // job read back from the capture queue by pdftotext.
 TEST_F(Tickets, EveryTicketPrintedOnTheCaptureQueues)
 {
-    QString motivo;
-    if (!frota::print::CupsPrinterSystem::schedulerReachable(&motivo))
-        GTEST_SKIP() << "no CUPS scheduler: " << S(motivo);
-    frota::print::CupsPrinterSystem cups;
     const QString padrao = QStringLiteral("frota-test-default");
-    if (!cups.printerExists(kFila) || !cups.printerExists(padrao) || cups.defaultPrinter() != padrao)
-        GTEST_SKIP() << "capture queues missing (run scripts/start-test-services.sh as root)";
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
+    if (const QString motivo = frota::test::semFilasDeCaptura({kFila, padrao}); !motivo.isEmpty())
+        GTEST_SKIP() << S(motivo);
+    if (frota::print::CupsPrinterSystem().defaultPrinter() != padrao)
+        GTEST_SKIP() << S(padrao) << " is not the default queue (run scripts/start-test-services.sh as root)";
     frota::print::setPrinters(nullptr);   // the real scheduler
     frota::test::writeHomeFile(home, QStringLiteral("frota.ini"),
                                "[Delivery]\r\nImpressora_cozinha=frota-test-relatorio\r\nImpressora_caixa=frota-test-relatorio\r\n");
@@ -718,29 +673,9 @@ TEST_F(Tickets, EveryTicketPrintedOnTheCaptureQueues)
         const QDateTime inicio = QDateTime::currentDateTime();
         c.imprimir();
         EXPECT_TRUE(ui.messages.empty()) << c.nome << ": " << S(ui.lastMessage());
-        QStringList textos;
-        const QDateTime fim = QDateTime::currentDateTime().addSecs(60);
-        while (textos.isEmpty() && QDateTime::currentDateTime() < fim) {
-            QDirIterator it(c.fila, QDir::Files);
-            while (it.hasNext()) {
-                const QString job = it.next();
-                if (lidos.contains(job) || QFileInfo(job).lastModified() < inicio.addSecs(-2))
-                    continue;
-                const QString copia = QDir(home.path()).filePath(QStringLiteral("job.pdf"));
-                QFile::remove(copia);
-                QFile::copy(job, copia);
-                QProcess p;
-                p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), copia, QStringLiteral("-")});
-                p.waitForFinished(30000);
-                const QString texto = QString::fromUtf8(p.readAllStandardOutput());
-                if (texto.contains(marca) && texto.contains(QString::fromUtf8(c.titulo))) {
-                    textos << texto;
-                    lidos.insert(job);
-                }
-            }
-            if (textos.isEmpty())
-                QThread::msleep(300);
-        }
+        const QStringList textos = frota::test::jobsCapturados(
+            c.fila, [&](const QString &t) { return t.contains(marca) && t.contains(QString::fromUtf8(c.titulo)); }, inicio,
+            home.path(), 1, &lidos);
         EXPECT_FALSE(textos.isEmpty()) << c.nome << ": no job with " << S(marca);
     }
 }

@@ -4,16 +4,10 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QThread>
 
+#include "FilaCaptura.h"
 #include "VendasFixture.h"
-#include "platform/print/CupsPrinterSystem.h"
+#include "platform/print/PrinterSystem.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/ui/UiServices.h"
@@ -398,47 +392,12 @@ namespace {
 const QString kFila = QStringLiteral("frota-test-relatorio");
 const QString kPastaJobs = QStringLiteral("/tmp/frota-cups/frota-test-relatorio.out.d");
 
-// The text of the captured job (written since `desde`) that holds `marca`; empty when none
-// arrives in a minute.
-QString jobCom(const QString &marca, const QDateTime &desde, const QString &pasta)
-{
-    const QDateTime fim = QDateTime::currentDateTime().addSecs(60);
-    QSet<QString> vistos;
-    while (QDateTime::currentDateTime() < fim) {
-        QDirIterator it(kPastaJobs, QDir::Files);
-        while (it.hasNext()) {
-            const QString job = it.next();
-            if (vistos.contains(job) || QFileInfo(job).lastModified() < desde.addSecs(-2))
-                continue;
-            vistos.insert(job);
-            const QString copia = QDir(pasta).filePath(QStringLiteral("job.pdf"));
-            QFile::remove(copia);
-            QFile::copy(job, copia);
-            QProcess p;
-            p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), copia, QStringLiteral("-")});
-            p.waitForFinished(30000);
-            const QString texto = QString::fromUtf8(p.readAllStandardOutput());
-            if (texto.contains(marca))
-                return texto;
-        }
-        QThread::msleep(300);
-        vistos.clear();
-    }
-    return {};
-}
-
 } // namespace
 
 TEST_F(Documentos, ImprimirDireto1PrintsOnTheQueue)
 {
-    QString motivo;
-    if (!frota::print::CupsPrinterSystem::schedulerReachable(&motivo))
-        GTEST_SKIP() << "no CUPS scheduler: " << S(motivo);
-    frota::print::CupsPrinterSystem cups;
-    if (!cups.printerExists(kFila))
-        GTEST_SKIP() << "test queue " << S(kFila) << " missing (run scripts/start-test-services.sh as root)";
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
+    if (const QString motivo = frota::test::semFilasDeCaptura({kFila}); !motivo.isEmpty())
+        GTEST_SKIP() << S(motivo);
     frota::print::setPrinters(nullptr);   // the real scheduler
 
     const QString marca = QStringLiteral("Obs %1-%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
@@ -449,7 +408,9 @@ TEST_F(Documentos, ImprimirDireto1PrintsOnTheQueue)
     dm->ImpressaoLogo();
     EXPECT_TRUE(dialogos.isEmpty());
     EXPECT_TRUE(ui.messages.empty()) << S(ui.lastMessage());
-    const QString texto = jobCom(marca, inicio, home.path());
+    const QStringList textos = frota::test::jobsCapturados(
+        kPastaJobs, [&marca](const QString &t) { return t.contains(marca); }, inicio, home.path(), 1);
+    const QString texto = textos.value(0);
     ASSERT_FALSE(texto.isEmpty()) << "no job with " << S(marca) << " captured";
     EXPECT_TRUE(texto.contains("30 - MARIA LIMA")) << S(texto);
     EXPECT_TRUE(texto.contains("PNEU ARO 14")) << S(texto);

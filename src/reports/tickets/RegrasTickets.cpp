@@ -35,15 +35,8 @@ QString linhaModelo(const DadosCliente &d)
 
 QString LinhaCidadeVenda(const QString &cidade, const QString &uf, const QString &cep)
 {
-    QString t;
-    if (presente(cidade)) {
-        t = cidade;
-        if (presente(uf))
-            t += QStringLiteral(" - ") + uf;
-        if (presente(cep))
-            t += QStringLiteral(" - CEP ") + cep;
-    }
-    return t.trimmed();
+    // The restaurant order's line, which only differs without a city.
+    return presente(cidade) ? LinhaCidadeComanda(cidade, uf, cep) : QString();
 }
 
 QString LinhaCidadeComanda(const QString &cidade, const QString &uf, const QString &cep)

@@ -26,6 +26,17 @@ struct Campos {
 // The fields of a data set of the sale documents by its component name; none for an unknown one.
 const Campos &CamposDoComponente(const char *componente);
 
+// Every row of an open query (or procedure), each through `linha`: the rows of a data set, one
+// value per field in the data set's order.
+template <typename Consulta, typename F>
+std::vector<QVariantList> LinhasDe(Consulta &q, F &&linha)
+{
+    std::vector<QVariantList> out;
+    for (; !q.eof(); q.next())
+        out.push_back(linha(q));
+    return out;
+}
+
 class ConjuntoDados {
 public:
     // `valores` are the fields holding amounts (read as Currency by the reports).

@@ -32,6 +32,15 @@ QString TextoCodVenda(qlonglong pedido);
 // The sale's total: products, freight, services and interest, less extra discount and credit.
 frota::Currency TotalVenda(frota::Currency produtos, frota::Currency frete, frota::Currency servicos,
                            frota::Currency juros, frota::Currency descontoAdicional, frota::Currency haver);
+// TotalVenda of the sale row `saida` is on (a query or procedure read from SAIDA), by its columns
+// SAIDVALPROD, VALFRETCOB, TOTSERV, VALJURO, VALDESCADI and VALHAVER.
+template <typename Linha>
+frota::Currency TotalVendaDaLinha(const Linha &saida)
+{
+    return TotalVenda(saida.asCurrency(QStringLiteral("SAIDVALPROD")), saida.asCurrency(QStringLiteral("VALFRETCOB")),
+                      saida.asCurrency(QStringLiteral("TOTSERV")), saida.asCurrency(QStringLiteral("VALJURO")),
+                      saida.asCurrency(QStringLiteral("VALDESCADI")), saida.asCurrency(QStringLiteral("VALHAVER")));
+}
 
 // --- items -------------------------------------------------------------------------------------
 
