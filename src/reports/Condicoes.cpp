@@ -80,6 +80,23 @@ std::optional<std::vector<int>> LerCodigos(const QString &texto, const QString &
     return codigos;
 }
 
+bool LerUmCodigo(const QHash<QString, QString> &partes, const QString &chave, const QString &oQue, int *destino,
+                 QString *erro)
+{
+    if (!partes.contains(chave))
+        return true;
+    const auto c = LerCodigos(partes.value(chave), oQue, erro);
+    if (!c)
+        return false;
+    if (c->size() != 1) {
+        if (erro)
+            *erro = QStringLiteral("%1: informe um só código.").arg(oQue);
+        return false;
+    }
+    *destino = c->front();
+    return true;
+}
+
 std::optional<QDate> LerData(const QString &texto, const QString &oQue, QString *erro)
 {
     const std::optional<QDate> d = frota::StrToDate(texto.trimmed());

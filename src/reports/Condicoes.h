@@ -60,6 +60,10 @@ std::optional<QHash<QString, QString>> LerPartesSelecao(const QString &texto, co
                                                         QString *erro);
 // "1,2,3": positive codes; nullopt with a message naming `oQue`.
 std::optional<std::vector<int>> LerCodigos(const QString &texto, const QString &oQue, QString *erro);
+// The single code of key `chave` of the read selection into `destino` (left as it is when the
+// key is absent); false with a message naming `oQue` when it is not exactly one valid code.
+bool LerUmCodigo(const QHash<QString, QString> &partes, const QString &chave, const QString &oQue, int *destino,
+                 QString *erro);
 // "DD/MM/YYYY"; nullopt with a message naming `oQue`.
 std::optional<QDate> LerData(const QString &texto, const QString &oQue, QString *erro);
 // "DD/MM/YYYY-DD/MM/YYYY" (either side may be empty); false with a message.

@@ -40,20 +40,8 @@ std::optional<TFiltroCarne> TFiltroCarne::DeTexto(const QString &texto, QString 
     if (!partes)
         return std::nullopt;
     TFiltroCarne f;
-    auto umCodigo = [&](const QString &chave, const QString &oQue, int *destino) {
-        if (!partes->contains(chave))
-            return true;
-        const auto c = LerCodigos(partes->value(chave), oQue, erro);
-        if (!c || c->size() != 1) {
-            if (c && erro)
-                *erro = QStringLiteral("%1: informe um só código.").arg(oQue);
-            return false;
-        }
-        *destino = c->front();
-        return true;
-    };
-    if (!umCodigo(QStringLiteral("empresa"), QStringLiteral("Empresa"), &f.Empresa)
-        || !umCodigo(QStringLiteral("cliente"), QStringLiteral("Cliente"), &f.Cliente))
+    if (!LerUmCodigo(*partes, QStringLiteral("empresa"), QStringLiteral("Empresa"), &f.Empresa, erro)
+        || !LerUmCodigo(*partes, QStringLiteral("cliente"), QStringLiteral("Cliente"), &f.Cliente, erro))
         return std::nullopt;
     if (partes->contains(QStringLiteral("titulos"))) {
         const auto c = LerCodigos(partes->value(QStringLiteral("titulos")), QStringLiteral("Títulos"), erro);

@@ -7,23 +7,6 @@
 
 namespace {
 
-bool umCodigo(const QHash<QString, QString> &partes, const QString &chave, const QString &oQue, int *destino,
-              QString *erro)
-{
-    if (!partes.contains(chave))
-        return true;
-    const auto c = LerCodigos(partes.value(chave), oQue, erro);
-    if (!c)
-        return false;
-    if (c->size() != 1) {
-        if (erro)
-            *erro = QStringLiteral("%1: informe um só código.").arg(oQue);
-        return false;
-    }
-    *destino = c->front();
-    return true;
-}
-
 QString periodo(const std::optional<QDate> &de, const std::optional<QDate> &ate)
 {
     return QStringLiteral("periodo=%1-%2")
@@ -42,9 +25,9 @@ std::optional<TFiltroVendas> TFiltroVendas::DeTexto(const QString &texto, QStrin
     if (!partes)
         return std::nullopt;
     TFiltroVendas f;
-    if (!umCodigo(*partes, QStringLiteral("empresa"), QStringLiteral("Empresa"), &f.Empresa, erro)
-        || !umCodigo(*partes, QStringLiteral("cliente"), QStringLiteral("Cliente"), &f.Cliente, erro)
-        || !umCodigo(*partes, QStringLiteral("vendedor"), QStringLiteral("Vendedor"), &f.Vendedor, erro))
+    if (!LerUmCodigo(*partes, QStringLiteral("empresa"), QStringLiteral("Empresa"), &f.Empresa, erro)
+        || !LerUmCodigo(*partes, QStringLiteral("cliente"), QStringLiteral("Cliente"), &f.Cliente, erro)
+        || !LerUmCodigo(*partes, QStringLiteral("vendedor"), QStringLiteral("Vendedor"), &f.Vendedor, erro))
         return std::nullopt;
     if (partes->contains(QStringLiteral("periodo"))
         && !LerPeriodo(partes->value(QStringLiteral("periodo")), QStringLiteral("Período"), &f.De, &f.Ate, erro))
@@ -102,9 +85,9 @@ std::optional<TFiltroTransferencia> TFiltroTransferencia::DeTexto(const QString 
     if (!partes)
         return std::nullopt;
     TFiltroTransferencia f;
-    if (!umCodigo(*partes, QStringLiteral("empresa"), QStringLiteral("Empresa"), &f.Empresa, erro)
-        || !umCodigo(*partes, QStringLiteral("origem"), QStringLiteral("Depósito de origem"), &f.DepositoOrigem, erro)
-        || !umCodigo(*partes, QStringLiteral("destino"), QStringLiteral("Depósito de destino"), &f.DepositoDestino, erro))
+    if (!LerUmCodigo(*partes, QStringLiteral("empresa"), QStringLiteral("Empresa"), &f.Empresa, erro)
+        || !LerUmCodigo(*partes, QStringLiteral("origem"), QStringLiteral("Depósito de origem"), &f.DepositoOrigem, erro)
+        || !LerUmCodigo(*partes, QStringLiteral("destino"), QStringLiteral("Depósito de destino"), &f.DepositoDestino, erro))
         return std::nullopt;
     if (partes->contains(QStringLiteral("periodo"))
         && !LerPeriodo(partes->value(QStringLiteral("periodo")), QStringLiteral("Período"), &f.De, &f.Ate, erro))
