@@ -58,3 +58,9 @@ void TextoComponente(frota::report::Report &r, const char *componente, const QSt
     if (frota::report::Component *c = r.component(QLatin1String(componente)))
         c->setText(valor);
 }
+
+void VisivelComponente(frota::report::Report &r, const char *componente, bool visivel)
+{
+    if (frota::report::Component *c = r.component(QLatin1String(componente)))
+        c->setVisible(visivel);
+}

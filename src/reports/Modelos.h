@@ -25,3 +25,5 @@ std::unique_ptr<frota::report::Report> ModeloObrigatorio(const QString &nome);
 
 // Sets the text of the component `componente` of `r`; nothing when `r` has no such component.
 void TextoComponente(frota::report::Report &r, const char *componente, const QString &valor);
+// Shows or hides the component `componente` of `r`; nothing when `r` has no such component.
+void VisivelComponente(frota::report::Report &r, const char *componente, bool visivel);

@@ -24,12 +24,6 @@ using frota::ui::services;
 
 namespace {
 
-void visivel(Report &rep, const char *componente, bool sim)
-{
-    if (Component *c = rep.component(QLatin1String(componente)))
-        c->setVisible(sim);
-}
-
 // The heading of the listings: the report company's trade name and the filter's description.
 void cabecalhoListagem(Report &rep, const QString &empresa, const QString &filtro)
 {
@@ -247,7 +241,7 @@ void TDMPrint::ImprimirTransfRelProdTodos()
                                    DadosProdutosTransferidos(ADOQGerencial, FiltroTransferencia));
         cabecalhoListagem(*rep, empresa, DescricaoFiltro);
         for (const char *c : {"ppLabelVlrUnit", "ppLabelVlrTotal", "ppDBTextVlrUnit", "ppDBTextVlrTotal", "ppDBCalcVlrTotal"})
-            visivel(*rep, c, ExibirValores);
+            VisivelComponente(*rep, c, ExibirValores);
         return rep;
     });
 }

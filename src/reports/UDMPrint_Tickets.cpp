@@ -28,12 +28,6 @@ using tickets::Ticket;
 
 namespace {
 
-void definirVisivel(Report &r, const char *componente, bool visivel)
-{
-    if (frota::report::Component *c = r.component(QString::fromLatin1(componente)))
-        c->setVisible(visivel);
-}
-
 void definirImpressora(Report &r, const QString &impressora)
 {
     if (!impressora.isEmpty())
@@ -171,7 +165,7 @@ void TDMPrint::Impressao40CFrx()
         std::unique_ptr<Report> r = abrirTicketVenda(QStringLiteral("RVendas.json"));
         definirImpressora(*r, tickets::ImpressoraDoTicket(Ticket::Venda, ImpressoraVenda, ImpressoraCaixa, ImpressoraCozinha));
         // Lists without rows print nothing, not even their headings.
-        definirVisivel(*r, "SubServicos", !ADOQVServico.vazio());
+        VisivelComponente(*r, "SubServicos", !ADOQVServico.vazio());
 
         const tickets::DadosCliente cliente = dadosCliente();
         TextoCidade = tickets::LinhaCidadeVenda(cliente.cidade, cliente.uf, cliente.cep);
@@ -180,11 +174,11 @@ void TDMPrint::Impressao40CFrx()
 
         if (tickets::EhOrcamento(ADOQVendas.texto(QStringLiteral("TIPSAIDNOME")))) {
             for (const char *m : {"Memo5", "Memo6", "Memo25"})
-                definirVisivel(*r, m, false);
+                VisivelComponente(*r, m, false);
             TextoComponente(*r, "Memo12", QString());
         } else {
             for (const char *m : {"Memo5", "Memo6", "Memo25"})
-                definirVisivel(*r, m, true);
+                VisivelComponente(*r, m, true);
             TextoComponente(*r, "Memo12", tickets::TituloParcelas(ADOQVendas.texto(QStringLiteral("VENDAV"))));
         }
 

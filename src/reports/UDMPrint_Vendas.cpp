@@ -31,12 +31,6 @@ double mmFastReport(double unidades) { return unidades * kMmPorPolegada / 96.0; 
 
 const QString kMensagemTinta = QStringLiteral("Tinta manipulada sob encomenda não pode ser devolvida");
 
-void definirVisivel(Report &r, const char *componente, bool visivel)
-{
-    if (frota::report::Component *c = r.component(QString::fromLatin1(componente)))
-        c->setVisible(visivel);
-}
-
 void definirLargura(Report &r, const char *componente, double largura)
 {
     if (frota::report::Component *c = r.component(QString::fromLatin1(componente)))
@@ -99,12 +93,12 @@ std::unique_ptr<Report> TDMPrint::modeloVenda(const QString &arquivo)
         if (frota::report::Component *c = r->component(QString::fromLatin1(preco)))
             c->format = MascaraValor.isEmpty() ? QStringLiteral("#,##0.00") : MascaraValor;
     // Lists without rows print nothing, not even their headings.
-    definirVisivel(*r, "ppSubReportDev", !ADOQProdDev.vazio());
-    definirVisivel(*r, "ppSubReportServ", !ADOQVServico.vazio());
-    definirVisivel(*r, "ppSubReportParcela", !ADOQVParcel.vazio());
-    definirVisivel(*r, "ppSubReportMensagem", !ADOSPVendaMensagem.vazio());
-    definirVisivel(*r, "ppSubReportEndereco", !ADOQEndereco.vazio());
-    definirVisivel(*r, "ppSubReportTelefone", !ADOQTelefone.vazio());
+    VisivelComponente(*r, "ppSubReportDev", !ADOQProdDev.vazio());
+    VisivelComponente(*r, "ppSubReportServ", !ADOQVServico.vazio());
+    VisivelComponente(*r, "ppSubReportParcela", !ADOQVParcel.vazio());
+    VisivelComponente(*r, "ppSubReportMensagem", !ADOSPVendaMensagem.vazio());
+    VisivelComponente(*r, "ppSubReportEndereco", !ADOQEndereco.vazio());
+    VisivelComponente(*r, "ppSubReportTelefone", !ADOQTelefone.vazio());
     return r;
 }
 
@@ -140,14 +134,14 @@ void TDMPrint::mostrarVeiculo(Report &r, bool visivel)
     for (const char *nome : {"ppLabelPlaca", "ppDBTextPlaca", "ppLabelModelo", "ppDBTextModelo", "ppLabelOdometro",
                              "ppDBTextOdometro", "ppLabelAno", "ppDBTextAno", "ppLabelBarra", "ppDBTextAnoMod", "ppLabelCor",
                              "ppDBTextCor"})
-        definirVisivel(r, nome, visivel);
+        VisivelComponente(r, nome, visivel);
 }
 
 void TDMPrint::colunaMarca(Report &r, double nomeVendido, double nomeDevolvido)
 {
     const bool marca = ExibirMarca == 1;
     for (const char *nome : {"ppLabelMarca", "ppDBTextMarca", "ppLabelMarcaDev", "ppDBTextMarcaDev"})
-        definirVisivel(r, nome, marca);
+        VisivelComponente(r, nome, marca);
     definirLargura(r, "ppDBTextNome", nomeVendido);
     definirLargura(r, "ppDBTextNomeDev", nomeDevolvido);
 }
@@ -160,15 +154,15 @@ void TDMPrint::ppTitleBand1BeforePrint(Report &relatorio)
     const bool entrega = !ADOQVendas.texto(QStringLiteral("ENTREGA")).isEmpty();
     if (frota::report::Band *b = relatorio.band(QStringLiteral("ppTitleBand1")))
         b->setHeight(mm(entrega ? 1.2292 : 0.9583));
-    definirVisivel(relatorio, "ppShapeEntrega", entrega);
-    definirVisivel(relatorio, "ppDBTextEntrega", entrega);
+    VisivelComponente(relatorio, "ppShapeEntrega", entrega);
+    VisivelComponente(relatorio, "ppDBTextEntrega", entrega);
 }
 
 void TDMPrint::ppDetailBand1BeforePrint(Report &relatorio)
 {
     const bool placa = !ADOQVendVeic.texto(QStringLiteral("PLACA")).trimmed().isEmpty();
     for (const char *nome : {"ppLabelPlaca", "ppLabelModelo", "ppLabelOdometro"})
-        definirVisivel(relatorio, nome, placa);
+        VisivelComponente(relatorio, nome, placa);
 }
 
 void TDMPrint::ppDetailBand19BeforePrint()
@@ -187,7 +181,7 @@ void preencherClienteFolha(Report &r, const vendas::ConjuntoDados &venda, const 
     for (const char *nome : {"ppLabelPlaca", "ppDBTextPlaca", "ppLabelModelo", "ppDBTextModelo", "ppLabelOdometro",
                              "ppDBTextOdometro", "ppLabelAno", "ppDBTextAno", "ppLabelBarra", "ppDBTextAnoMod", "ppLabelCor",
                              "ppDBTextCor"})
-        definirVisivel(r, nome, placa);
+        VisivelComponente(r, nome, placa);
     const auto v = [&venda](const char *campo) { return venda.texto(QString::fromLatin1(campo)); };
     TextoComponente(r, "ppLabelClienteFolha", v("CLIENTE") + QStringLiteral(" - ") + v("DOCUMENTO"));
     QString endereco = v("CLIEENDERECO");
@@ -552,10 +546,10 @@ void TDMPrint::ImpressaoMFA4()
 
         TextoComponente(*r, "Memo41", ObservacaoVenda);
         TextoComponente(*r, "Memo44", QStringLiteral("Vencimento"));
-        definirVisivel(*r, "Memo43", true);
+        VisivelComponente(*r, "Memo43", true);
         if (ImprimeVencimento == QLatin1String("N")) {
             TextoComponente(*r, "Memo44", QString());
-            definirVisivel(*r, "Memo43", false);
+            VisivelComponente(*r, "Memo43", false);
             definirLargura(*r, "Memo5", mmFastReport(600));
         } else {
             definirLargura(*r, "Memo5", mmFastReport(400));
