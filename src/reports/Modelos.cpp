@@ -6,6 +6,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/report/Report.h"
+#include "reports/RecusaImpressao.h"
 
 namespace {
 
@@ -50,6 +51,15 @@ std::unique_ptr<frota::report::Report> ModeloObrigatorio(const QString &nome)
     auto r = CarregarModelo(nome, &erro);
     if (!r)
         throw frota::db::DbError(erro);
+    return r;
+}
+
+std::unique_ptr<frota::report::Report> ModeloDaImpressao(const QString &nome)
+{
+    QString erro;
+    auto r = CarregarModelo(nome, &erro);
+    if (!r)
+        throw RecusaImpressao(erro);
     return r;
 }
 

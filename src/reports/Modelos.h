@@ -22,6 +22,9 @@ std::unique_ptr<frota::report::Report> CarregarModelo(const QString &nome, QStri
 // cannot be loaded is a fault of the installation, thrown as a frota::db::DbError with
 // CarregarModelo's explanation.
 std::unique_ptr<frota::report::Report> ModeloObrigatorio(const QString &nome);
+// The same for a print procedure: the template that cannot be loaded refuses the print, thrown
+// as RecusaImpressao with CarregarModelo's explanation.
+std::unique_ptr<frota::report::Report> ModeloDaImpressao(const QString &nome);
 
 // Sets the text of the component `componente` of `r`; nothing when `r` has no such component.
 void TextoComponente(frota::report::Report &r, const char *componente, const QString &valor);

@@ -46,10 +46,7 @@ QString TDMPrint::nomeEmpresaRelatorio()
 
 std::unique_ptr<Report> TDMPrint::modeloGerencial(const QString &arquivo, std::shared_ptr<frota::report::DataPipeline> dados)
 {
-    QString erro;
-    std::unique_ptr<Report> rep = CarregarModelo(arquivo, &erro);
-    if (!rep)
-        throw RecusaImpressao(erro);
+    std::unique_ptr<Report> rep = ModeloDaImpressao(arquivo);
     rep->addPipeline(std::move(dados));
     return rep;
 }

@@ -38,10 +38,7 @@ void definirImpressora(Report &r, const QString &impressora)
 
 std::unique_ptr<Report> TDMPrint::modeloTicket(const QString &arquivo)
 {
-    QString erro;
-    std::unique_ptr<Report> r = CarregarModelo(arquivo, &erro);
-    if (!r)
-        throw RecusaImpressao(erro);
+    std::unique_ptr<Report> r = ModeloDaImpressao(arquivo);
     r->addPipeline(ADOQVendas.pipeline(QStringLiteral("DBDVendas")));
     r->addPipeline(ADOQProdVenDev.pipeline(QStringLiteral("DBDProdVend")));
     r->addPipeline(ADOQVParcel.pipeline(QStringLiteral("DBDParcel")));

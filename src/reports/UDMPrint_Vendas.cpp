@@ -64,10 +64,7 @@ void TDMPrint::executarVenda(const std::function<void()> &corpo)
 
 std::unique_ptr<Report> TDMPrint::modeloVenda(const QString &arquivo)
 {
-    QString erro;
-    std::unique_ptr<Report> r = CarregarModelo(arquivo, &erro);
-    if (!r)
-        throw RecusaImpressao(erro);
+    std::unique_ptr<Report> r = ModeloDaImpressao(arquivo);
     r->addPipeline(ADOQVendas.pipeline(QStringLiteral("DBPVenda")));
     r->addPipeline(ADOQProdVend.pipeline(QStringLiteral("DBPProdVend")));
     r->addPipeline(ADOQProdDev.pipeline(QStringLiteral("DBPProdDev")));
