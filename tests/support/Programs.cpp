@@ -27,4 +27,12 @@ Execucao runBuiltProgram(const QString &name, const QString &home, const QString
     return r;
 }
 
+QString Execucao::valor(const QString &nome) const
+{
+    for (const QString &linha : saida.split(QLatin1Char('\n')))
+        if (linha.startsWith(nome + QLatin1Char('=')))
+            return linha.mid(nome.size() + 1);
+    return QStringLiteral("<ausente>");
+}
+
 } // namespace frota::test

@@ -14,6 +14,8 @@ struct Execucao {
     int codigo = -1;
     QString saida;
     QString erros;
+    // The value the program printed on a line "Nome=valor"; "<ausente>" without such a line.
+    QString valor(const QString &nome) const;
 };
 
 // Runs a program of this build with FROTA_HOME at `home` and the offscreen platform, and waits

@@ -18,15 +18,6 @@
 
 namespace {
 
-// The value a program printed as "Nome=valor".
-QString valor(const frota::test::Execucao &r, const QString &nome)
-{
-    for (const QString &linha : r.saida.split(QLatin1Char('\n')))
-        if (linha.startsWith(nome + QLatin1Char('=')))
-            return linha.mid(nome.size() + 1);
-    return QStringLiteral("<ausente>");
-}
-
 // The first column of the first row of a query on the demo database, opened as the program opens it.
 QVariant valorNoBanco(const QString &home, const QString &sql)
 {
@@ -109,19 +100,19 @@ TEST(DemonstracaoCTe, IssuedByTheTestAuthorityAndPrintedAsPdf)
                                + cte + QStringList{QStringLiteral("CTECarregar")};
     const frota::test::Execucao emitido = frota::test::runBuiltProgram(QStringLiteral("frota-fiscal"), home.path(), emitir);
     EXPECT_EQ(emitido.codigo, 0) << qPrintable(emitido.saida + emitido.erros);
-    EXPECT_EQ(valor(emitido, QStringLiteral("CTeEmitido")), QStringLiteral("S")) << qPrintable(emitido.saida);
-    const QString chave = valor(emitido, QStringLiteral("ChaveNF"));
+    EXPECT_EQ(emitido.valor(QStringLiteral("CTeEmitido")), QStringLiteral("S")) << qPrintable(emitido.saida);
+    const QString chave = emitido.valor(QStringLiteral("ChaveNF"));
     ASSERT_TRUE(chave.startsWith(QLatin1String("CTe35"))) << qPrintable(emitido.saida);
     ASSERT_EQ(chave.size(), 47) << qPrintable(chave);
     // The key: the company's CNPJ, model 57, series 1, number 482.
     EXPECT_EQ(chave.mid(9, 14), QStringLiteral("12345678000195"));
     EXPECT_EQ(chave.mid(23, 14), QStringLiteral("57001000000482"));
-    const QString protocolo = valor(emitido, QStringLiteral("ProtocoloNF"));
+    const QString protocolo = emitido.valor(QStringLiteral("ProtocoloNF"));
     EXPECT_EQ(protocolo.size(), 15) << qPrintable(emitido.saida);
     EXPECT_TRUE(emitido.saida.contains(QStringLiteral("CTe emitida com sucesso chave ") + chave)) << qPrintable(emitido.saida);
 
     // The cteProc, in its file and in the database, passes its official schema.
-    const QString arquivo = valor(emitido, QStringLiteral("ArquivoXMLNF"));
+    const QString arquivo = emitido.valor(QStringLiteral("ArquivoXMLNF"));
     EXPECT_TRUE(arquivo.startsWith(QDir(home.path()).filePath(QStringLiteral("Nota Fiscal-e")))) << qPrintable(arquivo);
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(arquivo);
@@ -148,7 +139,7 @@ TEST(DemonstracaoCTe, IssuedByTheTestAuthorityAndPrintedAsPdf)
     const frota::test::Execucao pdf =
         frota::test::runBuiltProgram(QStringLiteral("frota-fiscal"), home.path(), cte + QStringList{QStringLiteral("CTeImprimirPDF")});
     EXPECT_EQ(pdf.codigo, 0) << qPrintable(pdf.saida + pdf.erros);
-    const QString arquivoPdf = valor(pdf, QStringLiteral("ArquivoPDFNF"));
+    const QString arquivoPdf = pdf.valor(QStringLiteral("ArquivoPDFNF"));
     EXPECT_TRUE(arquivoPdf.endsWith(chave.mid(3) + QStringLiteral("-cte.pdf"))) << qPrintable(pdf.saida);
     const QString texto = frota::test::pdfText(arquivoPdf).simplified();
     QStringList grupos;

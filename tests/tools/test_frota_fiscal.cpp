@@ -24,19 +24,7 @@ using frota::test::TestPki;
 
 namespace {
 
-struct Execucao {
-    int codigo = -1;
-    QString saida;
-    QString erros;
-    // The value printed as "Nome=valor".
-    QString valor(const QString &nome) const
-    {
-        for (const QString &linha : saida.split(QLatin1Char('\n')))
-            if (linha.startsWith(nome + QLatin1Char('=')))
-                return linha.mid(nome.size() + 1);
-        return QStringLiteral("<ausente>");
-    }
-};
+using frota::test::Execucao;
 
 class FerramentaFiscal : public ::testing::Test {
 protected:
