@@ -461,7 +461,9 @@ bool Report::printPages(bool withDialog, QWidget *parent)
             cancelled = true;
             return false;
         }
-        if (pageCount >= 0)
+        // Only pages chosen by number limit the output: "all pages" prints every page laid out,
+        // also those of rows added after the count.
+        if (pageCount >= 0 && printer.printRange() == QPrinter::PageRange)
             range = printRange(printer, pageCount);
         return true;
     };

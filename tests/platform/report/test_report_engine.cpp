@@ -888,30 +888,44 @@ TEST_F(Engine, DataIsReadForwardOncePerPass)
 TEST_F(Engine, DataChangedBetweenTheCountAndTheOutputIsReported)
 {
     // The count comes from a first pass over the data; rows another workstation adds before the
-    // second pass make the page count wrong, and the report says so.
-    TestDb db{QString()};
-    db.exec("create table L (N integer)");
-    db.exec("with recursive S(I) as (select 1 union all select I + 1 from S where I < 100) insert into L select I from S");
-    auto rep = fromJson(R"({"name":"mudou","dataPipeline":"P",
-      "detail":{"height":5,"components":[{"type":"dbText","name":"d","field":"N","left":0,"width":20,"height":4}]},
-      "pageFooter":{"height":6,"components":[{"type":"system","name":"p","value":"pageNofM","left":100,"width":60,"height":5}]},
-      "summary":{"name":"fim","height":5,"components":[{"type":"label","name":"f","text":"fim","left":0,"width":20,"height":4}]}})");
-    auto pipe = std::make_shared<SqlPipeline>("P");
-    ASSERT_TRUE(pipe->open(db.connection().database(), "select N from L order by N"));
-    rep->addPipeline(pipe);
-    int summaries = 0;
-    rep->setBeforePrint("fim", [&] {
-        if (++summaries == 1)
-            db.exec("with recursive S(I) as (select 101 union all select I + 1 from S where I < 400) insert into L select I from S");
-    });
-    const QString text = pdf(*rep, "mudou.pdf");
-    EXPECT_TRUE(text.contains("400"));   // the second pass read the new rows
-    EXPECT_TRUE(rep->warnings().join('\n').contains("total de páginas")) << qPrintable(rep->warnings().join('\n'));
-    // Unchanged data: no warning, and the count is right.
-    pdf(*rep, "igual.pdf");
-    EXPECT_TRUE(rep->warnings().isEmpty()) << qPrintable(rep->warnings().join('\n'));
-    const int pages = pdfPages(dir.filePath("igual.pdf"));
-    EXPECT_TRUE(pdfText(dir.filePath("igual.pdf")).contains(QStringLiteral("Página %1 de %1").arg(pages)));
+    // second pass make the page count wrong, and the report says so. Every row still prints, in
+    // the PDF and on a printer without the print dialog (all pages, not the counted ones).
+    const bool queue = !QPrinterInfo::printerInfo("frota-test-raw").isNull();
+    for (const bool printer : {false, true}) {
+        SCOPED_TRACE(printer ? "printer" : "PDF");
+        if (printer && !queue)
+            GTEST_SKIP() << "no CUPS test queue (scripts/start-test-services.sh)";
+        TestDb db{QString()};
+        db.exec("create table L (N integer)");
+        db.exec("with recursive S(I) as (select 1 union all select I + 1 from S where I < 100) insert into L select I from S");
+        auto rep = fromJson(R"({"name":"mudou","dataPipeline":"P",
+          "detail":{"height":5,"components":[{"type":"dbText","name":"d","field":"N","left":0,"width":20,"height":4}]},
+          "pageFooter":{"height":6,"components":[{"type":"system","name":"p","value":"pageNofM","left":100,"width":60,"height":5}]},
+          "summary":{"name":"fim","height":5,"components":[{"type":"label","name":"f","text":"fim","left":0,"width":20,"height":4}]}})");
+        auto pipe = std::make_shared<SqlPipeline>("P");
+        ASSERT_TRUE(pipe->open(db.connection().database(), "select N from L order by N"));
+        rep->addPipeline(pipe);
+        int summaries = 0;
+        rep->setBeforePrint("fim", [&] {
+            if (++summaries == 1)
+                db.exec("with recursive S(I) as (select 101 union all select I + 1 from S where I < 400) insert into L select I from S");
+        });
+        const auto output = [&](const QString &file) {
+            if (!printer)
+                return pdf(*rep, file);
+            [&] { ASSERT_NO_FATAL_FAILURE(printToCaptureQueue(*rep, false, dir.filePath(file))); }();
+            return pdfText(dir.filePath(file));
+        };
+        const QString text = output("mudou.pdf");
+        EXPECT_TRUE(text.contains("400"));   // the second pass read the new rows, and printed them
+        EXPECT_TRUE(text.contains("fim"));
+        EXPECT_TRUE(rep->warnings().join('\n').contains("total de páginas")) << qPrintable(rep->warnings().join('\n'));
+        // Unchanged data: no warning, and the count is right.
+        output("igual.pdf");
+        EXPECT_TRUE(rep->warnings().isEmpty()) << qPrintable(rep->warnings().join('\n'));
+        const int pages = pdfPages(dir.filePath("igual.pdf"));
+        EXPECT_TRUE(pdfText(dir.filePath("igual.pdf")).contains(QStringLiteral("Página %1 de %1").arg(pages)));
+    }
 }
 
 TEST_F(Engine, PrintDialogOffersTheCountedPagesAndOnlyTheChosenOnesPrint)
