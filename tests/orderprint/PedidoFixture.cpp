@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "Padrao/ContextoLogin.h"
+#include "support/Golden.h"
 
 namespace pedido_teste {
 
@@ -143,21 +144,7 @@ QString texto(const frota::print::DotMatrixDocument &doc)
 
 void conferirGolden(const QString &nome, const QByteArray &atual)
 {
-    const QString caminho = QStringLiteral(FROTA_SOURCE_DIR "/tests/orderprint/golden/") + nome;
-    if (qgetenv("FROTA_ATUALIZAR_GOLDEN") == "1") {
-        QDir().mkpath(QFileInfo(caminho).path());
-        QFile f(caminho);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << caminho.toStdString();
-        f.write(atual);
-        return;
-    }
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "sem o arquivo " << caminho.toStdString();
-    const QByteArray esperado = f.readAll();
-    if (nome.endsWith(QLatin1String(".bin")))
-        EXPECT_EQ(atual.toHex(' ').toStdString(), esperado.toHex(' ').toStdString()) << nome.toStdString();
-    else
-        EXPECT_EQ(QString::fromUtf8(atual).toStdString(), QString::fromUtf8(esperado).toStdString()) << nome.toStdString();
+    frota::test::conferirGolden(QStringLiteral("tests/orderprint/golden"), nome, atual);
 }
 
 } // namespace pedido_teste

@@ -17,6 +17,7 @@
 #include "reports/vendas/ConjuntoDados.h"
 #include "reports/vendas/Recibo40Vendas.h"
 #include "support/CupsCapture.h"
+#include "support/Golden.h"
 #include "support/QtApp.h"
 #include "support/ReportReaders.h"
 
@@ -27,25 +28,10 @@ using vendas::RotaRecibo40;
 
 namespace {
 
-// Compares a text or bytes with tests/reports/golden/<nome>. With FROTA_ATUALIZAR_GOLDEN=1 the
-// file is written instead (to be read by a person before it is committed).
+// Compares a text or bytes with tests/reports/golden/<nome>.
 void conferirGolden(const QString &nome, const QByteArray &atual)
 {
-    const QString caminho = QStringLiteral(FROTA_SOURCE_DIR "/tests/reports/golden/") + nome;
-    if (qgetenv("FROTA_ATUALIZAR_GOLDEN") == "1") {
-        QDir().mkpath(QFileInfo(caminho).path());
-        QFile f(caminho);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << caminho.toStdString();
-        f.write(atual);
-        return;
-    }
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "sem o arquivo " << caminho.toStdString();
-    const QByteArray esperado = f.readAll();
-    if (nome.endsWith(QLatin1String(".bin")))
-        EXPECT_EQ(atual.toHex(' ').toStdString(), esperado.toHex(' ').toStdString()) << nome.toStdString();
-    else
-        EXPECT_EQ(QString::fromUtf8(atual).toStdString(), QString::fromUtf8(esperado).toStdString()) << nome.toStdString();
+    frota::test::conferirGolden(QStringLiteral("tests/reports/golden"), nome, atual);
 }
 
 // --- the layout alone ---------------------------------------------------------------------------
