@@ -27,10 +27,11 @@ namespace frota::bench::recibo40 {
 
 inline constexpr int kPedidoRecibo = 5000;
 
-inline void executarRecibo(QSqlQuery &q, const char *sql)
+// One statement of the benchmark's data; a failure is printed (the figures then say it too).
+inline void executarSql(QSqlQuery &q, const char *sql)
 {
     if (!q.exec(QString::fromUtf8(sql)))
-        std::fprintf(stderr, "bench_tickets (receipt): %s\n", qPrintable(q.lastError().text()));
+        std::fprintf(stderr, "bench_tickets: %s\n", qPrintable(q.lastError().text()));
 }
 
 inline void construirRecibo(const QString &arquivo)
@@ -40,19 +41,19 @@ inline void construirRecibo(const QString &arquivo)
     frota::db::Connection c(QStringLiteral("bench_tickets_recibo"), descricao);
     QSqlDatabase db = c.database();
     QSqlQuery q(db);
-    executarRecibo(q, "insert into EMPRESA(EMPCODIGO, EMPFANTASIA, EMPENDERECO, NUMERO, EMPCIDADE, EMPUF, EMPFONE1)"
-                      " values (1, 'Loja Matriz', 'Rua Central', '100', 'Campinas', 'SP', '(19) 3232-0000')");
-    executarRecibo(q, "insert into PARAMPROG(EMPCODIGO, CLIENT, NOMEIMP1) values (1, 1, 'recibos')");
-    executarRecibo(q, "insert into TIPO_SAIDA(TIPSAID, TIPSAIDNOME) values (1, 'Venda')");
-    executarRecibo(q, "insert into FORMA_PAGTO(FORMPAG, FORMPAGTIPO, TITINT) values (1, 'Dinheiro', 'A'), (2, 'Boleto bancário', 'T')");
-    executarRecibo(q, "insert into VENDEDOR(VENDEDOR, VENDENOME) values (1, 'Vendedor')");
-    executarRecibo(q, "insert into SERVICO(SERVICO, SERVDESC) values (1, 'Serviço de oficina')");
-    executarRecibo(q, "insert into CLIENTE(CLIECODIGO, CLIENOME, CLIEENDERECO, CLIEBAIRRO, CLIECIDADE, CLIEUF, CLIECEP, CLIEFISIJUR,"
-                      " CLIECPF) values (2, 'Cliente Exemplo', 'Rua do Cliente, 1', 'Centro', 'Campinas', 'SP', '13000-000', 'F',"
-                      " '000.000.000-00')");
-    executarRecibo(q, "insert into SAIDA(EMPCODIGO, PEDIDO, SAIDATA, CLIECODIGO, SAIDTIP, VENDEDOR, SAIDVALPROD, VALFRETCOB,"
-                      " TOTSERV, VALDESCADI, VALHAVER, RETIRADPOR, QVIAS, VENDSTAT) values (1, 5000, '2024-05-10 10:00:00', 2, 1, 1,"
-                      " 50000, 0, 800, 0, 0, 'José Retirante', 1, 'S')");
+    executarSql(q, "insert into EMPRESA(EMPCODIGO, EMPFANTASIA, EMPENDERECO, NUMERO, EMPCIDADE, EMPUF, EMPFONE1)"
+                   " values (1, 'Loja Matriz', 'Rua Central', '100', 'Campinas', 'SP', '(19) 3232-0000')");
+    executarSql(q, "insert into PARAMPROG(EMPCODIGO, CLIENT, NOMEIMP1) values (1, 1, 'recibos')");
+    executarSql(q, "insert into TIPO_SAIDA(TIPSAID, TIPSAIDNOME) values (1, 'Venda')");
+    executarSql(q, "insert into FORMA_PAGTO(FORMPAG, FORMPAGTIPO, TITINT) values (1, 'Dinheiro', 'A'), (2, 'Boleto bancário', 'T')");
+    executarSql(q, "insert into VENDEDOR(VENDEDOR, VENDENOME) values (1, 'Vendedor')");
+    executarSql(q, "insert into SERVICO(SERVICO, SERVDESC) values (1, 'Serviço de oficina')");
+    executarSql(q, "insert into CLIENTE(CLIECODIGO, CLIENOME, CLIEENDERECO, CLIEBAIRRO, CLIECIDADE, CLIEUF, CLIECEP, CLIEFISIJUR,"
+                   " CLIECPF) values (2, 'Cliente Exemplo', 'Rua do Cliente, 1', 'Centro', 'Campinas', 'SP', '13000-000', 'F',"
+                   " '000.000.000-00')");
+    executarSql(q, "insert into SAIDA(EMPCODIGO, PEDIDO, SAIDATA, CLIECODIGO, SAIDTIP, VENDEDOR, SAIDVALPROD, VALFRETCOB,"
+                   " TOTSERV, VALDESCADI, VALHAVER, RETIRADPOR, QVIAS, VENDSTAT) values (1, 5000, '2024-05-10 10:00:00', 2, 1, 1,"
+                   " 50000, 0, 800, 0, 0, 'José Retirante', 1, 'S')");
     c.beginTransaction();
     q.prepare("insert into PRODUTO(PRODUTO, PRODNOME, PRODCODBARRA) values (?, ?, ?)");
     for (int i = 1; i <= 1000; ++i) {
@@ -91,7 +92,7 @@ inline void construirRecibo(const QString &arquivo)
         q.exec();
     }
     c.commit();
-    executarRecibo(q, "analyze");
+    executarSql(q, "analyze");
 }
 
 inline void medirRecibo40(int repeticoes)

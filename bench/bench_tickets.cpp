@@ -30,17 +30,12 @@
 using frota::bench::msSince;
 using frota::bench::peakMb;
 using frota::bench::Stats;
+using frota::bench::recibo40::executarSql;
 
 namespace {
 
 constexpr int kVenda = 500;      // the 300-item sale
 constexpr int kDelivery = 600;   // the 100-item delivery order
-
-void executar(QSqlQuery &q, const char *sql)
-{
-    if (!q.exec(QString::fromUtf8(sql)))
-        std::fprintf(stderr, "bench_tickets: %s\n", qPrintable(q.lastError().text()));
-}
 
 void construir(const QString &arquivo)
 {
@@ -49,16 +44,16 @@ void construir(const QString &arquivo)
     frota::db::Connection c(QStringLiteral("bench_tickets"), descricao);
     QSqlDatabase db = c.database();
     QSqlQuery q(db);
-    executar(q, "insert into EMPRESA(EMPCODIGO, EMPFANTASIA, EMPENDERECO, NUMERO, EMPCIDADE, EMPUF, EMPCEP, EMPFONE1)"
-                " values (1, 'Loja Matriz', 'Rua Central', '100', 'Campinas', 'SP', '13000-000', '(19) 3232-0000')");
-    executar(q, "insert into PARAMPROG(EMPCODIGO, CLIENT) values (1, 1)");
-    executar(q, "insert into TIPO_SAIDA(TIPSAID, TIPSAIDNOME) values (1, 'Venda'), (2, 'Delivery')");
-    executar(q, "insert into TIPO_SERV(TIPSER, DESCRICAO) values ('I', 'Marketplace')");
-    executar(q, "insert into FORMA_PAGTO(FORMPAG, FORMPAGTIPO, TITINT) values (1, 'Dinheiro', 'A'), (2, 'Boleto', 'T')");
-    executar(q, "insert into VENDEDOR(VENDEDOR, VENDENOME) values (1, 'Vendedor')");
-    executar(q, "insert into CLIENTE(CLIECODIGO, CLIENOME, CLIEENDERECO, CLIEBAIRRO, CLIECIDADE, CLIEUF, CLIECEP, QUANTCOMPR)"
-                " values (1, 'Consumidor', '', '', '', '', '', 0), (2, 'Cliente Fiel', 'Rua do Cliente, 1', 'Centro',"
-                " 'Campinas', 'SP', '13000-000', 12)");
+    executarSql(q, "insert into EMPRESA(EMPCODIGO, EMPFANTASIA, EMPENDERECO, NUMERO, EMPCIDADE, EMPUF, EMPCEP, EMPFONE1)"
+                   " values (1, 'Loja Matriz', 'Rua Central', '100', 'Campinas', 'SP', '13000-000', '(19) 3232-0000')");
+    executarSql(q, "insert into PARAMPROG(EMPCODIGO, CLIENT) values (1, 1)");
+    executarSql(q, "insert into TIPO_SAIDA(TIPSAID, TIPSAIDNOME) values (1, 'Venda'), (2, 'Delivery')");
+    executarSql(q, "insert into TIPO_SERV(TIPSER, DESCRICAO) values ('I', 'Marketplace')");
+    executarSql(q, "insert into FORMA_PAGTO(FORMPAG, FORMPAGTIPO, TITINT) values (1, 'Dinheiro', 'A'), (2, 'Boleto', 'T')");
+    executarSql(q, "insert into VENDEDOR(VENDEDOR, VENDENOME) values (1, 'Vendedor')");
+    executarSql(q, "insert into CLIENTE(CLIECODIGO, CLIENOME, CLIEENDERECO, CLIEBAIRRO, CLIECIDADE, CLIEUF, CLIECEP, QUANTCOMPR)"
+                   " values (1, 'Consumidor', '', '', '', '', '', 0), (2, 'Cliente Fiel', 'Rua do Cliente, 1', 'Centro',"
+                   " 'Campinas', 'SP', '13000-000', 12)");
     c.beginTransaction();
     q.prepare("insert into PRODUTO(PRODUTO, PRODNOME, PRODCODBARRA) values (?, ?, ?)");
     for (int i = 1; i <= 300; ++i) {
@@ -67,16 +62,16 @@ void construir(const QString &arquivo)
         q.addBindValue(QStringLiteral("789%1").arg(i, 10, 10, QLatin1Char('0')));
         q.exec();
     }
-    executar(q, "insert into SAIDA(EMPCODIGO, PEDIDO, SAIDATA, CLIECODIGO, SAIDTIP, VENDEDOR, SAIDVALPROD, VALFRETCOB,"
-                " TOTSERV, VALDESCADI, VALHAVER, VENDSTAT, QVIAS) values (1, 500, '2024-05-10 10:00:00', 2, 1, 1, 15000, 0, 0,"
-                " 0, 0, 'S', 1)");
-    executar(q, "insert into SAIDA(EMPCODIGO, PEDIDO, SAIDATA, PEDDATA, CLIECODIGO, SAIDTIP, SAIDVALPROD, VALFRETCOB, TOTSERV,"
-                " VALDESCADI, VALHAVER, VENDSTAT, QVIAS, CODTIPSERV, CONDPAG, DIPLAYID, DAT_PREV_ENTREG, ARQ_JSON)"
-                " values (1, 600, '2024-05-10 19:00:00', '2024-05-10 19:00:00', 2, 2, 2500, 7, 0, 0, 0, 'S', 1, 'I', 1,"
-                " '7788', '2024-05-10 19:50:00', '{\"orderType\":\"DELIVERY\",\"total\":2507,\"payments\":{\"pending\":2507,"
-                "\"methods\":[{\"type\":\"OFFLINE\",\"method\":\"CASH\",\"cash\":{\"changeFor\":2600}}]}}')");
-    executar(q, "insert into SAIDA_CLIENTE(EMPCODIGO, PEDIDO, ENDERECO, NUMERO, BAIRRO, CIDADE, ESTADO, CEP)"
-                " values (1, 600, 'Rua das Flores', '45', 'Jardim', 'Campinas', 'SP', '13000-000')");
+    executarSql(q, "insert into SAIDA(EMPCODIGO, PEDIDO, SAIDATA, CLIECODIGO, SAIDTIP, VENDEDOR, SAIDVALPROD, VALFRETCOB,"
+                   " TOTSERV, VALDESCADI, VALHAVER, VENDSTAT, QVIAS) values (1, 500, '2024-05-10 10:00:00', 2, 1, 1, 15000, 0, 0,"
+                   " 0, 0, 'S', 1)");
+    executarSql(q, "insert into SAIDA(EMPCODIGO, PEDIDO, SAIDATA, PEDDATA, CLIECODIGO, SAIDTIP, SAIDVALPROD, VALFRETCOB, TOTSERV,"
+                   " VALDESCADI, VALHAVER, VENDSTAT, QVIAS, CODTIPSERV, CONDPAG, DIPLAYID, DAT_PREV_ENTREG, ARQ_JSON)"
+                   " values (1, 600, '2024-05-10 19:00:00', '2024-05-10 19:00:00', 2, 2, 2500, 7, 0, 0, 0, 'S', 1, 'I', 1,"
+                   " '7788', '2024-05-10 19:50:00', '{\"orderType\":\"DELIVERY\",\"total\":2507,\"payments\":{\"pending\":2507,"
+                   "\"methods\":[{\"type\":\"OFFLINE\",\"method\":\"CASH\",\"cash\":{\"changeFor\":2600}}]}}')");
+    executarSql(q, "insert into SAIDA_CLIENTE(EMPCODIGO, PEDIDO, ENDERECO, NUMERO, BAIRRO, CIDADE, ESTADO, CEP)"
+                   " values (1, 600, 'Rua das Flores', '45', 'Jardim', 'Campinas', 'SP', '13000-000')");
     q.prepare("insert into SAIDA_PROD(EMPCODIGO, PEDIDO, ITEM, PRODUTO, SAIDPRODQUANT, SAIDPRODUNID, SAIDPRODVALUN, COMPLEMENTOS)"
               " values (1, ?, ?, ?, ?, 'UN', ?, ?)");
     for (int i = 1; i <= 300; ++i) {
@@ -116,7 +111,7 @@ void construir(const QString &arquivo)
               " values (1, 600, 1, 2507, '2024-05-10', 1)");
     q.exec();
     c.commit();
-    executar(q, "analyze");
+    executarSql(q, "analyze");
 }
 
 struct Tempos {
