@@ -24,12 +24,7 @@ QByteArray element(const char *name, int value)
     return element(name, QString::number(value));
 }
 
-struct Scenario {
-    const char *name;
-    const char *description;
-};
-
-const Scenario kScenarios[] = {
+const ScenarioInfo kScenarios[] = {
     {"autoriza", "consulta 217 até o envio; o envio síncrono (CT-e em gzip + base64) autoriza com 100; depois a "
                  "consulta acha 100"},
     {"ja-autorizada", "a consulta já acha o CT-e autorizado (100); nada é enviado"},
@@ -99,18 +94,12 @@ QByteArray CteAnswers::retCTe(int tpAmb, int cUF, int cStat, const QString &reas
 
 QStringList CteScenario::names()
 {
-    QStringList list;
-    for (const Scenario &s : kScenarios)
-        list << QString::fromLatin1(s.name);
-    return list;
+    return scenarioNames(kScenarios);
 }
 
 QString CteScenario::describe(const QString &name)
 {
-    for (const Scenario &s : kScenarios)
-        if (name == QLatin1String(s.name))
-            return QString::fromUtf8(s.description);
-    return {};
+    return scenarioDescription(kScenarios, name);
 }
 
 CteScenario::CteScenario(const QString &name) : m_name(names().contains(name) ? name : QStringLiteral("autoriza")) {}

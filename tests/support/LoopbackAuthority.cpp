@@ -362,4 +362,20 @@ QByteArray LoopbackAuthority::requestNamespace(const QByteArray &envelope)
     return end < 0 ? QByteArray() : envelope.mid(at + 7, end - at - 7);
 }
 
+QStringList scenarioNames(std::span<const ScenarioInfo> scenarios)
+{
+    QStringList list;
+    for (const ScenarioInfo &s : scenarios)
+        list << QString::fromLatin1(s.name);
+    return list;
+}
+
+QString scenarioDescription(std::span<const ScenarioInfo> scenarios, const QString &name)
+{
+    for (const ScenarioInfo &s : scenarios)
+        if (name == QLatin1String(s.name))
+            return QString::fromUtf8(s.description);
+    return {};
+}
+
 } // namespace frota::test

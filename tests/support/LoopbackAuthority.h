@@ -9,14 +9,27 @@
 #include <functional>
 #include <mutex>
 #include <set>
+#include <span>
 #include <thread>
 #include <vector>
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace frota::test {
+
+// A named scenario of a simulated authority, with what it answers (frota-autoridade-teste lists
+// them).
+struct ScenarioInfo {
+    const char *name;
+    const char *description;
+};
+// The names of the scenarios, in order.
+QStringList scenarioNames(std::span<const ScenarioInfo> scenarios);
+// The description of scenario `name`; empty for an unknown one.
+QString scenarioDescription(std::span<const ScenarioInfo> scenarios, const QString &name);
 
 struct AuthorityAnswer {
     int status = 200;

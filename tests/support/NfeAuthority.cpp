@@ -26,12 +26,7 @@ QByteArray element(const char *name, int value)
     return element(name, QString::number(value));
 }
 
-struct Scenario {
-    const char *name;
-    const char *description;
-};
-
-const Scenario kScenarios[] = {
+const ScenarioInfo kScenarios[] = {
     {"autoriza", "consulta 217 até o envio; o envio (síncrono) autoriza com 100; depois a consulta acha 100"},
     {"ja-autorizada", "a consulta já acha o documento autorizado (100)"},
     {"fora-de-prazo", "a consulta acha o documento autorizado fora de prazo (150)"},
@@ -152,18 +147,12 @@ QString NfeAnswers::withCheckDigit(const QString &key)
 
 QStringList NfeScenario::names()
 {
-    QStringList list;
-    for (const Scenario &s : kScenarios)
-        list << QString::fromLatin1(s.name);
-    return list;
+    return scenarioNames(kScenarios);
 }
 
 QString NfeScenario::describe(const QString &name)
 {
-    for (const Scenario &s : kScenarios)
-        if (name == QLatin1String(s.name))
-            return QString::fromUtf8(s.description);
-    return {};
+    return scenarioDescription(kScenarios, name);
 }
 
 NfeScenario::NfeScenario(const QString &name)
