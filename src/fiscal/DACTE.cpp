@@ -5,6 +5,7 @@
 
 #include "core/Formats.h"
 #include "fiscal/ErroFiscal.h"
+#include "fiscal/TextoImpresso.h"
 #include "platform/report/DataPipeline.h"
 #include "platform/report/Report.h"
 #include "reports/Modelos.h"
@@ -180,8 +181,25 @@ const QStringList kCampos = {
     QStringLiteral("QUANTIDADES"), QStringLiteral("COMPONENTES"), QStringLiteral("VALOR_TOTAL"),
     QStringLiteral("VALOR_RECEBER"), QStringLiteral("ICMS_SITUACAO"), QStringLiteral("ICMS_BASE"), QStringLiteral("ICMS_ALIQ"),
     QStringLiteral("ICMS_VALOR"), QStringLiteral("ICMS_RED_BC"), QStringLiteral("DOCUMENTOS"), QStringLiteral("OBSERVACOES"),
-    QStringLiteral("RNTRC"),
+    QStringLiteral("RNTRC"), QStringLiteral("QRCODE"), QStringLiteral("COBRANCA"),
 };
+
+// The billing group: the invoice on the first line, then the instalments side by side.
+QString cobranca(const CTeCobranca &c)
+{
+    QStringList linhas;
+    if (c.fat)
+        linhas << QStringLiteral("FATURA %1   VALOR ORIGINAL R$ %2   DESCONTO R$ %3   VALOR LÍQUIDO R$ %4")
+                      .arg(c.fat->nFat, dinheiro(c.fat->vOrig), dinheiro(c.fat->vDesc), dinheiro(c.fat->vLiq));
+    QStringList duplicatas;
+    for (const CTeDuplicata &d : c.dup)
+        duplicatas << QStringLiteral("Nº %1  Venc. %2  R$ %3")
+                          .arg(d.nDup, d.dVenc.isValid() ? d.dVenc.toString(QStringLiteral("dd/MM/yyyy")) : QString(),
+                               dinheiro(d.vDup));
+    if (!duplicatas.isEmpty())
+        linhas << duplicatas.join(QStringLiteral("      "));
+    return linhas.join(QLatin1Char('\n'));
+}
 
 } // namespace
 
@@ -274,6 +292,8 @@ std::shared_ptr<frota::report::MemoryPipeline> dadosDACTE(const CTeDocumento &d)
         obs << QStringLiteral("Valor aproximado dos tributos: R$ ") + dinheiro(*d.imp.vTotTrib);
     v[QStringLiteral("OBSERVACOES")] = obs.join(QLatin1Char('\n'));
     v[QStringLiteral("RNTRC")] = d.rodo.RNTRC;
+    v[QStringLiteral("QRCODE")] = d.qrCodCTe;
+    v[QStringLiteral("COBRANCA")] = cobranca(d.cobr);
 
     auto pipeline = std::make_shared<frota::report::MemoryPipeline>(kPipeline, kCampos);
     QVariantList linha;
@@ -299,6 +319,25 @@ std::unique_ptr<frota::report::Report> relatorioDACTE(const CTeDocumento &d, con
         logo->setPicture(temLogo ? config.Logo.trimmed() : QString());
         logo->setVisible(temLogo);
     }
+    // The QR code of infCTeSupl, which the CT-e taxpayer's manual requires on the DACTE since its
+    // version 3.00a (Manual de Orientação do Contribuinte do CT-e, Anexo II, DACTE), in the
+    // identification block beside the modal.
+    for (const char *nome : {"qrCTe", "lblQRCode"})
+        if (auto *c = relatorio->component(QString::fromLatin1(nome)))
+            c->setVisible(!d.qrCodCTe.isEmpty());
+    // The parties' names print whole up to the schema's 60 characters: the font gives way first.
+    const auto nomeInteiro = [&](const char *componente, const QString &nome) {
+        if (auto *c = relatorio->component(QString::fromLatin1(componente)))
+            reduzirFonteParaCaber(*c, nome, 4.5);
+    };
+    nomeInteiro("txtRemNome", d.rem ? d.rem->xNome : QString());
+    nomeInteiro("txtDestNome", d.dest ? d.dest->xNome : QString());
+    if (const CTeParte *toma = tomador(d))
+        nomeInteiro("txtTomaNome", toma->xNome);
+    const bool temCobranca = d.cobr.fat || !d.cobr.dup.empty();
+    for (const char *nome : {"shpTitCobranca", "lblTitCobranca", "shpCobranca", "memCobranca"})
+        if (auto *c = relatorio->component(QString::fromLatin1(nome)))
+            c->setVisible(temCobranca);
     if (auto *c = relatorio->component(QStringLiteral("lblMarcaHomologacao")))
         c->setVisible(d.ide.tpAmb == 2);
     if (auto *c = relatorio->component(QStringLiteral("lblMarcaNaoAutorizado")))

@@ -1,18 +1,22 @@
 #include "fiscal/DANFE.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include <QFileInfo>
 
 #include "core/Formats.h"
 #include "fiscal/ErroFiscal.h"
+#include "fiscal/TextoImpresso.h"
 #include "platform/report/DataPipeline.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportLayout.h"
 #include "reports/Modelos.h"
 
 using frota::Currency;
 using frota::FormatFloat;
+using frota::report::Band;
 using frota::report::Component;
 using frota::report::MemoryPipeline;
 using frota::report::Report;
@@ -104,7 +108,7 @@ QString formaPagamento(const QString &tPag, const QString &xPag)
     return xPag.isEmpty() ? QStringLiteral("Outros") : xPag;
 }
 
-// The marks over the document: cancelled, homologation, not authorised.
+// The marks over the document: cancelled, homologation, denied or not authorised.
 QStringList marcas(const NFeLida &n, bool cancelada)
 {
     QStringList m;
@@ -112,9 +116,18 @@ QStringList marcas(const NFeLida &n, bool cancelada)
         m << QStringLiteral("CANCELADA");
     if (n.tpAmb == 2)
         m << QStringLiteral("SEM VALOR FISCAL");
-    if (!n.protocolo.existe || n.protocolo.nProt.isEmpty())
+    if (usoDenegado(n.protocolo))
+        m << QStringLiteral("USO DENEGADO");
+    else if (!usoAutorizado(n.protocolo))
         m << QStringLiteral("NÃO AUTORIZADA");
     return m;
+}
+
+// The caption of the protocol: the authority's answer may be a denial.
+QString tituloProtocolo(const NFeLida &n)
+{
+    return usoDenegado(n.protocolo) ? QStringLiteral("PROTOCOLO DE DENEGAÇÃO DE USO")
+                                    : QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO");
 }
 
 // The origin followed by the CST (two digits) or the CSOSN (three).
@@ -196,6 +209,115 @@ std::unique_ptr<Report> carregar(const QString &modelo)
     return r;
 }
 
+QString fatura(const NFeCobrancaLida &c)
+{
+    if (!c.temFatura)
+        return QString();
+    return QStringLiteral("NÚMERO %1   VALOR ORIGINAL R$ %2   DESCONTO R$ %3   VALOR LÍQUIDO R$ %4")
+        .arg(c.nFat, dinheiro(c.vOrig), dinheiro(c.vDesc), dinheiro(c.vLiq));
+}
+
+// The blocks of the A4 DANFE follow the layout of the taxpayer's manual (Manual de Orientação do
+// Contribuinte da NF-e, item 7 "DANFE", Anexo II "Leiaute do DANFE - A4 retrato, folhas soltas"):
+// identification, recipient, FATURA/DUPLICATAS, CÁLCULO DO IMPOSTO, carrier, products, and at the
+// foot DADOS ADICIONAIS with the complementary information beside the box RESERVADO AO FISCO. The
+// billing and the additional data are printed on the first page; what the additional data box
+// cannot hold goes on after the products. `pagina` counts the pages of each layout pass.
+void paginarA4(Report &r, const NFeLida &n, const std::shared_ptr<int> &pagina)
+{
+    frota::report::Template &t = r.model();
+    if (t.main.title)
+        t.main.title->beforePrint = [pagina] { *pagina = 0; };
+
+    // FATURA / DUPLICATAS: the fat line, then the duplicates in six columns.
+    Band *cabecalho = t.main.pageHeader ? &*t.main.pageHeader : nullptr;
+    if (!cabecalho)
+        return;
+    constexpr double topoBloco = 92;      // where the block goes: below the recipient
+    constexpr double colunas = 6, larguraColuna = 33, alturaLinha = 3.2;
+    const NFeCobrancaLida &c = n.cobranca;
+    const bool temCobranca = c.temFatura || !c.duplicatas.empty();
+    double y = 95.5 + (c.temFatura ? alturaLinha + 0.2 : 0);
+    for (size_t i = 0; i < c.duplicatas.size(); ++i) {
+        const NFeDuplicataLida &d = c.duplicatas[i];
+        Component dup;
+        dup.kind = frota::report::ComponentKind::Label;
+        dup.name = QStringLiteral("ppFatDup%1").arg(i + 1);
+        dup.left = 0.8 + (double(i % size_t(colunas))) * larguraColuna;
+        dup.top = y + double(i / size_t(colunas)) * alturaLinha;
+        dup.width = larguraColuna - 1;
+        dup.height = alturaLinha;
+        dup.autoSize = false;
+        dup.font.size = 6;
+        dup.text = d.nDup + QStringLiteral("  ") + (d.dVenc.isValid() ? d.dVenc.toString(QStringLiteral("dd/MM/yyyy")) : QString())
+                   + QStringLiteral("  R$ ") + dinheiro(d.vDup);
+        cabecalho->components.push_back(dup);
+    }
+    const double linhas = std::ceil(double(c.duplicatas.size()) / colunas);
+    const double alturaCaixa = (y - 95) + linhas * alturaLinha + 0.6;
+    const double deslocamento = temCobranca ? alturaCaixa + 4 : 0;
+    if (Component *caixa = r.component(QStringLiteral("ppFatBox")))
+        caixa->height = alturaCaixa;
+    if (!c.temFatura)
+        if (Component *f = r.component(QStringLiteral("ppFatFatura")))
+            f->setVisible(false);
+
+    std::vector<std::pair<Component *, double>> abaixo;   // what moves down, with its own top
+    std::vector<std::pair<Component *, bool>> blocoFatura; // the block's parts, with their visibility
+    for (Component &comp : cabecalho->components) {
+        if (comp.name.startsWith(QLatin1String("ppFat")))
+            blocoFatura.emplace_back(&comp, comp.visible);
+        else if (comp.top >= topoBloco)
+            abaixo.emplace_back(&comp, comp.top);
+    }
+    const double alturaCabecalho = cabecalho->height;
+    cabecalho->beforePrint = [=] {
+        const bool primeira = ++*pagina == 1 && temCobranca;
+        for (auto [comp, visivel] : blocoFatura)
+            comp->setVisible(primeira && visivel);
+        for (auto [comp, topo] : abaixo)
+            comp->top = topo + (primeira ? deslocamento : 0);
+        cabecalho->height = alturaCabecalho + (primeira ? deslocamento : 0);
+    };
+
+    // DADOS ADICIONAIS at the foot of the first page; the rest after the products.
+    QStringList texto;
+    if (!n.infAdFisco.trimmed().isEmpty())
+        texto << QStringLiteral("De interesse do fisco: ") + n.infAdFisco.trimmed();
+    const QString complementares = informacoes(n);
+    if (!complementares.isEmpty())
+        texto << complementares;
+    Component *quadro = r.component(QStringLiteral("ppComplementares"));
+    QStringList noQuadro = texto;
+    QStringList resto;
+    if (quadro) {
+        noQuadro = quebrarLinhas(texto.join(QLatin1Char('\n')), quadro->font, quadro->width);
+        const auto cabem = static_cast<qsizetype>(std::floor(quadro->height / frota::report::fontLineSpacingMm(quadro->font)));
+        if (noQuadro.size() > cabem) {
+            resto = noQuadro.mid(cabem);
+            noQuadro = noQuadro.mid(0, cabem);
+        }
+        quadro->setText(noQuadro.join(QLatin1Char('\n')));
+    }
+    auto adicionais = std::make_shared<MemoryPipeline>(QStringLiteral("Adicionais"), QStringList{QStringLiteral("LINHA")});
+    for (const QString &linha : resto)
+        adicionais->addRow({linha});
+    r.addPipeline(adicionais);
+    if (t.main.summary)
+        t.main.summary->setVisible(!resto.isEmpty());
+    if (t.main.pageFooter) {
+        std::vector<Component *> blocoAdicionais;
+        for (Component &comp : t.main.pageFooter->components)
+            if (comp.name != QLatin1String("ppMarca") && comp.name != QLatin1String("ppUsuario")
+                && comp.name != QLatin1String("ppSistema"))
+                blocoAdicionais.push_back(&comp);
+        t.main.pageFooter->beforePrint = [=] {
+            for (Component *comp : blocoAdicionais)
+                comp->setVisible(*pagina <= 1);
+        };
+    }
+}
+
 std::unique_ptr<Report> danfeA4(const NFeLida &n, const OpcoesDANFE &o)
 {
     auto r = carregar(kModeloA4);
@@ -240,6 +362,11 @@ std::unique_ptr<Report> danfeA4(const NFeLida &n, const OpcoesDANFE &o)
     c(QStringLiteral("V_SEG"), dinheiro(t.vSeg));
     c(QStringLiteral("V_OUTRO"), dinheiro(t.vOutro));
     c(QStringLiteral("V_IPI"), dinheiro(t.vIPI));
+    c(QStringLiteral("V_II"), dinheiro(t.vII));
+    c(QStringLiteral("V_PIS"), dinheiro(t.vPIS));
+    c(QStringLiteral("V_COFINS"), dinheiro(t.vCOFINS));
+    c(QStringLiteral("V_TOT_TRIB"), dinheiro(t.vTotTrib));
+    c(QStringLiteral("FATURA"), fatura(n.cobranca));
     c(QStringLiteral("TRANSP_NOME"), tr.TRANOM);
     c(QStringLiteral("MOD_FRETE"), modalidadeFrete(n.modFrete));
     c(QStringLiteral("PLACA"), tr.PALVEI);
@@ -278,19 +405,13 @@ std::unique_ptr<Report> danfeA4(const NFeLida &n, const OpcoesDANFE &o)
     }
     r->addPipeline(itens);
 
-    // The additional information line by line, so that a long text goes on over the pages.
-    auto adicionais = std::make_shared<MemoryPipeline>(QStringLiteral("Adicionais"), QStringList{QStringLiteral("LINHA")});
-    if (!n.infAdFisco.trimmed().isEmpty())
-        adicionais->addRow({QStringLiteral("De interesse do fisco: ") + n.infAdFisco.trimmed()});
-    const QString complementares = informacoes(n);
-    if (!complementares.isEmpty())
-        for (const QString &linha : complementares.split(QLatin1Char('\n')))
-            adicionais->addRow({linha});
-    r->addPipeline(adicionais);
+    paginarA4(*r, n, std::make_shared<int>(0));
 
     aplicarLogo(*r, QStringLiteral("ppLogo"), o);
     if (Component *m = r->component(QStringLiteral("ppMarca")))
         m->setText(marcas(n, o.Cancelada).join(QStringLiteral(" - ")));
+    if (Component *p = r->component(QStringLiteral("ppLabel24")))
+        p->setText(tituloProtocolo(n));
     if (Component *u = r->component(QStringLiteral("ppUsuario")))
         u->setText(o.Usuario);
     if (Component *s = r->component(QStringLiteral("ppSistema")))
@@ -426,9 +547,16 @@ std::unique_ptr<Report> danfeNFCe(const NFeLida &n, const OpcoesDANFE &o)
     esconderSeVazio("lbTroco", n.vTroco == Currency());
     esconderSeVazio("lbTrocoValor", n.vTroco == Currency());
     esconderSeVazio("mmConsumidorEndereco", enderecoConsumidor.isEmpty());
-    const bool autorizada = n.protocolo.existe && !n.protocolo.nProt.isEmpty();
-    esconderSeVazio("mmProtocolo", !autorizada);
-    esconderSeVazio("mmDataAutorizacao", !autorizada);
+    const bool denegada = usoDenegado(n.protocolo);
+    const bool comProtocolo = denegada || usoAutorizado(n.protocolo);
+    esconderSeVazio("mmProtocolo", !comProtocolo);
+    esconderSeVazio("mmDataAutorizacao", !comProtocolo);
+    if (denegada) {
+        if (Component *x = r->component(QStringLiteral("mmProtocolo")))
+            x->setText(tituloProtocolo(n) + QStringLiteral(": [NFe.NPROT]"));
+        if (Component *x = r->component(QStringLiteral("mmDataAutorizacao")))
+            x->setText(QStringLiteral("Data da denegação: [NFe.DATA_AUTORIZACAO]"));
+    }
     esconderSeVazio("mmInfCpl", n.infCpl.isEmpty());
     esconderSeVazio("imgQRCode", n.qrCode.isEmpty());
     if (leiaute2) {
@@ -469,6 +597,19 @@ QString chaveEmGrupos(const QString &chave)
     for (qsizetype i = 0; i < chave.size(); i += 4)
         grupos << chave.mid(i, 4);
     return grupos.join(QLatin1Char(' '));
+}
+
+bool usoDenegado(const NFeProtocolo &p)
+{
+    static const QStringList denegacao = {QStringLiteral("110"), QStringLiteral("205"), QStringLiteral("301"),
+                                          QStringLiteral("302"), QStringLiteral("303")};
+    return p.existe && denegacao.contains(p.cStat.trimmed());
+}
+
+bool usoAutorizado(const NFeProtocolo &p)
+{
+    const QString c = p.cStat.trimmed();
+    return p.existe && !p.nProt.isEmpty() && (c.isEmpty() || c == QLatin1String("100") || c == QLatin1String("150"));
 }
 
 QString nomeArquivoPDFDANFE(const QString &chave)

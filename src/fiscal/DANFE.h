@@ -38,6 +38,12 @@ struct OpcoesDANFE {
 // when the layout cannot be loaded.
 std::unique_ptr<frota::report::Report> montarDANFE(const NFeLida &nota, const OpcoesDANFE &opcoes);
 
+// The authority denied the use of the document: protocol status 110, 205, 301, 302 or 303.
+bool usoDenegado(const NFeProtocolo &protocolo);
+
+// The authority authorised the use: a protocol number with status 100 or 150.
+bool usoAutorizado(const NFeProtocolo &protocolo);
+
 // The access key in eleven groups of four digits.
 QString chaveEmGrupos(const QString &chave);
 

@@ -424,6 +424,14 @@ void Leitor::transporte(No n)
 void Leitor::cobranca(No n)
 {
     r.fonte.indicadorPagamento = QStringLiteral("P");
+    NFeCobrancaLida &c = r.cobranca;
+    if (No fat = filho(n, "fat")) {
+        c.temFatura = true;
+        c.nFat = texto(fat, "nFat");
+        c.vOrig = valor(fat, "vOrig");
+        c.vDesc = valor(fat, "vDesc");
+        c.vLiq = valor(fat, "vLiq");
+    }
     int parcela = 0;
     paraCada(n, "dup", [&](No d) {
         NFeParcela p;
@@ -433,6 +441,7 @@ void Leitor::cobranca(No n)
         if (!venc.isEmpty())
             p.NFVENC = QDate::fromString(venc, QStringLiteral("yyyy-MM-dd"));
         r.fonte.parcelas.push_back(p);
+        c.duplicatas.push_back({texto(d, "nDup"), p.NFVENC, p.NFVAL});
     });
 }
 

@@ -33,6 +33,20 @@ struct NFePagamentoLido {
     frota::Currency vPag;
 };
 
+// The billing group (cobr) as written: the invoice (fat) and its instalments (dup).
+struct NFeDuplicataLida {
+    QString nDup;
+    QDate dVenc;                 // invalid when not written
+    frota::Currency vDup;
+};
+
+struct NFeCobrancaLida {
+    bool temFatura = false;      // a fat group is there
+    QString nFat;
+    frota::Currency vOrig, vDesc, vLiq;
+    std::vector<NFeDuplicataLida> duplicatas;
+};
+
 struct NFeLida {
     NFeFonte fonte;              // what the writer writes the document from
     QString chave;               // the 44 digits of the infNFe Id
@@ -50,6 +64,7 @@ struct NFeLida {
     std::vector<QString> cProdItens;           // cProd of each det as written (other programs' codes
                                                // need not be numbers; fonte's ITEM is then 0)
     std::vector<NFePagamentoLido> pagamentos;
+    NFeCobrancaLida cobranca;
     frota::Currency vTroco;
     QString infAdFisco, infCpl;  // as written
     QString qrCode, urlChave;    // infNFeSupl (NFC-e)

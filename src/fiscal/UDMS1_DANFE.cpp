@@ -5,6 +5,7 @@
 
 #include <QDir>
 
+#include "Padrao/UFunctions.h"
 #include "fiscal/DANFE.h"
 #include "fiscal/NFeLeitor.h"
 #include "platform/print/PrinterNames.h"
@@ -13,8 +14,9 @@
 
 namespace {
 
-OpcoesDANFE opcoes(const TDMS1 &m, const TDANFE &d, int modelo)
+OpcoesDANFE opcoes(const TDMS1 &m, const TDANFE &d, const NFeLida &nota)
 {
+    const int modelo = nota.fonte.modelo;
     OpcoesDANFE o;
     o.Cancelada = m.ACBrNFeDANFeRL1.NFeCancelada;
     o.CasasQuantidade = d.CasasDecimais_qCom;
@@ -22,6 +24,11 @@ OpcoesDANFE opcoes(const TDMS1 &m, const TDANFE &d, int modelo)
     o.Logo = d.Logo;
     o.ExpandirLogo = d.ExpandeLogoMarca;
     o.Usuario = d.Usuario;
+    // The user text names the company of the settings; a document another company issued shows
+    // its own issuer instead.
+    const NFeEmitente &emitente = nota.fonte.emitente;
+    if (SomenteNumeros(emitente.EMPCNPJ) != SomenteNumeros(m.EMPCNPJ))
+        o.Usuario = emitente.EMPFANTASIA.trimmed().isEmpty() ? emitente.EMPNOME : emitente.EMPFANTASIA;
     o.Sistema = d.Sistema;
     if (modelo == 65) {
         o.LeiauteNFCe = &d == &m.ACBrNFeDANFCeFortes1 ? 2 : 1;
@@ -58,7 +65,7 @@ void TDMS1::ImprimirDANFEXML(const QByteArray &xml)
 {
     const NFeLida nota = lerNFe(xml);
     TDANFE &d = LeiauteDANFE(nota.fonte.modelo);
-    auto danfe = montarDANFE(nota, opcoes(*this, d, nota.fonte.modelo));
+    auto danfe = montarDANFE(nota, opcoes(*this, d, nota));
     danfe->setCopies(d.NumCopias > 0 ? d.NumCopias : 1);
     danfe->setPrinterName(filaOuAtual(d.Impressora));
     danfe->setShowPrintDialog(d.MostraSetup);
@@ -77,7 +84,7 @@ QString TDMS1::GerarPDFDANFE(const QByteArray &xml)
         throw ErroFiscal(QStringLiteral("A pasta dos PDFs do DANFE não está configurada (SALVAR_PDF da empresa)."));
     if (!QDir().mkpath(pasta))
         throw ErroFiscal(QStringLiteral("A pasta dos PDFs do DANFE \"%1\" não pôde ser criada.").arg(pasta));
-    auto danfe = montarDANFE(nota, opcoes(*this, d, nota.fonte.modelo));
+    auto danfe = montarDANFE(nota, opcoes(*this, d, nota));
     const QString arquivo = QDir(pasta).filePath(nomeArquivoPDFDANFE(nota.chave));
     if (!danfe->exportPdf(arquivo))
         throw ErroFiscal(QStringLiteral("O PDF do DANFE da NF-e %1 não foi gravado: %2").arg(nota.chave, danfe->errorString()));

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "CTeExemplo.h"
@@ -238,5 +239,60 @@ TEST(DACTE, MarksOfTheEnvironmentAndOfTheAuthorisation)
         EXPECT_EQ(texto.contains(QStringLiteral("CT-E NÃO AUTORIZADO")), c.marcaNaoAutorizado);
         // A protocol is printed only for an authorised CT-e.
         EXPECT_EQ(texto.contains(QStringLiteral("135240000012345")), !c.marcaNaoAutorizado);
+    }
+}
+
+TEST(DACTE, QRCodeInstalmentsAndWholeNames)
+{
+    frota::test::guiApp();
+    QTemporaryDir dir;
+    // Names of the schema's full 60 characters, of wide letters.
+    const QString remetente = QStringLiteral("MMMM WWWW COMERCIO DE PECAS E ACESSORIOS AUTOMOTIVOS MMMWWWW");
+    const QString destinatario = QStringLiteral("WWWW MMMM DISTRIBUIDORA DE MAQUINAS E EQUIPAMENTOS WWWWMMMMM");
+    const QString tomador = QStringLiteral("MWMW TOMADOR DE SERVICOS DE TRANSPORTE RODOVIARIO MMMMWWWWWW");
+    for (const QString &nome : {remetente, destinatario, tomador})
+        ASSERT_EQ(nome.size(), 60);
+    cte::CTeFonte completo = fonteCTeExemplo();
+    completo.remetente.Nome = remetente;
+    completo.destinatario.Nome = destinatario;
+    completo.CETTipTomador = 4;
+    completo.tomador = completo.remetente;
+    completo.tomador.Nome = tomador;
+    completo.tomador.Doc = QStringLiteral("44.555.666/0001-04");
+    cte::CTeFonte simples = fonteCTeExemplo();
+    simples.urlQRCode.clear();
+    simples.parcelas.clear();
+    const struct {
+        const char *nome;
+        cte::CTeFonte fonte;
+        bool qrCode, cobranca;
+    } casos[] = {{"QR code and instalments", completo, true, true}, {"neither", simples, false, false}};
+    int n = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QByteArray assinado = cteAssinado(c.fonte);
+        const cte::CTeDocumento d = cte::lerCTe(cteProc(assinado, cte::montarCTe(c.fonte).chave));
+        ASSERT_EQ(d.qrCodCTe.isEmpty(), !c.qrCode);
+        QString erro;
+        const QByteArray pdf = cte::pdfDACTE(d, TDACTe(), &erro);
+        ASSERT_FALSE(pdf.isEmpty()) << S(erro);
+        const QString arquivo = dir.filePath(QStringLiteral("dacte%1.pdf").arg(++n));
+        const QString texto = textoPdf(pdf, dir, QFileInfo(arquivo).fileName());
+        EXPECT_EQ(frota::test::pdfPages(arquivo), 1);
+
+        // The QR code reads back as the text of infCTeSupl/qrCodCTe.
+        QString falha;
+        const QStringList codigos = frota::test::pdfBarcodes(arquivo, {QStringLiteral("qrcode")}, &falha);
+        EXPECT_TRUE(falha.isEmpty()) << S(falha);
+        EXPECT_EQ(codigos, c.qrCode ? QStringList{d.qrCodCTe} : QStringList());
+
+        for (const QString &e : {QStringLiteral("FATURA / DUPLICATAS"), QStringLiteral("VALOR ORIGINAL R$ 1.234,50"),
+                                 QStringLiteral("Nº 001 Venc. 29/02/2024 R$ 600,00"),
+                                 QStringLiteral("Nº 002 Venc. 31/03/2024 R$ 634,50")})
+            EXPECT_EQ(texto.contains(e), c.cobranca) << S(e) << "\n" << S(texto);
+        if (c.cobranca) {
+            for (const QString &nome : {remetente, destinatario, tomador})
+                EXPECT_TRUE(texto.contains(nome)) << S(nome) << "\n" << S(texto);
+        }
     }
 }

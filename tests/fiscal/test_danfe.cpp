@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
@@ -70,6 +71,60 @@ QStringList codigosLidos(const QString &pdf, const QString &simbologia)
             codigos << l.trimmed();
     }
     return codigos;
+}
+
+Currency C(const char *t)
+{
+    return *Currency::parse(QString::fromLatin1(t));
+}
+
+// A word of a PDF with its box in points from the top-left corner of its page (pdftotext -bbox).
+struct Palavra {
+    QString texto;
+    int pagina = 0;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+std::vector<Palavra> palavras(const QString &pdf)
+{
+    const ToolResult r = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    static const QRegularExpression re(QStringLiteral(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    std::vector<Palavra> lista;
+    int pagina = 0;
+    for (auto it = re.globalMatch(r.out); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0).startsWith(QLatin1String("<page"))) {
+            ++pagina;
+            continue;
+        }
+        lista.push_back({m.captured(5).replace(QStringLiteral("&amp;"), QStringLiteral("&")), pagina, m.captured(1).toDouble(),
+                         m.captured(2).toDouble(), m.captured(3).toDouble(), m.captured(4).toDouble()});
+    }
+    return lista;
+}
+
+// The first word with this text on the page; a default one (page 0) when there is none.
+Palavra palavra(const std::vector<Palavra> &ps, const QString &texto, int pagina = 1)
+{
+    for (const Palavra &p : ps)
+        if (p.pagina == pagina && p.texto == texto)
+            return p;
+    return Palavra();
+}
+
+int contar(const std::vector<Palavra> &ps, const QString &texto)
+{
+    return int(std::count_if(ps.begin(), ps.end(), [&](const Palavra &p) { return p.texto == texto; }));
+}
+
+NFeLida comSituacao(const NFeFonte &f, const QString &cStat)
+{
+    const NFeGerada g = gerarNFe(f);
+    QByteArray xml = comProtocolo(g.xml(), g.chave);
+    xml.replace("<cStat>100</cStat>", "<cStat>" + cStat.toLatin1() + "</cStat>");
+    return lerNFe(xml);
 }
 
 } // namespace
@@ -138,6 +193,164 @@ TEST(DANFE, A4Marks)
         const Danfe d = pdfDe(dir, lida(f, c.autorizada), o, QStringLiteral("marca%1.pdf").arg(++i));
         for (const QString &m : todas)
             EXPECT_EQ(d.texto.contains(m), c.presentes.contains(m)) << qPrintable(m);
+    }
+}
+
+TEST(DANFE, A4BlocksWhereTheLayoutPlacesThem)
+{
+    // The billing (two duplicates in the example), the taxes of the totals and the additional
+    // data at the foot, beside the box reserved to the authority.
+    QTemporaryDir dir;
+    NFeFonte comCobranca = exemploNFe(2);
+    comCobranca.itens.front().NFIPI = C("18.75");
+    NFeFonte aVista = comCobranca;
+    aVista.indicadorPagamento = QStringLiteral("A");
+    aVista.parcelas.clear();
+    const struct {
+        const char *nome;
+        NFeFonte fonte;
+        QStringList presentes, ausentes;
+    } casos[] = {
+        {"duplicates",
+         comCobranca,
+         {QStringLiteral("FATURA / DUPLICATAS"), QStringLiteral("NÚMERO 457"), QStringLiteral("VALOR ORIGINAL R$ 22,00"),
+          QStringLiteral("DESCONTO R$ 0,00"), QStringLiteral("VALOR LÍQUIDO R$ 22,00"), QStringLiteral("001 10/12/2025 R$ 11,00"),
+          QStringLiteral("002 10/01/2026 R$ 11,00")},
+         {}},
+        {"cash", aVista, {}, {QStringLiteral("FATURA / DUPLICATAS"), QStringLiteral("VALOR ORIGINAL")}},
+    };
+    double topoImposto[2] = {};
+    int i = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const NFeLida n = lida(c.fonte);
+        const Danfe d = pdfDe(dir, n, OpcoesDANFE(), QStringLiteral("blocos%1.pdf").arg(i));
+        ASSERT_EQ(d.paginas.size(), 1);
+        const QString t = d.texto.simplified();
+        for (const QString &e : c.presentes + QStringList{
+                 QStringLiteral("VALOR DO II"), QStringLiteral("VALOR DO PIS"), QStringLiteral("VALOR DA COFINS"),
+                 QStringLiteral("V. TOT. TRIB."), QStringLiteral("DADOS ADICIONAIS"), QStringLiteral("INFORMAÇÕES COMPLEMENTARES"),
+                 QStringLiteral("RESERVADO AO FISCO"), QStringLiteral("PEDIDO 7788")})
+            EXPECT_TRUE(t.contains(e)) << qPrintable(e) << "\n" << qPrintable(t);
+        for (const QString &e : c.ausentes)
+            EXPECT_FALSE(t.contains(e)) << qPrintable(e);
+        EXPECT_EQ(n.totais.vPIS, C("0.34"));
+        EXPECT_EQ(n.totais.vCOFINS, C("1.52"));
+        for (const char *valor : {"0,34", "1,52"})
+            EXPECT_TRUE(t.contains(QString::fromLatin1(valor))) << valor;
+
+        const std::vector<Palavra> ps = palavras(d.pdf);
+        // The item rates whole, not cut by their column.
+        EXPECT_GE(contar(ps, QStringLiteral("12,00")), 2);
+        EXPECT_EQ(contar(ps, QStringLiteral("18,75")), 1);
+        EXPECT_EQ(contar(ps, QStringLiteral("12,0")) + contar(ps, QStringLiteral("18,7")), 0);
+        // Order down the page: recipient, billing, taxes; the additional data at the foot, below
+        // the items, with the reserved box to the right on the same line.
+        const Palavra destinatario = palavra(ps, QStringLiteral("DESTINATÁRIO"));
+        const Palavra imposto = palavra(ps, QStringLiteral("IMPOSTO"));
+        const Palavra duplicatas = palavra(ps, QStringLiteral("DUPLICATAS"));
+        ASSERT_EQ(imposto.pagina, 1);
+        topoImposto[i] = imposto.y0;
+        if (duplicatas.pagina) {
+            EXPECT_GT(duplicatas.y0, destinatario.y0);
+            EXPECT_LT(duplicatas.y0, imposto.y0);
+        }
+        const Palavra ultimoItem = palavra(ps, QStringLiteral("PARAFUSO"));
+        const Palavra reservado = palavra(ps, QStringLiteral("RESERVADO"));
+        const Palavra complementares = palavra(ps, QStringLiteral("COMPLEMENTARES"));
+        ASSERT_EQ(reservado.pagina, 1);
+        EXPECT_GT(reservado.y0, ultimoItem.y1);
+        EXPECT_GT(reservado.y0, 842 * 0.75);   // the last quarter of the A4 page (842 points)
+        EXPECT_NEAR(reservado.y0, complementares.y0, 1.0);
+        EXPECT_GT(reservado.x0, complementares.x1);
+        const Palavra pedido = palavra(ps, QStringLiteral("7788"));
+        EXPECT_GT(pedido.y0, reservado.y0);
+        EXPECT_LT(pedido.x1, reservado.x0);
+        ++i;
+    }
+    // Without billing the tax block takes the billing's place.
+    EXPECT_LT(topoImposto[1], topoImposto[0]);
+}
+
+TEST(DANFE, BillingAndAdditionalDataOnTheFirstPageOnly)
+{
+    QTemporaryDir dir;
+    const NFeLida n = lida(exemploNFe(80));
+    ASSERT_EQ(n.cobranca.duplicatas.size(), 2u);
+    const Danfe d = pdfDe(dir, n, OpcoesDANFE());
+    ASSERT_GE(d.paginas.size(), 2);
+    EXPECT_EQ(pdfPages(d.pdf), d.paginas.size());
+    for (int p = 0; p < d.paginas.size(); ++p) {
+        SCOPED_TRACE(p + 1);
+        const QString pg = d.paginas[p].simplified();
+        EXPECT_EQ(pg.contains(QStringLiteral("FATURA / DUPLICATAS")), p == 0);
+        EXPECT_EQ(pg.contains(QStringLiteral("RESERVADO AO FISCO")), p == 0);
+        EXPECT_EQ(pg.contains(QStringLiteral("PEDIDO 7788")), p == 0);
+        // Every page keeps the header and the tax block.
+        EXPECT_TRUE(pg.contains(QStringLiteral("CÁLCULO DO IMPOSTO")));
+        EXPECT_TRUE(pg.contains(QStringLiteral("DESCRIÇÃO DO PRODUTO")));
+    }
+    for (int item : {1, 40, 80})
+        EXPECT_EQ(d.texto.count(QStringLiteral("PARAFUSO SEXTAVADO %1 ").arg(item))
+                      + d.texto.count(QStringLiteral("PARAFUSO SEXTAVADO %1\n").arg(item)),
+                  1)
+            << item;
+}
+
+TEST(DANFE, DeniedUseSaysSoOnBothLayouts)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *cStat;
+        bool denegada;
+    } casos[] = {{"100", false}, {"110", true}, {"205", true}, {"301", true}, {"302", true}, {"303", true}};
+    int i = 0;
+    for (const auto &c : casos) {
+        for (const bool rolo : {false, true}) {
+            SCOPED_TRACE(std::string(c.cStat) + (rolo ? " roll" : " A4"));
+            const NFeLida n = comSituacao(rolo ? exemploNFCe() : exemploNFe(), QString::fromLatin1(c.cStat));
+            const Danfe d = pdfDe(dir, n, OpcoesDANFE(), QStringLiteral("situacao%1.pdf").arg(++i));
+            const QString t = (rolo ? pdfDrawnText(d.pdf) : d.texto).simplified();
+            EXPECT_EQ(t.contains(QStringLiteral("USO DENEGADO")), c.denegada) << qPrintable(t);
+            EXPECT_EQ(t.contains(QStringLiteral("PROTOCOLO DE DENEGAÇÃO DE USO")), c.denegada);
+            EXPECT_FALSE(t.contains(QStringLiteral("NÃO AUTORIZADA")));
+            EXPECT_TRUE(t.contains(QStringLiteral("135250000012345")));   // the protocol number, either way
+            const QString autorizacao = rolo ? QStringLiteral("Protocolo de autorização") : QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO");
+            EXPECT_EQ(t.contains(autorizacao), !c.denegada);
+        }
+    }
+}
+
+TEST(DANFE, RollTextNeverOverprints)
+{
+    // No two words of the roll share ink, at either width and in either layout.
+    QTemporaryDir dir;
+    const NFeLida n = lida(exemploNFCe());
+    int i = 0;
+    for (const int largura : {58, 80}) {
+        for (const int leiaute : {1, 2}) {
+            SCOPED_TRACE(QStringLiteral("%1 mm, layout %2").arg(largura).arg(leiaute).toStdString());
+            OpcoesDANFE o;
+            o.LarguraBobina = largura;
+            o.LeiauteNFCe = leiaute;
+            const Danfe d = pdfDe(dir, n, o, QStringLiteral("rolo%1.pdf").arg(++i));
+            const std::vector<Palavra> ps = palavras(d.pdf);
+            ASSERT_FALSE(ps.empty());
+            const Palavra item = palavra(ps, QStringLiteral("CÓDIGO"));
+            const Palavra valores = palavra(ps, QStringLiteral("QTDE"));
+            ASSERT_EQ(item.pagina, 1);
+            ASSERT_EQ(valores.pagina, 1);
+            for (size_t a = 0; a < ps.size(); ++a)
+                for (size_t b = a + 1; b < ps.size(); ++b) {
+                    const Palavra &p = ps[a], &q = ps[b];
+                    const double dx = std::min(p.x1, q.x1) - std::max(p.x0, q.x0);
+                    const double dy = std::min(p.y1, q.y1) - std::max(p.y0, q.y0);
+                    EXPECT_FALSE(dx > 0.5 && dy > 0.5) << qPrintable(p.texto) << " / " << qPrintable(q.texto);
+                }
+            // Every word inside the paper.
+            for (const Palavra &p : ps)
+                EXPECT_LE(p.x1, largura / 25.4 * 72 + 0.5) << qPrintable(p.texto);
+        }
     }
 }
 
@@ -391,6 +604,39 @@ TEST_F(DANFEModulo, StraightToTheNamedQueue)
     dms1->ImprimirDANFEXML(comProtocolo(g.xml(), g.chave));
     EXPECT_EQ(dialogos, 0);
     EXPECT_FALSE(capturedJob(QString::fromLatin1(kRawQueue), QStringLiteral("DANFE ") + g.chave).isEmpty());
+}
+
+TEST_F(DANFEModulo, TheFooterNamesTheDocumentsIssuer)
+{
+    configurar({});
+    NFeFonte outra = exemploNFe();
+    outra.emitente.EMPCNPJ = QStringLiteral("33444555000190");
+    outra.emitente.EMPFANTASIA = QStringLiteral("FILIAL DO NORTE");
+    const struct {
+        const char *nome;
+        NFeFonte fonte;
+        QString rodape;
+        QString ausente;
+    } casos[] = {
+        {"the company's own", exemploNFe(), QStringLiteral("LOJA TESTE"), QStringLiteral("FILIAL DO NORTE")},
+        {"another company's", outra, QStringLiteral("FILIAL DO NORTE"), QStringLiteral("LOJA TESTE")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const NFeGerada g = gerarNFe(c.fonte);
+        const QString arquivo = dms1->GerarPDFDANFE(comProtocolo(g.xml(), g.chave));
+        const std::vector<Palavra> ps = palavras(arquivo);
+        // The footer is the lowest line of the page.
+        double fundo = 0;
+        for (const Palavra &p : ps)
+            fundo = std::max(fundo, p.y0);
+        QStringList rodape;
+        for (const Palavra &p : ps)
+            if (p.pagina == 1 && p.y0 > fundo - 1)
+                rodape << p.texto;
+        EXPECT_TRUE(rodape.join(QLatin1Char(' ')).contains(c.rodape)) << qPrintable(rodape.join(QLatin1Char(' ')));
+        EXPECT_FALSE(rodape.join(QLatin1Char(' ')).contains(c.ausente));
+    }
 }
 
 TEST_F(DANFEModulo, BadXmlIsAClearError)

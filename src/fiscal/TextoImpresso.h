@@ -1,0 +1,20 @@
+#pragma once
+// Text measured as the report engine measures it (its resolution, its fonts), for the printed
+// fiscal documents that must fit a value in a fixed box: lines broken ahead of time to know how
+// many a box holds, a font made smaller until a name fits its width.
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/report/ReportModel.h"
+
+// The width of the text on one line in the font, in millimetres.
+double larguraTextoMm(const QString &texto, const frota::report::FontSpec &fonte);
+
+// The text broken into lines no wider than `largura` millimetres (words kept whole where they fit;
+// a word wider than the line is cut), paragraphs at "\n", empty lines dropped.
+QStringList quebrarLinhas(const QString &texto, const frota::report::FontSpec &fonte, double largura);
+
+// The component's font made smaller, half a point at a time down to `minimo` points, until the
+// text fits its width on one line.
+void reduzirFonteParaCaber(frota::report::Component &componente, const QString &texto, double minimo);
