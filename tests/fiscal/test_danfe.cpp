@@ -340,13 +340,18 @@ TEST(DANFE, RollTextNeverOverprints)
             const Palavra valores = palavra(ps, QStringLiteral("QTDE"));
             ASSERT_EQ(item.pagina, 1);
             ASSERT_EQ(valores.pagina, 1);
+            // Words of one line keep at least a point between them (a space is about two).
             for (size_t a = 0; a < ps.size(); ++a)
                 for (size_t b = a + 1; b < ps.size(); ++b) {
                     const Palavra &p = ps[a], &q = ps[b];
                     const double dx = std::min(p.x1, q.x1) - std::max(p.x0, q.x0);
                     const double dy = std::min(p.y1, q.y1) - std::max(p.y0, q.y0);
-                    EXPECT_FALSE(dx > 0.5 && dy > 0.5) << qPrintable(p.texto) << " / " << qPrintable(q.texto);
+                    EXPECT_FALSE(dx > -1.0 && dy > 0.5) << qPrintable(p.texto) << " / " << qPrintable(q.texto);
                 }
+            // Both header lines whole.
+            const QString t = pdfDrawnText(d.pdf);
+            for (const QString &cabecalho : {QStringLiteral("# CÓDIGO DESCRIÇÃO"), QStringLiteral("QTDE UN x VL UNIT = VL TOTAL")})
+                EXPECT_TRUE(t.contains(cabecalho)) << qPrintable(cabecalho) << "\n" << qPrintable(t);
             // Every word inside the paper.
             for (const Palavra &p : ps)
                 EXPECT_LE(p.x1, largura / 25.4 * 72 + 0.5) << qPrintable(p.texto);
