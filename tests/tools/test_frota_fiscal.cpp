@@ -122,6 +122,14 @@ TEST_F(FerramentaFiscal, FilesAndVoidingByName)
     EXPECT_EQ(arquivoPdf, QDir(db.home().file(QStringLiteral("pdfs")))
                               .filePath(emitida.valor(QStringLiteral("ChaveNF")).mid(3) + QStringLiteral("-nfe.pdf")));
     EXPECT_TRUE(frota::test::pdfText(arquivoPdf).contains(QStringLiteral("DANFE"))) << qPrintable(arquivoPdf);
+    // The demo invoice's two duplicates (30 and 60 days, 212,50 each) under FATURA / DUPLICATAS.
+    const QString danfe = frota::test::pdfText(arquivoPdf).simplified();
+    EXPECT_TRUE(danfe.contains(QStringLiteral("FATURA / DUPLICATAS"))) << qPrintable(danfe);
+    for (const int parcela : {1, 2})
+        EXPECT_TRUE(danfe.contains(QStringLiteral("%1 %2 R$ 212,50")
+                                       .arg(parcela, 3, 10, QLatin1Char('0'))
+                                       .arg(QDate::currentDate().addDays(30 * parcela).toString(QStringLiteral("dd/MM/yyyy")))))
+            << parcela << "\n" << qPrintable(danfe);
 
     // Printing asks for the preview, which a run without a screen does not have: a clear refusal.
     const Execucao impressa = executar(comuns() + nota + QStringList{"ImprimirDANFE"});
