@@ -119,6 +119,12 @@ int contar(const std::vector<Palavra> &ps, const QString &texto)
     return int(std::count_if(ps.begin(), ps.end(), [&](const Palavra &p) { return p.texto == texto; }));
 }
 
+// How many times the example's item prints in the text.
+qsizetype vezesDoItem(const QString &texto, int item)
+{
+    return texto.count(QStringLiteral("PARAFUSO SEXTAVADO %1 ").arg(item)) + texto.count(QStringLiteral("PARAFUSO SEXTAVADO %1\n").arg(item));
+}
+
 NFeLida comSituacao(const NFeFonte &f, const QString &cStat)
 {
     const NFeGerada g = gerarNFe(f);
@@ -291,10 +297,7 @@ TEST(DANFE, BillingAndAdditionalDataOnTheFirstPageOnly)
         EXPECT_TRUE(pg.contains(QStringLiteral("DESCRIÇÃO DO PRODUTO")));
     }
     for (int item : {1, 40, 80})
-        EXPECT_EQ(d.texto.count(QStringLiteral("PARAFUSO SEXTAVADO %1 ").arg(item))
-                      + d.texto.count(QStringLiteral("PARAFUSO SEXTAVADO %1\n").arg(item)),
-                  1)
-            << item;
+        EXPECT_EQ(vezesDoItem(d.texto, item), 1) << item;
 }
 
 TEST(DANFE, DeniedUseSaysSoOnBothLayouts)
@@ -376,10 +379,7 @@ TEST(DANFE, SixtyItemsContinueWithTheHeader)
     }
     // Every item printed once.
     for (int item : {1, 30, 60})
-        EXPECT_EQ(d.texto.count(QStringLiteral("PARAFUSO SEXTAVADO %1 ").arg(item))
-                      + d.texto.count(QStringLiteral("PARAFUSO SEXTAVADO %1\n").arg(item)),
-                  1)
-            << item;
+        EXPECT_EQ(vezesDoItem(d.texto, item), 1) << item;
 }
 
 TEST(DANFE, LongAdditionalInformationGoesOnOverPages)
