@@ -330,6 +330,7 @@ std::unique_ptr<frota::report::Report> relatorioDACTE(const CTeDocumento &d, con
         if (auto *c = relatorio->component(QString::fromLatin1(componente)))
             reduzirFonteParaCaber(*c, nome, 4.5);
     };
+    nomeInteiro("txtEmitNome", d.emitente.xNome);
     nomeInteiro("txtRemNome", d.rem ? d.rem->xNome : QString());
     nomeInteiro("txtDestNome", d.dest ? d.dest->xNome : QString());
     if (const CTeParte *toma = tomador(d))

@@ -412,6 +412,12 @@ std::unique_ptr<Report> danfeA4(const NFeLida &n, const OpcoesDANFE &o)
         m->setText(marcas(n, o.Cancelada).join(QStringLiteral(" - ")));
     if (Component *p = r->component(QStringLiteral("ppLabel24")))
         p->setText(tituloProtocolo(n));
+    // Names print whole up to the schema's 60 characters: the font gives way first.
+    const std::pair<const char *, QString> nomes[] = {
+        {"ppEmitNome", e.EMPNOME}, {"ppLabel37", d.NFNOME}, {"ppLabel108", tr.TRANOM}};
+    for (const auto &[componente, nome] : nomes)
+        if (Component *x = r->component(QString::fromLatin1(componente)))
+            reduzirFonteParaCaber(*x, nome, 4.5);
     if (Component *u = r->component(QStringLiteral("ppUsuario")))
         u->setText(o.Usuario);
     if (Component *s = r->component(QStringLiteral("ppSistema")))

@@ -65,6 +65,12 @@ QStringList quebrarLinhas(const QString &texto, const frota::report::FontSpec &f
 
 void reduzirFonteParaCaber(frota::report::Component &componente, const QString &texto, double minimo)
 {
-    while (componente.font.size - 0.5 >= minimo && larguraTextoMm(texto, componente.font) > componente.width * 0.97)
+    const auto cabe = [&] {
+        if (!componente.wordWrap)
+            return larguraTextoMm(texto, componente.font) <= componente.width * 0.97;
+        const auto linhas = quebrarLinhas(texto, componente.font, componente.width).size();
+        return double(linhas) * frota::report::fontLineSpacingMm(componente.font) <= componente.height + 0.01;
+    };
+    while (componente.font.size - 0.5 >= minimo && !cabe())
         componente.font.size -= 0.5;
 }

@@ -16,5 +16,6 @@ double larguraTextoMm(const QString &texto, const frota::report::FontSpec &fonte
 QStringList quebrarLinhas(const QString &texto, const frota::report::FontSpec &fonte, double largura);
 
 // The component's font made smaller, half a point at a time down to `minimo` points, until the
-// text fits its width on one line.
+// text fits: on one line of its width, or, for a component that breaks lines, in the lines its
+// height holds.
 void reduzirFonteParaCaber(frota::report::Component &componente, const QString &texto, double minimo);

@@ -250,9 +250,11 @@ TEST(DACTE, QRCodeInstalmentsAndWholeNames)
     const QString remetente = QStringLiteral("MMMM WWWW COMERCIO DE PECAS E ACESSORIOS AUTOMOTIVOS MMMWWWW");
     const QString destinatario = QStringLiteral("WWWW MMMM DISTRIBUIDORA DE MAQUINAS E EQUIPAMENTOS WWWWMMMMM");
     const QString tomador = QStringLiteral("MWMW TOMADOR DE SERVICOS DE TRANSPORTE RODOVIARIO MMMMWWWWWW");
-    for (const QString &nome : {remetente, destinatario, tomador})
+    const QString emitente = QStringLiteral("WMWM TRANSPORTES E LOGISTICA RODOVIARIA DO BRASIL WWWWMMMMMM");
+    for (const QString &nome : {remetente, destinatario, tomador, emitente})
         ASSERT_EQ(nome.size(), 60);
     cte::CTeFonte completo = fonteCTeExemplo();
+    completo.EMPNOME = emitente;
     completo.remetente.Nome = remetente;
     completo.destinatario.Nome = destinatario;
     completo.CETTipTomador = 4;
@@ -291,7 +293,7 @@ TEST(DACTE, QRCodeInstalmentsAndWholeNames)
                                  QStringLiteral("Nº 002 Venc. 31/03/2024 R$ 634,50")})
             EXPECT_EQ(texto.contains(e), c.cobranca) << S(e) << "\n" << S(texto);
         if (c.cobranca) {
-            for (const QString &nome : {remetente, destinatario, tomador})
+            for (const QString &nome : {remetente, destinatario, tomador, emitente})
                 EXPECT_TRUE(texto.contains(nome)) << S(nome) << "\n" << S(texto);
         }
     }

@@ -278,6 +278,22 @@ TEST(DANFE, A4BlocksWhereTheLayoutPlacesThem)
     EXPECT_LT(topoImposto[1], topoImposto[0]);
 }
 
+TEST(DANFE, NamesOfSixtyCharactersPrintWhole)
+{
+    // The schema's longest names, of wide letters, for the issuer, the recipient and the carrier.
+    QTemporaryDir dir;
+    NFeFonte f = exemploNFe();
+    f.emitente.EMPNOME = QStringLiteral("MMMM WWWW COMERCIO DE PECAS E ACESSORIOS AUTOMOTIVOS MMMWWWW");
+    f.nota.NFNOME = QStringLiteral("WWWW MMMM DISTRIBUIDORA DE MAQUINAS E EQUIPAMENTOS WWWWMMMMM");
+    f.transporte.TRANOM = QStringLiteral("MWMW TRANSPORTES E LOGISTICA RODOVIARIA DO BRASIL MMMMWWWWWW");
+    const Danfe d = pdfDe(dir, lida(f), OpcoesDANFE());
+    const QString t = d.texto.simplified();
+    for (const QString &nome : {f.emitente.EMPNOME, f.nota.NFNOME, f.transporte.TRANOM}) {
+        EXPECT_EQ(nome.size(), 60);
+        EXPECT_TRUE(t.contains(nome)) << qPrintable(nome) << "\n" << qPrintable(t);
+    }
+}
+
 TEST(DANFE, BillingAndAdditionalDataOnTheFirstPageOnly)
 {
     QTemporaryDir dir;
