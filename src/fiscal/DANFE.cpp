@@ -222,9 +222,12 @@ QString fatura(const NFeCobrancaLida &c)
 // identification, recipient, FATURA/DUPLICATAS, CÁLCULO DO IMPOSTO, carrier, products, and at the
 // foot DADOS ADICIONAIS with the complementary information beside the box RESERVADO AO FISCO. The
 // billing and the additional data are printed on the first page; what the additional data box
-// cannot hold goes on after the products. `pagina` counts the pages of each layout pass.
-void paginarA4(Report &r, const NFeLida &n, const std::shared_ptr<int> &pagina)
+// cannot hold goes on after the products.
+void paginarA4(Report &r, const NFeLida &n)
 {
+    // The page being laid out: the title band starts every layout pass (the page count runs one
+    // before the output), the page header counts the pages.
+    const auto pagina = std::make_shared<int>(0);
     frota::report::Template &t = r.model();
     if (t.main.title)
         t.main.title->beforePrint = [pagina] { *pagina = 0; };
@@ -405,7 +408,7 @@ std::unique_ptr<Report> danfeA4(const NFeLida &n, const OpcoesDANFE &o)
     }
     r->addPipeline(itens);
 
-    paginarA4(*r, n, std::make_shared<int>(0));
+    paginarA4(*r, n);
 
     aplicarLogo(*r, QStringLiteral("ppLogo"), o);
     if (Component *m = r->component(QStringLiteral("ppMarca")))
