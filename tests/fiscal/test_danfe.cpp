@@ -229,7 +229,10 @@ TEST(DANFE, A4BlocksWhereTheLayoutPlacesThem)
     int i = 0;
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
-        const NFeLida n = lida(c.fonte);
+        NFeLida n = lida(c.fonte);
+        // Import tax and approximate taxes of their own, as another program may write them.
+        n.totais.vII = C("7.77");
+        n.totais.vTotTrib = C("4.44");
         const Danfe d = pdfDe(dir, n, OpcoesDANFE(), QStringLiteral("blocos%1.pdf").arg(i));
         ASSERT_EQ(d.paginas.size(), 1);
         const QString t = d.texto.simplified();
@@ -242,7 +245,7 @@ TEST(DANFE, A4BlocksWhereTheLayoutPlacesThem)
             EXPECT_FALSE(t.contains(e)) << qPrintable(e);
         EXPECT_EQ(n.totais.vPIS, C("0.34"));
         EXPECT_EQ(n.totais.vCOFINS, C("1.52"));
-        for (const char *valor : {"0,34", "1,52"})
+        for (const char *valor : {"0,34", "1,52", "7,77", "4,44"})
             EXPECT_TRUE(t.contains(QString::fromLatin1(valor))) << valor;
 
         const std::vector<Palavra> ps = palavras(d.pdf);
