@@ -254,6 +254,7 @@ void paginarA4(Report &r, const NFeLida &n)
         dup.font.size = 6;
         dup.text = d.nDup + QStringLiteral("  ") + (d.dVenc.isValid() ? d.dVenc.toString(QStringLiteral("dd/MM/yyyy")) : QString())
                    + QStringLiteral("  R$ ") + dinheiro(d.vDup);
+        reduzirFonteParaCaber(dup, dup.text, 4.5);   // large amounts print whole
         cabecalho->components.push_back(dup);
     }
     const double linhas = std::ceil(double(c.duplicatas.size()) / colunas);

@@ -209,6 +209,8 @@ TEST(DANFE, A4BlocksWhereTheLayoutPlacesThem)
     QTemporaryDir dir;
     NFeFonte comCobranca = exemploNFe(2);
     comCobranca.itens.front().NFIPI = C("18.75");
+    NFeFonte grandes = comCobranca;
+    grandes.parcelas[0].NFVAL = C("1234567.89");
     NFeFonte aVista = comCobranca;
     aVista.indicadorPagamento = QStringLiteral("A");
     aVista.parcelas.clear();
@@ -223,9 +225,14 @@ TEST(DANFE, A4BlocksWhereTheLayoutPlacesThem)
           QStringLiteral("DESCONTO R$ 0,00"), QStringLiteral("VALOR LÍQUIDO R$ 22,00"), QStringLiteral("001 10/12/2025 R$ 11,00"),
           QStringLiteral("002 10/01/2026 R$ 11,00")},
          {}},
+        {"large amounts",
+         grandes,
+         {QStringLiteral("VALOR ORIGINAL R$ 1.234.578,89"), QStringLiteral("001 10/12/2025 R$ 1.234.567,89"),
+          QStringLiteral("002 10/01/2026 R$ 11,00")},
+         {}},
         {"cash", aVista, {}, {QStringLiteral("FATURA / DUPLICATAS"), QStringLiteral("VALOR ORIGINAL")}},
     };
-    double topoImposto[2] = {};
+    double topoImposto[3] = {};
     int i = 0;
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -278,7 +285,7 @@ TEST(DANFE, A4BlocksWhereTheLayoutPlacesThem)
         ++i;
     }
     // Without billing the tax block takes the billing's place.
-    EXPECT_LT(topoImposto[1], topoImposto[0]);
+    EXPECT_LT(topoImposto[2], topoImposto[0]);
 }
 
 TEST(DANFE, NamesOfSixtyCharactersPrintWhole)
