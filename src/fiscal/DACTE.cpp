@@ -208,6 +208,11 @@ bool autorizado(const CTeDocumento &d)
     return d.protocolo && (d.protocolo->cStat == 100 || d.protocolo->cStat == 150) && !d.protocolo->nProt.isEmpty();
 }
 
+bool denegado(const CTeDocumento &d)
+{
+    return d.protocolo && (d.protocolo->cStat == 110 || d.protocolo->cStat == 301) && !d.protocolo->nProt.isEmpty();
+}
+
 std::shared_ptr<frota::report::MemoryPipeline> dadosDACTE(const CTeDocumento &d)
 {
     QHash<QString, QString> v;
@@ -228,7 +233,7 @@ std::shared_ptr<frota::report::MemoryPipeline> dadosDACTE(const CTeDocumento &d)
     for (int i = 0; i < d.chave.size(); i += 4)
         grupos << d.chave.mid(i, 4);
     v[QStringLiteral("CHAVE_FORMATADA")] = grupos.join(QLatin1Char(' '));
-    if (autorizado(d))
+    if (autorizado(d) || denegado(d))
         v[QStringLiteral("PROTOCOLO")] = d.protocolo->nProt + QStringLiteral(" - ")
                                          + frota::FormatDateTime(QStringLiteral("DD/MM/YYYY hh:nn:ss"), d.protocolo->dhRecbto);
     v[QStringLiteral("TIPO_CTE")] = tipoCTe(d.ide.tpCTe);
@@ -341,8 +346,14 @@ std::unique_ptr<frota::report::Report> relatorioDACTE(const CTeDocumento &d, con
             c->setVisible(temCobranca);
     if (auto *c = relatorio->component(QStringLiteral("lblMarcaHomologacao")))
         c->setVisible(d.ide.tpAmb == 2);
-    if (auto *c = relatorio->component(QStringLiteral("lblMarcaNaoAutorizado")))
+    if (auto *c = relatorio->component(QStringLiteral("lblMarcaNaoAutorizado"))) {
         c->setVisible(!autorizado(d));
+        if (denegado(d))
+            c->setText(QStringLiteral("USO DENEGADO - SEM VALOR FISCAL"));
+    }
+    if (denegado(d))
+        if (auto *c = relatorio->component(QStringLiteral("lblCap34")))
+            c->setText(QStringLiteral("PROTOCOLO DE DENEGAÇÃO DE USO"));
     // The spooler lists the job by the document's key.
     t.title = QStringLiteral("DACTE ") + d.chave;
     relatorio->setPrinterName(config.Impressora);

@@ -298,3 +298,31 @@ TEST(DACTE, QRCodeInstalmentsAndWholeNames)
         }
     }
 }
+
+TEST(DACTE, ADeniedCTeSaysSo)
+{
+    frota::test::guiApp();
+    QTemporaryDir dir;
+    cte::CTeFonte f = fonteCTeExemplo();
+    f.ambiente = 0;
+    const QByteArray assinado = cteAssinado(f);
+    const QString chave = cte::montarCTe(f).chave;
+    const struct {
+        int cStat;
+        bool denegado;
+    } casos[] = {{100, false}, {110, true}, {301, true}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.cStat);
+        const cte::CTeDocumento d = cte::lerCTe(cteProc(assinado, chave, c.cStat));
+        EXPECT_EQ(cte::denegado(d), c.denegado);
+        QString erro;
+        const QByteArray pdf = cte::pdfDACTE(d, TDACTe(), &erro);
+        ASSERT_FALSE(pdf.isEmpty()) << S(erro);
+        const QString texto = textoPdf(pdf, dir, QStringLiteral("denegado%1.pdf").arg(c.cStat));
+        EXPECT_EQ(texto.contains(QStringLiteral("USO DENEGADO")), c.denegado) << S(texto);
+        EXPECT_EQ(texto.contains(QStringLiteral("PROTOCOLO DE DENEGAÇÃO DE USO")), c.denegado);
+        EXPECT_EQ(texto.contains(QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO")), !c.denegado);
+        EXPECT_FALSE(texto.contains(QStringLiteral("NÃO AUTORIZADO")));
+        EXPECT_TRUE(texto.contains(QStringLiteral("135240000012345")));   // the protocol number, either way
+    }
+}
