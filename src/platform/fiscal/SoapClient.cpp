@@ -18,9 +18,15 @@ namespace frota::fiscal {
 
 namespace {
 
+// The answer's body, up to the largest XML the program reads: a longer one ends the transfer
+// (libcurl reports a write error) instead of filling the memory.
 size_t appendBody(char *data, size_t size, size_t count, void *user)
 {
-    static_cast<QByteArray *>(user)->append(data, qsizetype(size * count));
+    auto *body = static_cast<QByteArray *>(user);
+    const qsizetype n = qsizetype(size * count);
+    if (body->size() + n > frota::fiscal::XmlDocument::kMaxBytes)
+        return 0;
+    body->append(data, n);
     return size * count;
 }
 
