@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "core/ArquivoRegular.h"
 #include "fiscal/ErroFiscal.h"
 #include "platform/fiscal/Xml.h"
 
@@ -500,8 +501,9 @@ NFeLida lerNFe(const QByteArray &xml)
 
 NFeLida lerArquivoNFe(const QString &caminho)
 {
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw ErroFiscal(QStringLiteral("O arquivo da NF-e \"%1\" não pôde ser aberto: %2").arg(caminho, arquivo.errorString()));
-    return lerNFe(arquivo.readAll());
+    QString erro;
+    const QByteArray xml = frota::lerArquivoRegular(caminho, XmlDocument::kMaxBytes, &erro);
+    if (!erro.isEmpty())
+        throw ErroFiscal(QStringLiteral("O XML da NF-e não pôde ser lido: %1").arg(erro));
+    return lerNFe(xml);
 }
