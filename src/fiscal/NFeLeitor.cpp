@@ -4,6 +4,7 @@
 
 #include "core/ArquivoRegular.h"
 #include "fiscal/ErroFiscal.h"
+#include "fiscal/LimitesCampos.h"
 #include "platform/fiscal/Xml.h"
 
 using frota::Currency;
@@ -496,6 +497,8 @@ NFeLida lerNFe(const QByteArray &xml)
     const XmlDocument doc = XmlDocument::parse(xml, &erro);
     if (doc.isNull())
         throw ErroFiscal(QStringLiteral("O XML da NF-e não pôde ser lido: %1").arg(erro));
+    if (const QString campo = CampoFiscalForaDoLimite(doc, QStringLiteral("NF-e")); !campo.isEmpty())
+        throw ErroFiscal(campo);
     return Leitor().ler(doc);
 }
 
