@@ -215,6 +215,17 @@ TEST(SmtpClient, AServerThatIsDownIsTriedTheGivenNumberOfTimes)
     EXPECT_TRUE(r.error.endsWith(QStringLiteral("(3 tentativas)"))) << S(r.error);
 }
 
+// A plain connection to a test server on the loopback address, without login.
+static SmtpSettings semTls(int porta, int tentativas)
+{
+    SmtpSettings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = porta;
+    s.implicitTls = false;
+    s.attempts = tentativas;
+    return s;
+}
+
 // Servers that refuse or stall at one step. A permanent refusal (5xx) is final; a transient one
 // (4xx) before the message is tried again; a message whose text was handed over is never sent
 // again, and the caller is told it may have arrived. Every case ends within its bounds.
@@ -238,11 +249,7 @@ TEST(SmtpClient, RefusalsAndSilencesAreBoundedAndNeverResendTheMessage)
         SCOPED_TRACE(c.nome);
         FaultySmtp servidor(c.falha);
         ASSERT_GT(servidor.port(), 0);
-        SmtpSettings s;
-        s.host = QStringLiteral("127.0.0.1");
-        s.port = servidor.port();
-        s.implicitTls = false;
-        s.attempts = 3;
+        SmtpSettings s = semTls(servidor.port(), 3);
         s.stepTimeoutMs = 2000;
         s.totalTimeoutMs = 20000;
         QElapsedTimer relogio;
@@ -261,11 +268,7 @@ TEST(SmtpClient, RefusalsAndSilencesAreBoundedAndNeverResendTheMessage)
 TEST(SmtpClient, TheTotalBoundStopsFurtherAttempts)
 {
     FaultySmtp servidor(FaultySmtp::Fault::SilentAfterMessage);
-    SmtpSettings s;
-    s.host = QStringLiteral("127.0.0.1");
-    s.port = servidor.port();
-    s.implicitTls = false;
-    s.attempts = 5;
+    SmtpSettings s = semTls(servidor.port(), 5);
     s.stepTimeoutMs = 30000;
     s.totalTimeoutMs = 1500;
     QElapsedTimer relogio;
