@@ -163,6 +163,11 @@ struct CTeRespTec {
     QString xContato;
     QString email;
     QString fone;
+    // The CSRT the state gave (id and the code itself; frota.ini [RespTec]), written as idCSRT
+    // and hashCSRT; empty: left out. A document read back has idCSRT and hashCSRT.
+    QString idCSRT;
+    QString CSRT;
+    QString hashCSRT;
 };
 
 // The authority's protocol of a cteProc (protCTe/infProt).

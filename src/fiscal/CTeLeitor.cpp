@@ -265,8 +265,10 @@ CTeDocumento lerCTe(const QByteArray &xml)
     lerImposto(filho(inf, QStringLiteral("imp")), d.imp);
     lerNormal(filho(inf, QStringLiteral("infCTeNorm")), d);
     if (No resp = filho(inf, QStringLiteral("infRespTec")))
-        d.infRespTec = CTeRespTec{texto(resp, QStringLiteral("CNPJ")), texto(resp, QStringLiteral("xContato")),
-                                  texto(resp, QStringLiteral("email")), texto(resp, QStringLiteral("fone"))};
+        d.infRespTec = CTeRespTec{texto(resp, QStringLiteral("CNPJ")),   texto(resp, QStringLiteral("xContato")),
+                                  texto(resp, QStringLiteral("email")),  texto(resp, QStringLiteral("fone")),
+                                  texto(resp, QStringLiteral("idCSRT")), QString(),
+                                  texto(resp, QStringLiteral("hashCSRT"))};
     d.qrCodCTe = texto(filho(cteNo, QStringLiteral("infCTeSupl")), QStringLiteral("qrCodCTe"));
     if (infProt)
         lerProtocolo(infProt, d);

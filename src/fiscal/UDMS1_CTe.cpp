@@ -132,10 +132,7 @@ void TDMS1::LerConfCTE()
         fuso = ini.readString(QStringLiteral("NFe"), QStringLiteral("FusoHorario")).trimmed();
         timeOut = ini.readInteger(QStringLiteral("CTe"), QStringLiteral("TimeOut"), 5000);
         rntrcIni = ini.readString(QStringLiteral("CTe"), QStringLiteral("RNTRC")).trimmed();
-        RespTecCNPJ = ini.readString(QStringLiteral("RespTec"), QStringLiteral("CNPJ")).trimmed();
-        RespTecContato = ini.readString(QStringLiteral("RespTec"), QStringLiteral("xContato")).trimmed();
-        RespTecEmail = ini.readString(QStringLiteral("RespTec"), QStringLiteral("email")).trimmed();
-        RespTecFone = ini.readString(QStringLiteral("RespTec"), QStringLiteral("fone")).trimmed();
+        lerRespTec(ini);
     }
     DMPrint->IniPrograma.reset();
     definirIniNFe(schemas, autoridades, fuso);
@@ -309,7 +306,8 @@ void TDMS1::CTECarregar()
     f.RNTRC = RNTRC;
     f.fusoHorario = ACBrNFe1.FusoHorario;
     if (!RespTecCNPJ.isEmpty() && !RespTecContato.isEmpty() && !RespTecEmail.isEmpty() && !RespTecFone.isEmpty())
-        f.respTec = cte::CTeRespTec{SomenteNumeros(RespTecCNPJ), RespTecContato, RespTecEmail, SomenteNumeros(RespTecFone)};
+        f.respTec = cte::CTeRespTec{SomenteNumeros(RespTecCNPJ), RespTecContato, RespTecEmail, SomenteNumeros(RespTecFone),
+                                    SomenteNumeros(RespTecIdCSRT), RespTecCSRT, QString()};
     try {
         frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
         frota::db::Query &q = DM1->ADOQExecut;

@@ -22,6 +22,7 @@
 #include "Padrao/UFunctions.h"
 #include "fiscal/NFeFonte.h"
 #include "fiscal/NFeGerador.h"
+#include "fiscal/RegrasAutorizadora.h"
 #include "fiscal/TextoBanco.h"
 #include "platform/db/DbError.h"
 #include "platform/fiscal/EndpointTable.h"
@@ -168,6 +169,8 @@ NFeFonte TDMS1::lerFonte(int empresa, int numero)
     f.numero = numero;
     f.serie = SerieNF.trimmed().toInt();
     f.fusoHorario = ACBrNFe1.FusoHorario;
+    if (!RespTecCNPJ.isEmpty() && !RespTecContato.isEmpty() && !RespTecEmail.isEmpty() && !RespTecFone.isEmpty())
+        f.respTec = NFeRespTec{RespTecCNPJ, RespTecContato, RespTecEmail, RespTecFone, RespTecIdCSRT, RespTecCSRT};
     NFeEmitente &e = f.emitente;
     e.EMPCNPJ = EMPCNPJ;
     e.EMPIE = EMPIE;
@@ -528,6 +531,8 @@ void TDMS1::notafiscalenviar()
             throw ErroFiscal(QStringLiteral("A nota %1 não pôde ser lida: %2").arg(numero).arg(e.message()));
         }
         documento = gerarNFe(fonte);
+        // What the authorizer would reject is refused here: nothing is sent or written.
+        regras::conferirNFe(fonte, documento.vNF);
         NFEmEnvio = true;
         assinado = assinarEValidar(documento.documento, documento.id);
     } catch (const ErroFiscal &e) {

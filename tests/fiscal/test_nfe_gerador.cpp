@@ -15,6 +15,7 @@
 #include "platform/fiscal/Certificate.h"
 #include "platform/fiscal/XmlSigner.h"
 #include "support/FiscalCheckers.h"
+#include "support/FusoDoProcesso.h"
 #include "support/NfeAuthority.h"
 #include "support/TestPki.h"
 #include "support/XmlPath.h"
@@ -139,23 +140,38 @@ QString erroDe(const NFeFonte &f)
 } // namespace
 
 // The access key: cUF, AAMM, CNPJ, model, series, number, tpEmis 1, cNF, check digit; cNF is
-// NCHAVE, or the number plus 10000000; a number from 90000000 on cannot make a cNF.
+// NCHAVE, or the number plus 10000000; a number from 90000000 on cannot make a cNF. A cNF that
+// rejection 897 refuses (equal to nNF, a repeated digit, an ascending run) is never written: a
+// derived one moves on by 10000000 (modulo 10^8), a stored NCHAVE is refused.
 TEST(NFeGerador, AccessKeyAndRandomCode)
 {
     struct Caso {
         int numero;
         int nchave;
-        const char *cNF;   // nullptr: refused
+        const char *cNF;     // nullptr: refused
+        const char *recusa;  // what the refusal names
     };
-    const Caso casos[] = {{457, 0, "10000457"}, {457, 12345, "00012345"}, {89999999, 0, "99999999"},
-                          {90000000, 0, nullptr}, {90000000, 7, "00000007"}, {123456789, 0, nullptr}};
+    const Caso casos[] = {{457, 0, "10000457", ""},
+                          {457, 12345, "00012345", ""},
+                          {89999999, 0, "09999999", ""},         // 99999999 refused
+                          {2345678, 0, "22345678", ""},          // 12345678 refused
+                          {1111111, 0, "21111111", ""},          // 11111111 refused
+                          {80123456, 0, "00123456", ""},         // 90123456 refused, wraps round
+                          {90000000, 0, nullptr, "90.000.000"},
+                          {90000000, 7, "00000007", ""},
+                          {123456789, 0, nullptr, "90.000.000"},
+                          {457, 12345678, nullptr, "897"},
+                          {457, 33333333, nullptr, "897"},
+                          {457, 1234567, nullptr, "897"},        // 01234567
+                          {457, 457, nullptr, "897"}};           // equal to nNF
     for (const Caso &k : casos) {
         SCOPED_TRACE(k.numero);
+        SCOPED_TRACE(k.nchave);
         NFeFonte f = fonteBase();
         f.numero = k.numero;
         f.nota.NCHAVE = k.nchave;
         if (!k.cNF) {
-            EXPECT_TRUE(erroDe(f).contains(QStringLiteral("90.000.000"))) << qPrintable(erroDe(f));
+            EXPECT_TRUE(erroDe(f).contains(QLatin1String(k.recusa))) << qPrintable(erroDe(f));
             continue;
         }
         const QByteArray xml = assinadoValido(f);
@@ -652,20 +668,35 @@ TEST(NFeGerador, HomologationTexts)
     }
 }
 
-// Date-times carry the UTC offset: the configured one, else the machine's at that instant.
+// Date-times carry the issuer's UTC offset: the configured one, else that of the default zone
+// of the issuer's state at that moment; never the machine's (run here with the clock in UTC).
 TEST(NFeGerador, DateTimesWithOffset)
 {
-    NFeFonte f = fonteBase();
-    EXPECT_EQ(xpathText(assinadoValido(f), "//n:ide/n:dhEmi"), QStringLiteral("2025-11-10T10:00:00-03:00"));
-    f.fusoHorario.clear();
-    const int segundos = QDateTime(QDate(2025, 11, 10), QTime(10, 0)).offsetFromUtc();
-    QString esperado = QStringLiteral("2025-11-10T10:00:00%1%2:%3")
-                                 .arg(segundos < 0 ? '-' : '+')
-                                 .arg(std::abs(segundos) / 3600, 2, 10, QLatin1Char('0'))
-                                 .arg(std::abs(segundos) % 3600 / 60, 2, 10, QLatin1Char('0'));
-    const QByteArray xml = assinadoValido(f);
-    EXPECT_EQ(xpathText(xml, "//n:ide/n:dhEmi"), esperado);
-    EXPECT_EQ(xpathText(xml, "//n:ide/n:dhSaiEnt"), esperado.replace(QStringLiteral("T10:00"), QStringLiteral("T10:30")));
+    const frota::test::FusoDoProcesso utc("UTC");
+    struct Caso {
+        const char *uf;
+        const char *fuso;
+        const char *dhEmi;
+        const char *dhSaiEnt;
+    };
+    const Caso casos[] = {
+        {"SP", "-03:00", "2025-11-10T10:00:00-03:00", "2025-11-10T10:30:00-03:00"},
+        {"SP", "", "2025-11-10T10:00:00-03:00", "2025-11-10T10:30:00-03:00"},
+        {"AM", "", "2025-11-10T10:00:00-04:00", "2025-11-10T10:30:00-04:00"},
+        {"AC", "", "2025-11-10T10:00:00-05:00", "2025-11-10T10:30:00-05:00"},
+        {"MT", "", "2025-11-10T10:00:00-04:00", "2025-11-10T10:30:00-04:00"},
+        {"AM", "-05:00", "2025-11-10T10:00:00-05:00", "2025-11-10T10:30:00-05:00"},   // the west of the state
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.uf);
+        NFeFonte f = fonteBase();
+        f.emitente.UF = QLatin1String(k.uf);
+        f.fusoHorario = QLatin1String(k.fuso);
+        f.nota.NFUF = QLatin1String(k.uf);
+        const QByteArray xml = assinadoValido(f);
+        EXPECT_EQ(xpathText(xml, "//n:ide/n:dhEmi"), QLatin1String(k.dhEmi));
+        EXPECT_EQ(xpathText(xml, "//n:ide/n:dhSaiEnt"), QLatin1String(k.dhSaiEnt));
+    }
 }
 
 // Finality and direction codes.

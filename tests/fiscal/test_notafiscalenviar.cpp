@@ -563,7 +563,11 @@ TEST_F(Demonstracao, DemoDocumentsAreIssued)
         if (modelo == QLatin1String("55")) {
             EXPECT_EQ(frota::test::xpathTexts(xml, "//n:dup/n:nDup"), QStringList({"001", "002"}));
             EXPECT_EQ(xpathText(xml, "//n:ide/n:idDest"), QStringLiteral("2"));
-            EXPECT_EQ(xpathText(xml, "//n:autXML/n:CNPJ"), QStringLiteral("55666777000188"));
+            EXPECT_EQ(xpathText(xml, "//n:autXML/n:CNPJ"), QStringLiteral("55666777000181"));
+        } else {
+            // Paid by PIX: the card group, not integrated.
+            EXPECT_EQ(xpathText(xml, "//n:detPag/n:tPag"), QStringLiteral("17"));
+            EXPECT_EQ(xpathText(xml, "//n:detPag/n:card/n:tpIntegra"), QStringLiteral("2"));
         }
     }
 }
