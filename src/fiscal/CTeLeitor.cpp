@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "fiscal/ErroFiscal.h"
+#include "fiscal/RegrasAutorizadora.h"
 #include "platform/fiscal/Xml.h"
 
 namespace cte {
@@ -204,7 +205,8 @@ void lerProtocolo(No infProt, CTeDocumento &d)
     p.tpAmb = inteiro(infProt, QStringLiteral("tpAmb"));
     p.verAplic = texto(infProt, QStringLiteral("verAplic"));
     p.chCTe = texto(infProt, QStringLiteral("chCTe"));
-    p.dhRecbto = dataHora(texto(infProt, QStringLiteral("dhRecbto")));
+    // The authorizer's time in the issuer's zone (that of dhEmi), as the DACTE prints it.
+    p.dhRecbto = regras::noFuso(texto(infProt, QStringLiteral("dhRecbto")), d.fusoHorario);
     p.nProt = texto(infProt, QStringLiteral("nProt"));
     p.digVal = texto(infProt, QStringLiteral("digVal"));
     p.cStat = inteiro(infProt, QStringLiteral("cStat"));

@@ -232,7 +232,8 @@ void conferirNFe(const NFeFonte &f, Currency vNF)
         if (pago < vNF.rounded(2))
             throw recusa(QStringLiteral("a soma dos pagamentos (vPag %1) é menor que o total da nota (vNF %2) "
                                         "(rejeição 865). Confira as parcelas (NOTA_FISCAL_PARCEL).")
-                             .arg(nfe::decimal(pago, 2), nfe::decimal(vNF, 2)));
+                             .arg(nfe::decimal(pago, 2).replace(QLatin1Char('.'), QLatin1Char(',')),
+                                  nfe::decimal(vNF, 2).replace(QLatin1Char('.'), QLatin1Char(','))));
     }
 }
 
@@ -280,6 +281,34 @@ QString dataHoraNoFuso(const QDateTime &local, const QTimeZone &fuso)
                  .arg(segundos < 0 ? QLatin1Char('-') : QLatin1Char('+'))
                  .arg(minutos / 60, 2, 10, QLatin1Char('0'))
                  .arg(minutos % 60, 2, 10, QLatin1Char('0'));
+}
+
+namespace {
+
+// Seconds east of UTC of "+hh:mm", "-hh:mm" or "Z".
+std::optional<int> segundosDoFuso(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    if (t == QLatin1String("Z"))
+        return 0;
+    static const QRegularExpression formato(QStringLiteral("^([+-])([0-9]{2}):([0-9]{2})$"));
+    const QRegularExpressionMatch m = formato.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return (m.captured(2).toInt() * 3600 + m.captured(3).toInt() * 60) * (m.captured(1) == QLatin1String("-") ? -1 : 1);
+}
+
+} // namespace
+
+QDateTime noFuso(const QString &dataHora, const QString &fuso)
+{
+    const QString s = dataHora.trimmed();
+    const QDateTime escrito = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    const std::optional<int> origem = segundosDoFuso(s.mid(19));
+    const std::optional<int> destino = segundosDoFuso(fuso);
+    if (!escrito.isValid() || !origem || !destino)
+        return escrito;
+    return escrito.addSecs(*destino - *origem);
 }
 
 QByteArray hashCSRT(const QString &csrt, const QString &chave)

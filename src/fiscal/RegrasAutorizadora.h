@@ -59,6 +59,11 @@ QTimeZone fusoDoEmitente(const QString &configurado, const QString &uf);
 // "2025-11-10T10:00:00-03:00".
 QString dataHoraNoFuso(const QDateTime &local, const QTimeZone &fuso);
 
+// An instant written with its offset ("2025-11-10T13:00:05+00:00", "...Z") as the wall-clock
+// date-time of the offset `fuso` ("-03:00": 10:00:05), so that a document's date-times print in
+// the issuer's zone; as written when `fuso` is not an offset or the text has none.
+QDateTime noFuso(const QString &dataHora, const QString &fuso);
+
 // hashCSRT of the responsible-technician group (NT 2018.005, 2.3): Base64 of SHA-1 over the
 // CSRT followed by the access key.
 QByteArray hashCSRT(const QString &csrt, const QString &chave);

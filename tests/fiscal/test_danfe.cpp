@@ -89,7 +89,7 @@ TEST(DANFE, A4ShowsTheDocument)
              chaveEmGrupos(n.chave),                               // key in groups of four
              QStringLiteral("Nº 000.000.457"), QStringLiteral("SÉRIE 001"), QStringLiteral("FOLHA 1/1"),
              QStringLiteral("135250000012345 - 10/11/2025 10:01:02"),  // protocol and its date-time
-             QStringLiteral("CLIENTE DESTINO SA"), QStringLiteral("99.888.777/0001-66"),
+             QStringLiteral("CLIENTE DESTINO SA"), QStringLiteral("99.888.777/0001-00"),
              QStringLiteral("VENDA DE MERCADORIA"), QStringLiteral("11.222.333/0001-81"),
              QStringLiteral("22,00"),
              QStringLiteral("TRANSPORTES RAPIDOS LTDA"), QStringLiteral("0 - EMITENTE"), QStringLiteral("ABC1D23"),
