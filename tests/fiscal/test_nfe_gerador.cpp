@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -328,6 +329,82 @@ TEST(NFeGerador, PaymentGroups)
     f.pagamentos = {{QStringLiteral("Z"), c("10")}};
     const QByteArray outro = assinadoValido(f);
     EXPECT_EQ(xpathText(outro, "//n:detPag/n:xPag"), QStringLiteral("Outros"));
+}
+
+// An NFC-e paid by credit or debit card or by PIX carries the card group (tpIntegra 2, not
+// integrated), else the authorizer rejects it (391); other payments and the NF-e do not.
+TEST(NFeGerador, CardGroupOfTheNFCe)
+{
+    struct Caso {
+        int modelo;
+        const char *tipo;
+        const char *tPag;
+        bool cartao;
+    };
+    const Caso casos[] = {{65, "C", "03", true},  {65, "E", "04", true},  {65, "B", "17", true},
+                          {65, "A", "01", false}, {65, "T", "14", false}, {65, "X", "99", false},
+                          {55, "C", "03", false}, {55, "B", "17", false}};
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(std::to_string(k.modelo) + k.tipo);
+        NFeFonte f = fonteBase(k.modelo);
+        f.pagamentos = {{QLatin1String(k.tipo), c("10")}};
+        const QByteArray xml = assinadoValido(f);
+        EXPECT_EQ(xpathText(xml, "//n:detPag/n:tPag"), QLatin1String(k.tPag));
+        EXPECT_EQ(xpathCount(xml, "//n:detPag/n:card"), k.cartao ? 1 : 0);
+        if (k.cartao)
+            EXPECT_EQ(xpathText(xml, "//n:detPag/n:card/n:tpIntegra"), QStringLiteral("2"));
+    }
+    // Two payments, one by card: only that one has the group.
+    NFeFonte f = fonteBase(65);
+    f.pagamentos = {{QStringLiteral("A"), c("4")}, {QStringLiteral("E"), c("6")}};
+    const QByteArray xml = assinadoValido(f);
+    EXPECT_EQ(xpathTexts(xml, "//n:detPag[n:card]/n:tPag"), QStringList({"04"}));
+}
+
+// The responsible-technician group (rejection 972 where the state requires it): written when
+// given, with idCSRT and hashCSRT only with a CSRT; the schema accepts every form.
+TEST(NFeGerador, ResponsibleTechnicianGroup)
+{
+    struct Caso {
+        const char *nome;
+        std::optional<NFeRespTec> respTec;
+        const char *idCSRT;   // nullptr: no idCSRT/hashCSRT
+    };
+    const NFeRespTec contato{QStringLiteral("11.222.333/0001-81"), QStringLiteral("Suporte Frota"),
+                             QStringLiteral("suporte@example.com"), QStringLiteral("(11) 3000-1000"), QString(), QString()};
+    NFeRespTec comCsrt = contato;
+    comCsrt.idCSRT = QStringLiteral("1");
+    comCsrt.CSRT = QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO");
+    NFeRespTec idSemCodigo = contato;
+    idSemCodigo.idCSRT = QStringLiteral("01");
+    const Caso casos[] = {{"sem o grupo", std::nullopt, nullptr},
+                          {"os quatro valores", contato, nullptr},
+                          {"com o CSRT", comCsrt, "01"},
+                          {"id sem o código", idSemCodigo, nullptr}};
+    for (const Caso &k : casos) {
+        for (const int modelo : {55, 65}) {
+            SCOPED_TRACE(std::string(k.nome) + " " + std::to_string(modelo));
+            NFeFonte f = fonteBase(modelo);
+            f.respTec = k.respTec;
+            const QByteArray xml = assinadoValido(f);
+            EXPECT_EQ(xpathCount(xml, "//n:infRespTec"), k.respTec ? 1 : 0);
+            if (!k.respTec)
+                continue;
+            EXPECT_EQ(xpathText(xml, "//n:infRespTec/n:CNPJ"), QStringLiteral("11222333000181"));
+            EXPECT_EQ(xpathText(xml, "//n:infRespTec/n:xContato"), QStringLiteral("Suporte Frota"));
+            EXPECT_EQ(xpathText(xml, "//n:infRespTec/n:email"), QStringLiteral("suporte@example.com"));
+            EXPECT_EQ(xpathText(xml, "//n:infRespTec/n:fone"), QStringLiteral("1130001000"));
+            EXPECT_EQ(xpathCount(xml, "//n:infRespTec/n:hashCSRT"), k.idCSRT ? 1 : 0);
+            if (k.idCSRT) {
+                EXPECT_EQ(xpathText(xml, "//n:infRespTec/n:idCSRT"), QLatin1String(k.idCSRT));
+                // SHA-1 over the CSRT and this document's key, in Base64.
+                const QString chave = xpathText(xml, "//n:infNFe/@Id").mid(3);
+                EXPECT_EQ(xpathText(xml, "//n:infRespTec/n:hashCSRT"),
+                          QString::fromLatin1(QCryptographicHash::hash((comCsrt.CSRT + chave).toUtf8(), QCryptographicHash::Sha1)
+                                                  .toBase64()));
+            }
+        }
+    }
 }
 
 // A term sale bills its instalments: fat with the number and the sum, one dup per instalment

@@ -331,6 +331,11 @@ TEST_F(Envio, RefusedBeforeSending)
         {61, {{"NFVALTOTAL", "12.00"}}, {}, QStringLiteral("NFVALTOTAL 12.00")},
         {90000000, {}, {}, QStringLiteral("90.000.000")},
         {0, {}, {}, QStringLiteral("não existe")},
+        // What the authorizer would reject: the recipient's check digits, a stored cNF rule 897
+        // refuses.
+        {63, {{"NFCNPJCPF", "99.888.777/0001-66"}}, {}, QStringLiteral("A NF-e 63 (série 1) não foi enviada: o CNPJ do destinatário")},
+        {64, {{"NCHAVE", 12345678}}, {}, QStringLiteral("rejeição 897")},
+        {65, {{"NFIESTPROD", "123.456.789.000"}}, {}, QStringLiteral("rejeição 210")},
     };
     autoridade(QStringLiteral("autoriza"));
     for (const Caso &k : casos) {
@@ -352,6 +357,44 @@ TEST_F(Envio, RefusedBeforeSending)
     const QString erro = emitir();
     EXPECT_TRUE(erro.contains(QStringLiteral("NFe/infNFe/det/prod/NCM"))) << qPrintable(erro);
     EXPECT_TRUE(erro.contains(QStringLiteral("ID:NFe3525"))) << qPrintable(erro);
+}
+
+// infRespTec comes from frota.ini [RespTec] as in the CT-e: only with all four contact values;
+// idCSRT and hashCSRT only with the CSRT.
+TEST_F(Envio, ResponsibleTechnicianFromTheIni)
+{
+    struct Caso {
+        const char *ini;
+        bool grupo;
+        bool csrt;
+    };
+    const Caso casos[] = {
+        {"", false, false},
+        {"[RespTec]\nCNPJ=11.222.333/0001-81\nxContato=Suporte Frota\nemail=suporte@example.com\nfone=(11) 3000-1000\n", true, false},
+        {"[RespTec]\nCNPJ=11.222.333/0001-81\nxContato=Suporte Frota\nemail=suporte@example.com\n", false, false},
+        {"[RespTec]\nCNPJ=11.222.333/0001-81\nxContato=Suporte Frota\nemail=suporte@example.com\nfone=(11) 3000-1000\n"
+         "idCSRT=1\nCSRT=G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO\n",
+         true, true},
+    };
+    autoridade(QStringLiteral("autoriza"));
+    int numero = 80;
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.ini);
+        escreverArquivo(QStringLiteral("frota.ini"), k.ini);
+        inserirNota(QStringLiteral("65"), numero);
+        preparar(QStringLiteral("65"), numero, true);
+        EXPECT_EQ(emitir(), QString());
+        const QByteArray xml = valor(QStringLiteral("SELECT XMLNFE FROM NOTA_FISCAL_XML WHERE MODELO='65' AND CODNF=?"), {numero})
+                                   .toString()
+                                   .toUtf8();
+        EXPECT_EQ(frota::test::xpathTexts(xml, "//n:infRespTec/n:xContato").size(), k.grupo ? 1 : 0) << xml.constData();
+        EXPECT_EQ(frota::test::xpathTexts(xml, "//n:infRespTec/n:hashCSRT").size(), k.csrt ? 1 : 0);
+        if (k.grupo)
+            EXPECT_EQ(xpathText(xml, "//n:infRespTec/n:fone"), QStringLiteral("1130001000"));
+        if (k.csrt)
+            EXPECT_EQ(xpathText(xml, "//n:infRespTec/n:idCSRT"), QStringLiteral("01"));
+        ++numero;
+    }
 }
 
 // Failed write-backs are recorded: the support copy in erro_sql (or, with the support database
