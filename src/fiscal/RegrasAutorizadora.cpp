@@ -271,6 +271,14 @@ QTimeZone fusoDoEmitente(const QString &configurado, const QString &uf)
     return QTimeZone(segundos);
 }
 
+QDateTime daMaquinaParaOFuso(const QDateTime &daMaquina, const QTimeZone &fuso)
+{
+    if (!daMaquina.isValid())
+        return daMaquina;
+    const QDateTime noFuso = QDateTime(daMaquina.date(), daMaquina.time()).toTimeZone(fuso);
+    return QDateTime(noFuso.date(), noFuso.time());
+}
+
 QString dataHoraNoFuso(const QDateTime &local, const QTimeZone &fuso)
 {
     const QDateTime noFuso(local.date(), local.time(), fuso);

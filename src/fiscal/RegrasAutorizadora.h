@@ -55,6 +55,10 @@ QTimeZone fusoDaUF(const QString &uf);
 // The issuer's zone: frota.ini [NFe] FusoHorario when set (a fixed offset, "-03:00"), else the
 // state's. Raises ErroFiscal for a setting that is not an offset.
 QTimeZone fusoDoEmitente(const QString &configurado, const QString &uf);
+// A date-time of this machine's clock (the database's dates and the module's "now" are the
+// machine's local time) as the wall-clock date-time of `fuso`, the issuer's zone: on a machine
+// in UTC, 13:00 becomes 10:00 of São Paulo. Invalid stays invalid.
+QDateTime daMaquinaParaOFuso(const QDateTime &daMaquina, const QTimeZone &fuso);
 // A wall-clock date-time of the issuer's zone written with that zone's offset at that moment:
 // "2025-11-10T10:00:00-03:00".
 QString dataHoraNoFuso(const QDateTime &local, const QTimeZone &fuso);

@@ -20,6 +20,7 @@
 #include "fiscal/CTeGerador.h"
 #include "fiscal/CTeMontagem.h"
 #include "fiscal/CTeServicos.h"
+#include "fiscal/RegrasAutorizadora.h"
 #include "fiscal/TextoBanco.h"
 #include "platform/db/DbError.h"
 #include "platform/fiscal/EndpointTable.h"
@@ -332,7 +333,9 @@ void TDMS1::CTECarregar()
                                  .arg(ModeloNF, SerieNF)
                                  .arg(empresa));
         f.NCHAVE = q.isNull(QStringLiteral("NCHAVE")) ? 0 : q.asInteger(QStringLiteral("NCHAVE"));
-        f.NFDATA = q.isNull(QStringLiteral("NFDATA")) ? QDateTime() : q.asDateTime(QStringLiteral("NFDATA"));
+        DataEmissaoCTe = q.isNull(QStringLiteral("NFDATA")) ? QDateTime() : q.asDateTime(QStringLiteral("NFDATA"));
+        // The CT-e has it on the issuer's clock (NFDATA is of this machine's).
+        f.NFDATA = regras::daMaquinaParaOFuso(DataEmissaoCTe, regras::fusoDoEmitente(ACBrNFe1.FusoHorario, UFEmpresa));
         f.FINEMISS = inteiroOuNulo(q, "FINEMISS");
         f.CODFISCAL = q.asString(QStringLiteral("CODFISCAL"));
         f.NATUREZA = q.asString(QStringLiteral("NATUREZA"));
@@ -380,7 +383,6 @@ void TDMS1::CTECarregar()
     } catch (const frota::db::DbError &e) {
         throw ErroFiscal(QStringLiteral("O CT-e %1 não pôde ser lido: %2").arg(numero).arg(e.message()));
     }
-    DataEmissaoCTe = f.NFDATA;
 
     // The QR code's address.
     {

@@ -231,8 +231,15 @@ NFeFonte TDMS1::lerFonte(int empresa, int numero)
         n.INFOCOMPLEM2 = s("INFOCOMPLEM2");
         n.MENSTRIB = s("MENSTRIB");
         n.FINEMISS = q.asInteger(QStringLiteral("FINEMISS"));
-        n.NFDATA = q.isNull(QStringLiteral("NFDATA")) ? QDateTime() : q.asDateTime(QStringLiteral("NFDATA"));
-        n.DATFAT = q.isNull(QStringLiteral("DATFAT")) ? QDateTime() : q.asDateTime(QStringLiteral("DATFAT"));
+        // The invoice's date-times are of this machine's clock; the document has them on the
+        // issuer's (on a server in UTC, 13:00 is written 10:00-03:00 for São Paulo).
+        const QTimeZone fuso = regras::fusoDoEmitente(ACBrNFe1.FusoHorario, ACBrNFe1.WebServices.UF);
+        n.NFDATA = q.isNull(QStringLiteral("NFDATA"))
+                       ? QDateTime()
+                       : regras::daMaquinaParaOFuso(q.asDateTime(QStringLiteral("NFDATA")), fuso);
+        n.DATFAT = q.isNull(QStringLiteral("DATFAT"))
+                       ? QDateTime()
+                       : regras::daMaquinaParaOFuso(q.asDateTime(QStringLiteral("DATFAT")), fuso);
         n.NFCEP = s("NFCEP");
         n.NFUF = s("NFUF");
         n.NFENDERECO = s("NFENDERECO");
