@@ -22,6 +22,7 @@
 #include "core/AppFolder.h"
 #include "support/FiscalCheckers.h"
 #include "support/TestPki.h"
+#include "support/FusoDoProcesso.h"
 #include "support/XmlPath.h"
 
 using frota::test::AuthorityAnswer;
@@ -393,6 +394,41 @@ TEST_F(Envio, ResponsibleTechnicianFromTheIni)
             EXPECT_EQ(xpathText(xml, "//n:infRespTec/n:fone"), QStringLiteral("1130001000"));
         if (k.csrt)
             EXPECT_EQ(xpathText(xml, "//n:infRespTec/n:idCSRT"), QStringLiteral("01"));
+        ++numero;
+    }
+}
+
+// The invoice's date-times are of the machine's clock; the document has them on the issuer's:
+// on a machine in UTC, the zone of the company's state (São Paulo) or frota.ini [NFe]
+// FusoHorario; on a machine in São Paulo, as stored.
+TEST_F(Envio, DateTimesOnTheIssuersClock)
+{
+    struct Caso {
+        const char *tz;
+        const char *ini;
+        const char *datfat;
+        const char *dhEmi;
+    };
+    const Caso casos[] = {
+        {"UTC", "", "2025-11-10 13:00:00", "2025-11-10T10:00:00-03:00"},
+        {"UTC", "[NFe]\nFusoHorario=-02:00\n", "2025-11-10 13:00:00", "2025-11-10T11:00:00-02:00"},
+        {"UTC", "", "2025-11-11 01:30:00", "2025-11-10T22:30:00-03:00"},   // the day before on the issuer's clock
+        {"America/Sao_Paulo", "", "2025-11-10 10:00:00", "2025-11-10T10:00:00-03:00"},
+    };
+    autoridade(QStringLiteral("autoriza"));
+    int numero = 90;
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(std::string(k.tz) + " " + k.datfat);
+        const frota::test::FusoDoProcesso fuso(k.tz);
+        escreverArquivo(QStringLiteral("frota.ini"), k.ini);
+        inserirNota(QStringLiteral("55"), numero, {{"DATFAT", k.datfat}, {"NFDATA", k.datfat}});
+        preparar(QStringLiteral("55"), numero, true);
+        EXPECT_EQ(emitir(), QString());
+        const QByteArray xml = valor(QStringLiteral("SELECT XMLNFE FROM NOTA_FISCAL_XML WHERE MODELO='55' AND CODNF=?"), {numero})
+                                   .toString()
+                                   .toUtf8();
+        EXPECT_EQ(xpathText(xml, "//n:ide/n:dhEmi"), QLatin1String(k.dhEmi));
+        EXPECT_EQ(xpathText(xml, "//n:ide/n:dhSaiEnt"), QLatin1String(k.dhEmi));
         ++numero;
     }
 }
