@@ -27,7 +27,7 @@ struct NFeEmitente {
 struct NFeCabecalho {
     QString NATUREZA, ENTSAI, NFOBS, INFOCOMPLEM, INFOCOMPLEM2, MENSTRIB;
     int FINEMISS = 0;
-    QDateTime NFDATA, DATFAT;
+    QDateTime NFDATA, DATFAT;  // on the issuer's clock (the module converts the machine's)
     QString NFCEP, NFUF, NFENDERECO, NFBAIRRO, NFFONE, NFCNPJCPF, NFIESTPROD, NFNUMERO, NFCOMPLENTO, NFNOME, EMAIL,
         SURFRAMA, NFCIDADE, MUNICIPIO, DESPAIS;
     int NFMUNICIPIO = 0;

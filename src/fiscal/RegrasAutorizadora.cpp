@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 
+#include "fiscal/CTeDocumento.h"
 #include "fiscal/ErroFiscal.h"
 #include "fiscal/NFeFonte.h"
 #include "fiscal/NFeGerador.h"
@@ -235,6 +236,33 @@ void conferirNFe(const NFeFonte &f, Currency vNF)
                              .arg(nfe::decimal(pago, 2).replace(QLatin1Char('.'), QLatin1Char(',')),
                                   nfe::decimal(vNF, 2).replace(QLatin1Char('.'), QLatin1Char(','))));
     }
+}
+
+void conferirCTe(const cte::CTeDocumento &d)
+{
+    const auto recusa = [&](const QString &motivo) {
+        return ErroFiscal(QStringLiteral("O CT-e %1 (série %2) não foi enviado: %3").arg(d.ide.nCT).arg(d.ide.serie).arg(motivo));
+    };
+    // The check digits and the IE of one party; `codigos` the rejections of its CNPJ and IE.
+    const auto parte = [&](const cte::CTeParte &p, const QString &quem, const QString &codigos) {
+        const QString numero = !p.CNPJ.isEmpty() ? p.CNPJ : p.CPF;
+        const QString tipo = !p.CNPJ.isEmpty() ? QStringLiteral("CNPJ") : QStringLiteral("CPF");
+        if (!numero.isEmpty() && !(p.CNPJ.isEmpty() ? cpfValido(numero) : cnpjValido(numero)))
+            throw recusa(QStringLiteral("o %1 %2 (%3) tem dígitos verificadores inválidos%4.")
+                             .arg(tipo, quem, numero,
+                                  codigos.isEmpty() ? QString() : QStringLiteral(" (rejeição %1)").arg(codigos.section(QLatin1Char('/'), 0, 0))));
+        if (!p.IE.isEmpty() && !inscricaoEstadualValida(p.ender.UF, p.IE))
+            throw recusa(QStringLiteral("a inscrição estadual %1 (%2) não é válida para %3%4.")
+                             .arg(quem, p.IE, p.ender.UF.trimmed().toUpper(),
+                                  codigos.isEmpty() ? QString() : QStringLiteral(" (rejeição %1)").arg(codigos.section(QLatin1Char('/'), 1, 1))));
+    };
+    parte(d.emitente, QStringLiteral("do emitente"), QStringLiteral("207/209"));
+    if (d.rem)
+        parte(*d.rem, QStringLiteral("do remetente"), QString());
+    if (d.dest)
+        parte(*d.dest, QStringLiteral("do destinatário"), QStringLiteral("208/210"));
+    if (d.ide.toma4)
+        parte(*d.ide.toma4, QStringLiteral("do tomador"), QString());
 }
 
 QTimeZone fusoDaUF(const QString &uf)

@@ -15,6 +15,9 @@
 #include "core/Currency.h"
 
 struct NFeFonte;
+namespace cte {
+struct CTeDocumento;
+}
 
 namespace regras {
 
@@ -48,6 +51,10 @@ qint64 codigoNumerico(qint64 nchave, qint64 nNF, const QString &documento);
 // 207, 208, 237, 542, 543), the issuer's, recipient's and carrier's IE (209, 210, 544), and
 // payments summing below the total (865). `vNF` is the total written in the document.
 void conferirNFe(const NFeFonte &fonte, frota::Currency vNF);
+
+// The same for a CT-e before it is signed: the CNPJ/CPF check digits and the IE (for each one's
+// state) of the issuer (207, 209), the consignee (208, 210), the shipper and the other taker.
+void conferirCTe(const cte::CTeDocumento &d);
 
 // The time zone of a Brazilian state's capital, its default one (America/Sao_Paulo for SP);
 // an unknown state gives America/Sao_Paulo (Brasília time, the legal reference).

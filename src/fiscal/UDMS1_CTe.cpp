@@ -393,6 +393,7 @@ void TDMS1::CTECarregar()
 
     // 2-14. The document.
     const cte::CTeDocumento documento = cte::montarCTe(f);
+    regras::conferirCTe(documento);   // what the authorizer would reject: nothing sent or written
     XmlDocument xml = cte::escreverCTe(documento);
     const QString id = documento.Id();
     const QString arquivo = QDir(GetPathCTe(documento.ide.dhEmi.date())).filePath(documento.chave + QStringLiteral("-cte.xml"));

@@ -215,6 +215,51 @@ TEST_F(CTeCarregar, SemRNTRCParaComMensagemSemNadaEnviar)
     EXPECT_TRUE(xmlGuardado(482).isEmpty());
 }
 
+// What the authorizer would reject in the parties is refused before anything is sent or written.
+TEST_F(CTeCarregar, PartesInvalidasRecusadasSemNadaEnviar)
+{
+    struct Caso {
+        const char *mudanca;
+        const char *volta;
+        const char *trecho;
+    } casos[] = {
+        {"UPDATE CLIENTE SET CLIECNPJ='33.444.555/0001-90' WHERE CLIECODIGO=10",
+         "UPDATE CLIENTE SET CLIECNPJ='33.444.555/0001-81' WHERE CLIECODIGO=10", "o CNPJ do remetente (33444555000190)"},
+        {"UPDATE CLIENTE SET CLIEIE='123.456.789.110' WHERE CLIECODIGO=10",
+         "UPDATE CLIENTE SET CLIEIE='123.456.785.119' WHERE CLIECODIGO=10", "a inscrição estadual do remetente"},
+        {"UPDATE CLIENTE SET CLIECPF='123.456.789-00' WHERE CLIECODIGO=20",
+         "UPDATE CLIENTE SET CLIECPF='123.456.789-09' WHERE CLIECODIGO=20", "o CPF do destinatário (12345678900)"},
+        {"UPDATE EMPRESA SET EMPIE='111.222.333.444' WHERE EMPCODIGO=1",
+         "UPDATE EMPRESA SET EMPIE='111.222.330.446' WHERE EMPCODIGO=1", "(rejeição 209)"},
+    };
+    inserirEmpresaCTe();
+    autoridadeCTe();
+    int numero = 800;
+    for (const Caso &k : casos) {
+        ++numero;
+        SCOPED_TRACE(k.mudanca);
+        executar(QLatin1String(k.mudanca));
+        inserirCTe(numero);
+        prepararCTe(numero);
+        try {
+            dms1->CTECarregar();
+            ADD_FAILURE() << "aceito";
+        } catch (const ErroFiscal &e) {
+            EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("O CT-e %1 (série 1) não foi enviado").arg(numero))) << qPrintable(e.mensagem());
+            EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(k.trecho))) << qPrintable(e.mensagem());
+        }
+        EXPECT_FALSE(dms1->CTeEmitido);
+        EXPECT_TRUE(xmlGuardado(numero).isEmpty());
+        executar(QLatin1String(k.volta));
+    }
+    EXPECT_EQ(servidor->requests().size(), 0);
+    // Put right, it goes.
+    inserirCTe(++numero);
+    prepararCTe(numero);
+    dms1->CTECarregar();
+    EXPECT_TRUE(dms1->CTeEmitido) << qPrintable(dms1->LogCTe);
+}
+
 TEST_F(CTeCarregar, AutorizadoGravaTudoEImprimeOdacte)
 {
     inserirEmpresaCTe();

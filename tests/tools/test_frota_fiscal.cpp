@@ -282,7 +282,7 @@ TEST_F(FerramentaFiscal, IssuesACteByName)
                            "WHERE empcod=1"));
     db.exec(QStringLiteral("INSERT INTO CLIENTE (CLIECODIGO, CLIENOME, CLIEFISIJUR, CLIECNPJ, CLIEENDERECO, CLIENRO, "
                            "CLIEBAIRRO, CLIECIDADE, CODCID, CLIEUF, CLIECEP) VALUES (9001, 'REMETENTE SA', 'J', "
-                           "'33444555000190', 'Rua do Porto', '55', 'Centro', 'Campinas', 3509502, 'SP', '13010000')"));
+                           "'33444555000181', 'Rua do Porto', '55', 'Centro', 'Campinas', 3509502, 'SP', '13010000')"));
     db.exec(QStringLiteral("INSERT INTO NOTA_FISCAL (EMPCODIGO, MODELO, SERIE, NF, CLIECODIGO, NATUREZA, CODFISCAL, FINEMISS, "
                            "NFDATA, CTEUFIni, CTECcidIni, CTEXcidIni, CTEUFFim, CTECcidFim, CTEXcidFim, CTETipSer, CETTipTomador, "
                            "CTEProduo, CTEUnid, NFQUATVOL, NFVALPROD, NFVALTOTAL, BASEICMS, NFVALICMS, CTEpICMS) "
