@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 
+#include "Padrao/UFunctions.h"
 #include "fiscal/CTeDocumento.h"
 #include "fiscal/ErroFiscal.h"
 #include "fiscal/NFeFonte.h"
@@ -16,12 +17,7 @@ namespace {
 
 QString digitos(const QString &texto)
 {
-    QString r;
-    r.reserve(texto.size());
-    for (const QChar c : texto)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r += c;
-    return r;
+    return SomenteNumeros(texto);
 }
 
 // Sum of the first digits of `d` times the weights.
