@@ -49,6 +49,8 @@ TEST(RegrasAutorizadora, CnpjECpf)
     EXPECT_FALSE(regras::cpfValido(QStringLiteral("11222333000181")));
 }
 
+// The valid rows of SP, RJ, RS, PR and SC are the worked examples of the states' published rules
+// (Sintegra, "Conferência de Inscrições Estaduais"); each followed by the same with a wrong digit.
 TEST(RegrasAutorizadora, InscricaoEstadualPorEstado)
 {
     struct Caso {
