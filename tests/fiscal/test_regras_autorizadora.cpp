@@ -161,8 +161,9 @@ TEST(RegrasAutorizadora, ConferenciaAntesDoEnvio)
         } else {
             EXPECT_TRUE(recusa.startsWith(QStringLiteral("A NF-e 457 (série 1) não foi enviada"))) << qPrintable(recusa);
             EXPECT_TRUE(recusa.contains(QString::fromUtf8(k.recusa))) << qPrintable(recusa);
-            if (QLatin1String(k.recusa) == QLatin1String("rejeição 865"))
+            if (QString::fromUtf8(k.recusa) == QStringLiteral("rejeição 865")) {
                 EXPECT_TRUE(recusa.contains(QStringLiteral("(vPag 11,99)"))) << qPrintable(recusa);
+            }
         }
     }
 
