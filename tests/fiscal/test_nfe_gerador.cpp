@@ -351,8 +351,9 @@ TEST(NFeGerador, CardGroupOfTheNFCe)
         const QByteArray xml = assinadoValido(f);
         EXPECT_EQ(xpathText(xml, "//n:detPag/n:tPag"), QLatin1String(k.tPag));
         EXPECT_EQ(xpathCount(xml, "//n:detPag/n:card"), k.cartao ? 1 : 0);
-        if (k.cartao)
+        if (k.cartao) {
             EXPECT_EQ(xpathText(xml, "//n:detPag/n:card/n:tpIntegra"), QStringLiteral("2"));
+        }
     }
     // Two payments, one by card: only that one has the group.
     NFeFonte f = fonteBase(65);

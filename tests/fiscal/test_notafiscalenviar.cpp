@@ -390,10 +390,12 @@ TEST_F(Envio, ResponsibleTechnicianFromTheIni)
                                    .toUtf8();
         EXPECT_EQ(frota::test::xpathTexts(xml, "//n:infRespTec/n:xContato").size(), k.grupo ? 1 : 0) << xml.constData();
         EXPECT_EQ(frota::test::xpathTexts(xml, "//n:infRespTec/n:hashCSRT").size(), k.csrt ? 1 : 0);
-        if (k.grupo)
+        if (k.grupo) {
             EXPECT_EQ(xpathText(xml, "//n:infRespTec/n:fone"), QStringLiteral("1130001000"));
-        if (k.csrt)
+        }
+        if (k.csrt) {
             EXPECT_EQ(xpathText(xml, "//n:infRespTec/n:idCSRT"), QStringLiteral("01"));
+        }
         ++numero;
     }
 }
