@@ -276,10 +276,16 @@ QTimeZone fusoDaUF(const QString &uf)
         {"SE", "America/Maceio"},      {"SP", "America/Sao_Paulo"},   {"TO", "America/Araguaina"},
     };
     const QByteArray nome = zonas.value(uf.trimmed().toUpper(), QByteArrayLiteral("America/Sao_Paulo"));
-    QTimeZone zona(nome);
-    if (!zona.isValid())
-        zona = QTimeZone(-3 * 3600);   // without the zone database: Brasília time
-    return zona;
+    // A zone is read from the system's zone database once per thread.
+    thread_local QHash<QByteArray, QTimeZone> lidas;
+    auto it = lidas.constFind(nome);
+    if (it == lidas.cend()) {
+        QTimeZone zona(nome);
+        if (!zona.isValid())
+            zona = QTimeZone(-3 * 3600);   // without the zone database: Brasília time
+        it = lidas.insert(nome, zona);
+    }
+    return *it;
 }
 
 QTimeZone fusoDoEmitente(const QString &configurado, const QString &uf)
