@@ -374,8 +374,10 @@ private:
     // Schemas and Autoridades) and the time zone FusoHorario ("-03:00"; blank: the zone of the
     // issuer's state; anything else raises ErroFiscal).
     void definirIniNFe(QString schemas, QString autoridades, const QString &fuso);
-    // frota.ini [RespTec] into RespTecCNPJ ... RespTecCSRT.
+    // frota.ini [RespTec] into RespTecCNPJ ... RespTecCSRT; whether the group is written (all
+    // four contact values set).
     void lerRespTec(const frota::IniFile &ini);
+    bool temRespTec() const;
     // The text of a failure for the messages and the error log: the database's or the fiscal
     // module's own message, else what the exception says.
     static QString mensagemDoErro(const std::exception &e);

@@ -306,7 +306,7 @@ void TDMS1::CTECarregar()
     f.NumeroNF = NumeroNF;
     f.RNTRC = RNTRC;
     f.fusoHorario = ACBrNFe1.FusoHorario;
-    if (!RespTecCNPJ.isEmpty() && !RespTecContato.isEmpty() && !RespTecEmail.isEmpty() && !RespTecFone.isEmpty())
+    if (temRespTec())
         f.respTec = cte::CTeRespTec{SomenteNumeros(RespTecCNPJ), RespTecContato, RespTecEmail, SomenteNumeros(RespTecFone),
                                     SomenteNumeros(RespTecIdCSRT), RespTecCSRT, QString()};
     try {

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include "Padrao/ContextoLogin.h"
 #include "Padrao/UDM1.h"
@@ -295,6 +294,11 @@ void TDMS1::lerRespTec(const frota::IniFile &ini)
     RespTecFone = ler("fone");
     RespTecIdCSRT = ler("idCSRT");
     RespTecCSRT = ler("CSRT");
+}
+
+bool TDMS1::temRespTec() const
+{
+    return !RespTecCNPJ.isEmpty() && !RespTecContato.isEmpty() && !RespTecEmail.isEmpty() && !RespTecFone.isEmpty();
 }
 
 void TDMS1::definirIniNFe(QString schemas, QString autoridades, const QString &fuso)

@@ -169,7 +169,7 @@ NFeFonte TDMS1::lerFonte(int empresa, int numero)
     f.numero = numero;
     f.serie = SerieNF.trimmed().toInt();
     f.fusoHorario = ACBrNFe1.FusoHorario;
-    if (!RespTecCNPJ.isEmpty() && !RespTecContato.isEmpty() && !RespTecEmail.isEmpty() && !RespTecFone.isEmpty())
+    if (temRespTec())
         f.respTec = NFeRespTec{RespTecCNPJ, RespTecContato, RespTecEmail, RespTecFone, RespTecIdCSRT, RespTecCSRT};
     NFeEmitente &e = f.emitente;
     e.EMPCNPJ = EMPCNPJ;
