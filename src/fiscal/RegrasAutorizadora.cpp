@@ -85,7 +85,7 @@ bool cnpjOuCpfValido(const QString &numero)
 
 bool temRegraInscricao(const QString &uf)
 {
-    static const QStringList estados = {"SP", "RJ", "RS", "PR", "SC", "MS"};
+    static const QStringList estados = {"SP", "RJ", "RS", "PR", "SC", "MS", "PE"};
     return estados.contains(uf.trimmed().toUpper());
 }
 
@@ -120,6 +120,18 @@ bool inscricaoEstadualValida(const QString &uf, const QString &ie)
         return d.size() == 9 && dvModulo11(soma(d, {9, 8, 7, 6, 5, 4, 3, 2})) == dv(d, 8);
     if (estado == QLatin1String("MS"))   // 9 digits, weights 9..2, remainder 0 gives 0
         return d.size() == 9 && dvComplemento(soma(d, {9, 8, 7, 6, 5, 4, 3, 2})) == dv(d, 8);
+    if (estado == QLatin1String("PE")) {
+        // eFisco: 9 digits, two check digits (weights 8..2 and 9..2). The former CACEPE: 14
+        // digits, weights 5..1, 9..2, 11 minus the remainder less 10 when over 9.
+        if (d.size() == 9)
+            return dvModulo11(soma(d, {8, 7, 6, 5, 4, 3, 2})) == dv(d, 7)
+                   && dvModulo11(soma(d, {9, 8, 7, 6, 5, 4, 3, 2})) == dv(d, 8);
+        if (d.size() == 14) {
+            const int t = 11 - soma(d, {5, 4, 3, 2, 1, 9, 8, 7, 6, 5, 4, 3, 2}) % 11;
+            return (t > 9 ? t - 10 : t) == dv(d, 13);
+        }
+        return false;
+    }
     return true;
 }
 

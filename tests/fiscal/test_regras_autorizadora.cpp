@@ -49,7 +49,7 @@ TEST(RegrasAutorizadora, CnpjECpf)
     EXPECT_FALSE(regras::cpfValido(QStringLiteral("11222333000181")));
 }
 
-// The valid rows of SP, RJ, RS, PR and SC are the worked examples of the states' published rules
+// The valid rows of SP, RJ, RS, PR, SC and PE are the worked examples of the states' published rules
 // (Sintegra, "Conferência de Inscrições Estaduais"); each followed by the same with a wrong digit.
 TEST(RegrasAutorizadora, InscricaoEstadualPorEstado)
 {
@@ -66,6 +66,8 @@ TEST(RegrasAutorizadora, InscricaoEstadualPorEstado)
         {"PR", "123.45678-50", true},     {"PR", "123.45678-51", false},
         {"SC", "251.040.852", true},      {"SC", "251.040.853", false},
         {"MS", "28.324.143-0", false},    {"MS", "28.324.143-8", true},
+        {"PE", "0321418-40", true},       {"PE", "0321418-41", false},      {"PE", "18.1.001.0000004-9", true},
+        {"PE", "18.1.001.0000004-8", false}, {"PE", "1234567890", false},
         {"sp", " isento ", true},         {"RJ", "ISENTO", true},           {"SP", "", false},
         {"MG", "0012345678901", true},    {"BA", "12345663", true},         {"BA", "1", false},
         {"GO", "123456789012345", false},
