@@ -255,7 +255,7 @@ std::vector<ParcelaBoleto> TDMPrint::prepararBoletos(bool email)
         const ContaDaParcela &primeira = contas.front();
         const bool slipVencido = !primeira.VenBoleto.isValid() || QDate::currentDate() > primeira.VenBoleto;
         const bool semConta = primeira.NroConta.trimmed().isEmpty();
-        if (email ? semConta && primeira.Titulo != 0 : semConta || primeira.Dia > 0 || slipVencido) {
+        if (email ? (semConta && primeira.Titulo != 0) : (semConta || primeira.Dia > 0 || slipVencido)) {
             TituloBoleto = QString::number(primeira.Titulo);
             EmpresaTituloBoleto = QString::number(primeira.Empresa);
             atualizarTituloBoleto();
