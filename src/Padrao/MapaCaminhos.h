@@ -9,6 +9,11 @@
 //
 // The longest matching prefix wins (letters compared without regard to case, "\" and "/"
 // alike); then every "\" becomes "/". A relative result is taken from the application folder.
+//
+// Paths written back into the shared database go the other way (guardar): the longest local
+// folder of the map that holds the path is replaced by its stored prefix, with that prefix's
+// separators ("C:\" gives "C:\Nota Fiscal-e\202511\NFe\...-nfe.xml"); a path outside every
+// mapped folder is written as it is.
 
 #include <QList>
 #include <QPair>
@@ -29,7 +34,10 @@ public:
 
     // The local path of a stored one; an empty (or blank) path stays empty.
     QString mapear(const QString &caminho) const;
+    // The stored form of a local path (the reverse of mapear); an empty path stays empty.
+    QString guardar(const QString &caminho) const;
 
 private:
     QList<QPair<QString, QString>> m_pares;   // prefix with "/" separators, local folder
+    QList<QString> m_prefixos;                // each prefix as written in the INI file
 };

@@ -46,6 +46,20 @@ class SoapClient;
 class XmlSigner;
 }
 struct NFeFonte;
+struct NFeGerada;
+
+// The four key columns of a document (company, model, series, number) as the module's
+// statements bind them: :EMP, :MOD, :SER, :NF.
+struct ChaveDocumento {
+    int empresa = 0;
+    QString modelo;
+    QString serie;
+    int numero = 0;
+
+    void ligar(frota::db::Query &q) const;
+    // "EMP=1 MOD=55 SER=1 NF=7", for the error records.
+    QString texto() const;
+};
 
 // A DANFE layout and its print settings (what the print operations use).
 struct TDANFE {
@@ -185,7 +199,8 @@ public:
     // encontrado" in MensagemRetorno. Raises ErroFiscal only when the folder cannot be made.
     void LocalizarArquivo();
     // The DANFE of the XML file as stored (never generated again) as the PDF
-    // "<key>-nfe.pdf" in the PDF folder; ArquivoPDFNF names it. Needs no certificate.
+    // "<key>-nfe.pdf" in the PDF folder (PastaPDFNF, else SALVAR_PDF, else beside the XML
+    // file); ArquivoPDFNF names it. Needs no certificate.
     void ImprimirPDF();
     // The DANFE of the stored XML (XMLSN 'S') printed, with preview and printer dialog, marked
     // cancelled by the document's own CANCELADA. Nothing happens when no XML is stored.
@@ -208,8 +223,9 @@ public:
     // a cancelled dialog is no error.
     void ImprimirDANFEXML(const QByteArray &xml);
     // The same DANFE as PDF "<key>-nfe.pdf" in the layout's PDF folder (PathPDF, created when
-    // missing). Sets ArquivoPDFNF to the file and returns it. Raises ErroFiscal.
-    QString GerarPDFDANFE(const QByteArray &xml);
+    // missing; when none is set, `pastaSemConfiguracao`). Sets ArquivoPDFNF to the file and
+    // returns it. Raises ErroFiscal.
+    QString GerarPDFDANFE(const QByteArray &xml, const QString &pastaSemConfiguracao = QString());
     // The layout that prints documents of a model: ACBrNFeDANFeRL1 for an NF-e; for an NFC-e
     // the current layout when it is an NFC-e one, else ACBrNFeDANFCEFR1.
     TDANFE &LeiauteDANFE(int modelo);
@@ -239,8 +255,10 @@ public:
     // [Certificado] Pasta). Raises ErroFiscal when it cannot be loaded.
     const frota::fiscal::Certificate &Certificado();
 
-    // A stored path of the sibling programs as a path of this machine (frota.ini [Caminhos]).
+    // A stored path of the sibling programs as a path of this machine (frota.ini [Caminhos]),
+    // and back: a path of this machine in the form the sibling programs read.
     QString MapearCaminho(const QString &caminho) const;
+    QString CaminhoGuardado(const QString &caminho) const;
 
     // --- connections and queries ------------------------------------------------------------
     frota::db::Connection ADOCDestinadas{QStringLiteral("ADOCDestinadas")};
@@ -299,6 +317,8 @@ public:
     bool NFAutorizada = false;
     QString CanceladaNF;
     QString MensagemInutilizacao;
+    // The last voiding was done (102) or had been asked before (563): the number is void.
+    bool NumeroInutilizado = false;
     // The year of the last voiding, four digits (the request carries its last two).
     QString AnoInutilizacao;
     bool CTeEmitido = false;
@@ -357,6 +377,14 @@ public:
     // "Now" of the module: the certificate's days of validity, the date-times of the files and
     // the year of a voiding.
     std::function<QDateTime()> Agora;
+    // Prints the DANFE of a document authorised by its transmission (the nfeProc): by default
+    // ImprimirDANFEAutorizado; tests capture it instead.
+    std::function<void(const QByteArray &nfeProc)> ImprimirNaAutorizacao;
+
+    // The DANFE of a document just authorised, with the layout of its model (A4, or the NFC-e
+    // layout of TipoDANFCe), straight to IMPRESNFE (the current printer when it names no print
+    // queue) with COPIA_IMPRESSAO copies, no preview and no printer dialog. Raises ErroFiscal.
+    void ImprimirDANFEAutorizado(const QByteArray &nfeProc);
 
 private:
     // The company's columns that the NF-e and the CT-e settings share (EMPRESA and the
@@ -396,11 +424,27 @@ private:
     QString pastaMensagens() const;
     QString arquivoNFe(const QString &chave, const QDateTime &emissao, int modelo) const;
 
+    // notafiscalenviar's steps: the outcome of the answers, and the one place that turns it
+    // into writes, outputs and the print.
+    struct DesfechoNFe;
+    void aplicarDesfecho(const DesfechoNFe &d, const ChaveDocumento &chave, const NFeGerada &documento,
+                         const QByteArray &assinado, const QByteArray &guardada);
     // notafiscalenviar's steps.
     NFeFonte lerFonte(int empresa, int numero);
     QByteArray assinarEValidar(frota::fiscal::XmlDocument &documento, const QString &id);
     QByteArray xmlGuardado(int empresa, int numero);
+
+    // The write-backs of an issue, shared by the NF-e and the CT-e; each keeps its guard.
+    // The authorised document stored (an nfeProc or a cteProc in NOTA_FISCAL_XML); empty when
+    // none is, or when it cannot be read.
+    QByteArray procGuardado(const ChaveDocumento &c);
+    // NOTA_FISCAL_XML: the document's XML, never over a stored nfeProc or cteProc.
+    bool gravarXmlDocumento(const ChaveDocumento &c, const QByteArray &xml);
+    // The XML file, never over a file that holds an nfeProc or a cteProc.
     bool gravarArquivoXml(const QString &caminho, const QByteArray &xml);
+    // NOTA_FISCAL_NFe from the outputs (ChaveNF ... ProtocoloNF): a stored receipt or protocol
+    // is never blanked; the paths in their stored form (CaminhoGuardado).
+    bool gravarRegistro(const ChaveDocumento &c, int tipoEnvio);
     // The DANFE preparation of the print operations: the cancelled mark, the decimals of the
     // layout that prints and (for printing) the preview and printer-dialog flags.
     void prepararDANFE(TDANFE &leiaute, const QString &cancelada, bool imprimir);

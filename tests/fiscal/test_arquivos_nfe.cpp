@@ -150,11 +150,16 @@ TEST_F(ArquivosNFe, NothingStoredOnlyConsults)
         ++numero;
         SCOPED_TRACE(k.cenario);
         inserirNota(QStringLiteral("55"), numero);
+        const QByteArray assinado = documentoAssinado(QStringLiteral("55"), numero);
         autoridade(QString::fromLatin1(k.cenario));
+        cenario->holds(assinado);   // "ja-autorizada": the authority has this very document
+        if (QByteArray(k.cenario) != "ja-autorizada")
+            autoridade(QString::fromLatin1(k.cenario));
         preparar(QStringLiteral("55"), numero, true);
         const int consultas = pedidos("consSitNFe");
+        const int enviosAntes = pedidos("enviNFe");
         EXPECT_NO_THROW(dms1->LocalizarArquivo());
-        EXPECT_EQ(pedidos("enviNFe"), 0);
+        EXPECT_EQ(pedidos("enviNFe") - enviosAntes, 0);
         EXPECT_EQ(pedidos("consSitNFe") - consultas, 1);
         EXPECT_TRUE(dms1->EnviarNF);
         EXPECT_EQ(!dms1->ArquivoXMLNF.isEmpty() && QFileInfo::exists(dms1->ArquivoXMLNF), k.arquivo);
@@ -291,7 +296,9 @@ protected:
 TEST_F(DecimaisDANFE, QuantityAndUnitValueDecimals)
 {
     inserirNota(QStringLiteral("55"), 40);
+    const QByteArray assinado = documentoAssinado(QStringLiteral("55"), 40);
     autoridade(QStringLiteral("ja-autorizada"));
+    cenario->holds(assinado);
     preparar(QStringLiteral("55"), 40);
     dms1->ImprimirPDF();
     dms1->ImprimirDANFE();

@@ -244,10 +244,13 @@ TEST_F(CTeCarregar, JaAutorizadoNaoEnviaGuardaOxmlEDataSoSeNula)
     } casos[] = {{QVariant(), false}, {QStringLiteral("2023-12-01 08:00:00"), true}};
     int numero = 100;
     inserirEmpresaCTe();
-    autoridadeCTe(QStringLiteral("ja-autorizada"));
     for (const Caso &k : casos) {
         ++numero;
         inserirCTe(numero, {{"DATENVIO", k.datenvio}});
+        // The authority holds this very CT-e (sent from another station).
+        const QByteArray assinado = cteDoModulo(numero);
+        autoridadeCTe(QStringLiteral("ja-autorizada"));
+        cenarioCTe->holds(assinado);
         prepararCTe(numero);
         dms1->CTECarregar();
         EXPECT_TRUE(dms1->CTeEmitido);
@@ -290,7 +293,7 @@ TEST_F(CTeCarregar, DuplicidadeGuardaNChaveRegistraErroEATentativaSeguinteAchaOc
     // The retry builds the existing key and finds it authorised: nothing is sent again.
     dms1->LogCTe.clear();
     dms1->CTECarregar();
-    EXPECT_TRUE(dms1->CTeEmitido);
+    EXPECT_TRUE(dms1->CTeEmitido) << qPrintable(dms1->LogCTe);
     EXPECT_EQ(dms1->ChaveNF, QStringLiteral("CTe") + existente);
     EXPECT_TRUE(dms1->LogCTe.contains(QStringLiteral("CTe já estava emitida com chave CTe") + existente));
     EXPECT_EQ(cenarioCTe->received().size(), 1);
@@ -334,7 +337,8 @@ TEST_F(CTeCarregar, RecusaTempoEsgotadoEConsultaQueFalha)
         int enviados;
     } casos[] = {
         {"rejeita", false, "\rCte não emitida", 1},
-        {"lenta", false, "\rCte não emitida", 1},
+        // The send's answer comes after the time-out: the consultation that follows finds it.
+        {"lenta", true, "\rCTe emitida com sucesso chave ", 1},
         {"consulta-falha", true, "\rCTe emitida com sucesso chave ", 1},
     };
     inserirEmpresaCTe();

@@ -131,7 +131,13 @@ TEST_F(Envio, OutcomeOfTheConsultation)
         ++numero;
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(k.cenario ? k.cenario : "110")).arg(k.enviar).toStdString());
         inserirNota(QStringLiteral("55"), numero, {{"NFIMP", "X"}, {"VALIDSN", "X"}, {"CANCELADA", "X"}});
+        // Found authorised: the authority holds this very document (sent from another station).
+        const QByteArray cenarioNome(k.cenario ? k.cenario : "");
+        const bool achada = cenarioNome == "ja-autorizada" || cenarioNome == "fora-de-prazo";
+        const QByteArray assinado = achada ? documentoAssinado(QStringLiteral("55"), numero) : QByteArray();
         LoopbackAuthority &a = autoridade(QString::fromLatin1(k.cenario ? k.cenario : "autoriza"));
+        if (achada)
+            cenario->holds(assinado, cenarioNome == "fora-de-prazo" ? 150 : 100);
         if (!k.cenario) {
             a.setResponder([](const frota::test::AuthorityRequest &r) {
                 const QString chave = frota::test::xpathText(r.body, "//n:chNFe");
@@ -359,10 +365,16 @@ TEST_F(Envio, RefusedBeforeSending)
 // noted in MensagemRetorno, and the rest of the write-back still done.
 TEST_F(Envio, FailedWriteBacksAreRecorded)
 {
-    autoridade(QStringLiteral("ja-autorizada"));
+    // The authority holds the documents: each call finds its document authorised.
+    const auto jaAutorizada = [this](int numero) {
+        inserirNota(QStringLiteral("55"), numero);
+        const QByteArray assinado = documentoAssinado(QStringLiteral("55"), numero);
+        autoridade(QStringLiteral("ja-autorizada"));
+        cenario->holds(assinado);
+    };
 
     // The support table refuses the copy: a row of erro_sql.
-    inserirNota(QStringLiteral("55"), 70);
+    jaAutorizada(70);
     executarSuporte(QStringLiteral("DROP TABLE nota_fiscal_xml"));
     preparar(QStringLiteral("55"), 70);
     EXPECT_EQ(emitir(), QString());
@@ -373,7 +385,7 @@ TEST_F(Envio, FailedWriteBacksAreRecorded)
     EXPECT_TRUE(valorSuporte(QStringLiteral("SELECT tex_sql FROM erro_sql")).toString().contains(QStringLiteral("nota_fiscal_xml")));
 
     // A main-database write refused: its own record.
-    inserirNota(QStringLiteral("55"), 71);
+    jaAutorizada(71);
     executarScript("CREATE TRIGGER recusa BEFORE INSERT ON NOTA_FISCAL_NFe BEGIN SELECT RAISE(ABORT, 'registro recusado'); END;");
     preparar(QStringLiteral("55"), 71);
     EXPECT_EQ(emitir(), QString());
@@ -387,8 +399,8 @@ TEST_F(Envio, FailedWriteBacksAreRecorded)
     const QString suporte = base->db.home().file(QStringLiteral("suporte.db"));
     for (const QString &sufixo : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(suporte + sufixo);
+    jaAutorizada(72);
     ASSERT_TRUE(QDir().mkpath(suporte));   // a folder where the database file should be
-    inserirNota(QStringLiteral("55"), 72);
     preparar(QStringLiteral("55"), 72);
     EXPECT_EQ(emitir(), QString());
     EXPECT_EQ(flags(QStringLiteral("55"), 72), QStringLiteral("SSN"));
@@ -463,7 +475,7 @@ TEST_F(Envio, ThroughTheCompanyProxy)
     const QString tinyproxy = QStandardPaths::findExecutable(QStringLiteral("tinyproxy"));
     if (tinyproxy.isEmpty())
         GTEST_SKIP() << "tinyproxy is not installed";
-    autoridade(QStringLiteral("ja-autorizada"));
+    autoridade(QStringLiteral("autoriza"));
     int numero = 100;
     for (const bool comSenha : {false, true}) {
         SCOPED_TRACE(comSenha ? "com senha" : "aberto");
@@ -516,7 +528,7 @@ TEST_F(Envio, ThroughTheCompanyProxy)
             executar(QStringLiteral("UPDATE EMPRESA_NFE SET PROXY_SENHA='S3nha123'"));
         }
         inserirNota(QStringLiteral("55"), ++numero);
-        preparar(QStringLiteral("55"), numero);
+        preparar(QStringLiteral("55"), numero, true);
         EXPECT_EQ(emitir(), QString());
         EXPECT_TRUE(dms1->NFAutorizada) << qPrintable(dms1->MensagemRetorno);
         proxy.terminate();
