@@ -72,8 +72,10 @@ QString MapaCaminhos::mapear(const QString &caminho) const
     if (c.isEmpty())
         return QString();
     const QPair<QString, QString> *melhor = nullptr;
+    // A mapped folder written without its final separator is that folder too.
     for (const auto &par : m_pares)
-        if (c.startsWith(par.first, Qt::CaseInsensitive) && (!melhor || par.first.size() > melhor->first.size()))
+        if ((c.startsWith(par.first, Qt::CaseInsensitive) || (c + QLatin1Char('/')).startsWith(par.first, Qt::CaseInsensitive))
+            && (!melhor || par.first.size() > melhor->first.size()))
             melhor = &par;
     if (melhor) {
         QString resto = c.mid(melhor->first.size());

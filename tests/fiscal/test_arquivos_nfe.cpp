@@ -219,6 +219,19 @@ TEST_F(ArquivosNFe, PdfWithoutCertificate)
     EXPECT_EQ(pedidos("consSitNFe"), 1);   // the issue's own consultation only
 }
 
+// With no PDF folder (a blank SALVAR_PDF, as the demo's, and no PastaPDFNF) the PDF is written
+// beside the document's XML file.
+TEST_F(ArquivosNFe, PdfBesideTheXmlWithoutAFolder)
+{
+    emitida(23);
+    executar(QStringLiteral("UPDATE EMPRESA_NFE SET SALVAR_PDF='   '"));
+    dms1->PastaPDFNF.clear();
+    dms1->ImprimirPDF();
+    const QString pdf = QFileInfo(dms1->ArquivoXMLNF).absoluteDir().filePath(dms1->ChaveNF.mid(3) + QStringLiteral("-nfe.pdf"));
+    EXPECT_EQ(dms1->ArquivoPDFNF, pdf);
+    EXPECT_TRUE(frota::test::pdfText(pdf).contains(QStringLiteral("Av Brasil")));
+}
+
 // A document with nothing to print from: a clear error, nothing handed over.
 TEST_F(ArquivosNFe, PdfOfADocumentWithoutXml)
 {

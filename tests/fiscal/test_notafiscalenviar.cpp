@@ -775,3 +775,27 @@ TEST_F(Envio, DanfePrintedOnAuthorisation)
             EXPECT_EQ(frota::test::capturedJobCopies(QString::fromLatin1(frota::test::kRawQueue), titulo), 2);
     }
 }
+
+// The record keeps the file's path in the stored form the sibling programs read (frota.ini
+// [Caminhos] read backwards); the module maps it to this machine's path again when it finds
+// the file.
+TEST_F(Envio, RecordHoldsTheStoredPath)
+{
+    const QString local = base->db.home().file(QStringLiteral("fiscal"));
+    escreverArquivo(QStringLiteral("frota.ini"), "[Caminhos]\nC:\\Nota Fiscal-e\\=" + local.toUtf8() + "\n");
+    executar(QStringLiteral("UPDATE EMPRESA_NFE SET DIRETORIO_NFE='C:\\Nota Fiscal-e'"));
+    inserirNota(QStringLiteral("55"), 400);
+    autoridade(QStringLiteral("autoriza"));
+    preparar(QStringLiteral("55"), 400, true);
+    EXPECT_EQ(emitir(), QString());
+    ASSERT_TRUE(dms1->NFAutorizada) << qPrintable(dms1->MensagemRetorno);
+    const QString arquivo = dms1->ArquivoXMLNF;
+    ASSERT_TRUE(arquivo.startsWith(local + QLatin1Char('/'))) << qPrintable(arquivo);
+    const QString guardado = registro(QStringLiteral("ARQXML"), QStringLiteral("55"), 400);
+    EXPECT_EQ(guardado, QStringLiteral("C:\\Nota Fiscal-e\\") + arquivo.mid(local.size() + 1).replace(QLatin1Char('/'), QLatin1Char('\\')));
+
+    ASSERT_TRUE(QFile::remove(arquivo));
+    dms1->LocalizarArquivo();
+    EXPECT_EQ(dms1->ArquivoXMLNF, arquivo);
+    EXPECT_TRUE(QFile::exists(arquivo));
+}
