@@ -44,3 +44,24 @@ QString conferirAutorizacao(const QByteArray &protocolo, const QString &chave, c
 
 // The DigestValue of a signed document (an NFe, a CTe or their proc); empty when it has none.
 QString digestDoDocumento(const QByteArray &xml);
+
+// After a send that got no answer to act upon (a time-out, a broken or unexpected answer) the
+// authorizer may have the document all the same: its situation, consulted by key with the
+// digest of the document sent, decides. A consultation that finds it in a known situation takes
+// the send's place (`manter(consulta, envio)` carries over what the caller keeps of the send);
+// else the send's result comes back with what the consultation said added to its reason. The
+// NF-e's and the CT-e's services and results alike.
+template <typename Servicos, typename Resultado, typename Manter>
+Resultado situacaoDepoisDoEnvio(Servicos &ws, const QString &chave, const QString &digest, Resultado envio, Manter manter)
+{
+    if (envio.respondeu || !(envio.enviado || envio.tempoEsgotado))
+        return envio;
+    Resultado depois = ws.consultar(chave, {digest});
+    if (depois.respondeu && situacaoDoStatus(depois.cStat) != Situacao::Outra) {
+        manter(depois, envio);
+        return depois;
+    }
+    envio.erro += depois.respondeu ? QStringLiteral(" A consulta seguinte respondeu %1 - %2.").arg(depois.cStat).arg(depois.xMotivo)
+                                   : QStringLiteral(" A consulta seguinte também falhou: %1").arg(depois.erro);
+    return envio;
+}

@@ -476,23 +476,11 @@ void TDMS1::CTECarregar()
     } else if (situacaoConsulta == Situacao::Cancelada) {
         cancelada(consulta);
     } else {
-        envio = ws.enviar(assinado, documento.chave);
-        if (!envio.respondeu && (envio.enviado || envio.tempoEsgotado)) {
-            // The authorizer may have received it: its situation decides.
-            const ResultadoCTe depois = ws.consultar(documento.chave, {digests.first()});
-            const Situacao s = depois.respondeu ? situacaoDoStatus(depois.cStat) : Situacao::Outra;
-            if (s == Situacao::Autorizada || s == Situacao::Cancelada) {
-                ResultadoCTe r = depois;
-                r.retornoWS = envio.retornoWS;
-                r.retWS = envio.retWS;
-                envio = r;
-            } else {
-                envio.erro += depois.respondeu ? QStringLiteral(" A consulta seguinte respondeu %1 - %2.")
-                                                     .arg(depois.cStat)
-                                                     .arg(depois.xMotivo)
-                                               : QStringLiteral(" A consulta seguinte também falhou: %1").arg(depois.erro);
-            }
-        }
+        envio = situacaoDepoisDoEnvio(ws, documento.chave, digests.first(), ws.enviar(assinado, documento.chave),
+                                      [](ResultadoCTe &consulta, const ResultadoCTe &envio) {
+                                          consulta.retornoWS = envio.retornoWS;
+                                          consulta.retWS = envio.retWS;
+                                      });
         const Situacao situacaoEnvio = envio.respondeu ? situacaoDoStatus(envio.cStat) : Situacao::Outra;
         const bool rejeicaoDuplicidade = envio.respondeu && (envio.cStat == kDuplicidadeComChaveDiferente
                                                              || envio.cStatRetorno == kDuplicidadeComChaveDiferente);

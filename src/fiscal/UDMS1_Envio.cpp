@@ -745,21 +745,9 @@ void TDMS1::notafiscalenviar()
 
     DesfechoNFe desfecho = DesfechoNFe::de(consulta, false);
     if (desfecho.tipo == DesfechoNFe::NaoAutorizada && EnviarNF) {
-        ResultadoNFe resultado = ws.enviar(assinado, documento.chave);
-        if (!resultado.respondeu && (resultado.enviado || resultado.tempoEsgotado)) {
-            // The authorizer may have received it: its situation decides.
-            const ResultadoNFe depois = ws.consultar(documento.chave, {digests.first()});
-            if (depois.respondeu && situacaoDoStatus(depois.cStat) != Situacao::Outra) {
-                ResultadoNFe r = depois;
-                r.nRec = resultado.nRec;
-                resultado = r;
-            } else {
-                resultado.erro += depois.respondeu ? QStringLiteral(" A consulta seguinte respondeu %1 - %2.")
-                                                         .arg(depois.cStat)
-                                                         .arg(depois.xMotivo)
-                                                   : QStringLiteral(" A consulta seguinte também falhou: %1").arg(depois.erro);
-            }
-        }
+        const ResultadoNFe resultado =
+            situacaoDepoisDoEnvio(ws, documento.chave, digests.first(), ws.enviar(assinado, documento.chave),
+                                  [](ResultadoNFe &consulta, const ResultadoNFe &envio) { consulta.nRec = envio.nRec; });
         if (resultado.respondeu)
             mostrarMensagem(QStringLiteral("Envio da NF-e %1: %2 - %3").arg(documento.chave).arg(resultado.cStat).arg(resultado.xMotivo));
         desfecho = DesfechoNFe::de(resultado, true);
