@@ -172,9 +172,11 @@ public:
 
     // Issues the document EmpresaNF/ModeloNF/SerieNF/NumeroNF: settings, build, signature and
     // schema validation, consultation at the authority, transmission when EnviarNF is set and
-    // the authority does not have it, write-back. Raises ErroFiscal (also in MensagemRetorno)
-    // when the settings or the invoice cannot be read or the document is refused before
-    // transmission; every later failure ends in CodigoRetorno/MensagemRetorno.
+    // the authority does not have it, write-back; authorised by its transmission, its DANFE is
+    // printed (ImprimirNaAutorizacao). An answer that is not the service's for this document
+    // writes nothing. Raises ErroFiscal (also in MensagemRetorno) when the settings or the
+    // invoice cannot be read or the document is refused before transmission; every later
+    // failure ends in CodigoRetorno/MensagemRetorno.
     void notafiscalenviar();
 
     // The company's CT-e settings for EmpresaNF (empresa_cte with EMPRESA and EMPRESA_NFE), the
@@ -183,8 +185,10 @@ public:
 
     // Issues the CT-e EmpresaNF/ModeloNF/SerieNF/NumeroNF: settings, build, signature and
     // validation, consultation, synchronous transmission, write-back; the transmission's log is
-    // appended to LogCTe. Raises ErroFiscal when the settings or the row cannot be read or
-    // converted; every later failure shows in LogCTe, CTeEmitido and the records.
+    // appended to LogCTe. The answers are checked and read as the NF-e's (100 and 150
+    // authorised; 101, 151, 155 cancelled, never sent); a stored cteProc is never replaced.
+    // Raises ErroFiscal when the settings or the row cannot be read or converted; every later
+    // failure shows in LogCTe, CTeEmitido and the records.
     void CTECarregar();
 
     // The CT-e folder of a date: PathCTe split by company tax number (when so set), by model and
@@ -432,7 +436,6 @@ private:
     // notafiscalenviar's steps.
     NFeFonte lerFonte(int empresa, int numero);
     QByteArray assinarEValidar(frota::fiscal::XmlDocument &documento, const QString &id);
-    QByteArray xmlGuardado(int empresa, int numero);
 
     // The write-backs of an issue, shared by the NF-e and the CT-e; each keeps its guard.
     // The authorised document stored (an nfeProc or a cteProc in NOTA_FISCAL_XML); empty when

@@ -455,18 +455,6 @@ bool eCTe(const ChaveDocumento &c)
 
 } // namespace
 
-QByteArray TDMS1::xmlGuardado(int empresa, int numero)
-{
-    frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
-    frota::db::Query &q = DM1->ADOQExecut;
-    q.clear();
-    q.add(QStringLiteral("SELECT XMLNFE FROM NOTA_FISCAL_XML WHERE CODNF=:NF AND EMPCODIGO=:EMP AND MODELO=:MOD AND SERIE=:SER"));
-    const ChaveDocumento chave{empresa, ModeloNF, SerieNF, numero};
-    chave.ligar(q);
-    q.open();
-    return q.asString(QStringLiteral("XMLNFE")).toUtf8();
-}
-
 QByteArray TDMS1::procGuardado(const ChaveDocumento &c)
 {
     try {
