@@ -12,6 +12,18 @@ QString comBarras(QString texto)
     return texto.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
+// A folder as an absolute clean path (a relative one from the application folder).
+QString pastaAbsoluta(const QString &pasta)
+{
+    const QString p = comBarras(pasta);
+    return QDir::cleanPath(QDir::isRelativePath(p) ? QDir(frota::applicationFolder()).filePath(p) : p);
+}
+
+bool dentro(const QString &caminho, const QString &pasta)
+{
+    return caminho == pasta || caminho.startsWith(pasta.endsWith(QLatin1Char('/')) ? pasta : pasta + QLatin1Char('/'));
+}
+
 } // namespace
 
 MapaCaminhos MapaCaminhos::deIni(const frota::IniFile &ini)
@@ -40,15 +52,10 @@ QString MapaCaminhos::guardar(const QString &caminho) const
     qsizetype melhor = -1;
     QString pastaMelhor;
     for (qsizetype i = 0; i < m_pares.size(); ++i) {
-        QString pasta = comBarras(m_pares[i].second);
-        if (pasta.isEmpty())
+        if (m_pares[i].second.isEmpty())
             continue;
-        if (QDir::isRelativePath(pasta))
-            pasta = QDir(frota::applicationFolder()).filePath(pasta);
-        pasta = QDir::cleanPath(pasta);
-        if (!pasta.endsWith(QLatin1Char('/')))
-            pasta += QLatin1Char('/');
-        if ((local + QLatin1Char('/')).startsWith(pasta) && pasta.size() > pastaMelhor.size()) {
+        const QString pasta = pastaAbsoluta(m_pares[i].second);
+        if (dentro(local, pasta) && (melhor < 0 || pasta.size() > pastaMelhor.size())) {
             melhor = i;
             pastaMelhor = pasta;
         }
@@ -59,6 +66,8 @@ QString MapaCaminhos::guardar(const QString &caminho) const
     const bool barraInvertida = prefixo.contains(QLatin1Char('\\'));
     const QChar separador = barraInvertida ? QLatin1Char('\\') : QLatin1Char('/');
     QString resto = local.mid(pastaMelhor.size());
+    if (resto.startsWith(QLatin1Char('/')))
+        resto.remove(0, 1);
     if (barraInvertida)
         resto.replace(QLatin1Char('/'), separador);
     if (!resto.isEmpty() && !prefixo.endsWith(QLatin1Char('\\')) && !prefixo.endsWith(QLatin1Char('/')))
@@ -66,8 +75,10 @@ QString MapaCaminhos::guardar(const QString &caminho) const
     return prefixo + resto;
 }
 
-QString MapaCaminhos::mapear(const QString &caminho) const
+QString MapaCaminhos::mapear(const QString &caminho, QString *recusa) const
 {
+    if (recusa)
+        recusa->clear();
     QString c = comBarras(caminho.trimmed());
     if (c.isEmpty())
         return QString();
@@ -77,14 +88,42 @@ QString MapaCaminhos::mapear(const QString &caminho) const
         if ((c.startsWith(par.first, Qt::CaseInsensitive) || (c + QLatin1Char('/')).startsWith(par.first, Qt::CaseInsensitive))
             && (!melhor || par.first.size() > melhor->first.size()))
             melhor = &par;
+    QString pasta;   // the folder the result must stay in; none for a path of this machine
     if (melhor) {
         QString resto = c.mid(melhor->first.size());
         QString destino = comBarras(melhor->second);
         if (!destino.isEmpty() && !destino.endsWith(QLatin1Char('/')) && !resto.isEmpty() && !resto.startsWith(QLatin1Char('/')))
             destino += QLatin1Char('/');
         c = destino + resto;
+        pasta = pastaAbsoluta(destino);
     }
-    if (QDir::isRelativePath(c))
+    if (QDir::isRelativePath(c)) {
         c = QDir(frota::applicationFolder()).filePath(c);
-    return QDir::cleanPath(c);
+        if (pasta.isEmpty())
+            pasta = pastaAbsoluta(frota::applicationFolder());
+    }
+    c = QDir::cleanPath(c);
+    if (!pasta.isEmpty() && !dentro(c, pasta)) {
+        if (recusa)
+            *recusa = QStringLiteral("O caminho \"%1\" sai da pasta %2 para a qual é mapeado e foi recusado.")
+                          .arg(caminho.trimmed(), pasta);
+        return QString();
+    }
+    return c;
+}
+
+bool MapaCaminhos::dentroDe(const QString &caminho, const QString &pasta)
+{
+    return dentro(QDir::cleanPath(comBarras(caminho)), pastaAbsoluta(pasta));
+}
+
+bool MapaCaminhos::dentroDasPastas(const QString &caminho) const
+{
+    const QString c = QDir::cleanPath(comBarras(caminho));
+    if (dentro(c, pastaAbsoluta(frota::applicationFolder())))
+        return true;
+    for (const auto &par : m_pares)
+        if (!par.second.isEmpty() && dentro(c, pastaAbsoluta(par.second)))
+            return true;
+    return false;
 }

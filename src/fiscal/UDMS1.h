@@ -259,8 +259,9 @@ public:
     // [Certificado] Pasta). Raises ErroFiscal when it cannot be loaded.
     const frota::fiscal::Certificate &Certificado();
 
-    // A stored path of the sibling programs as a path of this machine (frota.ini [Caminhos]),
-    // and back: a path of this machine in the form the sibling programs read.
+    // A stored path of the sibling programs as a path of this machine (frota.ini [Caminhos]);
+    // raises ErroFiscal for one that leaves the folder it is mapped into. And back: a path of
+    // this machine in the form the sibling programs read.
     QString MapearCaminho(const QString &caminho) const;
     QString CaminhoGuardado(const QString &caminho) const;
 
