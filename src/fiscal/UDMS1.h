@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QDate>
 #include <QDateTime>
@@ -446,6 +447,11 @@ private:
     bool gravarXmlDocumento(const ChaveDocumento &c, const QByteArray &xml);
     // The XML file, never over a file that holds an nfeProc or a cteProc.
     bool gravarArquivoXml(const QString &caminho, const QByteArray &xml);
+    // NOTA_FISCAL of the document: the flags `campos` set (fixed text, e.g.
+    // "NFIMP='S',CANCELADA='S'"; empty: none); with `comDataEnvio`, DATENVIO (and those fields,
+    // e.g. "NFIMP='S'") set only while DATENVIO is NULL.
+    bool marcarNota(const ChaveDocumento &c, const QString &descricao, const QString &campos,
+                    const std::optional<QString> &comDataEnvio = std::nullopt);
     // NOTA_FISCAL_NFe from the outputs (ChaveNF ... ProtocoloNF): a stored receipt or protocol
     // is never blanked; the paths in their stored form (CaminhoGuardado).
     bool gravarRegistro(const ChaveDocumento &c, int tipoEnvio);

@@ -458,13 +458,7 @@ void TDMS1::CTECarregar()
     };
     const auto cancelada = [&](const ResultadoCTe &r) {
         LogCTe += CR + QStringLiteral("CTe cancelado na autorizadora (%1 - %2)").arg(r.cStat).arg(r.xMotivo);
-        gravar(QStringLiteral("CT-e cancelado"), chave.texto(), [&](frota::db::Query &q) {
-            q.clear();
-            q.add(QStringLiteral("UPDATE NOTA_FISCAL SET NFIMP='S',CANCELADA='S' WHERE NF=:NF AND EMPCODIGO=:EMP AND "
-                                 "MODELO=:MOD AND SERIE=:SER"));
-            chave.ligar(q);
-            q.execSQL();
-        });
+        marcarNota(chave, QStringLiteral("CT-e cancelado"), QStringLiteral("NFIMP='S',CANCELADA='S'"));
     };
     const Situacao situacaoConsulta = consulta.respondeu ? situacaoDoStatus(consulta.cStat) : Situacao::Outra;
     if (consulta.inesperada) {
@@ -530,14 +524,7 @@ void TDMS1::CTECarregar()
 
     // 18. Sent date (only the first time) and the support copy "D".
     if (CTeEmitido) {
-        gravar(QStringLiteral("data de envio do CT-e"), chave.texto(), [&](frota::db::Query &q) {
-            q.clear();
-            q.add(QStringLiteral("UPDATE NOTA_FISCAL SET DATENVIO=") + DM1->ADOCExecut.dialect().now()
-                  + QStringLiteral(",NFIMP='S' WHERE NF=:NF AND EMPCODIGO=:EMP AND MODELO=:MOD AND SERIE=:SER AND "
-                                   "DATENVIO IS NULL"));
-            chave.ligar(q);
-            q.execSQL();
-        });
+        marcarNota(chave, QStringLiteral("data de envio do CT-e"), QString(), QStringLiteral("NFIMP='S'"));
         gravarCopiaSuporte(empresa, ModeloNF, SerieNF, numero, QStringLiteral("D"), autorizado, DataEmissaoCTe);
     }
 

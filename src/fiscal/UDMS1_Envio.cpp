@@ -516,6 +516,28 @@ bool TDMS1::gravarArquivoXml(const QString &caminho, const QByteArray &xml)
     return true;
 }
 
+bool TDMS1::marcarNota(const ChaveDocumento &c, const QString &descricao, const QString &campos,
+                       const std::optional<QString> &comDataEnvio)
+{
+    return gravar(descricao, c.texto(), [&](frota::db::Query &q) {
+        if (!campos.isEmpty()) {
+            q.clear();
+            q.add(QStringLiteral("UPDATE NOTA_FISCAL SET ") + campos
+                  + QStringLiteral(" WHERE NF=:NF AND EMPCODIGO=:EMP AND MODELO=:MOD AND SERIE=:SER"));
+            c.ligar(q);
+            q.execSQL();
+        }
+        if (comDataEnvio) {
+            q.clear();
+            q.add(QStringLiteral("UPDATE NOTA_FISCAL SET DATENVIO=") + DM1->ADOCExecut.dialect().now()
+                  + (comDataEnvio->isEmpty() ? QString() : QLatin1Char(',') + *comDataEnvio)
+                  + QStringLiteral(" WHERE NF=:NF AND EMPCODIGO=:EMP AND MODELO=:MOD AND SERIE=:SER AND DATENVIO IS NULL"));
+            c.ligar(q);
+            q.execSQL();
+        }
+    });
+}
+
 bool TDMS1::gravarRegistro(const ChaveDocumento &c, int tipoEnvio)
 {
     return gravar(eCTe(c) ? QStringLiteral("registro do CT-e") : QStringLiteral("registro da NF-e"), c.texto(), [&](frota::db::Query &q) {
@@ -591,22 +613,6 @@ void TDMS1::aplicarDesfecho(const DesfechoNFe &d, const ChaveDocumento &chave, c
     const QByteArray proc = !r.protNFe.isEmpty() && !r.digVal.isEmpty() && r.digVal == digestDoDocumento(assinado)
                                 ? NFeServicos::nfeProc(assinado, r.protNFe)
                                 : QByteArray();
-    const auto marcar = [&](const QString &descricao, const QString &campos, bool comDataEnvio = false) {
-        gravar(descricao, chave.texto(), [&](frota::db::Query &q) {
-            q.clear();
-            q.add(QStringLiteral("UPDATE NOTA_FISCAL SET ") + campos
-                  + QStringLiteral(" WHERE NF=:NF AND EMPCODIGO=:EMP AND MODELO=:MOD AND SERIE=:SER"));
-            chave.ligar(q);
-            q.execSQL();
-            if (comDataEnvio) {
-                q.clear();
-                q.add(QStringLiteral("UPDATE NOTA_FISCAL SET DATENVIO=") + DM1->ADOCExecut.dialect().now()
-                      + QStringLiteral(" WHERE NF=:NF AND EMPCODIGO=:EMP AND MODELO=:MOD AND SERIE=:SER AND DATENVIO IS NULL"));
-                chave.ligar(q);
-                q.execSQL();
-            }
-        });
-    };
     const auto recusa = [&] {
         CodigoRetorno = QString::number(r.cStat);
         QString texto = r.xMotivo;
@@ -624,7 +630,8 @@ void TDMS1::aplicarDesfecho(const DesfechoNFe &d, const ChaveDocumento &chave, c
         break;
     case DesfechoNFe::Autorizada: {
         NFAutorizada = true;
-        marcar(QStringLiteral("nota autorizada"), QStringLiteral("NFIMP='S',VALIDSN='S',CANCELADA='N'"), d.transmitida);
+        marcarNota(chave, QStringLiteral("nota autorizada"), QStringLiteral("NFIMP='S',VALIDSN='S',CANCELADA='N'"),
+                   d.transmitida ? std::optional<QString>(QString()) : std::nullopt);
         // A stored nfeProc stays what it is; else this answer's protocol (checked to be for
         // this content) makes it.
         const QByteArray autorizado = guardada.isEmpty() ? NFeServicos::nfeProc(assinado, r.protNFe) : guardada;
@@ -643,15 +650,15 @@ void TDMS1::aplicarDesfecho(const DesfechoNFe &d, const ChaveDocumento &chave, c
     case DesfechoNFe::Cancelada:
         CodigoRetorno = QString::number(r.cStat);
         anotar(r.xMotivo);
-        marcar(QStringLiteral("nota cancelada"), QStringLiteral("NFIMP='S',CANCELADA='S'"));
+        marcarNota(chave, QStringLiteral("nota cancelada"), QStringLiteral("NFIMP='S',CANCELADA='S'"));
         break;
     case DesfechoNFe::Denegada:
         recusa();
         gravarXmlDocumento(chave, proc.isEmpty() ? kDeclaracao + assinado : proc);
-        marcar(QStringLiteral("nota denegada"), QStringLiteral("NFIMP='N',VALIDSN='N'"));
+        marcarNota(chave, QStringLiteral("nota denegada"), QStringLiteral("NFIMP='N',VALIDSN='N'"));
         break;
     case DesfechoNFe::NaoAutorizada:
-        marcar(QStringLiteral("nota não autorizada"), QStringLiteral("NFIMP='N',VALIDSN='N'"));
+        marcarNota(chave, QStringLiteral("nota não autorizada"), QStringLiteral("NFIMP='N',VALIDSN='N'"));
         break;
     case DesfechoNFe::Recusada:
         recusa();
