@@ -40,6 +40,11 @@ namespace {
 
 const QByteArray kDeclaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
+QByteArray semDeclaracao(const QByteArray &xml)
+{
+    return xml.startsWith(kDeclaracao) ? xml.mid(kDeclaracao.size()) : xml;
+}
+
 QByteArray lerArquivo(const QString &caminho)
 {
     QFile f(caminho);
@@ -107,7 +112,8 @@ protected:
 } // namespace
 
 // The situation the consultation finds decides, with or without EnviarNF: authorised (100,
-// 150) marks the invoice S/S/N and keeps the nfeProc; cancelled (101) marks NFIMP and CANCELADA;
+// 150: the authority holds this very document) marks the invoice S/S/N and keeps the nfeProc,
+// with no DANFE printed (it was not this call's send); cancelled (101) marks NFIMP and CANCELADA;
 // denied (110) is recorded; anything else without EnviarNF marks it not issued. Only "anything
 // else" with EnviarNF sends.
 TEST_F(Envio, OutcomeOfTheConsultation)
@@ -173,6 +179,7 @@ TEST_F(Envio, OutcomeOfTheConsultation)
         }
         EXPECT_EQ(registro(QStringLiteral("CHAVE"), QStringLiteral("55"), numero), dms1->ChaveNF);
     }
+    EXPECT_TRUE(danfesImpressos.isEmpty());
 }
 
 // Sent and authorised: the same write-back as a document found authorised, the send date, the
@@ -205,6 +212,9 @@ TEST_F(Envio, SentAndAuthorised)
     EXPECT_EQ(lerArquivo(dms1->ArquivoXMLNF), kDeclaracao + guardado);
     EXPECT_TRUE(dms1->ArquivoXMLNF.startsWith(base->db.home().file(QStringLiteral("fiscal/2025"))))
         << qPrintable(dms1->ArquivoXMLNF);
+    // Its DANFE printed once, from the nfeProc.
+    ASSERT_EQ(danfesImpressos.size(), 1);
+    EXPECT_EQ(semDeclaracao(danfesImpressos.first()), semDeclaracao(guardado));
 
     const QString protocolo = xpathText(guardado, "//n:nProt");
     EXPECT_EQ(dms1->ProtocoloNF, protocolo);
@@ -228,6 +238,7 @@ TEST_F(Envio, SentAndAuthorised)
     EXPECT_EQ(lerArquivo(dms1->ArquivoXMLNF), kDeclaracao + guardado);
     EXPECT_EQ(registro(QStringLiteral("PROTOCOLO"), QStringLiteral("55"), 7), protocolo);
     EXPECT_EQ(valor(QStringLiteral("SELECT DATENVIO FROM NOTA_FISCAL WHERE NF=7")).toString(), dataEnvio);
+    EXPECT_EQ(danfesImpressos.size(), 1);   // not printed again
 }
 
 // 103 (received): the receipt is queried with the injected waits until the authorisation.
