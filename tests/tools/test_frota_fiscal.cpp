@@ -147,6 +147,7 @@ TEST_F(FerramentaFiscal, RefusalsAndUsage)
     };
     const Caso casos[] = {
         {{"EmpresaNF=1", "ModeloNF=55", "SerieNF=1", "NumeroNF=77", "notafiscalenviar"}, 1, "não existe"},
+        {{"EmpresaNF=1", "ModeloNF=55", "SerieNF=1", "NumeroNF=77", "LocalizarArquivo"}, 1, "XML da NF-e não encontrado"},
         {{"EmpresaNF=9", "ModeloNF=55", "LerConfiguracao"}, 1, "não tem configuração de NF-e"},
         {{"EmpresaNF=1", "ModeloNF=65", "LerConfiguracao"}, 0, "DANFE=DANFCe"},
         {{"EmpresaNF=1", "Inexistente=2", "notafiscalenviar"}, 2, "Variável desconhecida"},
