@@ -1,7 +1,8 @@
 // CTECarregar and LerConfCTE on a real database file, against the simulated CT-e authority on
 // the loopback address: settings and folders, the outcomes (authorised, already authorised,
-// duplicate and its retry, rejected, time-out, failed consultation, refused by the schema) with
-// their write-backs and LogCTe lines.
+// duplicate and its retry, rejected, time-out followed by a consultation, failed consultation,
+// refused by the schema, the consultation's statuses, an answer of another service) with their
+// write-backs and LogCTe lines, and the authorised cteProc that nothing replaces.
 
 #include <gtest/gtest.h>
 
