@@ -234,12 +234,19 @@ protected:
         const auto order = m_grid->columnSortOrder(logicalIndex);
         if (!order)
             return;
-        QStyleOptionHeader opt;
-        opt.initFrom(this);
-        opt.rect = QRect(rect.right() - 14, rect.top(), 12, rect.height());
-        // As QHeaderView draws it: ascending shows the "down" indicator.
-        opt.sortIndicator = *order == Qt::AscendingOrder ? QStyleOptionHeader::SortDown : QStyleOptionHeader::SortUp;
-        style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &opt, painter, this);
+        // The direction arrow at the right end of the section: pointing up for ascending, down
+        // for descending. The header's own drawing leaves the painter clipped to nothing, so the
+        // section's rectangle is the clip again.
+        painter->save();
+        painter->setClipRect(rect);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(palette().color(QPalette::ButtonText));
+        const qreal cx = rect.right() - 9, cy = rect.center().y() + 0.5;
+        const qreal d = *order == Qt::AscendingOrder ? -1 : 1;
+        const QPointF tri[3] = {QPointF(cx - 4, cy - 2 * d), QPointF(cx + 4, cy - 2 * d), QPointF(cx, cy + 2 * d)};
+        painter->drawPolygon(tri, 3);
+        painter->restore();
     }
 
 private:
@@ -491,7 +498,8 @@ void DataGrid::setModel(GridModel *model)
     m_view->setRootIsDecorated(model->isGrouped());
 
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        m_focusedBeforeReset = m_model->keepsRecordIds() ? focusedRecordId() : -1;
+        if (!m_focusRemembered)
+            rememberFocus();
     });
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         focusAfterReset();
@@ -513,12 +521,26 @@ void DataGrid::setModel(GridModel *model)
     scheduleFooterRefresh();
 }
 
+void DataGrid::rememberFocus()
+{
+    m_focusedBeforeReset = m_model->keepsRecordIds() ? focusedRecordId() : -1;
+    m_keyFieldBeforeReset = keyField();
+    m_keyBeforeReset = !m_keyFieldBeforeReset.isEmpty() && hasFocusedRecord() ? focusedValue(m_keyFieldBeforeReset)
+                                                                              : QVariant();
+    m_focusRemembered = true;
+}
+
 void DataGrid::focusAfterReset()
 {
+    m_focusRemembered = false;
     const int record = m_focusedBeforeReset;
+    const QVariant key = m_keyBeforeReset;
     m_focusedBeforeReset = -1;
+    m_keyBeforeReset.clear();
     m_searchText.clear();
     if (record >= 0 && setFocusedRecordId(record))
+        return;
+    if (!key.isNull() && setFocusedIndex(m_model->locate(m_keyFieldBeforeReset, key, KeepFocusRows)))
         return;
     goFirst();
     m_indicator->update();
@@ -625,8 +647,12 @@ void DataGrid::groupBy(const QString &field)
 {
     if (!m_model)
         return;
+    // The focused record is read while the rows are still those the view shows: the model
+    // takes the new group field before it presents its rows again.
+    rememberFocus();
     m_view->setRootIsDecorated(!field.isEmpty());
     m_model->setGroupField(field);
+    m_focusRemembered = false;
     applyColumns();
 }
 
@@ -908,6 +934,13 @@ bool DataGrid::setFocusedIndex(const QModelIndex &index)
 bool DataGrid::setFocusedRecordId(int record)
 {
     return m_model && setFocusedIndex(m_model->indexOfRecord(record));
+}
+
+QString DataGrid::keyField() const
+{
+    if (!m_keyField.isEmpty() || !m_model)
+        return m_keyField;
+    return m_model->keyField();
 }
 
 bool DataGrid::locate(const QString &field, const QVariant &value)

@@ -104,6 +104,34 @@ TEST_F(GridUse, HeaderClicksSortAndCodeReadsTheSortState)
     EXPECT_TRUE(grid.sortKeys().isEmpty());
 }
 
+// The sorted column shows its direction: the arrow at the right end of its header section,
+// pointing one way for ascending and the other for descending; other sections stay as they were.
+TEST_F(GridUse, SortedColumnShowsItsDirectionArrow)
+{
+    vehicles();
+    QHeaderView *header = grid.view()->header();
+    const int placa = grid.columnIndex("PLACA");
+    auto section = [&](int column) {
+        header->viewport()->repaint();
+        const QImage shot = header->viewport()->grab().toImage();
+        const int x = header->sectionViewportPosition(column);
+        // The right end of the section, away from its caption.
+        return shot.copy(x + header->sectionSize(column) - 18, 0, 16, header->height());
+    };
+    const QImage plain = section(placa);
+    const QImage other = section(0);
+
+    grid.sortBy("PLACA", Qt::AscendingOrder);
+    const QImage ascending = section(placa);
+    grid.sortBy("PLACA", Qt::DescendingOrder);
+    const QImage descending = section(placa);
+
+    EXPECT_NE(ascending, plain);
+    EXPECT_NE(descending, plain);
+    EXPECT_NE(ascending, descending);
+    EXPECT_EQ(section(0), other);
+}
+
 TEST_F(GridUse, SortPositionsStayWithTheColumnsWhenTheUserMovesThem)
 {
     vehicles();
