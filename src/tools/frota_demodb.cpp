@@ -52,7 +52,7 @@ constexpr int kCompanyLength = 50;
 constexpr int kCityLength = 50;
 
 const char *const kUsage =
-    "uso: frota-demodb\n"
+    "Uso: frota-demodb\n"
     "         banco de demonstração (login ADMIN, senha 123)\n"
     "     frota-demodb --empty --user NOME --password SENHA --empresa NOME --cnpj CNPJ --cidade CIDADE --uf UF\n"
     "         banco de uma instalação real: o administrador, a empresa e o mínimo que os cadastros pedem\n"

@@ -217,7 +217,7 @@ TEST(DemoDb, EmptyDatabaseOptionRefusesWhatItCannotDo)
         QTemporaryDir home;
         const ToolRun run = runTool(home.path(), c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output.toStdString();
-        EXPECT_TRUE(run.output.contains("uso: frota-demodb")) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains("Uso: frota-demodb")) << run.output.toStdString();
         EXPECT_TRUE(QDir(home.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 
