@@ -2,6 +2,7 @@
 // Also the wiring of the page's events.
 
 #include <QAction>
+#include <QApplication>
 #include <utility>
 #include <QComboBox>
 #include <QCursor>
@@ -177,9 +178,11 @@ bool TPaginaAbastecimento::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut) {
         // A box is left when the focus goes to another control of the window; a message box or
-        // a drop-down list taking the focus for a moment does not count.
+        // a drop-down list taking the focus for a moment does not count, nor does "Cancelar"
+        // (the focus is already on the control that takes it): cancelling never checks a box.
         const Qt::FocusReason motivo = static_cast<QFocusEvent *>(event)->reason();
-        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && EmEdicao) {
+        const bool cancelando = QApplication::focusWidget() == cxButton2;
+        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && EmEdicao && !cancelando) {
             if (watched == cxComboBox1)
                 cxComboBox1Exit();
             else if (watched == cxCurrencyEdit1)

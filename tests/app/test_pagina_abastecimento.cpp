@@ -383,6 +383,47 @@ TEST_F(PaginaAbastecimentoTest, LastReadingAndOdometerMessages)
     EXPECT_EQ(p->DataUltimoAbastecimento, QDate(2000, 1, 1));
 }
 
+// After a refused odometer the user clicks "Cancelar": the focus going to the button does not
+// check the box again, and the panel closes at the first click.
+TEST_F(PaginaAbastecimentoTest, CancelAfterARefusedOdometerClosesThePanel)
+{
+    lancamento(1, "2024-01-05", "1000");
+    abrirPagina();
+    QApplication::setActiveWindow(w);
+    for (const char *odometro : {"999,9", "1000"}) {
+        SCOPED_TRACE(odometro);
+        p->dxBarButton1Click();
+        escolher(p->cxComboBox1, "ABC1D23 - Gol branco");
+        sair(p->cxComboBox1);
+        p->cxCurrencyEdit1->setText("40");
+        p->cxCurrencyEdit4->setText(odometro);
+        sair(p->cxCurrencyEdit4);   // refused: the message, the focus back in the box
+        ASSERT_FALSE(f.ui.messages.empty());
+        EXPECT_NE(f.ui.lastMessage().indexOf("odometro", 0, Qt::CaseInsensitive), -1) << f.ui.lastMessage().toStdString();
+        ASSERT_EQ(QApplication::focusWidget(), p->cxCurrencyEdit4);
+        f.ui.clear();
+
+        // The click: the button takes the focus from the box, then is clicked.
+        p->cxButton2->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), p->cxButton2);
+        p->cxButton2->click();
+        EXPECT_TRUE(f.ui.messages.empty()) << f.ui.lastMessage().toStdString();
+        EXPECT_FALSE(EmEdicao);
+        EXPECT_FALSE(p->dxLayoutControl1->isVisible());
+    }
+
+    // Leaving the box for any other control still checks it.
+    p->dxBarButton1Click();
+    escolher(p->cxComboBox1, "ABC1D23 - Gol branco");
+    sair(p->cxComboBox1);
+    p->cxCurrencyEdit4->setText("999,9");
+    p->cxCurrencyEdit4->setFocus();
+    f.ui.clear();
+    p->cxComboBox4->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(f.ui.lastMessage(), "O Odometro esta menor que a ultima leitura!");
+    p->cxButton2Click();
+}
+
 // A vehicle saved in the vehicle register while an entry is open: the vehicle box is filled
 // again with the new vehicle, and the vehicle already chosen in the panel stays chosen.
 TEST_F(PaginaAbastecimentoTest, RefilledVehicleBoxKeepsTheChosenVehicle)
