@@ -887,6 +887,34 @@ TEST_F(PaginaAbastecimentoTest, ReportPrintsTheListsSelectionGrouped)
     EXPECT_TRUE(texto.contains("200,10"));
     EXPECT_TRUE(texto.contains("800,10"));        // the report's total
     EXPECT_TRUE(texto.contains("Página 1 de 1"));
+
+    // Each of the four reports is saved from its preview, as PDF when the name says nothing else.
+    QTemporaryDir salvos;
+    const struct {
+        const char *nome;
+        void (TPaginaAbastecimento::*item)();
+        const char *grupo;
+    } relatorios[] = {
+        {"combustivel", &TPaginaAbastecimento::RelatrioporCombustivel1Click, "Diesel"},
+        {"forma", &TPaginaAbastecimento::RelatrioporFormadePagto1Click, "Cartão"},
+        {"fornecedor", &TPaginaAbastecimento::RelatrioporFornecedor1Click, "Posto D'Ávila"},
+        {"veiculo", &TPaginaAbastecimento::RelatrioporVeiculo1Click, "XYZ9K88 - Caminhão baú"},
+    };
+    f.ui.onDialog = [&](QDialog *d) {
+        if (auto *preview = qobject_cast<frota::ui::ReportPreview *>(d))
+            preview->saveAction()->trigger();
+        return int(QDialog::Accepted);
+    };
+    for (const auto &r : relatorios) {
+        SCOPED_TRACE(r.nome);
+        f.ui.fileNames.push_back(salvos.filePath(QString::fromUtf8(r.nome)));
+        (p->*r.item)();
+        EXPECT_TRUE(f.ui.messages.empty()) << f.ui.lastMessage().toStdString();
+        const QString salvo = frota::test::pdfText(salvos.filePath(QString::fromUtf8(r.nome) + ".pdf"));
+        EXPECT_TRUE(salvo.contains("Relatório de Abastecimento")) << salvo.toStdString();
+        EXPECT_TRUE(salvo.contains(QString::fromUtf8(r.grupo))) << salvo.toStdString();
+        EXPECT_TRUE(salvo.contains("800,10"));
+    }
 }
 
 } // namespace
