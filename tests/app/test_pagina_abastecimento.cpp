@@ -16,6 +16,8 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QStyle>
+#include <QStyleOption>
 
 #include "AppFixture.h"
 #include "Padrao/ContextoLogin.h"
@@ -742,6 +744,71 @@ TEST_F(PaginaAbastecimentoTest, LookUpBoxesPickTheItemAsTheUserTypes)
         }
         EXPECT_EQ(c.caixa->currentText(), QString::fromUtf8(c.escolhido));
     }
+}
+
+// The room a box gives its text: a line edit's contents rectangle, a drop-down list's edit field.
+int larguraDoTexto(QWidget *caixa)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(caixa)) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.editable = combo->isEditable();
+        opt.currentText = combo->currentText();
+        return combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo).width();
+    }
+    auto *edit = qobject_cast<QLineEdit *>(caixa);
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    opt.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+    const QRect r = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit);
+    const QMargins m = edit->textMargins();
+    return r.width() - m.left() - m.right() - 4;   // the line edit's own horizontal margin, 2 a side
+}
+
+// At 1024 x 768 every box of the entry panel shows its whole text, with the longest texts the
+// boxes take (names at their column's width) and large figures.
+TEST_F(PaginaAbastecimentoTest, EveryFieldShowsItsWholeTextAt1024x768)
+{
+    const QString longo = QStringLiteral("Posto Rodovia dos Bandeirantes Km 72 - Jundiaí Norte (Pista Sul)");
+    f.exec("UPDATE CLIENTE SET CLIENOME=? WHERE CLIECODIGO=1", {longo});
+    f.exec("UPDATE MAQUINAS SET PLACA='ABC1D23', MAQDES=? WHERE MAQCOD=1", {QStringLiteral("Caminhão Mercedes-Benz Atego 2426 6x2")});
+    f.exec("UPDATE FORMA_PAGTO SET FORMPAGTIPO=? WHERE FORMPAG=1", {QStringLiteral("Cartão de Crédito Corporativo Frota")});
+    f.exec("UPDATE TIPO_LANC_VEICULO SET DESLAN=? WHERE TIPLAN=1", {QStringLiteral("Óleo Diesel S10 Aditivado")});
+    lancamento(1, "2024-01-05", "98765,4");
+    w->setWindowState(Qt::WindowNoState);
+    w->resize(1024, 768);
+    abrirPagina();
+    p->dxBarButton1Click();
+    escolher(p->cxComboBox1, "ABC1D23 - Caminhão Mercedes-Benz Atego 2426 6x2");
+    sair(p->cxComboBox1);
+    escolher(p->cxComboBox2, longo);
+    escolher(p->cxComboBox3, "Óleo Diesel S10 Aditivado");
+    escolher(p->cxComboBox4, "Cartão de Crédito Corporativo Frota");
+    p->cxCurrencyEdit1->setText("1234,567");
+    sair(p->cxCurrencyEdit1);
+    p->cxCurrencyEdit2->setText("9,999");
+    sair(p->cxCurrencyEdit2);
+    p->cxCurrencyEdit4->setText("99955,4");
+    sair(p->cxCurrencyEdit4);
+    f.ui.clear();
+    QApplication::processEvents();
+    ASSERT_EQ(w->width(), 1024);
+    ASSERT_FALSE(p->cxTextEdit1->text().isEmpty());
+    EXPECT_EQ(p->cxTextEdit1->text(), "km Rodado 1.190,0 Média 1,0");
+    p->cxTextEdit1->setText("km Rodado 12.345,6 Média 1.234,5");   // the widest the box shows
+
+    for (QWidget *caixa : std::initializer_list<QWidget *>{p->cxDateEdit3, p->cxComboBox1, p->cxComboBox2, p->cxComboBox3,
+                                                           p->cxCurrencyEdit1, p->cxCurrencyEdit2, p->cxCurrencyEdit3,
+                                                           p->cxCurrencyEdit4, p->cxCurrencyEdit5, p->cxTextEdit1,
+                                                           p->cxComboBox4}) {
+        SCOPED_TRACE(caixa->objectName().toStdString());
+        const QString texto = qobject_cast<QComboBox *>(caixa) ? qobject_cast<QComboBox *>(caixa)->currentText()
+                                                                : qobject_cast<QLineEdit *>(caixa)->text();
+        ASSERT_FALSE(texto.isEmpty());
+        EXPECT_TRUE(caixa->isVisible());
+        EXPECT_LE(caixa->fontMetrics().horizontalAdvance(texto), larguraDoTexto(caixa)) << texto.toStdString();
+    }
+    p->cxButton2Click();
 }
 
 TEST_F(PaginaAbastecimentoTest, AfterThePanelClosesTheListHasTheFocusAndNoKeyEndsTheProgram)
