@@ -10,7 +10,10 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionHeader>
+#include <QFrame>
 #include <QTimer>
 #include <QTreeView>
 
@@ -380,12 +383,17 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     m_footer = new detail::GridFooter(this);
     m_footer->hide();
     m_indicator = new detail::GridIndicator(this);
+    m_indicator->setObjectName(QStringLiteral("indicadorLinha"));
     m_indicator->hide();
     m_hscroll = new QScrollBar(Qt::Horizontal, this);
     m_hscroll->hide();
 
+    // One frame, drawn by the grid, holds the row marker, the rows, the footer and the bar: the
+    // view has none of its own, so the marker stands inside it.
+    m_view->setFrameShape(QFrame::NoFrame);
     auto *layout = new QGridLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    layout->setContentsMargins(frame, frame, frame, frame);
     layout->setSpacing(0);
     layout->addWidget(m_indicator, 0, 0);
     layout->addWidget(m_view, 0, 1);
@@ -428,6 +436,18 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
 
 DataGrid::~DataGrid() = default;
 
+void DataGrid::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QStyleOptionFrame option;
+    option.initFrom(this);
+    option.rect = rect();
+    option.frameShape = QFrame::StyledPanel;
+    option.state |= QStyle::State_Sunken;
+    option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    style()->drawPrimitive(QStyle::PE_Frame, &option, &painter, this);
+}
+
 QTreeView *DataGrid::view() const
 {
     return m_view;
@@ -465,9 +485,11 @@ void DataGrid::applyColumns()
     if (!m_model)
         return;
     const QString grouped = groupField();
+    // A column is at least as wide as its caption, with the room of the sort arrow.
+    const int margin = 2 * m_header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_header) + 18;
     for (int i = 0; i < m_columns.size(); ++i) {
         const GridColumn &c = m_columns.at(i);
-        m_header->resizeSection(i, c.width);
+        m_header->resizeSection(i, std::max(c.width, m_header->fontMetrics().horizontalAdvance(c.caption) + margin));
         const bool isGroupColumn = !grouped.isEmpty() && c.field.compare(grouped, Qt::CaseInsensitive) == 0;
         m_view->setColumnHidden(i, !c.visible || isGroupColumn);
     }

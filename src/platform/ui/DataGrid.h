@@ -150,6 +150,9 @@ signals:
     void enterPressed();    // Enter or Return on a data row
     void keyPressed(QKeyEvent *event);   // every key the grid receives, before it acts on it
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     friend class detail::GridView;
     friend class detail::GridHeader;

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTreeView>
 
 #include "platform/ui/DataGrid.h"
@@ -130,6 +131,41 @@ TEST_F(GridUse, SortedColumnShowsItsDirectionArrow)
     EXPECT_NE(descending, plain);
     EXPECT_NE(ascending, descending);
     EXPECT_EQ(section(0), other);
+}
+
+// A caption wider than its column's width widens the column: the header never cuts it.
+TEST_F(GridUse, HeaderCaptionsShowWhole)
+{
+    grid.setColumns({{"MAQCOD", "Código", 60}, {"FORMPAGTIPO", "Forma de Pagamento", 40}, {"PLACA", "Placa", 90}});
+    QHeaderView *header = grid.view()->header();
+    for (int i = 0; i < grid.columns().size(); ++i) {
+        const QString caption = grid.columns().at(i).caption;
+        EXPECT_GE(header->sectionSize(i), header->fontMetrics().horizontalAdvance(caption) + 18) << caption.toStdString();
+        EXPECT_GE(header->sectionSize(i), grid.columns().at(i).width);
+    }
+    EXPECT_EQ(header->sectionSize(2), 90);
+}
+
+// The row marker stands inside the grid's one frame, beside the rows; the rows have no frame of
+// their own.
+TEST_F(GridUse, RowMarkerIsInsideTheFrame)
+{
+    vehicles();
+    grid.setRowIndicatorVisible(true);
+    QApplication::processEvents();
+    auto *marker = grid.findChild<QWidget *>("indicadorLinha");
+    ASSERT_TRUE(marker);
+    ASSERT_TRUE(marker->isVisible());
+    const int frame = grid.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &grid);
+    ASSERT_GT(frame, 0);
+    const QRect inside = grid.rect().adjusted(frame, frame, -frame, -frame);
+    EXPECT_TRUE(inside.contains(marker->geometry())) << marker->geometry().x() << "," << marker->geometry().y();
+    EXPECT_TRUE(inside.contains(grid.view()->geometry()));
+    EXPECT_EQ(grid.view()->frameWidth(), 0);
+    EXPECT_EQ(marker->geometry().top(), grid.view()->geometry().top());
+    // The frame is drawn: the grid's border differs from the marker's inside.
+    const QImage shot = grid.grab().toImage();
+    EXPECT_NE(shot.pixel(0, marker->geometry().center().y()), shot.pixel(marker->geometry().center()));
 }
 
 TEST_F(GridUse, SortPositionsStayWithTheColumnsWhenTheUserMovesThem)
