@@ -33,6 +33,7 @@
 #include "platform/ui/SqlRowModel.h"
 #include "support/CurrencyLiteral.h"
 #include "support/Modal.h"
+#include "support/Programs.h"
 #include "support/ReportReaders.h"
 
 using frota::Currency;
@@ -1105,6 +1106,64 @@ TEST_F(PaginaAbastecimentoTest, ListLoadFailureIsNotShown)
 }
 
 // The demo database lets a newcomer enter a supply from start to end.
+// An installation made by `frota-demodb --empty` for a company without other programs: with the
+// rows the tool writes and what the program's own registers add (a fuel type; a vehicle with its
+// brand, model and colour), its administrator saves a supply.
+TEST(PaginaAbastecimentoInstalacao, NewSupplyOnAnEmptyInstallation)
+{
+    QTemporaryDir pasta;
+    const frota::test::Execucao criada = frota::test::runBuiltProgram(
+        QStringLiteral("frota-demodb"), pasta.path(),
+        {"--empty", "--user", "GERENTE", "--password", "x", "--empresa", "Transportes Boa Viagem", "--cnpj",
+         "11.222.333/0001-81", "--cidade", "Campinas", "--uf", "SP"});
+    ASSERT_EQ(criada.codigo, 0) << criada.erros.toStdString();
+
+    AppFixture f;
+    // The tool's rows, as it wrote them (the same schema, so the same columns).
+    f.exec("ATTACH DATABASE ? AS instalacao", {pasta.filePath("frota.db")});
+    for (const char *tabela : {"USUARIO", "ACESSO", "EMPRESA", "USUARIO_EMPRESA", "MAQUINAS_TIPO", "MAQUINAS_STATUS",
+                               "FORMA_PAGTO", "CLIENTE"})
+        f.exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM instalacao.%1").arg(tabela));
+    f.exec("DETACH DATABASE instalacao");
+    f.exec("INSERT INTO TIPO_LANC_VEICULO (TIPLAN, DESLAN, MODALI) VALUES (1, 'Diesel S10', 'C')");
+    f.exec("INSERT INTO MAQMARCA (MARCAS, MARDES) VALUES (1, 'Volvo')");
+    f.exec("INSERT INTO MODELOS (MAQMOD, MODDES) VALUES (1, 'FH 540')");
+    f.exec("INSERT INTO MAQCOR (MAQCOR, CORDES) VALUES (1, 'Branco')");
+    f.exec("INSERT INTO MAQUINAS (MAQCOD, PLACA, MAQDES, MAQTIP, MAQMOD, MARCAS, MAQCOR, STATUS, SITUAC) "
+           "VALUES (1, 'RTA1B23', 'Cavalo mecânico', (SELECT MIN(MAQTIPID) FROM MAQUINAS_TIPO), 1, 1, 1, "
+           "(SELECT MAQSTAID FROM MAQUINAS_STATUS WHERE MAQSTADE = 'Em uso'), 'P')");
+
+    f.createWindows();
+    TFPrincipal *w = f.principal.get();
+    TPaginaAbastecimento *p = w->PaginaAbastecimento();
+    NomeUsuario = QStringLiteral("00000000010000000001GERENTE");
+    w->show();
+    QApplication::processEvents();
+    w->dxNavBar1Item1Click();
+    ASSERT_TRUE(f.ui.messages.empty()) << f.ui.lastMessage().toStdString();
+
+    p->dxBarButton1Click();
+    ASSERT_TRUE(EmEdicao);
+    p->cxComboBox1->setCurrentIndex(p->cxComboBox1->findText("RTA1B23 - Cavalo mecânico"));
+    p->cxComboBox1Exit();
+    p->cxComboBox2->setCurrentIndex(p->cxComboBox2->findText("Transportes Boa Viagem"));
+    p->cxComboBox3->setCurrentIndex(p->cxComboBox3->findText("Diesel S10"));
+    p->cxCurrencyEdit1->setText("300");
+    p->cxCurrencyEdit2->setText("0");
+    p->cxCurrencyEdit2Exit();
+    p->cxCurrencyEdit4->setText("120500");
+    p->cxCurrencyEdit4Exit();
+    p->cxComboBox4->setCurrentIndex(p->cxComboBox4->findText("Dinheiro"));
+    for (QComboBox *c : {p->cxComboBox1, p->cxComboBox2, p->cxComboBox3, p->cxComboBox4})
+        ASSERT_GE(c->currentIndex(), 0) << c->objectName().toStdString();
+    f.ui.clear();   // the first reading of a vehicle warns of its interval
+    p->cxButton1Click();
+    EXPECT_TRUE(f.ui.messages.empty()) << f.ui.lastMessage().toStdString();
+    EXPECT_FALSE(EmEdicao);
+    EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS where EMPCOD=1 and CODVEI=1 and CODCON=1").toInt(), 1);
+    EXPECT_EQ(p->cxGrid1->rowCount(), 1);
+}
+
 TEST(PaginaAbastecimentoDemo, NewSupplyOnTheDemoData)
 {
     AppFixture f;

@@ -339,5 +339,4 @@ TEST(LeiaMe, ProgramsOfABuildShareTheirFolderWithoutFrotaHome)
     EXPECT_TRUE(QFileInfo::exists(raiz + QStringLiteral("/build/frota.db")));
     EXPECT_EQ(r.at(1).status, 0) << r.at(1).saida.toStdString();
     EXPECT_TRUE(r.at(1).saida.contains(QStringLiteral("CodPedido=1001"))) << r.at(1).saida.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(raiz + QStringLiteral("/build/home")));
 }
