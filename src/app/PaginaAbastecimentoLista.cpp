@@ -223,6 +223,9 @@ void TPaginaAbastecimento::CarregarAbastecimentos()
         return;
     }
 
+    // The entry chosen stays chosen when the new list holds it.
+    const QVariant escolhido = cxGrid1->hasFocusedRecord() ? cxGrid1->focusedValue(QLatin1String(OrdemListaAbastecimentos))
+                                                           : QVariant();
     // From here on a failure leaves the list closed, without a message.
     try {
         ADOQAbastecimento->close();
@@ -243,7 +246,8 @@ void TPaginaAbastecimento::CarregarAbastecimentos()
         // The summaries first: a grouped list reads its groups as it opens.
         cxGrid1->setSummaryProvider(std::make_shared<ResumoAbastecimentos>(totais, lista));
         ADOQAbastecimento->setQuery(lista);
-        cxGrid1->goFirst();
+        if (escolhido.isNull() || !cxGrid1->locate(QLatin1String(OrdemListaAbastecimentos), escolhido))
+            cxGrid1->goFirst();
     } catch (const std::exception &) {
         ADOQAbastecimento->close();
     }

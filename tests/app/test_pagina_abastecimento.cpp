@@ -229,6 +229,36 @@ TEST_F(PaginaAbastecimentoTest, FilterFooterAndGroups)
     EXPECT_EQ(codigosListados(), (std::vector<int>{b, a, c}));
 }
 
+// The entry chosen stays chosen when the list is sorted, grouped or reloaded: Alterar and
+// Excluir act on it, not on the first row.
+TEST_F(PaginaAbastecimentoTest, SortingGroupingAndReloadingKeepTheChosenEntry)
+{
+    for (int i = 0; i < 5; ++i)
+        lancamento(i % 2 + 1, QStringLiteral("2024-01-%1").arg(10 + i, 2, 10, QChar('0')), "1000", "0", 1, 1, 1, 1, "40",
+                   "200", "0", false);
+    abrirPagina();
+    filtrar("", "", "");
+    ASSERT_TRUE(p->cxGrid1->locate("CODIGO", 4));
+    const std::function<void()> passos[] = {
+        [&] { p->cxGrid1->sortBy("PLACA", Qt::DescendingOrder); },
+        [&] { p->cxGrid1->sortBy("CONDAT", Qt::DescendingOrder); },
+        [&] { p->cxGrid1->groupBy("PLACA"); },
+        [&] { p->cxGrid1->ungroup(); },
+        [&] { enter(p->cxButtonEdit1); },   // reloaded
+    };
+    for (const auto &passo : passos) {
+        passo();
+        EXPECT_EQ(p->cxGrid1->focusedValue("CODIGO").toInt(), 4);
+    }
+    p->dxBarButton2Click();   // Alterar
+    EXPECT_EQ(p->CodAbastecimento, 4);
+    p->cxButton2Click();
+    f.ui.answers.push_back(true);
+    p->dxBarButton3Click();   // Excluir
+    EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS where CODIGO=4").toInt(), 0);
+    EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS").toInt(), 4);
+}
+
 TEST_F(PaginaAbastecimentoTest, ListLoadNeedsTheConsultRight)
 {
     lancamento(1, "2024-01-05", "1000");
