@@ -246,7 +246,9 @@ void TPaginaAbastecimento::CarregarAbastecimentos()
         // The summaries first: a grouped list reads its groups as it opens.
         cxGrid1->setSummaryProvider(std::make_shared<ResumoAbastecimentos>(totais, lista));
         ADOQAbastecimento->setQuery(lista);
-        if (escolhido.isNull() || !cxGrid1->locate(QLatin1String(OrdemListaAbastecimentos), escolhido))
+        if (escolhido.isNull()
+            || !cxGrid1->setFocusedIndex(ADOQAbastecimento->locate(QLatin1String(OrdemListaAbastecimentos), escolhido,
+                                                                     frota::ui::DataGrid::KeepFocusRows)))
             cxGrid1->goFirst();
     } catch (const std::exception &) {
         ADOQAbastecimento->close();
