@@ -158,7 +158,7 @@ void ReportPreview::save()
     // extensions gets ".pdf".
     const QString folder = frota::applicationFolder() + QStringLiteral("/Temporario");
     QDir().mkpath(folder);
-    QString title = m_doc.title;
+    QString title = document().title;
     title.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
     const QString proposed = QDir(folder).filePath((title.trimmed().isEmpty() ? QStringLiteral("Relatorio") : title.trimmed())
                                                    + QStringLiteral(".pdf"));
@@ -171,7 +171,7 @@ void ReportPreview::save()
     if (extension != QLatin1String("pdf") && extension != QLatin1String("xls") && extension != QLatin1String("rtf"))
         chosen += QStringLiteral(".pdf");
     QString error;
-    if (!report::saveDocument(m_doc, chosen, &error))
+    if (!report::saveDocument(document(), chosen, &error))
         services().message(this, error, MsgIcon::Error);
 }
 
