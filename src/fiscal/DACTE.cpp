@@ -5,6 +5,7 @@
 
 #include "core/Formats.h"
 #include "fiscal/ErroFiscal.h"
+#include "fiscal/RespostaAutorizadora.h"
 #include "fiscal/TextoImpresso.h"
 #include "platform/report/DataPipeline.h"
 #include "platform/report/Report.h"
@@ -205,12 +206,12 @@ QString cobranca(const CTeCobranca &c)
 
 bool autorizado(const CTeDocumento &d)
 {
-    return d.protocolo && (d.protocolo->cStat == 100 || d.protocolo->cStat == 150) && !d.protocolo->nProt.isEmpty();
+    return d.protocolo && situacaoDoStatus(d.protocolo->cStat) == Situacao::Autorizada && !d.protocolo->nProt.isEmpty();
 }
 
 bool denegado(const CTeDocumento &d)
 {
-    return d.protocolo && (d.protocolo->cStat == 110 || d.protocolo->cStat == 301) && !d.protocolo->nProt.isEmpty();
+    return d.protocolo && situacaoDoStatus(d.protocolo->cStat) == Situacao::Denegada && !d.protocolo->nProt.isEmpty();
 }
 
 std::shared_ptr<frota::report::MemoryPipeline> dadosDACTE(const CTeDocumento &d)

@@ -22,7 +22,8 @@ namespace cte {
 // True when the document carries the authority's authorisation (protocol status 100 or 150).
 bool autorizado(const CTeDocumento &d);
 
-// True when the authority denied the use of the document (protocol status 110 or 301).
+// True when the authority denied the use of the document: a protocol number with a status that
+// denies it (situacaoDoStatus).
 bool denegado(const CTeDocumento &d);
 
 // The values the DACTE prints, as the one row of its pipeline "DBPCTe".

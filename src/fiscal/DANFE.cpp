@@ -8,6 +8,7 @@
 
 #include "core/Formats.h"
 #include "fiscal/ErroFiscal.h"
+#include "fiscal/RespostaAutorizadora.h"
 #include "fiscal/TextoImpresso.h"
 #include "platform/report/DataPipeline.h"
 #include "platform/report/Report.h"
@@ -611,15 +612,13 @@ QString chaveEmGrupos(const QString &chave)
 
 bool usoDenegado(const NFeProtocolo &p)
 {
-    static const QStringList denegacao = {QStringLiteral("110"), QStringLiteral("205"), QStringLiteral("301"),
-                                          QStringLiteral("302"), QStringLiteral("303")};
-    return p.existe && denegacao.contains(p.cStat.trimmed());
+    return p.existe && situacaoDoStatus(p.cStat.trimmed().toInt()) == Situacao::Denegada;
 }
 
 bool usoAutorizado(const NFeProtocolo &p)
 {
     const QString c = p.cStat.trimmed();
-    return p.existe && !p.nProt.isEmpty() && (c.isEmpty() || c == QLatin1String("100") || c == QLatin1String("150"));
+    return p.existe && !p.nProt.isEmpty() && (c.isEmpty() || situacaoDoStatus(c.toInt()) == Situacao::Autorizada);
 }
 
 QString nomeArquivoPDFDANFE(const QString &chave)

@@ -38,7 +38,8 @@ struct OpcoesDANFE {
 // when the layout cannot be loaded.
 std::unique_ptr<frota::report::Report> montarDANFE(const NFeLida &nota, const OpcoesDANFE &opcoes);
 
-// The authority denied the use of the document: protocol status 110, 205, 301, 302 or 303.
+// The authority denied the use of the document: a protocol whose status denies it (110, 205,
+// 301, 302 or 303, as situacaoDoStatus reads them).
 bool usoDenegado(const NFeProtocolo &protocolo);
 
 // The authority authorised the use: a protocol number with status 100 or 150.

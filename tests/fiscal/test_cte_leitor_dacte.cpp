@@ -330,7 +330,7 @@ TEST(DACTE, ADeniedCTeSaysSo)
     const struct {
         int cStat;
         bool denegado;
-    } casos[] = {{100, false}, {110, true}, {301, true}};
+    } casos[] = {{100, false}, {110, true}, {205, true}, {301, true}, {302, true}, {303, true}};
     for (const auto &c : casos) {
         SCOPED_TRACE(c.cStat);
         const cte::CTeDocumento d = cte::lerCTe(cteProc(assinado, chave, c.cStat));
