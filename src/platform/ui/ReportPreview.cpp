@@ -26,8 +26,61 @@ using report::Document;
 using report::PagePainter;
 
 ReportPreview::ReportPreview(const Document &doc, std::function<void(QWidget *)> print, QWidget *parent)
-    : QDialog(parent), m_doc(doc), m_printFn(std::move(print)), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    : QDialog(parent), m_own(std::make_unique<report::DocumentPages>(doc)), m_source(*m_own), m_printFn(std::move(print)),
+      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
+    build();
+}
+
+ReportPreview::ReportPreview(report::PageSource &pages, std::function<void(QWidget *)> print, QWidget *parent)
+    : QDialog(parent), m_source(pages), m_printFn(std::move(print)), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    build();
+}
+
+const Document &ReportPreview::document() const
+{
+    return m_source.document();
+}
+
+void ReportPreview::paintPages(QPrinter *printer)
+{
+    // Every page takes its place in the view; only the current one and its neighbours are
+    // drawn (a page is asked for before the document, whose fonts grow with the pages laid out).
+    const int count = m_source.pageCount();
+    const int current = std::clamp(m_view->currentPage(), 1, std::max(1, count)) - 1;
+    m_drawn.clear();
+    for (int i = std::max(0, current - 1); i <= std::min(count - 1, current + 1); ++i)
+        if (m_source.page(i))
+            m_drawn.insert(i);
+    QPainter painter(printer);
+    PagePainter pages(printer->resolution() / 25.4);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            printer->newPage();
+        if (!m_drawn.count(i))
+            continue;
+        if (const report::Page *page = m_source.page(i))
+            pages.paint(painter, *page, m_source.document());
+    }
+}
+
+void ReportPreview::drawCurrentWhenMissing()
+{
+    // Scrolled or moved to a page not drawn yet: drawn once the event that moved there is over.
+    if (m_redrawQueued || m_source.pageCount() == 0 || m_drawn.count(m_view->currentPage() - 1))
+        return;
+    m_redrawQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_redrawQueued = false;
+        if (!m_drawn.count(m_view->currentPage() - 1))
+            m_view->updatePreview();
+    }, Qt::QueuedConnection);
+}
+
+void ReportPreview::build()
+{
+    const Document &doc = m_source.document();
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(QStringLiteral("Visualizar: %1").arg(doc.title));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
@@ -39,15 +92,8 @@ ReportPreview::ReportPreview(const Document &doc, std::function<void(QWidget *)>
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_view = new QPrintPreviewWidget(m_printer.get(), this);
     m_view->setViewMode(QPrintPreviewWidget::SinglePageView);
-    connect(m_view, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
-        QPainter painter(printer);
-        PagePainter pages(m_doc, printer->resolution() / 25.4);
-        for (int i = 0; i < static_cast<int>(m_doc.pages.size()); ++i) {
-            if (i > 0)
-                printer->newPage();
-            pages.paint(painter, i);
-        }
-    });
+    connect(m_view, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::paintPages);
+    connect(m_view, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::drawCurrentWhenMissing);
     connect(m_view, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updatePageLabel);
 
     auto icon = [this](const char *theme, QStyle::StandardPixmap fallback) {
@@ -87,7 +133,7 @@ ReportPreview::ReportPreview(const Document &doc, std::function<void(QWidget *)>
     layout->addWidget(m_view, 1);
     resize(900, 700);
     setWindowState(windowState() | Qt::WindowMaximized);
-    if (doc.previewZoom == report::PreviewZoom::Actual) {
+    if (m_source.document().previewZoom == report::PreviewZoom::Actual) {
         m_view->setZoomMode(QPrintPreviewWidget::CustomZoom);
         m_view->setZoomFactor(1.0);
     } else {
@@ -153,6 +199,15 @@ void installReportWindows()
     report::ReportWindows windows;
     windows.preview = [](const Document &doc, const std::function<QString(QWidget *)> &print, QWidget *parent) {
         ReportPreview dialog(doc, [&print](QWidget *w) {
+            const QString error = print(w);
+            if (!error.isEmpty())
+                services().message(w, error, MsgIcon::Error);
+        }, parent);
+        services().execDialog(&dialog);
+    };
+    windows.previewPages = [](report::PageSource &pages, const std::function<QString(QWidget *)> &print,
+                              QWidget *parent) {
+        ReportPreview dialog(pages, [&print](QWidget *w) {
             const QString error = print(w);
             if (!error.isEmpty())
                 services().message(w, error, MsgIcon::Error);
