@@ -145,8 +145,13 @@ void ReportPreview::build()
     // The view fits the pages again whenever it is shown or resized, centring the current page;
     // the top of that page is shown once it has done so.
     m_pages = m_view->findChild<QGraphicsView *>();
-    if (m_pages)
+    if (m_pages) {
         m_pages->installEventFilter(this);
+        // Moving to another page (the buttons, the scroll bars, the wheel) scrolls the view: the
+        // page that comes into view is drawn then.
+        for (QScrollBar *bar : {m_pages->verticalScrollBar(), m_pages->horizontalScrollBar()})
+            connect(bar, &QScrollBar::valueChanged, this, &ReportPreview::drawCurrentWhenMissing);
+    }
 }
 
 bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
