@@ -199,26 +199,29 @@ void ReportPreview::updatePageLabel()
         m_pageLabel->setText(QStringLiteral("Página %1 de %2").arg(m_view->currentPage()).arg(m_view->pageCount()));
 }
 
+namespace {
+
+// The preview shown modally; what its print button could not print goes to an error box.
+void mostrarPrevia(report::PageSource &pages, const std::function<QString(QWidget *)> &print, QWidget *parent)
+{
+    ReportPreview dialog(pages, [&print](QWidget *w) {
+        const QString error = print(w);
+        if (!error.isEmpty())
+            services().message(w, error, MsgIcon::Error);
+    }, parent);
+    services().execDialog(&dialog);
+}
+
+} // namespace
+
 void installReportWindows()
 {
     report::ReportWindows windows;
     windows.preview = [](const Document &doc, const std::function<QString(QWidget *)> &print, QWidget *parent) {
-        ReportPreview dialog(doc, [&print](QWidget *w) {
-            const QString error = print(w);
-            if (!error.isEmpty())
-                services().message(w, error, MsgIcon::Error);
-        }, parent);
-        services().execDialog(&dialog);
+        report::DocumentPages pages(doc);
+        mostrarPrevia(pages, print, parent);
     };
-    windows.previewPages = [](report::PageSource &pages, const std::function<QString(QWidget *)> &print,
-                              QWidget *parent) {
-        ReportPreview dialog(pages, [&print](QWidget *w) {
-            const QString error = print(w);
-            if (!error.isEmpty())
-                services().message(w, error, MsgIcon::Error);
-        }, parent);
-        services().execDialog(&dialog);
-    };
+    windows.previewPages = mostrarPrevia;
     windows.printDialog = [](QPrinter &printer, int pageCount, bool allowPrintToFile, QWidget *parent) {
         QPrintDialog dialog(&printer, parent);
         dialog.setOption(QAbstractPrintDialog::PrintToFile, allowPrintToFile);
