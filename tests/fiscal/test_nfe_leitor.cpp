@@ -6,7 +6,9 @@
 
 #include <QTemporaryDir>
 
+#include "CTeExemplo.h"
 #include "NFeExemplos.h"
+#include "fiscal/CTeLeitor.h"
 #include "fiscal/ErroFiscal.h"
 #include "fiscal/NFeGerador.h"
 #include "fiscal/NFeLeitor.h"
@@ -76,8 +78,9 @@ TEST(NFeLeitor, PrintedPartsAsWritten)
     EXPECT_EQ(n.dhEmiLocal, QDateTime(QDate(2025, 11, 10), QTime(10, 0)));
     EXPECT_EQ(n.protocolo.nProt, QStringLiteral("135250000099999"));
     EXPECT_EQ(n.protocolo.cStat, QStringLiteral("100"));
-    // The receipt's time in the offset it was written with, not the machine's.
-    EXPECT_EQ(n.protocolo.dhRecbtoLocal, QDateTime(QDate(2025, 11, 10), QTime(23, 59, 58)));
+    // The receipt's time on the issuer's clock (the offset of dhEmi), not the machine's nor the
+    // authorizer's: 23:59:58-02:00 is 22:59:58-03:00.
+    EXPECT_EQ(n.protocolo.dhRecbtoLocal, QDateTime(QDate(2025, 11, 10), QTime(22, 59, 58)));
     EXPECT_EQ(n.totais.vNF, C("20"));
     EXPECT_EQ(n.totais.vProd, C("20"));
     ASSERT_EQ(n.vProdItens.size(), 2u);
@@ -137,6 +140,46 @@ TEST(NFeLeitor, RefusesWhatIsNoNFe)
             ADD_FAILURE() << "accepted";
         } catch (const ErroFiscal &e) {
             EXPECT_FALSE(e.mensagem().isEmpty());
+        }
+    }
+}
+
+// A field longer than the schema allows makes the text no valid document: the reader refuses it
+// (naming the field, its length and the limit) before anything lays it out, however long it
+// is; a field at its limit is read.
+TEST(NFeLeitor, FieldsLongerThanTheSchemaAllowsAreRefused)
+{
+    const QByteArray nfe = textoNFe(exemploNFe());
+    const QByteArray cteXml = cteAssinado(fonteCTeExemplo());
+    const auto trocar = [](QByteArray xml, const QByteArray &elemento, const QByteArray &texto) {
+        const qsizetype inicio = xml.indexOf("<" + elemento + ">") + elemento.size() + 2;
+        const qsizetype fim = xml.indexOf("</" + elemento + ">", inicio);
+        return xml.replace(inicio, fim - inicio, texto);
+    };
+    const struct {
+        const char *caso;
+        bool ehCTe;
+        QByteArray xml;
+        const char *recusa;   // empty: read
+    } casos[] = {
+        {"nome no limite", false, trocar(nfe, "xNome", QByteArray(60, 'a')), ""},
+        {"nome com acentos no limite", false, trocar(nfe, "xNome", QString(60, QChar(0xE7)).toUtf8()), ""},
+        {"nome longo demais", false, trocar(nfe, "xNome", QByteArray(61, 'a')), "o campo xNome tem 61 caracteres"},
+        {"nome de 2 MB", false, trocar(nfe, "xNome", QByteArray(2 * 1024 * 1024, 'a')), "permite no máximo 60"},
+        {"produto longo demais", false, trocar(nfe, "xProd", QByteArray(121, 'p')), "o campo xProd tem 121"},
+        {"chave de acesso longa", false, trocar(nfe, "cProd", QByteArray(61, '1')), "o campo cProd"},
+        {"CT-e: nome longo demais", true, trocar(cteXml, "xNome", QByteArray(300000, 'n')), "o campo xNome tem 300000"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        try {
+            if (c.ehCTe)
+                cte::lerCTe(c.xml);
+            else
+                lerNFe(c.xml);
+            EXPECT_EQ(*c.recusa, '\0') << "lido";
+        } catch (const ErroFiscal &e) {
+            EXPECT_TRUE(*c.recusa && e.mensagem().contains(QString::fromUtf8(c.recusa))) << qPrintable(e.mensagem().left(300));
         }
     }
 }
