@@ -360,32 +360,52 @@ Document Report::layout()
     return doc;
 }
 
-bool Report::saveFile(const QString &fileName, const std::function<bool(QIODevice &)> &writer)
+namespace {
+
+// Writes `fileName` through `writer` under a temporary name that takes the chosen name only when
+// complete; false with `error` set (by the writer or here) otherwise.
+bool saveWith(const QString &fileName, const std::function<bool(QIODevice &)> &writer, QString &error)
 {
-    if (fileName.trimmed().isEmpty())
-        return fail(QStringLiteral("Nome do arquivo não informado."));
-    if (QFileInfo(fileName).isDir())
-        return fail(QStringLiteral("Não foi possível gravar o arquivo \"%1\": é uma pasta.").arg(fileName));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString()));
-    QString error;
-    bool ok = false;
-    try {
-        ok = writer(file);
-    } catch (const std::exception &e) {
-        m_error = QStringLiteral("Erro ao montar o relatório %1: %2").arg(m_tpl.name, QString::fromLocal8Bit(e.what()));
-    }
-    if (!ok) {
-        file.cancelWriting();
-        file.commit();  // discards the temporary file
-        if (m_error.isEmpty())
-            m_error = QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString());
+    if (fileName.trimmed().isEmpty()) {
+        error = QStringLiteral("Nome do arquivo não informado.");
         return false;
     }
-    if (!file.commit())
-        return fail(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString()));
+    if (QFileInfo(fileName).isDir()) {
+        error = QStringLiteral("Não foi possível gravar o arquivo \"%1\": é uma pasta.").arg(fileName);
+        return false;
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString());
+        return false;
+    }
+    if (!writer(file)) {
+        file.cancelWriting();
+        file.commit();  // discards the temporary file
+        if (error.isEmpty())
+            error = QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString());
+        return false;
+    }
+    if (!file.commit()) {
+        error = QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString());
+        return false;
+    }
     return true;
+}
+
+} // namespace
+
+bool Report::saveFile(const QString &fileName, const std::function<bool(QIODevice &)> &writer)
+{
+    m_error.clear();
+    return saveWith(fileName, [&](QIODevice &dev) {
+        try {
+            return writer(dev);
+        } catch (const std::exception &e) {
+            m_error = QStringLiteral("Erro ao montar o relatório %1: %2").arg(m_tpl.name, QString::fromLocal8Bit(e.what()));
+            return false;
+        }
+    }, m_error);
 }
 
 bool Report::exportPdf(const QString &fileName)
@@ -539,6 +559,29 @@ public:
     const Document &document() const override { return m_info; }
     int pageCount() const override { return static_cast<int>(m_breaks.size()); }
 
+    bool eachPage(const std::function<bool(const Page &, const Document &)> &f) override
+    {
+        // One output pass, each page handed over as it is laid out.
+        bool complete = true;
+        const PageSink sink = [&](Page &&page, const Document &doc) { return complete = f(page, doc); };
+        try {
+            m_report.restartPipelines();
+            Document info = layoutPages(m_report.m_tpl, m_lookup, m_now, sink, &m_breaks);
+            m_info = std::move(info);
+        } catch (const std::exception &) {
+            return false;
+        }
+        m_kept.clear();
+        return complete;
+    }
+
+    Document whole() override
+    {
+        m_report.restartPipelines();
+        m_kept.clear();
+        return layoutReport(m_report.m_tpl, m_lookup, m_now);
+    }
+
     const Page *page(int index) override
     {
         if (index < 0 || index >= pageCount())
@@ -647,18 +690,44 @@ bool writePdf(PageSource &pages, QIODevice &device, QString *error)
 {
     PdfPageWriter pdf(device);
     QString problem;
-    for (int i = 0; problem.isEmpty() && i < pages.pageCount(); ++i) {
-        const Page *page = pages.page(i);
-        if (!page)
-            problem = QStringLiteral("a página %1 não pôde ser montada.").arg(i + 1);
-        else if (!pdf.add(*page, pages.document()))
-            problem = pdf.error();
-    }
+    int number = 0;
+    const bool complete = pages.eachPage([&](const Page &page, const Document &doc) {
+        ++number;
+        if (pdf.add(page, doc))
+            return true;
+        problem = pdf.error();
+        return false;
+    });
+    if (!complete && problem.isEmpty())
+        problem = QStringLiteral("a página %1 não pôde ser montada.").arg(number + 1);
     if (problem.isEmpty() && !pdf.finish(pages.document()))
         problem = pdf.error();
     if (!problem.isEmpty() && error)
         *error = problem;
     return problem.isEmpty();
+}
+
+bool saveDocument(const Document &doc, const QString &fileName, QString *error)
+{
+    DocumentPages pages(doc);
+    return saveDocument(pages, fileName, error);
+}
+
+bool saveDocument(PageSource &pages, const QString &fileName, QString *error)
+{
+    const QString extension = QFileInfo(fileName).suffix().toLower();
+    QString message;
+    const bool ok = saveWith(fileName, [&](QIODevice &dev) {
+        if (extension == QLatin1String("xls") || extension == QLatin1String("rtf")) {
+            const Document doc = pages.whole();
+            const QByteArray bytes = extension == QLatin1String("xls") ? writeXls(doc) : writeRtf(doc);
+            return dev.write(bytes) == bytes.size();
+        }
+        return writePdf(pages, dev, &message);
+    }, message);
+    if (!ok && error)
+        *error = message;
+    return ok;
 }
 
 void setUpPrinter(QPrinter &printer, const Document &doc)

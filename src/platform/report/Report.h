@@ -52,6 +52,19 @@ public:
     // Page `index` (from 0); nullptr when there is no such page or it could not be laid out.
     // The pointer stays valid until the next call.
     virtual const Page *page(int index) = 0;
+    // Every page in order to `f` with the document it belongs to (false from `f` stops);
+    // false when a page could not be laid out or `f` stopped.
+    virtual bool eachPage(const std::function<bool(const Page &, const Document &)> &f)
+    {
+        for (int i = 0; i < pageCount(); ++i) {
+            const Page *p = page(i);
+            if (!p || !f(*p, document()))
+                return false;
+        }
+        return true;
+    }
+    // The whole document with its pages (the spreadsheet and RTF need it whole).
+    virtual Document whole() = 0;
 };
 
 // The pages of a document laid out whole.
@@ -64,6 +77,7 @@ public:
     {
         return index >= 0 && index < pageCount() ? &m_doc.pages[static_cast<size_t>(index)] : nullptr;
     }
+    Document whole() override { return m_doc; }
 
 private:
     const Document &m_doc;
@@ -206,6 +220,12 @@ private:
 bool writePdf(const Document &doc, QIODevice &device, QString *error);
 // The same for pages handed out one by one (those of a preview).
 bool writePdf(PageSource &pages, QIODevice &device, QString *error);
+
+// Writes a laid-out document to a file in the format its extension names: ".xls" the spreadsheet,
+// ".rtf" RTF, anything else PDF. The file is complete or not there; false with *error otherwise.
+bool saveDocument(const Document &doc, const QString &fileName, QString *error);
+// The same for pages handed out one by one (those of a preview): a PDF is written page by page.
+bool saveDocument(PageSource &pages, const QString &fileName, QString *error);
 
 // Sets a printer up for the document's paper (A4 portrait or landscape, or the roll's width and
 // length) with the page origin at the paper's corner.
