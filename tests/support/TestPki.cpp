@@ -1,5 +1,6 @@
 #include "support/TestPki.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -93,11 +94,16 @@ bool TestPki::make()
     ext.write(kExtensions);
     ext.close();
     QFile(file(QStringLiteral("index.txt"))).open(QIODevice::WriteOnly);
-    {
+    // The certificates issued by "openssl ca" take their serial number from this file; a step
+    // {"serial", hex} writes it before the next issue.
+    const auto writeSerial = [this](const QString &hex) {
         QFile serial(file(QStringLiteral("serial")));
-        serial.open(QIODevice::WriteOnly);
-        serial.write("0BADC0DE\n");
-    }
+        return serial.open(QIODevice::WriteOnly) && serial.write(hex.toLatin1() + '\n') > 0;
+    };
+    // The company's certificate is valid since 2020 (tests on a fixed past date still sign with
+    // it) and for a year from today.
+    const QString companyEnd =
+        QDateTime::currentDateTimeUtc().addDays(365).toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('Z');
 
     const QList<QStringList> steps = {
         // Authorities.
@@ -113,13 +119,16 @@ bool TestPki::make()
         // The company, current.
         {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "empresa.key", "-out", "empresa.csr", "-subj",
          "/C=BR/O=ICP-Brasil/OU=Teste/CN=EMPRESA TESTE LTDA:11222333000181"},
-        {"x509", "-req", "-in", "empresa.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-set_serial", "0x00A1B2C3D4E5F6",
-         "-days", "365", "-sha256", "-extfile", "ext.cnf", "-extensions", "empresa", "-out", "empresa.pem"},
+        {"serial", "00A1B2C3D4E5F6"},
+        {"ca", "-config", "ext.cnf", "-name", "ca", "-batch", "-notext", "-preserveDN", "-cert", "ca.pem", "-keyfile",
+         "ca.key", "-startdate", "20200101000000Z", "-enddate", companyEnd, "-extfile", "ext.cnf", "-extensions",
+         "empresa", "-in", "empresa.csr", "-out", "empresa.pem"},
         {"pkcs12", "-export", "-inkey", "empresa.key", "-in", "empresa.pem", "-certfile", "ca.pem", "-name",
          "EMPRESA TESTE", "-passout", "env:PFX_SENHA", "-out", "empresa.pfx"},
         {"pkcs12", "-export", "-legacy", "-inkey", "empresa.key", "-in", "empresa.pem", "-certfile", "ca.pem",
          "-name", "EMPRESA TESTE", "-passout", "env:PFX_SENHA", "-out", "empresa-legacy.pfx"},
         // The company's expired certificate, issued with fixed dates.
+        {"serial", "0BADC0DE"},
         {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "vencido.key", "-out", "vencido.csr", "-subj",
          "/C=BR/O=ICP-Brasil/CN=EMPRESA ANTIGA LTDA:44555666000107"},
         {"ca", "-config", "ext.cnf", "-name", "ca", "-batch", "-notext", "-cert", "ca.pem", "-keyfile", "ca.key",
@@ -136,8 +145,11 @@ bool TestPki::make()
          "env:PFX_SENHA", "-out", "estranho.pfx"},
     };
     for (const QStringList &step : steps) {
-        if (!openssl(step, &m_error))
+        if (step.first() == QLatin1String("serial") ? !writeSerial(step.at(1)) : !openssl(step, &m_error)) {
+            if (m_error.isEmpty())
+                m_error = QStringLiteral("cannot write the serial file in %1").arg(m_folder);
             return false;
+        }
     }
     return true;
 }
