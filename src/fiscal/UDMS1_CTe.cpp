@@ -400,9 +400,7 @@ void TDMS1::CTECarregar()
     // 15. Signature and validation; a refused CT-e goes no further.
     {
         QString erroAssinatura;
-        if (!m_assinador)
-            m_assinador = std::make_unique<frota::fiscal::XmlSigner>(Certificado());
-        m_assinador->sign(xml, QStringLiteral("infCte"), &erroAssinatura);
+        assinador().sign(xml, QStringLiteral("infCte"), &erroAssinatura);   // the certificate checked first
         QStringList mensagens;
         bool valido = m_validadorCTe->validate(xml, QStringLiteral("cte_v4.00.xsd"), &mensagens);
         QStringList modal;

@@ -454,9 +454,7 @@ QByteArray TDMS1::assinarEValidar(XmlDocument &doc, const QString &id)
     QStringList mensagens;
     for (int tentativa = 0; tentativa < 2; ++tentativa) {
         QString erro;
-        if (!m_assinador)
-            m_assinador = std::make_unique<frota::fiscal::XmlSigner>(Certificado());
-        m_assinador->sign(doc, QStringLiteral("infNFe"), &erro);   // a failure shows in the validation
+        assinador().sign(doc, QStringLiteral("infNFe"), &erro);   // a failure shows in the validation
         mensagens.clear();
         if (validador().validate(doc, QStringLiteral("nfe_v4.00.xsd"), &mensagens))
             return doc.toByteArray(false);

@@ -425,3 +425,43 @@ TEST_F(CTeCarregar, DoisCtesNaMesmaExecucaoAcumulamOsLogsEmOrdem)
     EXPECT_EQ(dms1->LogCTe.mid(segundo + 33, 44).mid(25, 9), "000000502");
     EXPECT_EQ(dms1->LogCTe.count(QStringLiteral("\rEnvio CTe\r")), 2);
 }
+
+// A certificate that is expired or of another company stops the CT-e before it is signed: an
+// error naming the reason, no request to the authority, nothing stored.
+TEST_F(CTeCarregar, CertificadoVencidoOuDeOutraEmpresaParaAntesDeAssinar)
+{
+    struct Caso {
+        const char *nome;
+        Linha empresa;
+        const char *trecho;
+    } casos[] = {
+        {"vencido", {{"CERT_CAMINHO", frota::test::TestPki::shared().expiredPfx()}}, "Certificado digital vencido em"},
+        {"de outra empresa", {{"EMPCNPJ", "33.444.555/0001-90"}}, "33444555000190"},
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        executar(QStringLiteral("DELETE FROM empresa_cte"));
+        executar(QStringLiteral("DELETE FROM EMPRESA"));
+        executar(QStringLiteral("DELETE FROM EMPRESA_NFE"));
+        executar(QStringLiteral("DELETE FROM MUNICIPIOS"));
+        executar(QStringLiteral("DELETE FROM CADASTRO_PAIS"));
+        executar(QStringLiteral("DELETE FROM CLIENTE"));
+        executar(QStringLiteral("DELETE FROM NOTA_FISCAL"));
+        inserirEmpresaCTe({}, k.empresa);
+        inserirCTe(482);
+        autoridadeCTe();
+        prepararCTe(482);
+        const QString nfimp = valor(QStringLiteral("SELECT COALESCE(NFIMP,'') FROM NOTA_FISCAL WHERE NF=482")).toString();
+        try {
+            dms1->CTECarregar();
+            ADD_FAILURE() << "sem erro";
+        } catch (const ErroFiscal &e) {
+            EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(k.trecho))) << qPrintable(e.mensagem());
+        }
+        EXPECT_FALSE(dms1->CTeEmitido);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL_XML")).toInt(), 0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL_NFe")).toInt(), 0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COALESCE(NFIMP,'') FROM NOTA_FISCAL WHERE NF=482")).toString(), nfimp);
+    }
+    EXPECT_EQ(servidor->requests().size(), 0);
+}

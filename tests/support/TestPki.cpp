@@ -1,6 +1,5 @@
 #include "support/TestPki.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -100,10 +99,6 @@ bool TestPki::make()
         QFile serial(file(QStringLiteral("serial")));
         return serial.open(QIODevice::WriteOnly) && serial.write(hex.toLatin1() + '\n') > 0;
     };
-    // The company's certificate is valid since 2020 (tests on a fixed past date still sign with
-    // it) and for a year from today.
-    const QString companyEnd =
-        QDateTime::currentDateTimeUtc().addDays(365).toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('Z');
 
     const QList<QStringList> steps = {
         // Authorities.
@@ -116,12 +111,13 @@ bool TestPki::make()
         {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=localhost"},
         {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-set_serial", "0x1001", "-days",
          "825", "-sha256", "-extfile", "ext.cnf", "-extensions", "servidor", "-out", "server.pem"},
-        // The company, current.
+        // The company, current: valid from 2020 to 2101, so that tests on a fixed date (a voiding
+        // in 2100) still sign with it.
         {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "empresa.key", "-out", "empresa.csr", "-subj",
          "/C=BR/O=ICP-Brasil/OU=Teste/CN=EMPRESA TESTE LTDA:11222333000181"},
         {"serial", "00A1B2C3D4E5F6"},
         {"ca", "-config", "ext.cnf", "-name", "ca", "-batch", "-notext", "-preserveDN", "-cert", "ca.pem", "-keyfile",
-         "ca.key", "-startdate", "20200101000000Z", "-enddate", companyEnd, "-extfile", "ext.cnf", "-extensions",
+         "ca.key", "-startdate", "20200101000000Z", "-enddate", "21010101000000Z", "-extfile", "ext.cnf", "-extensions",
          "empresa", "-in", "empresa.csr", "-out", "empresa.pem"},
         {"pkcs12", "-export", "-inkey", "empresa.key", "-in", "empresa.pem", "-certfile", "ca.pem", "-name",
          "EMPRESA TESTE", "-passout", "env:PFX_SENHA", "-out", "empresa.pfx"},
