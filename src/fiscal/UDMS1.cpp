@@ -162,7 +162,9 @@ void TDMS1::conferirGuardado(const QByteArray &xml, bool cte)
     } catch (const frota::db::DbError &e) {
         throw ErroFiscal(QStringLiteral("%1 não pôde ser conferido: %2").arg(qual, e.message()));
     }
-    const QString motivo = recusaDoDocumento(xml, esperado);
+    QString motivo = recusaDoDocumento(xml, esperado);
+    while (motivo.endsWith(QLatin1Char('.')))
+        motivo.chop(1);
     if (!motivo.isEmpty())
         throw ErroFiscal(QStringLiteral("%1 foi recusado: %2. Nada foi impresso nem gravado.").arg(qual, motivo));
 }
