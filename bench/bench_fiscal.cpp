@@ -5,9 +5,10 @@
 //   schema validation, text) per second, and its share of the raw rate;
 // - build + sign + validate of a 10-item NF-e and of a 10-item NFC-e held in memory (the
 //   fiscal module's writer, then the same signature and schema) per second, and their share of
-//   the raw rate (target: at least 35 %). The raw rate and these two are measured in alternating
+//   the raw rate (target: at least 40 %). The raw rate and these two are measured in alternating
 //   short rounds and each is the best of its rounds, so that a busy machine weighs on both
-//   sides of the share alike;
+//   sides of the share alike; the same NF-e signed and validated, and signed alone, show the
+//   libraries' part and the signature's (canonical form, digest, RSA);
 // - the fiscal module's voiding request: built from its values (a new number each time), signed
 //   and validated, per second;
 // - build + sign + validate of a CT-e (the CT-e writer, the signature, the CT-e schema and the
@@ -23,7 +24,7 @@
 //   150 ms), and one e-mail with its XML and DACTE PDF sent to a loopback SMTP server over
 //   STARTTLS with login (target: under 50 ms once the server listens).
 //
-//   build/bench_fiscal [--seconds=2]
+//   taskset -c 3 build/bench_fiscal [--seconds=2]     (pinned to one core on a shared machine)
 #include <cstdio>
 
 #include <QBuffer>
@@ -573,8 +574,8 @@ int main(int argc, char **argv)
                 perSecond, 1000.0 / perSecond, 100.0 * perSecond / rsa, (long long)(bytes / std::max(1L, documents)));
     for (const auto &[name, rate] : {std::pair<const char *, double>{"NF-e ", nfePerSecond}, {"NFC-e", nfcePerSecond}})
         std::printf("build + sign + validate, 10-item %s:     %8.0f /s  (%.2f ms each, %.0f%% of the raw rate of its "
-                    "rounds, %.0f /s; target 35%%) %s\n",
-                    name, rate, 1000.0 / rate, 100.0 * rate / rsaBest, rsaBest, rate >= 0.35 * rsaBest ? "met" : "MISSED");
+                    "rounds, %.0f /s; target 40%%) %s\n",
+                    name, rate, 1000.0 / rate, 100.0 * rate / rsaBest, rsaBest, rate >= 0.40 * rsaBest ? "met" : "MISSED");
     std::printf("build + sign + validate, CT-e (with its modal): %8.0f /s  (%.2f ms each, %.0f%% of the raw rate of its "
                 "rounds, %.0f /s; target 35%%) %s\n",
                 ctePerSecond, 1000.0 / ctePerSecond, 100.0 * ctePerSecond / rsaBest, rsaBest,
