@@ -177,16 +177,6 @@ protected:
         ModuloFiscal::SetUp();
         frota::test::guiApp();
     }
-    // Runs an operation; the message of the ErroFiscal it raised, else empty.
-    QString erroDe(const std::function<void()> &operacao)
-    {
-        try {
-            operacao();
-        } catch (const ErroFiscal &e) {
-            return e.mensagem();
-        }
-        return QString();
-    }
     int linhas(const QString &tabela)
     {
         return valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela)).toInt();

@@ -83,15 +83,6 @@ protected:
         ASSERT_TRUE(ini.open(QIODevice::Append));
         ini.write("\n[Email]\nAutoridades=" + smtp.certificate().toUtf8() + "\n");
     }
-    QString erroDe(const std::function<void()> &operacao)
-    {
-        try {
-            operacao();
-        } catch (const ErroFiscal &e) {
-            return e.mensagem();
-        }
-        return QString();
-    }
 };
 
 } // namespace

@@ -68,16 +68,23 @@ bool sameIdElsewhere(xmlNodePtr root, xmlNodePtr element, const QByteArray &name
     return false;
 }
 
-// The Id of the signed element registered as an XML ID while a signature is made or checked,
-// so that "#" + Id resolves to that element alone. A registration of our own is taken back
-// afterwards: the schema validator registers the document's IDs itself and refuses one that
-// is already there.
-class IdRegistration {
+// The element to sign or to check (the first of that local name), its Id registered as an XML ID
+// while the signature is made or checked, so that "#" + Id resolves to that element alone. A
+// registration of our own is taken back afterwards: the schema validator registers the
+// document's IDs itself and refuses one that is already there.
+class SignedElement {
 public:
-    IdRegistration(xmlDocPtr doc, xmlNodePtr root, xmlNodePtr element, const QString &elementName,
-                   const QString &idAttribute)
-        : m_doc(doc)
+    SignedElement(const XmlDocument &document, const QString &elementName, const QString &idAttribute)
+        : m_doc(document.doc())
     {
+        m_element = document.isNull() ? nullptr : document.findElement(elementName);
+        if (!m_element) {
+            m_problem = document.isNull() ? QStringLiteral("Documento XML vazio.")
+                                          : QStringLiteral("O elemento %1 não foi encontrado no XML.").arg(elementName);
+            return;
+        }
+        xmlNodePtr element = m_element;
+        xmlDocPtr doc = m_doc;
         const QByteArray idName = idAttribute.toUtf8();
         xmlAttrPtr idAttr = xmlHasProp(element, BAD_CAST idName.constData());
         m_id = XmlDocument::attribute(element, idAttribute);
@@ -87,7 +94,7 @@ public:
             return;
         }
         const QByteArray idValue = m_id.toUtf8();
-        if (sameIdElsewhere(root, element, idName, idValue)) {
+        if (sameIdElsewhere(document.root(), element, idName, idValue)) {
             m_problem = QStringLiteral("O Id %1 aparece em mais de um elemento do XML.").arg(m_id);
             return;
         }
@@ -102,19 +109,22 @@ public:
             m_problem = QStringLiteral("O Id %1 aparece em mais de um elemento do XML.").arg(m_id);
         }
     }
-    ~IdRegistration()
+    ~SignedElement()
     {
         if (m_added)
             xmlRemoveID(m_doc, m_added);
     }
-    IdRegistration(const IdRegistration &) = delete;
-    IdRegistration &operator=(const IdRegistration &) = delete;
+    SignedElement(const SignedElement &) = delete;
+    SignedElement &operator=(const SignedElement &) = delete;
 
+    // Empty when the element was found and its Id is its own.
     const QString &problem() const { return m_problem; }
+    xmlNodePtr element() const { return m_element; }
     const QString &id() const { return m_id; }
 
 private:
     xmlDocPtr m_doc;
+    xmlNodePtr m_element = nullptr;
     xmlAttrPtr m_added = nullptr;
     QString m_id;
     QString m_problem;
@@ -185,6 +195,16 @@ X509 *signerCertificate(xmlNodePtr signature)
     return d2i_X509(nullptr, &p, long(der.size()));
 }
 
+// The errors xmlsec and OpenSSL reported since the last call, joined by "; ".
+QString libraryErrors()
+{
+    QString detail = takeSignatureErrors();
+    const QString openssl = takeOpenSslErrors();
+    if (!openssl.isEmpty())
+        detail += (detail.isEmpty() ? QString() : QStringLiteral("; ")) + openssl;
+    return detail;
+}
+
 } // namespace
 
 XmlSigner::XmlSigner(const Certificate &certificate) : m_key(std::make_unique<Key>())
@@ -247,17 +267,12 @@ bool XmlSigner::sign(XmlDocument &document, const QString &elementName, QString 
     };
     if (!isReady(error))
         return false;
-    if (document.isNull())
-        return fail(QStringLiteral("Documento XML vazio; nada a assinar."));
-
-    xmlNodePtr element = document.findElement(elementName);
-    if (!element)
-        return fail(QStringLiteral("O elemento %1 não foi encontrado no XML a assinar.").arg(elementName));
     // The Id must name this element alone, and resolve to it while the signature is made.
-    xmlDocPtr doc = document.doc();
-    const IdRegistration registration(doc, document.root(), element, elementName, idAttribute);
+    const SignedElement registration(document, elementName, idAttribute);
     if (!registration.problem().isEmpty())
         return fail(registration.problem());
+    xmlNodePtr element = registration.element();
+    xmlDocPtr doc = document.doc();
     const QString id = registration.id();
     xmlNodePtr parent = element->parent;
     if (!parent || parent->type != XML_ELEMENT_NODE)
@@ -298,10 +313,7 @@ bool XmlSigner::sign(XmlDocument &document, const QString &elementName, QString 
         return discard(QStringLiteral("Não foi possível montar a assinatura do elemento %1.").arg(elementName));
 
     const auto failure = [&](const QString &step) {
-        QString detail = takeSignatureErrors();
-        const QString openssl = takeOpenSslErrors();
-        if (!openssl.isEmpty())
-            detail += (detail.isEmpty() ? QString() : QStringLiteral("; ")) + openssl;
+        const QString detail = libraryErrors();
         return discard(QStringLiteral("Falha ao assinar o elemento %1 (%2%3).")
                            .arg(elementName, step, detail.isEmpty() ? QString() : QStringLiteral(": ") + detail));
     };
@@ -388,15 +400,10 @@ bool XmlSigner::verify(XmlDocument &document, const QString &elementName, QStrin
     const QString problem = signatureLibraryProblem();
     if (!problem.isEmpty())
         return fail(problem);
-    if (document.isNull())
-        return fail(QStringLiteral("Documento XML vazio; nada a conferir."));
-    xmlNodePtr element = document.findElement(elementName);
-    if (!element)
-        return fail(QStringLiteral("O elemento %1 não foi encontrado no XML.").arg(elementName));
-    xmlDocPtr doc = document.doc();
-    const IdRegistration registration(doc, document.root(), element, elementName, idAttribute);
+    const SignedElement registration(document, elementName, idAttribute);
     if (!registration.problem().isEmpty())
         return fail(registration.problem());
+    xmlNodePtr element = registration.element();
     xmlNodePtr parent = element->parent;
     const QString uri = QLatin1Char('#') + registration.id();
     const std::vector<xmlNodePtr> signatures =
@@ -451,10 +458,7 @@ bool XmlSigner::verify(XmlDocument &document, const QString &elementName, QStrin
     bool ok = false;
     QString text;
     if (result < 0) {
-        QString detail = takeSignatureErrors();
-        const QString openssl = takeOpenSslErrors();
-        if (!openssl.isEmpty())
-            detail += (detail.isEmpty() ? QString() : QStringLiteral("; ")) + openssl;
+        const QString detail = libraryErrors();
         text = QStringLiteral("A assinatura de %1 não pôde ser conferida%2.")
                    .arg(elementName, detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(detail));
     } else if (ctx->status == xmlSecDSigStatusSucceeded) {
@@ -469,8 +473,7 @@ bool XmlSigner::verify(XmlDocument &document, const QString &elementName, QStrin
             text = QStringLiteral("O valor da assinatura (SignatureValue) de %1 não confere com o certificado do "
                                   "assinante.")
                        .arg(elementName);
-        takeSignatureErrors();
-        takeOpenSslErrors();
+        libraryErrors();   // a failed check is no library error
     }
     xmlSecDSigCtxDestroy(ctx);
     return ok || fail(text);
