@@ -91,7 +91,11 @@ void TDMS1::mostrarMensagem(const QString &texto)
 
 QString TDMS1::MapearCaminho(const QString &caminho) const
 {
-    return m_caminhos.mapear(caminho);
+    QString recusa;
+    const QString local = m_caminhos.mapear(caminho, &recusa);
+    if (!recusa.isEmpty())
+        throw ErroFiscal(recusa);
+    return local;
 }
 
 const frota::fiscal::Certificate &TDMS1::Certificado()
