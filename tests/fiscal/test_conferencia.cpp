@@ -49,6 +49,13 @@ TEST(Conferencia, CertificadoValidoEDaEmpresaEmitente)
     const Certificate empresa = certificado(pki.companyPfx());
     const Certificate vencido = certificado(pki.expiredPfx());
     const Certificate estranho = certificado(pki.strangerPfx());
+    // A certificate without a CNPJ: the loopback server's (CN "localhost") as a PFX.
+    QString erro;
+    ASSERT_TRUE(pki.openssl({"pkcs12", "-export", "-inkey", "server.key", "-in", "server.pem", "-passout", "env:PFX_SENHA",
+                             "-out", "sem-cnpj.pfx"},
+                            &erro))
+        << S(erro);
+    const Certificate semCnpj = certificado(pki.file(QStringLiteral("sem-cnpj.pfx")));
     const QDateTime agora = QDateTime::currentDateTime();
     const QString vencimento = vencido.expiryDate().toString(QStringLiteral("dd/MM/yyyy"));
     const QString inicio = empresa.notBefore().toLocalTime().date().toString(QStringLiteral("dd/MM/yyyy"));
@@ -72,6 +79,7 @@ TEST(Conferencia, CertificadoValidoEDaEmpresaEmitente)
         {"de outra empresa", &empresa, agora, "99.888.777/0001-00",
          {"outra empresa", "EMPRESA TESTE LTDA:11222333000181", "11222333000181", "Transportadora Exemplo", "99888777000100"}},
         {"outra empresa só no CN", &estranho, agora, "11.222.333/0001-81", {"ESTRANHO:99888777000100", "11222333000181"}},
+        {"sem CNPJ", &semCnpj, agora, "11.222.333/0001-81", {"não traz CNPJ", "localhost", "11222333000181"}},
     };
     for (const Caso &k : casos) {
         SCOPED_TRACE(k.nome);
