@@ -443,13 +443,13 @@ INSERT INTO TIT_REC (EMPCODIGO, TITREC, CLIECODIGO, TITRECNUMDOC, TITRECDATA, BO
     (1, 1, 30, 'FT0001', date('now', 'localtime', '-5 days'), 'Pedido 3001', 1),
     (1, 2, 31, 'FT0002', date('now', 'localtime', '-1 days'), '', NULL);
 INSERT INTO PARCEL_TITREC (EMPCODIGO, TITREC, PARCTITREC, PARTITRECVENC, PARTITRECVAL, NROBANCO,
-                           NROCONTA, NOSSONRO, VALBOLETO, VENBOLETO, BOLETOOBS) VALUES
+                           NROCONTA, NOSSONRO, VALBOLETO, VENBOLETO, BOLETOOBS, PARTITRECSALDPG) VALUES
     (1, 1, '1', date('now', 'localtime', '+10 days'), 1250.00, 1, '12345-6', '1', 1250.00,
-     date('now', 'localtime', '+10 days'), 'Parcela 1 de 2'),
+     date('now', 'localtime', '+10 days'), 'Parcela 1 de 2', 1250.00),
     (1, 1, '2', date('now', 'localtime', '+40 days'), 1250.00, 1, '12345-6', '2', 1250.00,
-     date('now', 'localtime', '+40 days'), 'Parcela 2 de 2'),
+     date('now', 'localtime', '+40 days'), 'Parcela 2 de 2', 1250.00),
     (1, 2, '1', date('now', 'localtime', '+15 days'), 389.90, 1, '12345-6', '3', 389.90,
-     date('now', 'localtime', '+15 days'), '');
+     date('now', 'localtime', '+15 days'), '', 389.90);
 
 -- Order printing ------------------------------------------------------------------------------
 --
