@@ -227,9 +227,9 @@ TEST_F(ConferenciaModulo, CertificadoRecusadoAntesDeAssinarEnviarOuInutilizar)
         const char *trecho;
     };
     const Caso casos[] = {
-        {"vencido", {{"CERT_CAMINHO", pki.expiredPfx()}, {"EMPCNPJ", "44.555.666/0001-07"}}, {}, "Certificado digital vencido em"},
+        {"vencido", {{"CERT_CAMINHO", pki.expiredPfx()}}, {}, "Certificado digital vencido em"},
         {"ainda não válido", {}, QDateTime(QDate(2019, 12, 1), QTime(9, 0)), "Certificado digital válido a partir de"},
-        {"de outra empresa", {{"EMPCNPJ", "33.444.555/0001-90"}}, {}, "33444555000190"},
+        {"de outra empresa", {{"EMPCNPJ", "33.444.555/0001-81"}}, {}, "33444555000181"},
     };
     for (const Caso &k : casos) {
         SCOPED_TRACE(k.nome);

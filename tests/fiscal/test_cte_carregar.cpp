@@ -526,7 +526,7 @@ TEST_F(CTeCarregar, CertificadoVencidoOuDeOutraEmpresaParaAntesDeAssinar)
         const char *trecho;
     } casos[] = {
         {"vencido", {{"CERT_CAMINHO", frota::test::TestPki::shared().expiredPfx()}}, "Certificado digital vencido em"},
-        {"de outra empresa", {{"EMPCNPJ", "33.444.555/0001-90"}}, "33444555000190"},
+        {"de outra empresa", {{"EMPCNPJ", "33.444.555/0001-81"}}, "33444555000181"},
     };
     for (const Caso &k : casos) {
         SCOPED_TRACE(k.nome);

@@ -214,7 +214,7 @@ TEST_F(FerramentaFiscal, CertificateRefusedBeforeSigning)
         const char *trecho;
     } casos[] = {
         {"vencido", TestPki::shared().expiredPfx(), "11.222.333/0001-81", "Certificado digital vencido em"},
-        {"de outra empresa", TestPki::shared().companyPfx(), "33.444.555/0001-90", "33444555000190"},
+        {"de outra empresa", TestPki::shared().companyPfx(), "33.444.555/0001-81", "33444555000181"},
     };
     for (const auto &k : casos) {
         SCOPED_TRACE(k.nome);
