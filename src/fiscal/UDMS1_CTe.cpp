@@ -434,6 +434,8 @@ void TDMS1::CTECarregar()
     //     cteProc stored before (which is never replaced); a failed consultation is logged and
     //     the CT-e is sent, an answer that is not the consultation's stops here.
     const QByteArray guardada = procGuardado(chave);
+    if (!guardada.isEmpty())
+        conferirGuardado(guardada, true);   // written again and printed as this CT-e's: it must be
     QStringList digests = {digestDoDocumento(assinado)};
     if (!guardada.isEmpty())
         digests << digestDoDocumento(guardada);

@@ -295,8 +295,8 @@ protected:
 } // namespace
 
 // The authorised NF-e prints; once its stored XML, its file or its record no longer agree,
-// each print and the rewriting of the file are refused with the check that failed, and nothing
-// is written or previewed.
+// each print, the rewriting of the file and a new issue (which would write the stored nfeProc
+// again) are refused with the check that failed, and nothing is sent, written or previewed.
 TEST_F(GuardadoModulo, DocumentoGuardadoQueNaoConfereNaoEImpressoNemGravado)
 {
     dms1->ImprimirDANFE();
@@ -332,7 +332,8 @@ TEST_F(GuardadoModulo, DocumentoGuardadoQueNaoConfereNaoEImpressoNemGravado)
                  {"ImprimirDANFE", [this] { dms1->ImprimirDANFE(); }},
                  {"nfeImprimir", [this] { dms1->nfeImprimir(); }},
                  {"LocalizarArquivo", [this] { dms1->LocalizarArquivo(); }},
-                 {"ImprimirPDF", [this] { dms1->ImprimirPDF(); }}}) {
+                 {"ImprimirPDF", [this] { dms1->ImprimirPDF(); }},
+                 {"notafiscalenviar", [this] { dms1->notafiscalenviar(); }}}) {
             SCOPED_TRACE(operacao);
             const QString erro = erroDe(executarOperacao);
             EXPECT_TRUE(erro.contains(QString::fromUtf8(k.trecho))) << S(erro);

@@ -682,3 +682,44 @@ TEST_F(CTeCarregar, EmpresaSemConfiguracaoDeCTe)
     }
     EXPECT_TRUE(servidor->requests().isEmpty());
 }
+
+// A stored cteProc is written again and printed as this CT-e's: one whose content was changed
+// after it was signed, or whose record names another key, stops the run before the authority is
+// asked, and nothing is written over it.
+TEST_F(CTeCarregar, CteProcGuardadoQueNaoConfereParaAntesDeConsultar)
+{
+    inserirEmpresaCTe();
+    inserirCTe(482);
+    autoridadeCTe();
+    prepararCTe(482);
+    dms1->CTECarregar();
+    ASSERT_TRUE(dms1->CTeEmitido) << qPrintable(dms1->LogCTe);
+    const QString guardado = xmlGuardado(482);
+    const QString chave = valor(QStringLiteral("SELECT CHAVE FROM NOTA_FISCAL_NFe WHERE CODNF=482")).toString();
+    const QString valorPrestacao = xpathText(guardado.toUtf8(), QStringLiteral("//*[local-name()='vTPrest']"));
+    ASSERT_FALSE(valorPrestacao.isEmpty());
+    struct Caso {
+        const char *nome;
+        QString xml;
+        QString chaveRegistrada;
+        const char *trecho;
+    } casos[] = {
+        {"valor alterado", QString(guardado).replace("<vTPrest>" + valorPrestacao + "</vTPrest>", "<vTPrest>0.01</vTPrest>"),
+         chave, "DigestValue"},
+        {"registro de outra chave", guardado, chave.left(chave.size() - 9) + QStringLiteral("123456785"), "registrada"},
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        executar(QStringLiteral("UPDATE NOTA_FISCAL_XML SET XMLNFE=? WHERE CODNF=482"), {k.xml});
+        executar(QStringLiteral("UPDATE NOTA_FISCAL_NFe SET CHAVE=? WHERE CODNF=482"), {k.chaveRegistrada});
+        const auto pedidosAntes = servidor->requests().size();
+        dms1->CTeEmitido = false;
+        const QString erro = erroDe([this] { dms1->CTECarregar(); });
+        EXPECT_TRUE(erro.contains(QString::fromUtf8(k.trecho))) << qPrintable(erro);
+        EXPECT_TRUE(erro.startsWith(QStringLiteral("O XML do CT-e 482 (série 1, modelo 57) foi recusado"))) << qPrintable(erro);
+        EXPECT_FALSE(dms1->CTeEmitido);
+        EXPECT_EQ(servidor->requests().size(), pedidosAntes);
+        EXPECT_EQ(xmlGuardado(482), k.xml);
+        EXPECT_EQ(valor(QStringLiteral("SELECT CHAVE FROM NOTA_FISCAL_NFe WHERE CODNF=482")).toString(), k.chaveRegistrada);
+    }
+}
