@@ -37,6 +37,16 @@ protected:
                      {numero})
             .toString();
     }
+    // CT-e 482 of company 1 issued and authorised by the simulated authority (its cteProc stored).
+    void autorizado482()
+    {
+        inserirEmpresaCTe();
+        inserirCTe(482);
+        autoridadeCTe();
+        prepararCTe(482);
+        dms1->CTECarregar();
+        ASSERT_TRUE(dms1->CTeEmitido) << qPrintable(dms1->LogCTe);
+    }
     QVariant colunaNota(const QString &coluna, int numero)
     {
         return valor(QStringLiteral("SELECT %1 FROM NOTA_FISCAL WHERE EMPCODIGO=1 AND MODELO='57' AND SERIE='1' AND NF=?").arg(coluna),
@@ -566,12 +576,7 @@ TEST_F(CTeCarregar, CertificadoVencidoOuDeOutraEmpresaParaAntesDeAssinar)
 // were; a later send refused by the authority does not replace them either.
 TEST_F(CTeCarregar, AutorizadoGuardaOcteProcAutorizado)
 {
-    inserirEmpresaCTe();
-    inserirCTe(482);
-    autoridadeCTe();
-    prepararCTe(482);
-    dms1->CTECarregar();
-    ASSERT_TRUE(dms1->CTeEmitido) << qPrintable(dms1->LogCTe);
+    autorizado482();
     const QString guardado = xmlGuardado(482);
     ASSERT_TRUE(guardado.startsWith(QStringLiteral("<cteProc")));
     const QString arquivo = dms1->ArquivoXMLNF;
@@ -688,12 +693,7 @@ TEST_F(CTeCarregar, EmpresaSemConfiguracaoDeCTe)
 // asked, and nothing is written over it.
 TEST_F(CTeCarregar, CteProcGuardadoQueNaoConfereParaAntesDeConsultar)
 {
-    inserirEmpresaCTe();
-    inserirCTe(482);
-    autoridadeCTe();
-    prepararCTe(482);
-    dms1->CTECarregar();
-    ASSERT_TRUE(dms1->CTeEmitido) << qPrintable(dms1->LogCTe);
+    autorizado482();
     const QString guardado = xmlGuardado(482);
     const QString chave = valor(QStringLiteral("SELECT CHAVE FROM NOTA_FISCAL_NFe WHERE CODNF=482")).toString();
     const QString valorPrestacao = xpathText(guardado.toUtf8(), QStringLiteral("//*[local-name()='vTPrest']"));
