@@ -5,9 +5,10 @@
 //   schema validation, text) per second, and its share of the raw rate;
 // - build + sign + validate of a 10-item NF-e and of a 10-item NFC-e held in memory (the
 //   fiscal module's writer, then the same signature and schema) per second, and their share of
-//   the raw rate (target: at least 35 %). The raw rate and these two are measured in alternating
+//   the raw rate (target: at least 40 %). The raw rate and these two are measured in alternating
 //   short rounds and each is the best of its rounds, so that a busy machine weighs on both
-//   sides of the share alike;
+//   sides of the share alike; the same NF-e signed and validated, and signed alone, show the
+//   libraries' part and the signature's (canonical form, digest, RSA);
 // - the fiscal module's voiding request: built from its values (a new number each time), signed
 //   and validated, per second;
 // - build + sign + validate of a CT-e (the CT-e writer, the signature, the CT-e schema and the
@@ -23,7 +24,7 @@
 //   150 ms), and one e-mail with its XML and DACTE PDF sent to a loopback SMTP server over
 //   STARTTLS with login (target: under 50 ms once the server listens).
 //
-//   build/bench_fiscal [--seconds=2]
+//   taskset -c 3 build/bench_fiscal [--seconds=2]     (pinned to one core on a shared machine)
 #include <cstdio>
 
 #include <QBuffer>
@@ -163,11 +164,15 @@ NFeFonte notaDeDezItens(int modelo)
     return f;
 }
 
-// Build + sign + validate of one model's invoice per second; with `soAssinatura`, the signature
-// and the validation alone, of one invoice built beforehand (the C libraries' part).
+// What notasPorSegundo times of each invoice.
+enum class Etapas { Tudo, AssinaturaEValidacao, SoAssinatura };
+
+// Build + sign + validate of one model's invoice per second; with `etapas`, the signature and
+// the validation alone, or the signature alone, of one invoice built beforehand.
 double notasPorSegundo(int modelo, const XmlSigner &signer, const SchemaValidator &validator, double seconds, bool *ok,
-                       bool soAssinatura = false)
+                       Etapas etapas = Etapas::Tudo)
 {
+    const bool soAssinatura = etapas != Etapas::Tudo;
     const NFeFonte fonte = notaDeDezItens(modelo);
     NFeGerada pronta = gerarNFe(fonte);
     QElapsedTimer t;
@@ -178,7 +183,8 @@ double notasPorSegundo(int modelo, const XmlSigner &signer, const SchemaValidato
     while (t.nsecsElapsed() < qint64(seconds * 1e9)) {
         NFeGerada g = soAssinatura ? NFeGerada() : gerarNFe(fonte);
         XmlDocument &d = soAssinatura ? pronta.documento : g.documento;
-        if (!signer.sign(d, QStringLiteral("infNFe"), &error) || !validator.validate(d, QStringLiteral("nfe_v4.00.xsd"), &messages)) {
+        if (!signer.sign(d, QStringLiteral("infNFe"), &error)
+            || (etapas != Etapas::SoAssinatura && !validator.validate(d, QStringLiteral("nfe_v4.00.xsd"), &messages))) {
             std::fprintf(stderr, "NF-e %d: %s %s\n", modelo, qPrintable(error), qPrintable(messages.join('\n')));
             *ok = false;
             return 0;
@@ -503,7 +509,8 @@ int main(int argc, char **argv)
     }
     const double perSecond = documents / (double(loop.nsecsElapsed()) / 1e9);
     bool invoicesOk = true;
-    double rsaBest = 0, nfePerSecond = 0, nfcePerSecond = 0, librariesPerSecond = 0, ctePerSecond = 0;
+    double rsaBest = 0, nfePerSecond = 0, nfcePerSecond = 0, librariesPerSecond = 0, signaturesPerSecond = 0,
+           ctePerSecond = 0;
     const SchemaValidator cteValidator(frota::test::fiscalSchemas() + QStringLiteral("/cte-4.00"));
     QByteArray cteAssinado;
     const int rounds = 6;
@@ -511,8 +518,10 @@ int main(int argc, char **argv)
         rsaBest = std::max(rsaBest, rsaSignsPerSecond(certificate.privateKey(), seconds / rounds));
         nfePerSecond = std::max(nfePerSecond, notasPorSegundo(55, signer, validator, seconds / rounds, &invoicesOk));
         nfcePerSecond = std::max(nfcePerSecond, notasPorSegundo(65, signer, validator, seconds / rounds, &invoicesOk));
-        librariesPerSecond =
-            std::max(librariesPerSecond, notasPorSegundo(55, signer, validator, seconds / rounds, &invoicesOk, true));
+        librariesPerSecond = std::max(librariesPerSecond, notasPorSegundo(55, signer, validator, seconds / rounds,
+                                                                          &invoicesOk, Etapas::AssinaturaEValidacao));
+        signaturesPerSecond = std::max(signaturesPerSecond, notasPorSegundo(55, signer, validator, seconds / rounds,
+                                                                            &invoicesOk, Etapas::SoAssinatura));
         ctePerSecond = std::max(ctePerSecond, ctesPorSegundo(signer, cteValidator, seconds / rounds, &invoicesOk, &cteAssinado));
     }
     if (!invoicesOk)
@@ -565,8 +574,8 @@ int main(int argc, char **argv)
                 perSecond, 1000.0 / perSecond, 100.0 * perSecond / rsa, (long long)(bytes / std::max(1L, documents)));
     for (const auto &[name, rate] : {std::pair<const char *, double>{"NF-e ", nfePerSecond}, {"NFC-e", nfcePerSecond}})
         std::printf("build + sign + validate, 10-item %s:     %8.0f /s  (%.2f ms each, %.0f%% of the raw rate of its "
-                    "rounds, %.0f /s; target 35%%) %s\n",
-                    name, rate, 1000.0 / rate, 100.0 * rate / rsaBest, rsaBest, rate >= 0.35 * rsaBest ? "met" : "MISSED");
+                    "rounds, %.0f /s; target 40%%) %s\n",
+                    name, rate, 1000.0 / rate, 100.0 * rate / rsaBest, rsaBest, rate >= 0.40 * rsaBest ? "met" : "MISSED");
     std::printf("build + sign + validate, CT-e (with its modal): %8.0f /s  (%.2f ms each, %.0f%% of the raw rate of its "
                 "rounds, %.0f /s; target 35%%) %s\n",
                 ctePerSecond, 1000.0 / ctePerSecond, 100.0 * ctePerSecond / rsaBest, rsaBest,
@@ -576,6 +585,9 @@ int main(int argc, char **argv)
     std::printf("sign + validate only, the same NF-e built once: %8.0f /s  (%.2f ms each, %.0f%% of the raw rate: the "
                 "signing and schema libraries alone)\n",
                 librariesPerSecond, 1000.0 / librariesPerSecond, 100.0 * librariesPerSecond / rsaBest);
+    std::printf("signature alone, the same NF-e built once:   %8.0f /s  (%.2f ms each, %.0f%% of the raw rate: canonical "
+                "form, digest, RSA)\n",
+                signaturesPerSecond, 1000.0 / signaturesPerSecond, 100.0 * signaturesPerSecond / rsaBest);
     std::printf("voiding request built + signed + validated:  %8.0f /s  (%.2f ms each)\n", voidingPerSecond,
                 1000.0 / voidingPerSecond);
     std::printf("first call: certificate %.1f ms, + first signature %.1f ms, + schema load and validation %.1f ms "

@@ -15,7 +15,7 @@ INSERT INTO EMPRESA (EMPCODIGO, EMPNOME, EMPFANTASIA, PRIMARIA, CLICOD, EMPENDER
                      EMPIE, NFSERIE)
 VALUES (1, 'Transportadora Exemplo Ltda', 'Transportadora Exemplo', 'S', NULL, 'Rua das Acácias',
         '120', 'Centro', 'Campinas', 'SP', '13010-000', '19', '(19) 3232-0000',
-        'contato@exemplo.com.br', '12.345.678/0001-95', '244.123.457.116', '1');
+        'contato@exemplo.com.br', '11.222.333/0001-81', '244.123.457.116', '1');
 
 -- Cost centres have two levels; level 2 is the company's deepest (5-digit codes). Customer 10
 -- is the walk-in customer ("Consumidor Final").
@@ -313,7 +313,8 @@ INSERT INTO PARCELSAIDA (EMPCODIGO, PEDIDO, PARCEL, PARCVAL, PARCVENC, FROMPAG) 
 --
 -- The company issues NF-e and NFC-e in homologation with the test certificate that
 -- frota-autoridade-teste makes in the application folder (autoridade-teste/empresa.pfx, a path
--- relative to the application folder). Fiscal files go to "Nota Fiscal-e" in that folder.
+-- relative to the application folder); the company's CNPJ above is that certificate's, since
+-- the module refuses to sign with a certificate of another company. Fiscal files go to "Nota Fiscal-e" in that folder.
 -- Ready to issue: NF-e 1 of series 1 (a sale on two bank slips to a company in Rio de Janeiro,
 -- carried by a carrier), NFC-e 1 of series 1 (a counter sale paid by PIX) and CT-e 482 of
 -- series 1 (a road freight from Jundiaí to Sorocaba, see below).
@@ -420,7 +421,7 @@ INSERT OR IGNORE INTO BANCO (BANCO, BANCNOME) VALUES (1, 'Banco do Brasil S.A.')
 INSERT INTO CONT_BANC (EMPCODIGO, BANCO, CONTBAN, CONTAGENCIA, CARTEIRA, VARIACAO, Convenio,
                        CONTBANCTITULAR, DOCUMENT)
 VALUES (1, 1, '12345-6', '1234-5', '17', '019', '1234567', 'Transportadora Exemplo Ltda',
-        '12.345.678/0001-95');
+        '11.222.333/0001-81');
 
 INSERT OR IGNORE INTO MUNICIPIOS (CODIGO, MUNICIPIO) VALUES (3509502, 'Campinas'), (3525904, 'Jundiaí');
 INSERT INTO CLIENTE (CLIECODIGO, CLIENOME, TIPCAD, CLIESITUACAO, CLIEFISIJUR, CLIECNPJ, CLIECPF) VALUES

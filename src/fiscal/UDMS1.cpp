@@ -9,9 +9,11 @@
 
 #include "Padrao/UDM1.h"
 #include "Padrao/UFunctions.h"
+#include "fiscal/Conferencia.h"
 #include "fiscal/CTeLeitor.h"
 #include "fiscal/DACTE.h"
 #include "fiscal/TextoBanco.h"
+#include "platform/db/DbError.h"
 #include "platform/fiscal/EndpointTable.h"
 #include "platform/fiscal/SchemaValidator.h"
 #include "platform/fiscal/SoapClient.h"
@@ -142,6 +144,53 @@ const frota::fiscal::Certificate &TDMS1::Certificado()
     if (m_soap)
         m_soap->setCertificate(*m_certificado);
     return *m_certificado;
+}
+
+const frota::fiscal::XmlSigner &TDMS1::assinador()
+{
+    const frota::fiscal::Certificate &certificado = Certificado();
+    const QString motivo = recusaDoCertificado(certificado, Agora ? Agora() : QDateTime::currentDateTime(), EMPCNPJ,
+                                               EMPNOME.trimmed().isEmpty() ? EMPFANTASIA : EMPNOME);
+    if (!motivo.isEmpty())
+        throw ErroFiscal(motivo);
+    if (!m_assinador)
+        m_assinador = std::make_unique<frota::fiscal::XmlSigner>(certificado);
+    return *m_assinador;
+}
+
+void TDMS1::conferirGuardado(const QByteArray &xml, bool cte)
+{
+    DocumentoEsperado esperado;
+    esperado.cte = cte;
+    esperado.modelo = ModeloNF.trimmed().toInt();
+    esperado.serie = SerieNF.trimmed().toInt();
+    esperado.numero = NumeroNF.trimmed().toInt();
+    const QString documento = cte ? QStringLiteral("O XML do CT-e %1 (série %2, modelo %3)")
+                                  : QStringLiteral("O XML da nota %1 (série %2, modelo %3)");
+    const QString qual = documento.arg(NumeroNF.trimmed(), SerieNF.trimmed(), ModeloNF.trimmed());
+    try {
+        frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
+        frota::db::Query &q = DM1->ADOQExecut;
+        q.clear();
+        q.add(QStringLiteral("select E.EMPCNPJ,NA.CHAVE from EMPRESA E left join NOTA_FISCAL_NFe NA on "
+                             "NA.EMPCODIGO=E.EMPCODIGO and NA.MODELO=:MOD and NA.SERIE=:SER and NA.CODNF=:NF "
+                             "where E.EMPCODIGO=:EMP"));
+        q.bind(QStringLiteral("EMP"), EmpresaNF.trimmed().toInt());
+        q.bind(QStringLiteral("MOD"), ModeloNF.trimmed());
+        q.bind(QStringLiteral("SER"), SerieNF.trimmed());
+        q.bind(QStringLiteral("NF"), esperado.numero);
+        q.open();
+        esperado.cnpj = q.asString(QStringLiteral("EMPCNPJ"));
+        esperado.chaveRegistrada = q.asString(QStringLiteral("CHAVE"));
+        q.close();
+    } catch (const frota::db::DbError &e) {
+        throw ErroFiscal(QStringLiteral("%1 não pôde ser conferido: %2").arg(qual, e.message()));
+    }
+    QString motivo = recusaDoDocumento(xml, esperado);
+    while (motivo.endsWith(QLatin1Char('.')))
+        motivo.chop(1);
+    if (!motivo.isEmpty())
+        throw ErroFiscal(QStringLiteral("%1 foi recusado: %2. Nada foi impresso nem gravado.").arg(qual, motivo));
 }
 
 QDate TDMS1::VencimentoCertificado()

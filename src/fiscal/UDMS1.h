@@ -204,11 +204,13 @@ public:
     // byte for byte, its folder created. Without a record the path comes from the settings and
     // the stored document's key. With nothing stored the authority is only consulted (never
     // sent to, whatever EnviarNF holds); a file still missing leaves "XML da NF-e não
-    // encontrado" in MensagemRetorno. Raises ErroFiscal only when the folder cannot be made.
+    // encontrado" in MensagemRetorno. Raises ErroFiscal when the folder cannot be made and when
+    // the stored XML fails its checks (signature, key against the invoice: conferirGuardado).
     void LocalizarArquivo();
     // The DANFE of the XML file as stored (never generated again) as the PDF
     // "<key>-nfe.pdf" in the PDF folder (PastaPDFNF, else SALVAR_PDF, else beside the XML
-    // file); ArquivoPDFNF names it. Needs no certificate.
+    // file); ArquivoPDFNF names it. Needs no certificate. The file is checked first
+    // (conferirGuardado); ImprimirDANFE and nfeImprimir check the stored XML.
     void ImprimirPDF();
     // The DANFE of the stored XML (XMLSN 'S') printed, with preview and printer dialog, marked
     // cancelled by the document's own CANCELADA. Nothing happens when no XML is stored.
@@ -240,7 +242,8 @@ public:
     // --- CT-e printing and e-mail (UDMS1_CTeImpressao.cpp) --------------------------------------
     // The CT-e EmpresaNF/ModeloNF/SerieNF/NumeroNF as stored in NOTA_FISCAL_XML (XMLSN "S"),
     // with the company's CT-e print settings (no certificate). Raise ErroFiscal when no XML is
-    // stored ("XML do CT-e não encontrado"), when the stored XML is not a CT-e, and when the
+    // stored ("XML do CT-e não encontrado"), when the stored XML is not a CT-e or fails its
+    // checks (signature, key against the CT-e: conferirGuardado), and when the
     // DACTE cannot be drawn, printed or written or the e-mail is not sent.
     void CTEImprimir();      // prints the DACTE
     void CTeImprimirPDF();   // writes the DACTE as "<key>-cte.pdf" in the CT-e folder (ArquivoPDFNF)
@@ -408,6 +411,15 @@ private:
     // Schemas and Autoridades) and the time zone FusoHorario ("-03:00"; blank: the zone of the
     // issuer's state; anything else raises ErroFiscal).
     void definirIniNFe(QString schemas, QString autoridades, const QString &fuso);
+    // The signer of the company's certificate, after the certificate was checked for this moment
+    // (Agora) and this issuer (EMPCNPJ): raises ErroFiscal for an expired or not yet valid
+    // certificate, or one of another company, before anything is signed, sent or voided.
+    const frota::fiscal::XmlSigner &assinador();
+    // A stored document (from NOTA_FISCAL_XML or the document's file) about to be printed,
+    // mailed or written again as the document EmpresaNF/ModeloNF/SerieNF/NumeroNF: its signature
+    // and its key are checked against the invoice, its company's CNPJ and its electronic-document
+    // record (NOTA_FISCAL_NFe). Raises ErroFiscal saying which check failed.
+    void conferirGuardado(const QByteArray &xml, bool cte);
     // frota.ini [RespTec] into RespTecCNPJ ... RespTecCSRT; whether the group is written (all
     // four contact values set).
     void lerRespTec(const frota::IniFile &ini);

@@ -1,6 +1,8 @@
 // The document's XML file and its DANFE: LocalizarArquivo, ImprimirPDF, ImprimirDANFE and
 // nfeImprimir. None of them needs the certificate unless LocalizarArquivo has to consult the
-// authorizer about a document with nothing stored.
+// authorizer about a document with nothing stored. A stored document or file is checked
+// (signature, access key against the invoice and its record) before it is written again or
+// printed; one that fails is refused with the check that failed.
 
 #include "fiscal/UDMS1.h"
 
@@ -147,6 +149,7 @@ void TDMS1::LocalizarArquivo()
         // As with nothing stored.
     }
     if (!guardado.isEmpty()) {
+        conferirGuardado(guardado, false);   // a document that fails its checks is not written
         if (ArquivoXMLNF.isEmpty()) {
             // No record: the path the issue gives this document, from the settings and its key.
             QString id;
@@ -226,6 +229,7 @@ void TDMS1::ImprimirPDF()
     if (!erroLeitura.isEmpty())
         throw ErroFiscal(QFileInfo::exists(ArquivoXMLNF) ? QStringLiteral("XML da NF-e recusado: %1").arg(erroLeitura)
                                                          : QStringLiteral("XML da NF-e não encontrado: %1").arg(ArquivoXMLNF));
+    conferirGuardado(xml, false);
     QString id;
     if (!identificar(xml, &id, nullptr))
         throw ErroFiscal(QStringLiteral("O arquivo %1 não é um XML de NF-e legível.").arg(ArquivoXMLNF));
@@ -261,6 +265,7 @@ void TDMS1::imprimirGuardado(bool exigirNota)
     }
     if (xml.trimmed().isEmpty())
         return;
+    conferirGuardado(xml, false);
     QString id;
     const int modelo = identificar(xml, &id, nullptr) ? modeloDaChave(id) : (d.modelo.trimmed() == QLatin1String("65") ? 65 : 55);
     TDANFE &leiaute = LeiauteDANFE(modelo);

@@ -409,9 +409,7 @@ void TDMS1::CTECarregar()
     // 15. Signature and validation; a refused CT-e goes no further.
     {
         QString erroAssinatura;
-        if (!m_assinador)
-            m_assinador = std::make_unique<frota::fiscal::XmlSigner>(Certificado());
-        m_assinador->sign(xml, QStringLiteral("infCte"), &erroAssinatura);
+        assinador().sign(xml, QStringLiteral("infCte"), &erroAssinatura);   // the certificate checked first
         QStringList mensagens;
         bool valido = m_validadorCTe->validate(xml, QStringLiteral("cte_v4.00.xsd"), &mensagens);
         QStringList modal;
@@ -436,6 +434,8 @@ void TDMS1::CTECarregar()
     //     cteProc stored before (which is never replaced); a failed consultation is logged and
     //     the CT-e is sent, an answer that is not the consultation's stops here.
     const QByteArray guardada = procGuardado(chave);
+    if (!guardada.isEmpty())
+        conferirGuardado(guardada, true);   // written again and printed as this CT-e's: it must be
     QStringList digests = {digestDoDocumento(assinado)};
     if (!guardada.isEmpty())
         digests << digestDoDocumento(guardada);

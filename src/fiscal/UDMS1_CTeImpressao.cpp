@@ -107,6 +107,7 @@ cte::CTeDocumento TDMS1::cteGuardado(QByteArray *xml)
     LerConfCTE();
     const QByteArray texto = xmlCTeGuardado();
     cte::CTeDocumento documento = cte::lerCTe(texto);
+    conferirGuardado(texto, true);   // signature and key, before anything is printed or mailed
     if (xml)
         *xml = texto;
     return documento;

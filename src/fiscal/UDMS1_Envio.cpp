@@ -1,6 +1,7 @@
 // notafiscalenviar: one NF-e or NFC-e from the invoice tables to the authorizer and back.
 //
-//   settings -> rows -> document -> signature and schema (twice at most) -> consultation by key
+//   settings -> rows -> document -> signature and schema (twice at most) -> a stored nfeProc
+//   checked (conferirGuardado: one that fails stops here) -> consultation by key
 //   -> outcome by the authorizer's status:
 //        authorised (100, 150)    NOTA_FISCAL NFIMP/VALIDSN/CANCELADA S/S/N, the nfeProc kept;
 //                                 authorised by this call's send: the DANFE printed
@@ -435,9 +436,7 @@ QByteArray TDMS1::assinarEValidar(XmlDocument &doc, const QString &id)
     QStringList mensagens;
     for (int tentativa = 0; tentativa < 2; ++tentativa) {
         QString erro;
-        if (!m_assinador)
-            m_assinador = std::make_unique<frota::fiscal::XmlSigner>(Certificado());
-        m_assinador->sign(doc, QStringLiteral("infNFe"), &erro);   // a failure shows in the validation
+        assinador().sign(doc, QStringLiteral("infNFe"), &erro);   // a failure shows in the validation
         mensagens.clear();
         if (validador().validate(doc, QStringLiteral("nfe_v4.00.xsd"), &mensagens))
             return doc.toByteArray(false);
@@ -736,6 +735,15 @@ void TDMS1::notafiscalenviar()
     ChaveNF = documento.id.left(60);
     // The digests an authorisation may carry: this document's, and the stored authorised one's.
     const QByteArray guardada = procGuardado(chave);
+    if (!guardada.isEmpty()) {
+        // The stored nfeProc is what is written again and printed as this invoice's: it must be.
+        try {
+            conferirGuardado(guardada, false);
+        } catch (const ErroFiscal &e) {
+            MensagemRetorno = e.mensagem();
+            throw;
+        }
+    }
     QStringList digests = {digestDoDocumento(assinado)};
     if (!guardada.isEmpty())
         digests << digestDoDocumento(guardada);

@@ -80,8 +80,7 @@ void TDMS1::notafiscalInutilizar()
     XmlDocument doc = XmlDocument::parse(NFeServicos::pedidoInutilizacao(pedido), &erro);
     if (doc.isNull())
         throw ErroFiscal(QStringLiteral("O pedido de inutilização não pôde ser montado: %1").arg(erro));
-    const frota::fiscal::XmlSigner assinador(Certificado());
-    if (!assinador.sign(doc, QStringLiteral("infInut"), &erro))
+    if (!assinador().sign(doc, QStringLiteral("infInut"), &erro))   // the certificate checked first
         throw ErroFiscal(QStringLiteral("O pedido de inutilização não pôde ser assinado: %1").arg(erro));
     QStringList mensagens;
     if (!validador().validate(doc, QStringLiteral("inutNFe_v4.00.xsd"), &mensagens))

@@ -7,6 +7,7 @@
 #include "platform/fiscal/XmlSigner.h"
 #include "support/CurrencyLiteral.h"
 #include "support/TestPki.h"
+#include "support/XmlPath.h"
 
 namespace frota::test {
 
@@ -102,11 +103,13 @@ QByteArray cteAssinado(const cte::CTeFonte &fonte)
 
 QByteArray cteProc(const QByteArray &assinado, const QString &chave, int cStat, const QString &nProt)
 {
+    // The protocol is for this signature, as the authority's is.
+    const QByteArray digVal = xpathText(assinado, QStringLiteral("//ds:DigestValue")).toLatin1();
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\">"
            + frota::fiscal::XmlDocument::withoutDeclaration(assinado).trimmed()
            + "<protCTe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP-CTe-TESTE</verAplic><chCTe>"
            + chave.toLatin1() + "</chCTe><dhRecbto>2024-01-31T10:31:05-03:00</dhRecbto><nProt>" + nProt.toLatin1()
-           + "</nProt><digVal>AAAAAAAAAAAAAAAAAAAAAAAAAAA=</digVal><cStat>" + QByteArray::number(cStat)
+           + "</nProt><digVal>" + digVal + "</digVal><cStat>" + QByteArray::number(cStat)
            + "</cStat><xMotivo>Autorizado o uso do CT-e</xMotivo></infProt></protCTe></cteProc>";
 }
 

@@ -17,7 +17,7 @@ cte::CTeFonteCliente clienteCTeExemplo(const QString &nome, const QString &doc, 
 cte::CTeFonte fonteCTeExemplo();
 // The CTe element signed by the test company's certificate (no XML declaration).
 QByteArray cteAssinado(const cte::CTeFonte &fonte);
-// A cteProc around it with a protocol of status cStat.
+// A cteProc around it with a protocol of status cStat for this signature (its digVal).
 QByteArray cteProc(const QByteArray &cteAssinado, const QString &chave, int cStat = 100,
                    const QString &nProt = QStringLiteral("135240000012345"));
 

@@ -200,6 +200,16 @@ void ModuloFiscal::preparar(const QString &modelo, int numero, bool enviar)
     dms1->EnviarNF = enviar;
 }
 
+QString ModuloFiscal::erroDe(const std::function<void()> &operacao)
+{
+    try {
+        operacao();
+    } catch (const ErroFiscal &e) {
+        return e.mensagem();
+    }
+    return QString();
+}
+
 LoopbackAuthority &ModuloFiscal::autoridade(const QString &nome)
 {
     if (!servidor) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -56,6 +57,8 @@ protected:
 
     // The module's inputs for that invoice.
     void preparar(const QString &modelo, int numero, bool enviar = false);
+    // Runs an operation of the module; the message of the ErroFiscal it raised, else empty.
+    static QString erroDe(const std::function<void()> &operacao);
 
     // The simulated authority (started on first use) answering by `cenario`, and the endpoint
     // table of the application folder sending every service to it.

@@ -3,6 +3,7 @@
 #include "fiscal/NFeGerador.h"
 #include "fiscal/NFeServicos.h"
 #include "support/CurrencyLiteral.h"
+#include "support/XmlPath.h"
 
 namespace frota::test {
 
@@ -236,10 +237,15 @@ QByteArray textoNFe(const NFeFonte &f)
 
 QByteArray comProtocolo(const QByteArray &nfe, const QString &chave, const QString &nProt, const QString &dhRecbto)
 {
+    // The protocol is for this signature, as the authority's is (any digest for an unsigned one).
+    QByteArray digVal = xpathText(nfe, QStringLiteral("//ds:DigestValue")).toLatin1();
+    if (digVal.isEmpty())
+        digVal = "AAAAAAAAAAAAAAAAAAAAAAAAAAA=";
     const QByteArray prot = "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><chNFe>"
                             + chave.toLatin1() + "</chNFe><dhRecbto>" + dhRecbto.toLatin1() + "</dhRecbto><nProt>"
                             + nProt.toLatin1()
-                            + "</nProt><digVal>AAAAAAAAAAAAAAAAAAAAAAAAAAA=</digVal><cStat>100</cStat><xMotivo>Autorizado o "
+                            + "</nProt><digVal>" + digVal
+                            + "</digVal><cStat>100</cStat><xMotivo>Autorizado o "
                               "uso da NF-e</xMotivo></infProt></protNFe>";
     return NFeServicos::nfeProc(nfe, prot);
 }

@@ -181,19 +181,14 @@ TEST_F(ArquivosNFe, UnknownDocumentIsNoError)
     EXPECT_TRUE(dms1->MensagemRetorno.startsWith(QStringLiteral("XML da NF-e não encontrado"))) << qPrintable(dms1->MensagemRetorno);
 }
 
-// ImprimirPDF draws the file as stored (an edited file stays edited: nothing is generated
-// again) into "<key>-nfe.pdf" in the PDF folder; the mark follows the invoice's CANCELADA.
+// ImprimirPDF draws the file as stored (nothing is generated again: the invoice row changed
+// after the issue does not show; an edited file is refused, see test_conferencia) into
+// "<key>-nfe.pdf" in the PDF folder; the mark follows the invoice's CANCELADA.
 TEST_F(ArquivosNFe, PdfFromTheFileAsStored)
 {
     emitida(20, {{"CANCELADA", "N"}});
     const QString chave = dms1->ChaveNF.mid(3);
-    QByteArray arquivo = lerArquivo(dms1->ArquivoXMLNF);
-    arquivo.replace("Av Brasil", "Av Editada");
-    {
-        QFile f(dms1->ArquivoXMLNF);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(arquivo);
-    }
+    executar(QStringLiteral("UPDATE NOTA_FISCAL SET NFENDERECO='Av Editada' WHERE NF=20"));
     const QString pdf = QDir(base->db.home().file(QStringLiteral("pdf"))).filePath(chave + QStringLiteral("-nfe.pdf"));
     for (const char *cancelada : {"N", "S"}) {
         SCOPED_TRACE(cancelada);
@@ -202,7 +197,8 @@ TEST_F(ArquivosNFe, PdfFromTheFileAsStored)
         dms1->ImprimirPDF();
         EXPECT_EQ(dms1->ArquivoPDFNF, pdf);
         const QString texto = frota::test::pdfText(pdf);
-        EXPECT_TRUE(texto.contains(QStringLiteral("Av Editada"))) << qPrintable(texto.left(3000));
+        EXPECT_TRUE(texto.contains(QStringLiteral("Av Brasil"))) << qPrintable(texto.left(3000));
+        EXPECT_FALSE(texto.contains(QStringLiteral("Av Editada")));
         EXPECT_EQ(texto.contains(QStringLiteral("CANCELADA")), QByteArray(cancelada) == "S");
     }
     EXPECT_TRUE(previas.isEmpty());
@@ -255,7 +251,7 @@ TEST_F(ArquivosNFe, PrintFromTheStoredXml)
     emitida(30);
     emitida(31);
     executar(QStringLiteral("UPDATE NOTA_FISCAL SET CANCELADA='S' WHERE NF=30"));
-    executar(QStringLiteral("UPDATE NOTA_FISCAL_XML SET XMLNFE=REPLACE(XMLNFE,'Av Brasil','Av Guardada') WHERE CODNF=31"));
+    executar(QStringLiteral("UPDATE NOTA_FISCAL SET NFENDERECO='Av Alterada' WHERE NF=31"));
     using Operacao = void (TDMS1::*)();
     struct Caso {
         const char *nome;
@@ -272,7 +268,8 @@ TEST_F(ArquivosNFe, PrintFromTheStoredXml)
             (dms1.get()->*k.operacao)();
             ASSERT_EQ(previas.size(), 1);
             EXPECT_EQ(previas[0].contains(QStringLiteral("CANCELADA")), numero == 30) << numero;
-            EXPECT_EQ(previas[0].contains(QStringLiteral("Av Guardada")), numero == 31) << numero;
+            EXPECT_TRUE(previas[0].contains(QStringLiteral("Av Brasil"))) << numero;   // as stored
+            EXPECT_FALSE(previas[0].contains(QStringLiteral("Av Alterada"))) << numero;
             EXPECT_EQ(dialogos, 1);
         }
     }

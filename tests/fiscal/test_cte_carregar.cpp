@@ -37,6 +37,16 @@ protected:
                      {numero})
             .toString();
     }
+    // CT-e 482 of company 1 issued and authorised by the simulated authority (its cteProc stored).
+    void autorizado482()
+    {
+        inserirEmpresaCTe();
+        inserirCTe(482);
+        autoridadeCTe();
+        prepararCTe(482);
+        dms1->CTECarregar();
+        ASSERT_TRUE(dms1->CTeEmitido) << qPrintable(dms1->LogCTe);
+    }
     QVariant colunaNota(const QString &coluna, int numero)
     {
         return valor(QStringLiteral("SELECT %1 FROM NOTA_FISCAL WHERE EMPCODIGO=1 AND MODELO='57' AND SERIE='1' AND NF=?").arg(coluna),
@@ -521,17 +531,52 @@ TEST_F(CTeCarregar, DoisCtesNaMesmaExecucaoAcumulamOsLogsEmOrdem)
     EXPECT_EQ(dms1->LogCTe.count(QStringLiteral("\rEnvio CTe\r")), 2);
 }
 
+// A certificate that is expired or of another company stops the CT-e before it is signed: an
+// error naming the reason, no request to the authority, nothing stored.
+TEST_F(CTeCarregar, CertificadoVencidoOuDeOutraEmpresaParaAntesDeAssinar)
+{
+    struct Caso {
+        const char *nome;
+        Linha empresa;
+        const char *trecho;
+    } casos[] = {
+        {"vencido", {{"CERT_CAMINHO", frota::test::TestPki::shared().expiredPfx()}}, "Certificado digital vencido em"},
+        {"de outra empresa", {{"EMPCNPJ", "33.444.555/0001-81"}}, "33444555000181"},
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        executar(QStringLiteral("DELETE FROM empresa_cte"));
+        executar(QStringLiteral("DELETE FROM EMPRESA"));
+        executar(QStringLiteral("DELETE FROM EMPRESA_NFE"));
+        executar(QStringLiteral("DELETE FROM MUNICIPIOS"));
+        executar(QStringLiteral("DELETE FROM CADASTRO_PAIS"));
+        executar(QStringLiteral("DELETE FROM CLIENTE"));
+        executar(QStringLiteral("DELETE FROM NOTA_FISCAL"));
+        inserirEmpresaCTe({}, k.empresa);
+        inserirCTe(482);
+        autoridadeCTe();
+        prepararCTe(482);
+        const QString nfimp = valor(QStringLiteral("SELECT COALESCE(NFIMP,'') FROM NOTA_FISCAL WHERE NF=482")).toString();
+        try {
+            dms1->CTECarregar();
+            ADD_FAILURE() << "sem erro";
+        } catch (const ErroFiscal &e) {
+            EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(k.trecho))) << qPrintable(e.mensagem());
+        }
+        EXPECT_FALSE(dms1->CTeEmitido);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL_XML")).toInt(), 0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL_NFe")).toInt(), 0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COALESCE(NFIMP,'') FROM NOTA_FISCAL WHERE NF=482")).toString(), nfimp);
+    }
+    EXPECT_EQ(servidor->requests().size(), 0);
+}
+
 // An authorised CT-e keeps its authorised XML: after its row changes, the consultation (100,
 // with the digest of the cteProc stored) leaves the cteProc, its file and its copy "D" as they
 // were; a later send refused by the authority does not replace them either.
 TEST_F(CTeCarregar, AutorizadoGuardaOcteProcAutorizado)
 {
-    inserirEmpresaCTe();
-    inserirCTe(482);
-    autoridadeCTe();
-    prepararCTe(482);
-    dms1->CTECarregar();
-    ASSERT_TRUE(dms1->CTeEmitido) << qPrintable(dms1->LogCTe);
+    autorizado482();
     const QString guardado = xmlGuardado(482);
     ASSERT_TRUE(guardado.startsWith(QStringLiteral("<cteProc")));
     const QString arquivo = dms1->ArquivoXMLNF;
@@ -641,4 +686,40 @@ TEST_F(CTeCarregar, EmpresaSemConfiguracaoDeCTe)
         EXPECT_EQ(e.mensagem(), QStringLiteral("A empresa 1 não tem configuração de CT-e (empresa_cte)."));
     }
     EXPECT_TRUE(servidor->requests().isEmpty());
+}
+
+// A stored cteProc is written again and printed as this CT-e's: one whose content was changed
+// after it was signed, or whose record names another key, stops the run before the authority is
+// asked, and nothing is written over it.
+TEST_F(CTeCarregar, CteProcGuardadoQueNaoConfereParaAntesDeConsultar)
+{
+    autorizado482();
+    const QString guardado = xmlGuardado(482);
+    const QString chave = valor(QStringLiteral("SELECT CHAVE FROM NOTA_FISCAL_NFe WHERE CODNF=482")).toString();
+    const QString valorPrestacao = xpathText(guardado.toUtf8(), QStringLiteral("//*[local-name()='vTPrest']"));
+    ASSERT_FALSE(valorPrestacao.isEmpty());
+    struct Caso {
+        const char *nome;
+        QString xml;
+        QString chaveRegistrada;
+        const char *trecho;
+    } casos[] = {
+        {"valor alterado", QString(guardado).replace("<vTPrest>" + valorPrestacao + "</vTPrest>", "<vTPrest>0.01</vTPrest>"),
+         chave, "DigestValue"},
+        {"registro de outra chave", guardado, chave.left(chave.size() - 9) + QStringLiteral("123456785"), "registrada"},
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        executar(QStringLiteral("UPDATE NOTA_FISCAL_XML SET XMLNFE=? WHERE CODNF=482"), {k.xml});
+        executar(QStringLiteral("UPDATE NOTA_FISCAL_NFe SET CHAVE=? WHERE CODNF=482"), {k.chaveRegistrada});
+        const auto pedidosAntes = servidor->requests().size();
+        dms1->CTeEmitido = false;
+        const QString erro = erroDe([this] { dms1->CTECarregar(); });
+        EXPECT_TRUE(erro.contains(QString::fromUtf8(k.trecho))) << qPrintable(erro);
+        EXPECT_TRUE(erro.startsWith(QStringLiteral("O XML do CT-e 482 (série 1, modelo 57) foi recusado"))) << qPrintable(erro);
+        EXPECT_FALSE(dms1->CTeEmitido);
+        EXPECT_EQ(servidor->requests().size(), pedidosAntes);
+        EXPECT_EQ(xmlGuardado(482), k.xml);
+        EXPECT_EQ(valor(QStringLiteral("SELECT CHAVE FROM NOTA_FISCAL_NFe WHERE CODNF=482")).toString(), k.chaveRegistrada);
+    }
 }

@@ -21,6 +21,7 @@
 #include "support/GuiApp.h"
 #include "support/LoopbackSmtp.h"
 #include "support/ReportReaders.h"
+#include "support/XmlPath.h"
 
 using namespace frota::test;
 
@@ -81,15 +82,6 @@ protected:
         QFile ini(frota::applicationFile(QStringLiteral("frota.ini")));
         ASSERT_TRUE(ini.open(QIODevice::Append));
         ini.write("\n[Email]\nAutoridades=" + smtp.certificate().toUtf8() + "\n");
-    }
-    QString erroDe(const std::function<void()> &operacao)
-    {
-        try {
-            operacao();
-        } catch (const ErroFiscal &e) {
-            return e.mensagem();
-        }
-        return QString();
     }
 };
 
@@ -310,4 +302,56 @@ TEST_F(ImpressaoCTe, CTEImprimirSendsTheDacteToTheNamedQueue)
     EXPECT_TRUE(texto.contains(grupos.trimmed())) << S(texto);
     EXPECT_TRUE(texto.contains(QStringLiteral("135240000012345"))) << S(texto);
     EXPECT_FALSE(texto.contains(QStringLiteral("CT-E NÃO AUTORIZADO")));
+}
+
+// A stored CT-e whose signature no longer verifies, whose key is of another CT-e, or whose
+// protocol is of another signature, is neither printed, written as PDF nor mailed: each
+// operation says which check failed.
+TEST_F(ImpressaoCTe, AStoredCTeThatFailsItsChecksIsNotPrintedOrSent)
+{
+    inserirEmpresaCTe();
+    const QByteArray assinado = cteAssinado(fonteCTeExemplo());
+    const QString chave = cte::lerCTe(assinado).chave;
+    QByteArray outraAssinatura = cteProc(assinado, chave);
+    outraAssinatura.replace("<digVal>" + xpathText(assinado, QStringLiteral("//ds:DigestValue")).toLatin1(),
+                            "<digVal>AAAAAAAAAAAAAAAAAAAAAAAAAAA=");
+    const QByteArray valorPrestacao = xpathText(assinado, QStringLiteral("//*[local-name()='vTPrest']")).toLatin1();
+    ASSERT_FALSE(valorPrestacao.isEmpty());
+    cte::CTeFonte outra = fonteCTeExemplo();
+    outra.NumeroNF = QStringLiteral("483");
+    const struct {
+        const char *nome;
+        QByteArray xml;
+        const char *erro;
+    } casos[] = {
+        {"valor alterado", QByteArray(cteProc(assinado, chave)).replace("<vTPrest>" + valorPrestacao + "</vTPrest>", "<vTPrest>0.01</vTPrest>"),
+         "DigestValue"},
+        {"outro CT-e", cteProc(cteAssinado(outra), cte::lerCTe(cteAssinado(outra)).chave), "número 483"},
+        {"protocolo de outra assinatura", outraAssinatura, "digVal"},
+    };
+    LoopbackSmtp smtp({true, kConta, kSenha, true});
+    ASSERT_TRUE(smtp.ok()) << S(smtp.error());
+    servidorEmail(smtp);
+    dms1->EmailDestinoCTe = QStringLiteral("cliente@example.com");
+    const std::pair<const char *, std::function<void()>> operacoes[] = {
+        {"CTEImprimir", [&] { dms1->CTEImprimir(); }},
+        {"CTeImprimirPDF", [&] { dms1->CTeImprimirPDF(); }},
+        {"CTEEmail", [&] { dms1->CTEEmail(); }},
+    };
+    for (const auto &c : casos) {
+        executar(QStringLiteral("DELETE FROM NOTA_FISCAL_XML"));
+        ASSERT_NE(c.xml, cteProc(assinado, chave));
+        guardar(482, c.xml);
+        for (const auto &[nome, operacao] : operacoes) {
+            SCOPED_TRACE(std::string(c.nome) + " " + nome);
+            prepararCTe(482);
+            dms1->ArquivoPDFNF.clear();
+            const QString erro = erroDe(operacao);
+            EXPECT_TRUE(erro.contains(QString::fromUtf8(c.erro))) << S(erro);
+            EXPECT_TRUE(erro.startsWith(QStringLiteral("O XML do CT-e 482 (série 1, modelo 57) foi recusado"))) << S(erro);
+            EXPECT_TRUE(dms1->ArquivoPDFNF.isEmpty());
+        }
+    }
+    EXPECT_TRUE(smtp.messages().empty());
+    EXPECT_TRUE(QDir(base->db.home().file("cte")).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
 }

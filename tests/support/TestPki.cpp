@@ -93,11 +93,12 @@ bool TestPki::make()
     ext.write(kExtensions);
     ext.close();
     QFile(file(QStringLiteral("index.txt"))).open(QIODevice::WriteOnly);
-    {
+    // The certificates issued by "openssl ca" take their serial number from this file; a step
+    // {"serial", hex} writes it before the next issue.
+    const auto writeSerial = [this](const QString &hex) {
         QFile serial(file(QStringLiteral("serial")));
-        serial.open(QIODevice::WriteOnly);
-        serial.write("0BADC0DE\n");
-    }
+        return serial.open(QIODevice::WriteOnly) && serial.write(hex.toLatin1() + '\n') > 0;
+    };
 
     const QList<QStringList> steps = {
         // Authorities.
@@ -110,16 +111,20 @@ bool TestPki::make()
         {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=localhost"},
         {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-set_serial", "0x1001", "-days",
          "825", "-sha256", "-extfile", "ext.cnf", "-extensions", "servidor", "-out", "server.pem"},
-        // The company, current.
+        // The company, current: valid from 2020 to 2101, so that tests on a fixed date (a voiding
+        // in 2100) still sign with it.
         {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "empresa.key", "-out", "empresa.csr", "-subj",
          "/C=BR/O=ICP-Brasil/OU=Teste/CN=EMPRESA TESTE LTDA:11222333000181"},
-        {"x509", "-req", "-in", "empresa.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-set_serial", "0x00A1B2C3D4E5F6",
-         "-days", "365", "-sha256", "-extfile", "ext.cnf", "-extensions", "empresa", "-out", "empresa.pem"},
+        {"serial", "00A1B2C3D4E5F6"},
+        {"ca", "-config", "ext.cnf", "-name", "ca", "-batch", "-notext", "-preserveDN", "-cert", "ca.pem", "-keyfile",
+         "ca.key", "-startdate", "20200101000000Z", "-enddate", "21010101000000Z", "-extfile", "ext.cnf", "-extensions",
+         "empresa", "-in", "empresa.csr", "-out", "empresa.pem"},
         {"pkcs12", "-export", "-inkey", "empresa.key", "-in", "empresa.pem", "-certfile", "ca.pem", "-name",
          "EMPRESA TESTE", "-passout", "env:PFX_SENHA", "-out", "empresa.pfx"},
         {"pkcs12", "-export", "-legacy", "-inkey", "empresa.key", "-in", "empresa.pem", "-certfile", "ca.pem",
          "-name", "EMPRESA TESTE", "-passout", "env:PFX_SENHA", "-out", "empresa-legacy.pfx"},
         // The company's expired certificate, issued with fixed dates.
+        {"serial", "0BADC0DE"},
         {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "vencido.key", "-out", "vencido.csr", "-subj",
          "/C=BR/O=ICP-Brasil/CN=EMPRESA ANTIGA LTDA:44555666000107"},
         {"ca", "-config", "ext.cnf", "-name", "ca", "-batch", "-notext", "-cert", "ca.pem", "-keyfile", "ca.key",
@@ -136,8 +141,11 @@ bool TestPki::make()
          "env:PFX_SENHA", "-out", "estranho.pfx"},
     };
     for (const QStringList &step : steps) {
-        if (!openssl(step, &m_error))
+        if (step.first() == QLatin1String("serial") ? !writeSerial(step.at(1)) : !openssl(step, &m_error)) {
+            if (m_error.isEmpty())
+                m_error = QStringLiteral("cannot write the serial file in %1").arg(m_folder);
             return false;
+        }
     }
     return true;
 }

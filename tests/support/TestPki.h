@@ -31,7 +31,8 @@ public:
     QString serverKey() const { return file(QStringLiteral("server.key")); }
 
     // The company: CN "EMPRESA TESTE LTDA:11222333000181", the same CNPJ in the ICP-Brasil field
-    // of the alternative name, serial 00A1B2C3D4E5F6, valid for a year from today.
+    // of the alternative name, serial 00A1B2C3D4E5F6, valid from 2020-01-01 00:00 UTC to
+    // 2101-01-01 00:00 UTC (tests on a fixed date still sign with it).
     QString companyPfx() const { return file(QStringLiteral("empresa.pfx")); }
     QString companyLegacyPfx() const { return file(QStringLiteral("empresa-legacy.pfx")); }
     QString companyPem() const { return file(QStringLiteral("empresa.pem")); }

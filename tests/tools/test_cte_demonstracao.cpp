@@ -105,7 +105,7 @@ TEST(DemonstracaoCTe, IssuedByTheTestAuthorityAndPrintedAsPdf)
     ASSERT_TRUE(chave.startsWith(QLatin1String("CTe35"))) << qPrintable(emitido.saida);
     ASSERT_EQ(chave.size(), 47) << qPrintable(chave);
     // The key: the company's CNPJ, model 57, series 1, number 482.
-    EXPECT_EQ(chave.mid(9, 14), QStringLiteral("12345678000195"));
+    EXPECT_EQ(chave.mid(9, 14), QStringLiteral("11222333000181"));
     EXPECT_EQ(chave.mid(23, 14), QStringLiteral("57001000000482"));
     const QString protocolo = emitido.valor(QStringLiteral("ProtocoloNF"));
     EXPECT_EQ(protocolo.size(), 15) << qPrintable(emitido.saida);

@@ -10,6 +10,8 @@
 
 #include "fiscal/CTeGerador.h"
 #include "fiscal/CTeMontagem.h"
+#include "platform/fiscal/Certificate.h"
+#include "platform/fiscal/XmlSigner.h"
 #include "support/CteAuthority.h"
 #include "support/FiscalCheckers.h"
 #include "support/FusoDoProcesso.h"
@@ -209,6 +211,38 @@ TEST_F(FerramentaFiscal, NFCeOnAMachineInUTC)
     EXPECT_TRUE(texto.contains(noRelogioDoEmitente(dhRecbto))) << qPrintable(noRelogioDoEmitente(dhRecbto) + "\n" + texto);
 }
 
+// A certificate that cannot sign for the demo company now (expired, of another company) is a
+// refused start: exit 1, the reason printed, nothing sent to the authority or written.
+TEST_F(FerramentaFiscal, CertificateRefusedBeforeSigning)
+{
+    const QString pfx = db.home().file(QStringLiteral("autoridade-teste/empresa.pfx"));
+    const struct {
+        const char *nome;
+        QString certificado;
+        const char *cnpj;
+        const char *trecho;
+    } casos[] = {
+        {"vencido", TestPki::shared().expiredPfx(), "11.222.333/0001-81", "Certificado digital vencido em"},
+        {"de outra empresa", TestPki::shared().companyPfx(), "33.444.555/0001-81", "33444555000181"},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.nome);
+        QFile::remove(pfx);
+        ASSERT_TRUE(QFile::copy(k.certificado, pfx));
+        db.exec("UPDATE EMPRESA SET EMPCNPJ=? WHERE EMPCODIGO=1", {QString::fromLatin1(k.cnpj)});
+        for (const QString &procedimento : {QStringLiteral("notafiscalenviar"), QStringLiteral("notafiscalInutilizar")}) {
+            const Execucao r = executar(comuns() + QStringList{"EmpresaNF=1", "ModeloNF=55", "SerieNF=1", "NumeroNF=1",
+                                                               "EnviarNF=S", procedimento});
+            EXPECT_EQ(r.codigo, 1) << qPrintable(procedimento + "\n" + r.saida + r.erros);
+            EXPECT_TRUE((r.saida + r.erros).contains(QString::fromUtf8(k.trecho))) << qPrintable(r.saida + r.erros);
+        }
+        EXPECT_EQ(db.value("SELECT COUNT(*) FROM NOTA_FISCAL_XML").toInt(), 0);
+        EXPECT_EQ(db.value("SELECT COUNT(*) FROM NOTA_FISCAL_NFe").toInt(), 0);
+        EXPECT_EQ(db.value("SELECT CANCELADA FROM NOTA_FISCAL WHERE MODELO='55' AND NF=1").toString(), "N");
+    }
+    EXPECT_TRUE(autoridade.requests().isEmpty());
+}
+
 // How a run ended is its exit code: 3 whenever the authority did not authorise or did not void
 // (whatever the reason), with the reason on the standard error; 0 once it did.
 TEST_F(FerramentaFiscal, ExitCodesSayHowItEnded)
@@ -268,7 +302,7 @@ TEST_F(FerramentaFiscal, HelpIsNoError)
 
 TEST_F(FerramentaFiscal, TheStoredCTeAsPdfAndByEmail)
 {
-    // A CT-e of the demo company stored as the module keeps it.
+    // A CT-e of the demo company stored as the module keeps it: signed.
     cte::CTeFonte f;
     f.EMPNOME = QStringLiteral("TRANSPORTES DEMO LTDA");
     f.EMPCNPJ = QStringLiteral("11222333000181");
@@ -288,8 +322,13 @@ TEST_F(FerramentaFiscal, TheStoredCTeAsPdfAndByEmail)
     f.remetente.Nome = QStringLiteral("REMETENTE DEMO SA");
     f.remetente.Doc = QStringLiteral("33444555000190");
     const cte::CTeDocumento d = cte::montarCTe(f);
+    QString erro;
+    const frota::fiscal::XmlSigner assinador(
+        frota::fiscal::Certificate::fromPfxFile(TestPki::shared().companyPfx(), TestPki::password(), &erro));
+    const QByteArray assinado = assinador.sign(cte::escreverCTe(d).toByteArray(), QStringLiteral("infCte"), &erro);
+    ASSERT_FALSE(assinado.isEmpty()) << qPrintable(erro);
     db.exec(QStringLiteral("INSERT INTO NOTA_FISCAL_XML (EMPCODIGO,MODELO,SERIE,CODNF,XMLNFE,XMLSN) VALUES (1,'57','1',482,?,'S')"),
-            {QString::fromUtf8(cte::escreverCTe(d).toByteArray())});
+            {QString::fromUtf8(assinado)});
     const QStringList cteDemo = {"EmpresaNF=1", "ModeloNF=57", "SerieNF=1", "NumeroNF=482"};
 
     const Execucao pdf = executar(cteDemo + QStringList{"CTeImprimirPDF"});

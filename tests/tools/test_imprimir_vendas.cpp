@@ -33,7 +33,7 @@ TEST_F(ImprimirVendas, OneDocumentOfEachFamilyReadBackFromItsPdf)
           "Palheta do limpador", "Alinhamento e balanceamento", "João Batista, Pedro Henrique", "Boleto Bancário",
           "2.180,00", "Entraga programada para"}},
         {"ImpressaoLogoVeiculo", "1001", "01_ppRVendaVeiculoDesc.pdf",
-         {"BRA2E19", "Gol", "ANO", "COR", "Branco", "CNPJ 12.345.678/0001-95", "Garantia de 90 dias"}},
+         {"BRA2E19", "Gol", "ANO", "COR", "Branco", "CNPJ 11.222.333/0001-81", "Garantia de 90 dias"}},
         {"ImpressaoLogoVeiculo", "1003", "01_ppROrcamentoDesc.pdf",
          {"ORÇAMENTO", "MGA7C45", "Hilux", "À Vista", "Garantia de 90 dias"}},
         {"ImpressaoOSSemProduto", "1004", "01_ppRServicoSProd.pdf",

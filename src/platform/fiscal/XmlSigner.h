@@ -9,6 +9,15 @@
 // - base64 values on one line.
 // Signing again replaces the element's earlier Signature. The signer keeps the key loaded; one
 // signer serves any number of documents, on one thread at a time.
+//
+// The reference digest is SHA-1 over libxml2's C14N of the signed element itself (the enveloped
+// transform removes nothing from it: the Signature is the element's sibling); xmlsec then
+// canonicalizes and signs SignedInfo alone and writes KeyInfo. The output is the one a full
+// xmlsec signing gives, byte for byte, without xmlsec walking its node set over the whole
+// document.
+//
+// verify() is the other side, on xmlsec as well: the signature of a stored or received document
+// checked with the certificate it carries (the certificate's chain is not judged here).
 
 #include <memory>
 
@@ -38,6 +47,16 @@ public:
     // empty with a message on failure.
     QByteArray sign(const QByteArray &xml, const QString &elementName, QString *error,
                     const QString &idAttribute = QStringLiteral("Id")) const;
+
+    // The enveloped signature of the first element named `elementName`: exactly one Signature
+    // beside it refers to it ("#" + its Id, an Id no other element carries), with the transforms
+    // enveloped-signature and C14N only; the digest of the element and the signature value over
+    // SignedInfo verify with the key of the X509Certificate in KeyInfo. False with a Portuguese
+    // message saying which check failed. `xml` with or without an XML declaration.
+    static bool verify(const QByteArray &xml, const QString &elementName, QString *error,
+                       const QString &idAttribute = QStringLiteral("Id"));
+    static bool verify(XmlDocument &document, const QString &elementName, QString *error,
+                       const QString &idAttribute = QStringLiteral("Id"));
 
 private:
     struct Key;

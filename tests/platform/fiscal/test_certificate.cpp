@@ -38,10 +38,10 @@ TEST(Certificate, CurrentAndLegacyPfxOpenAlike)
         EXPECT_EQ(c.issuerName(), QStringLiteral("AC Frota Teste"));
         EXPECT_EQ(c.chainSize(), 1);   // the authority travels in the file
         EXPECT_EQ(c.fileName(), file);
-        // Valid for a year from the day the test certificates were made.
-        const int days = c.daysUntilExpiry(QDate::currentDate());
-        EXPECT_GE(days, 363);
-        EXPECT_LE(days, 366);
+        // Valid from 2020 to 2101, whatever day the test certificates were made.
+        EXPECT_EQ(c.notBefore(), QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC));
+        EXPECT_EQ(c.notAfter(), QDateTime(QDate(2101, 1, 1), QTime(0, 0), Qt::UTC));
+        EXPECT_EQ(c.daysUntilExpiry(c.expiryDate().addDays(-365)), 365);
         // The certificate given out is the one in the PEM the authority issued.
         QFile pem(pki().companyPem());
         ASSERT_TRUE(pem.open(QIODevice::ReadOnly));

@@ -1,7 +1,9 @@
 #include "platform/fiscal/XmlSigner.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "FiscalFixtures.h"
 #include "platform/fiscal/SchemaValidator.h"
@@ -201,4 +203,150 @@ TEST(XmlSigner, SignedMessageCutOutOfAnEnvelopeStillVerifies)
     EXPECT_FALSE(XmlDocument::parse(y, &error).isNull()) << qPrintable(error) << y.constData();
     EXPECT_TRUE(y.startsWith("<y ") && y.contains("xmlns=\"urn:d\"") && y.contains("xmlns:a=\"urn:a\""))
         << y.constData();
+}
+
+namespace {
+
+// The text of the first element of that name, whitespace (xmlsec1's line breaks) removed.
+QByteArray valueOf(const QByteArray &xml, const char *element)
+{
+    const QByteArray open = QByteArray("<") + element + ">";
+    const int from = xml.indexOf(open);
+    const int to = xml.indexOf(QByteArray("</") + element + ">", from);
+    if (from < 0 || to < 0)
+        return {};
+    QByteArray value = xml.mid(from + open.size(), to - from - open.size());
+    value.replace('\n', "").replace('\r', "").replace(' ', "");
+    return value;
+}
+
+// An NF-e with what the canonical form has to get right: a default namespace inherited from
+// the root, an xsi declaration above the signed element, attributes out of order, an entity,
+// characters outside ASCII, a CDATA supplement after it.
+const QByteArray kNFe = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                        "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
+                        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+                        "<infNFe versao=\"4.00\" Id=\"NFe35251111222333000181550010000004571100004572\">"
+                        "<ide><cUF>35</cUF><natOp>VENDA &amp; REMESSA – “peças”</natOp></ide>"
+                        "<emit><CNPJ>11222333000181</CNPJ><xNome>EMPRESA D'AVILA</xNome></emit>"
+                        "<total><vNF>425.00</vNF></total></infNFe>"
+                        "<infNFeSupl><qrCode><![CDATA[https://x/qrcode?p=1|3|2]]></qrCode></infNFeSupl></NFe>";
+
+} // namespace
+
+// The digest and the signature value are the ones xmlsec1 computes itself for the same
+// template and key (RSA PKCS#1 v1.5 is deterministic), for an inutilization request and an
+// NF-e with inherited namespaces, entities and accents.
+TEST(XmlSigner, DigestAndSignatureAreThoseOfXmlsec1)
+{
+    const TestPki &pki = TestPki::shared();
+    XmlSigner signer(company());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        const char *name;
+        QByteArray xml;
+        const char *element;
+    } cases[] = {{"inutNFe", frota::test::inutilizationRequest(), "infInut"}, {"NFe", kNFe, "infNFe"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        const QByteArray ours = signer.sign(c.xml, QString::fromLatin1(c.element), &error);
+        ASSERT_FALSE(ours.isEmpty()) << qPrintable(error);
+        const auto verified = frota::test::xmlsecVerify(ours, pki.caPem(), QString::fromLatin1(c.element));
+        EXPECT_TRUE(verified.ok) << qPrintable(verified.output);
+
+        // The same document as a template: the three computed values emptied.
+        QByteArray model = ours;
+        for (const char *e : {"DigestValue", "SignatureValue", "X509Certificate"})
+            model.replace(QByteArray("<") + e + ">" + valueOf(ours, e) + "</" + e + ">",
+                          QByteArray("<") + e + "></" + e + ">");
+        ASSERT_EQ(valueOf(model, "DigestValue"), QByteArray());
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".xml"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(model);
+        file.close();
+        const auto theirs = frota::test::runProgram(
+            QStringLiteral("xmlsec1"),
+            {QStringLiteral("--sign"), QStringLiteral("--privkey-pem"), pki.file(QStringLiteral("empresa.key")) + ','
+                                                                            + pki.companyPem(),
+             QStringLiteral("--id-attr:Id"), QStringLiteral("http://www.portalfiscal.inf.br/nfe:") + c.element, path});
+        ASSERT_TRUE(theirs.ok) << qPrintable(theirs.output);
+        const QByteArray out = theirs.output.toUtf8();
+        EXPECT_EQ(valueOf(out, "DigestValue"), valueOf(ours, "DigestValue"));
+        EXPECT_EQ(valueOf(out, "SignatureValue"), valueOf(ours, "SignatureValue"));
+        EXPECT_FALSE(valueOf(ours, "SignatureValue").isEmpty());
+    }
+}
+
+// Verification: the signed sample passes; every change after signing fails with a message that
+// says which check failed; the signer's own signature and one that xmlsec1 made both pass.
+TEST(XmlSigner, VerificationSaysWhichCheckFailed)
+{
+    XmlSigner signer(company());
+    QString error;
+    const QByteArray signedXml = signer.sign(kNFe, QStringLiteral("infNFe"), &error);
+    ASSERT_FALSE(signedXml.isEmpty()) << qPrintable(error);
+    EXPECT_TRUE(XmlSigner::verify(signedXml, QStringLiteral("infNFe"), &error)) << qPrintable(error);
+    // The supplement is outside the signed element: changing it is no fault of the signature.
+    QByteArray supplement = signedXml;
+    supplement.replace("p=1|3|2", "p=1|3|9");
+    EXPECT_TRUE(XmlSigner::verify(supplement, QStringLiteral("infNFe"), &error)) << qPrintable(error);
+
+    // A copy pretty-printed by a text editor or a library: whitespace inside the signed content.
+    QByteArray pretty = signedXml;
+    pretty.replace("><", ">\n  <");
+
+    // A signature made with another key over the same element, the company's certificate put
+    // back in its KeyInfo.
+    const Certificate other = company(TestPki::shared().expiredPfx());
+    QByteArray forged = XmlSigner(other).sign(kNFe, QStringLiteral("infNFe"), &error);
+    ASSERT_FALSE(forged.isEmpty()) << qPrintable(error);
+    forged.replace(other.certificateDer().toBase64(), company().certificateDer().toBase64());
+
+    const QByteArray signatureValue = valueOf(signedXml, "SignatureValue");
+    QByteArray flippedSignature = signedXml;
+    flippedSignature.replace(signatureValue, QByteArray(signatureValue).replace(0, 4, "AAAA"));
+    QByteArray noCertificate = signedXml;
+    noCertificate.replace(company().certificateDer().toBase64(), "bm90IGEgY2VydGlmaWNhdGU=");
+
+    struct Case {
+        const char *name;
+        QByteArray xml;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"a value changed", QByteArray(signedXml).replace("<vNF>425.00</vNF>", "<vNF>999.00</vNF>"), "DigestValue"},
+        {"an accent changed", QByteArray(signedXml).replace("“peças”", "\"pecas\""), "DigestValue"},
+        {"pretty-printed", pretty, "DigestValue"},
+        {"another key", forged, "SignatureValue"},
+        {"signature value changed", flippedSignature, "SignatureValue"},
+        {"no signature", kNFe, "não está assinado"},
+        {"signature of another Id", QByteArray(signedXml).replace("URI=\"#NFe3525", "URI=\"#NFe3524"), "não está assinado"},
+        {"the Id twice", QByteArray(signedXml).replace("<infNFeSupl>", "<infNFeSupl Id=\"NFe35251111222333000181550010000004571100004572\">"),
+         "mais de um elemento"},
+        {"certificate unreadable", noCertificate, "X509Certificate"},
+        {"element missing", frota::test::situationRequest(), "não foi encontrado"},
+        {"not XML", signedXml.left(200), "não é legível"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.xml, signedXml);
+        QString why;
+        EXPECT_FALSE(XmlSigner::verify(c.xml, QStringLiteral("infNFe"), &why));
+        EXPECT_TRUE(why.contains(QString::fromUtf8(c.expected))) << qPrintable(why);
+        // xmlsec1 agrees that none of them is a good signature of the NF-e (an Id on two
+        // elements is ours to refuse: xmlsec1 resolves it to one of them).
+        if (QByteArray(c.name) != "element missing" && QByteArray(c.name) != "the Id twice") {
+            EXPECT_FALSE(frota::test::xmlsecVerify(c.xml, TestPki::shared().caPem(), QStringLiteral("infNFe")).ok);
+        }
+    }
+
+    // Checking leaves the document as it was and valid for the schema validator (no Id left
+    // registered), and a document can be checked twice.
+    XmlDocument doc = XmlDocument::parse(signedXml, &error);
+    EXPECT_TRUE(XmlSigner::verify(doc, QStringLiteral("infNFe"), &error)) << qPrintable(error);
+    EXPECT_TRUE(XmlSigner::verify(doc, QStringLiteral("infNFe"), &error)) << qPrintable(error);
+    EXPECT_EQ(doc.toByteArray(), signedXml);
 }
