@@ -298,6 +298,7 @@ private:
     } m_tail;
     int m_openGroups = 0;  // open groups of the main section, for reprinted headers
     bool m_reprinting = false;
+    bool m_repeating = false;  // printing a title again on a continuation page
     // A detail band in columns: the column the next one takes (0: a new row) and the top of the
     // row being filled.
     int m_column = 0;
@@ -503,8 +504,11 @@ private:
         m_column = 0;
         m_contentBottom = m_t.page.roll ? std::numeric_limits<double>::infinity()
                                         : m_t.page.height - m_t.page.marginBottom - footerHeight();
-        if (withHeader && m_t.main.reprintTitle && m_t.main.title)
+        if (withHeader && m_t.main.reprintTitle && m_t.main.title) {
+            m_repeating = true;
             printBand(*m_t.main.title, 0, true);
+            m_repeating = false;
+        }
         if (withHeader && m_t.main.pageHeader)
             printBand(*m_t.main.pageHeader, 0, true);
         if (withHeader && m_openGroups > 0 && !m_reprinting) {
@@ -531,7 +535,9 @@ private:
                 continue;
             std::vector<SectionRun *> inner(m_runs.begin() + static_cast<std::ptrdiff_t>(r) + 1, m_runs.end());
             m_runs.resize(r + 1);
+            m_repeating = true;
             printBand(*run->section->title, run->depth, true);
+            m_repeating = false;
             m_runs.insert(m_runs.end(), inner.begin(), inner.end());
         }
     }
@@ -998,6 +1004,21 @@ private:
                     p.shift = std::max(p.shift, growth + q.shift);
             }
         }
+        // A frame that stretches stays around what it was drawn around: its foot keeps its gap
+        // below the lowest of the components inside it, as they grew and moved.
+        if (!band.fixedHeight)
+            for (Prepared &f : prepared) {
+                if (f.c->kind != ComponentKind::Shape || !f.c->stretch)
+                    continue;
+                const double top = f.c->top, bottom = f.c->top + f.c->height;
+                double designed = top, laid = top;
+                for (const Prepared &q : prepared)
+                    if (&q != &f && q.c->top + kEps >= top && q.c->top + q.c->height <= bottom + kEps) {
+                        designed = std::max(designed, q.c->top + q.c->height);
+                        laid = std::max(laid, q.c->top + q.shift + q.height);
+                    }
+                f.height = std::max(f.c->height, laid + (bottom - designed) - (top + f.shift));
+            }
         for (const Prepared &p : prepared)
             if (p.c->kind != ComponentKind::SubReport)
                 bandHeight = std::max(bandHeight, p.c->top + p.shift + p.height);
@@ -1105,7 +1126,7 @@ private:
     void emitItems(std::vector<Prepared> &prepared, int level, BandKind kind, double top, double left)
     {
         const int bandIndex = static_cast<int>(m_doc.bands.size());
-        m_doc.bands.push_back(PrintedBand{kind, level});
+        m_doc.bands.push_back(PrintedBand{kind, level, m_repeating});
 
         for (Prepared &p : prepared) {
             Component &c = *p.c;

@@ -61,7 +61,8 @@ struct Component {
     QString field;       // data field, memo, barcode, QR code and calculation source
     QString format;      // FormatFloat mask, date mask ("DD/MM/YYYY") or page pattern
     bool wordWrap = false;  // data field / memo: break lines at the width
-    bool stretch = false;   // memo / data field: grow in height (and grow the band)
+    bool stretch = false;   // memo / data field: grow in height (and grow the band); shape:
+                            // grow with the band (a frame around texts that grow)
     bool autoSize = true;   // label: may run past its width; otherwise cut at the width
 
     CalcKind calc = CalcKind::Sum;

@@ -353,6 +353,7 @@ private:
                  {"ellipse", ShapeKind::Ellipse}});
             c.penWidth = number(o, "pen", where, 0.5);
             c.fill = color(o, "fill", where, QColor());
+            c.stretch = boolean(o, "stretch", where, false);
             break;
         case ComponentKind::Image:
             c.pictureFile = string(o, "file", where);

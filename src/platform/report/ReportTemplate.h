@@ -50,7 +50,8 @@
 //               "format": a date mask, or for pages a pattern with {page} and {pages}
 //               (default for pageNofM: "Página {page} de {pages}")
 //   "line":     "position": "top|bottom|left|right" of the box (default top), "pen" (points)
-//   "shape":    "shape": "rectangle|roundRect|ellipse", "pen", "fill": "#rrggbb"
+//   "shape":    "shape": "rectangle|roundRect|ellipse", "pen", "fill": "#rrggbb",
+//               "stretch": true (a frame: grows with its band, keeping its gap to the band's foot)
 //   "image":    "file" (relative names in the application folder), "stretch", "keepAspect"
 //   "barcode":  "symbology": "ean13|code128|code39|i2of5", "text" or "field", "showText"
 //   "qrcode":   "text" or "field", "level": "L|M|Q|H"

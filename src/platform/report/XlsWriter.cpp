@@ -76,7 +76,7 @@ bool exported(const Document &doc, const LaidItem &item, int firstHeader)
     if (item.kind != ItemKind::Text || item.band < 0)
         return false;
     const PrintedBand &b = doc.bands[static_cast<size_t>(item.band)];
-    if (b.kind == BandKind::PageFooter)
+    if (b.kind == BandKind::PageFooter || b.repeated)   // a title again on a later page: once is enough
         return false;
     if (b.kind == BandKind::PageHeader && item.band != firstHeader)
         return false;

@@ -169,6 +169,48 @@ TEST_F(LineBreaking, ACutFieldAndAFixedMemoStopAtTheirBox)
     EXPECT_EQ(textos[1].count(QLatin1Char('\n')) + 1, static_cast<int>(8.01 / lh));
 }
 
+// A report whose title (name, company, period) starts every page, above the column headings.
+TEST_F(LineBreaking, AReprintedTitleStartsEveryPageAboveTheColumnHeadings)
+{
+    auto rep = fromJson(R"J({"name":"r","page":{"size":"A4"},"font":{"size":8},"dataPipeline":"P","reprintTitle":true,
+      "title":{"height":10,"components":[{"type":"label","name":"tit","text":"Relatório de Produtos Vendidos","left":0,"top":0,"width":100,"height":5}]},
+      "pageHeader":{"height":5,"components":[{"type":"label","name":"col","text":"DESCRICAO","left":0,"top":0,"width":40,"height":4}]},
+      "detail":{"height":5,"components":[{"type":"dbText","name":"d","field":"N","left":0,"top":0,"width":40,"height":4}]}})J");
+    ASSERT_TRUE(rep);
+    auto p = std::make_shared<MemoryPipeline>("P", QStringList{"N"});
+    for (int i = 1; i <= 150; ++i)
+        p->addRow({QStringLiteral("Produto %1").arg(i)});
+    rep->addPipeline(p);
+    const Document doc = rep->layout();
+    ASSERT_GE(doc.pages.size(), 2u);
+    for (const Page &page : doc.pages) {
+        QStringList textos;
+        for (const LaidItem &i : page.items)
+            textos << i.text;
+        ASSERT_GE(textos.size(), 3);
+        EXPECT_EQ(textos[0], QStringLiteral("Relatório de Produtos Vendidos"));
+        EXPECT_EQ(textos[1], QStringLiteral("DESCRICAO"));
+        EXPECT_TRUE(textos[2].startsWith(QStringLiteral("Produto ")));
+    }
+    // The spreadsheet has the title and the headings once, above every row.
+    QTemporaryDir dir;
+    const QString xls = dir.filePath("r.xls");
+    ASSERT_TRUE(rep->exportXls(xls)) << qPrintable(rep->errorString());
+    std::vector<frota::test::XlsSheet> sheets;
+    QString error;
+    if (!frota::test::readXls(xls, &sheets, &error))
+        GTEST_SKIP() << qPrintable(error);
+    ASSERT_EQ(sheets.size(), 1u);
+    int titulos = 0, produtos = 0;
+    for (size_t r = 0; r < sheets[0].rows.size(); ++r)
+        for (const QString &t : sheets[0].rowTexts(r)) {
+            titulos += t == QStringLiteral("Relatório de Produtos Vendidos");
+            produtos += t.startsWith(QLatin1String("Produto "));
+        }
+    EXPECT_EQ(titulos, 1);
+    EXPECT_EQ(produtos, 150);
+}
+
 // A sale whose item list runs over three pages: every page after the first starts with the
 // document's heading and the list's column headings, and says which page it is.
 TEST_F(LineBreaking, AListGoingOnOverPagesRepeatsItsHeadings)
@@ -233,6 +275,40 @@ TEST_F(LineBreaking, AListGoingOnOverPagesRepeatsItsHeadings)
     EXPECT_EQ(texto.count(QStringLiteral("Código Descrição Quant.")), 3);
     EXPECT_EQ(texto.count(QStringLiteral("VENDA 4711 (continuação)")), 2);
     EXPECT_TRUE(texto.contains(QStringLiteral("Página 3 de 3")));
+}
+
+// A ticket's footer frame drawn around a message: a long message grows the frame with it, a
+// short one leaves it as drawn.
+TEST_F(LineBreaking, AStretchingFrameStaysAroundTheTextsThatGrow)
+{
+    for (const bool longo : {false, true}) {
+        SCOPED_TRACE(longo ? "mensagem longa" : "mensagem curta");
+        auto rep = fromJson(R"J({"name":"t","page":{"roll":76},"font":{"size":8},
+          "summary":{"height":30,"components":[
+             {"type":"memo","name":"msg","stretch":true,"left":1,"top":1,"width":60,"height":4},
+             {"type":"label","name":"obrigado","text":"OBRIGADO","left":1,"top":6,"width":60,"height":4},
+             {"type":"shape","name":"moldura","stretch":true,"left":0,"top":0,"width":62,"height":12},
+             {"type":"label","name":"fora","text":"FORA","left":1,"top":20,"width":60,"height":4}]}})J");
+        ASSERT_TRUE(rep);
+        rep->component("msg")->setText(longo ? repetido(QStringLiteral("Troca em até 30 dias com a nota "), 600)
+                                             : QStringLiteral("Volte sempre"));
+        const Document doc = rep->layout();
+        ASSERT_EQ(doc.pages.size(), 1u);
+        const LaidItem *moldura = nullptr, *obrigado = nullptr, *fora = nullptr;
+        for (const LaidItem &i : doc.pages[0].items) {
+            if (i.kind == ItemKind::Rect)
+                moldura = &i;
+            else if (i.text == QLatin1String("OBRIGADO"))
+                obrigado = &i;
+            else if (i.text == QLatin1String("FORA"))
+                fora = &i;
+        }
+        ASSERT_TRUE(moldura && obrigado && fora);
+        // The gap of 2 mm under the last text inside stays; what was below the frame stays below.
+        EXPECT_NEAR(moldura->rect.bottom() - obrigado->rect.bottom(), 2, 0.01);
+        EXPECT_EQ(moldura->rect.height() > 12.01, longo);
+        EXPECT_GE(fora->rect.top(), moldura->rect.bottom() - 0.01);
+    }
 }
 
 TEST_F(LineBreaking, AFirstPageOnlyHeadingIsRefusedOutsideThePageHeader)
