@@ -2,6 +2,7 @@
 // name, one procedure, the values shown afterwards, and the refusals (exit code 2, a message on
 // the standard error, nothing run).
 #include <gtest/gtest.h>
+#include <QRegularExpression>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -45,6 +46,21 @@ TEST_F(Imprimir, ListsItsProceduresAndVariables)
     for (const char *nome : {"DescontoProduto", "CarregarImpressoraPadrao", "CodPedido", "CodEmpresaRelatorio",
                              "ImprimirDireto", "QtdVias", "ImpressoraVenda"})
         EXPECT_TRUE(r.saida.contains(QLatin1String(nome))) << nome;
+    // Every name, the longest too, is apart from its description: the descriptions start in
+    // one column, after two blanks at least.
+    qsizetype coluna = -1;
+    for (const QString &linha : r.saida.split(QLatin1Char('\n'))) {
+        if (!linha.startsWith(QLatin1String("  ")))
+            continue;
+        const qsizetype fimNome = linha.indexOf(QLatin1Char(' '), 2);
+        ASSERT_GT(fimNome, 2) << qPrintable(linha);
+        const qsizetype descricao = linha.indexOf(QRegularExpression(QStringLiteral("\\S")), fimNome);
+        ASSERT_GE(descricao, fimNome + 2) << qPrintable(linha);
+        if (coluna < 0)
+            coluna = descricao;
+        EXPECT_EQ(descricao, coluna) << qPrintable(linha);
+    }
+    EXPECT_GT(coluna, 0);
 }
 
 TEST_F(Imprimir, SetsVariablesForTheLoginCompanyAndShowsTheResults)
