@@ -141,6 +141,12 @@ QStringList canvasRows(const QStringList &lines)
         // Trailing blanks take no room; a blank line stays a line.
         while (rest.endsWith(QLatin1Char(' ')))
             rest.chop(1);
+        // A rule (one sign repeated, "-----") is drawn across the roll, not wrapped.
+        if (rest.size() > kCanvasColumns && !rest.at(0).isLetterOrNumber() && !rest.at(0).isSpace()
+            && rest.count(rest.at(0)) == rest.size()) {
+            rows << rest.left(kCanvasColumns);
+            continue;
+        }
         while (rest.size() > kCanvasColumns) {
             // The last blank that leaves a head of 40 columns at most; a word longer than the
             // line is cut at the 40th column.

@@ -93,7 +93,8 @@ private:
 
 // The rows the roll shows for the document's lines: a line longer than 40 columns goes on in
 // the rows below it, broken at its last blank within the 40 columns (a longer word at the 40th
-// column); trailing blanks take no room. Nothing is lost.
+// column); trailing blanks take no room. Nothing is lost but the end of a rule (one sign repeated,
+// "-----" of a condensed layout), which is drawn across the roll.
 QStringList canvasRows(const QStringList &lines);
 
 // The document laid out as one roll page: 40 columns of the font wide, the rows of canvasRows
