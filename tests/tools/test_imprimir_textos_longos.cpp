@@ -13,6 +13,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionDescription.h"
 #include "platform/db/Query.h"
+#include "platform/print/DotMatrixPrinter.h"
 #include "support/Programs.h"
 #include "support/ReportReaders.h"
 
@@ -277,5 +278,54 @@ TEST_F(ImprimirTextosLongos, EveryPageOfALongSaleHasItsHeading)
                                                                                               << pagina.toStdString();
         }
         EXPECT_GE(itens, 2) << procedimento << ": the items go on over pages";
+    }
+}
+
+// The text printers' jobs (.prn): the 80-column page selects its character table and prints the
+// sale's kind with its accents in it; both it and the raw 40-column receipt carry the customer's
+// full name whole (their layouts write names without accents).
+TEST_F(ImprimirTextosLongos, TextPrinterJobsCarryTheLongNamesWhole)
+{
+    QString cliente, tipo;
+    for (const Longo &l : std::as_const(s_textos)) {
+        if (l.coluna == QLatin1String("CLIENTE.CLIENOME"))
+            cliente = l.texto;
+        if (l.coluna == QLatin1String("TIPO_SAIDA.TIPSAIDNOME"))
+            tipo = l.texto;
+    }
+    ASSERT_FALSE(cliente.isEmpty());
+    ASSERT_FALSE(tipo.isEmpty());
+    QString semAcento = cliente.normalized(QString::NormalizationForm_D);
+    semAcento.remove(QRegularExpression(QStringLiteral("\\p{Mn}")));
+
+    struct Job {
+        const char *procedimento;
+        QStringList variaveis;
+        const char *arquivo;
+    };
+    const Job jobs[] = {
+        {"SBImpVendaClick", {"ModoImpressao=M", "PedidoImpressao=1001"}, "_VDOPrint_Document.prn"},
+        {"Impressao40CM", {"CodPedido=1001"}, "_Vendas_Dravo.prn"},
+    };
+    for (const Job &j : jobs) {
+        const QString destino = saidas.filePath(QString::fromLatin1(j.procedimento));
+        QStringList args = {"--empresa", "1", "--usuario", "1", "--var", "CodEmpresaRelatorio=1", "--var", "ImprimirDireto=1"};
+        for (const QString &v : j.variaveis)
+            args << "--var" << v;
+        args << "--pdf" << destino << QString::fromLatin1(j.procedimento);
+        const Execucao r = frota::test::runBuiltProgram(QStringLiteral("frota-imprimir"), s_home->path(), args);
+        EXPECT_EQ(r.codigo, 0) << j.procedimento << "\n" << r.erros.toStdString();
+        const QStringList prn = QDir(destino).entryList({QStringLiteral("*") + QLatin1String(j.arquivo)}, QDir::Files);
+        ASSERT_EQ(prn.size(), 1) << j.procedimento << ": " << r.saida.toStdString();
+        QFile f(QDir(destino).filePath(prn.first()));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        const bool matricial = QLatin1String(j.arquivo) == QLatin1String("_VDOPrint_Document.prn");
+        if (matricial) {
+            EXPECT_TRUE(bytes.contains(QByteArray("\x1B(t\x03\x00\x01\x03\x00\x1Bt\x01", 10))) << j.procedimento;
+            EXPECT_TRUE(bytes.contains(frota::print::toCp850(tipo))) << j.procedimento;
+        }
+        EXPECT_TRUE(bytes.contains(matricial ? frota::print::toCp850(semAcento) : semAcento.toLatin1()))
+            << j.procedimento << ": " << semAcento.toStdString();
     }
 }
