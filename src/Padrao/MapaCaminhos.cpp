@@ -12,6 +12,18 @@ QString comBarras(QString texto)
     return texto.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
+// A folder as an absolute clean path (a relative one from the application folder).
+QString pastaAbsoluta(const QString &pasta)
+{
+    const QString p = comBarras(pasta);
+    return QDir::cleanPath(QDir::isRelativePath(p) ? QDir(frota::applicationFolder()).filePath(p) : p);
+}
+
+bool dentro(const QString &caminho, const QString &pasta)
+{
+    return caminho == pasta || caminho.startsWith(pasta.endsWith(QLatin1Char('/')) ? pasta : pasta + QLatin1Char('/'));
+}
+
 } // namespace
 
 MapaCaminhos MapaCaminhos::deIni(const frota::IniFile &ini)
@@ -30,8 +42,10 @@ void MapaCaminhos::adicionar(const QString &prefixo, const QString &destino)
         m_pares.append({p, destino.trimmed()});
 }
 
-QString MapaCaminhos::mapear(const QString &caminho) const
+QString MapaCaminhos::mapear(const QString &caminho, QString *recusa) const
 {
+    if (recusa)
+        recusa->clear();
     QString c = comBarras(caminho.trimmed());
     if (c.isEmpty())
         return QString();
@@ -39,14 +53,42 @@ QString MapaCaminhos::mapear(const QString &caminho) const
     for (const auto &par : m_pares)
         if (c.startsWith(par.first, Qt::CaseInsensitive) && (!melhor || par.first.size() > melhor->first.size()))
             melhor = &par;
+    QString pasta;   // the folder the result must stay in; none for a path of this machine
     if (melhor) {
         QString resto = c.mid(melhor->first.size());
         QString destino = comBarras(melhor->second);
         if (!destino.isEmpty() && !destino.endsWith(QLatin1Char('/')) && !resto.isEmpty() && !resto.startsWith(QLatin1Char('/')))
             destino += QLatin1Char('/');
         c = destino + resto;
+        pasta = pastaAbsoluta(destino);
     }
-    if (QDir::isRelativePath(c))
+    if (QDir::isRelativePath(c)) {
         c = QDir(frota::applicationFolder()).filePath(c);
-    return QDir::cleanPath(c);
+        if (pasta.isEmpty())
+            pasta = pastaAbsoluta(frota::applicationFolder());
+    }
+    c = QDir::cleanPath(c);
+    if (!pasta.isEmpty() && !dentro(c, pasta)) {
+        if (recusa)
+            *recusa = QStringLiteral("O caminho \"%1\" sai da pasta %2 para a qual é mapeado e foi recusado.")
+                          .arg(caminho.trimmed(), pasta);
+        return QString();
+    }
+    return c;
+}
+
+bool MapaCaminhos::dentroDe(const QString &caminho, const QString &pasta)
+{
+    return dentro(QDir::cleanPath(comBarras(caminho)), pastaAbsoluta(pasta));
+}
+
+bool MapaCaminhos::dentroDasPastas(const QString &caminho) const
+{
+    const QString c = QDir::cleanPath(comBarras(caminho));
+    if (dentro(c, pastaAbsoluta(frota::applicationFolder())))
+        return true;
+    for (const auto &par : m_pares)
+        if (!par.second.isEmpty() && dentro(c, pastaAbsoluta(par.second)))
+            return true;
+    return false;
 }

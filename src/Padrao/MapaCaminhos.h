@@ -9,6 +9,10 @@
 //
 // The longest matching prefix wins (letters compared without regard to case, "\" and "/"
 // alike); then every "\" becomes "/". A relative result is taken from the application folder.
+//
+// A stored path stays inside the folder it is mapped into: one that leaves it through ".."
+// (C:\notas\..\..\etc\passwd) is refused, and so is a relative path that leaves the
+// application folder. An absolute path that no prefix maps is taken as a path of this machine.
 
 #include <QList>
 #include <QPair>
@@ -27,8 +31,15 @@ public:
     void adicionar(const QString &prefixo, const QString &destino);
     bool vazio() const { return m_pares.isEmpty(); }
 
-    // The local path of a stored one; an empty (or blank) path stays empty.
-    QString mapear(const QString &caminho) const;
+    // The local path of a stored one; an empty (or blank) path stays empty. A path that leaves
+    // its folder gives an empty result, with the reason in `recusa` when given.
+    QString mapear(const QString &caminho, QString *recusa = nullptr) const;
+    // True when the local path `caminho` lies inside the application folder or a folder of the
+    // map: the folders where files named by stored paths may be written.
+    bool dentroDasPastas(const QString &caminho) const;
+    // True when the local path `caminho` is the folder `pasta` or lies inside it (both cleaned;
+    // a relative folder is taken from the application folder).
+    static bool dentroDe(const QString &caminho, const QString &pasta);
 
 private:
     QList<QPair<QString, QString>> m_pares;   // prefix with "/" separators, local folder

@@ -56,16 +56,26 @@ void TDM1::LerConfigDB()
 
 QString TDM1::MensagemBancoAusente() const
 {
-    if (!m_conexao || m_conexao->engine != frota::db::Engine::Sqlite || QFileInfo::exists(m_conexao->sqliteFile))
+    if (!m_conexao || m_conexao->engine != frota::db::Engine::Sqlite)
         return QString();
-    return QStringLiteral("O banco de dados \"%1\" não foi encontrado.\n\n"
-                          "Para criar um banco de dados vazio com um administrador, execute o programa "
-                          "frota-demodb da pasta do programa:\n"
-                          "    frota-demodb --empty --user NOME --password SENHA\n"
-                          "Para um banco de demonstração, execute frota-demodb sem opções.\n"
-                          "Para usar o SQL Server da empresa, configure o servidor em \"ConfigDB.ini\" "
-                          "com frota-configdb.")
-        .arg(QDir::toNativeSeparators(m_conexao->sqliteFile));
+    const QString arquivo = QDir::toNativeSeparators(m_conexao->sqliteFile);
+    QString situacao;
+    if (!QFileInfo::exists(m_conexao->sqliteFile))
+        situacao = QStringLiteral("O banco de dados \"%1\" não foi encontrado.").arg(arquivo);
+    else if (frota::db::sqlite::isEmptyFile(m_conexao->sqliteFile))
+        situacao = QStringLiteral("O banco de dados \"%1\" está vazio (0 bytes): não tem nenhuma tabela do Frota. "
+                                  "Apague esse arquivo e crie o banco de dados.")
+                       .arg(arquivo);
+    else
+        return QString();
+    return situacao
+           + QStringLiteral("\n\n"
+                            "Para criar um banco de dados vazio com um administrador, execute o programa "
+                            "frota-demodb da pasta do programa:\n"
+                            "    frota-demodb --empty --user NOME --password SENHA\n"
+                            "Para um banco de demonstração, execute frota-demodb sem opções.\n"
+                            "Para usar o SQL Server da empresa, configure o servidor em \"ConfigDB.ini\" "
+                            "com frota-configdb.");
 }
 
 QString TDM1::MensagemSomenteLeitura() const

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "fiscal/ErroFiscal.h"
+#include "fiscal/LimitesCampos.h"
 #include "platform/fiscal/Xml.h"
 
 namespace cte {
@@ -223,6 +224,8 @@ CTeDocumento lerCTe(const QByteArray &xml)
     const XmlDocument doc = XmlDocument::parse(xml, &erro);
     if (doc.isNull())
         throw recusar(erro);
+    if (const QString campo = CampoFiscalForaDoLimite(doc, QStringLiteral("CT-e")); !campo.isEmpty())
+        throw ErroFiscal(campo);
     No raiz = doc.root();
     const QString nomeRaiz = XmlDocument::localName(raiz);
     No cteNo = nullptr;

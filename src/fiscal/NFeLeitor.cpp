@@ -2,7 +2,9 @@
 
 #include <QFile>
 
+#include "core/ArquivoRegular.h"
 #include "fiscal/ErroFiscal.h"
+#include "fiscal/LimitesCampos.h"
 #include "platform/fiscal/Xml.h"
 
 using frota::Currency;
@@ -495,13 +497,16 @@ NFeLida lerNFe(const QByteArray &xml)
     const XmlDocument doc = XmlDocument::parse(xml, &erro);
     if (doc.isNull())
         throw ErroFiscal(QStringLiteral("O XML da NF-e não pôde ser lido: %1").arg(erro));
+    if (const QString campo = CampoFiscalForaDoLimite(doc, QStringLiteral("NF-e")); !campo.isEmpty())
+        throw ErroFiscal(campo);
     return Leitor().ler(doc);
 }
 
 NFeLida lerArquivoNFe(const QString &caminho)
 {
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw ErroFiscal(QStringLiteral("O arquivo da NF-e \"%1\" não pôde ser aberto: %2").arg(caminho, arquivo.errorString()));
-    return lerNFe(arquivo.readAll());
+    QString erro;
+    const QByteArray xml = frota::lerArquivoRegular(caminho, XmlDocument::kMaxBytes, &erro);
+    if (!erro.isEmpty())
+        throw ErroFiscal(QStringLiteral("O XML da NF-e não pôde ser lido: %1").arg(erro));
+    return lerNFe(xml);
 }

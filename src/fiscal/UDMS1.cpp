@@ -89,7 +89,11 @@ void TDMS1::mostrarMensagem(const QString &texto)
 
 QString TDMS1::MapearCaminho(const QString &caminho) const
 {
-    return m_caminhos.mapear(caminho);
+    QString recusa;
+    const QString local = m_caminhos.mapear(caminho, &recusa);
+    if (!recusa.isEmpty())
+        throw ErroFiscal(recusa);
+    return local;
 }
 
 const frota::fiscal::Certificate &TDMS1::Certificado()

@@ -239,7 +239,8 @@ public:
     // [Certificado] Pasta). Raises ErroFiscal when it cannot be loaded.
     const frota::fiscal::Certificate &Certificado();
 
-    // A stored path of the sibling programs as a path of this machine (frota.ini [Caminhos]).
+    // A stored path of the sibling programs as a path of this machine (frota.ini [Caminhos]);
+    // raises ErroFiscal for one that leaves the folder it is mapped into.
     QString MapearCaminho(const QString &caminho) const;
 
     // --- connections and queries ------------------------------------------------------------

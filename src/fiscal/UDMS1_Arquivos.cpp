@@ -10,6 +10,7 @@
 #include <QSaveFile>
 
 #include "Padrao/UDM1.h"
+#include "core/ArquivoRegular.h"
 #include "fiscal/TextoBanco.h"
 #include "platform/db/DbError.h"
 #include "platform/fiscal/Xml.h"
@@ -115,10 +116,28 @@ void TDMS1::LocalizarArquivo()
         if (!QDir().mkpath(pasta))
             throw ErroFiscal(QStringLiteral("A pasta %1 do XML da NF-e não pôde ser criada.").arg(pasta));
     };
-    if (!ArquivoXMLNF.isEmpty())
-        criarPasta(ArquivoXMLNF);
     if (!ArquivoXMLNF.isEmpty() && QFileInfo::exists(ArquivoXMLNF))
         return;
+    if (!ArquivoXMLNF.isEmpty()) {
+        // A file named by the database is written only inside a folder the settings name: the
+        // application folder, a mapped folder or the fiscal files' root.
+        bool permitido = m_caminhos.dentroDasPastas(ArquivoXMLNF);
+        if (!permitido) {
+            try {
+                LerConfiguracao();
+                permitido = !ACBrNFe1.Arquivos.PathNFe.isEmpty() && MapaCaminhos::dentroDe(ArquivoXMLNF, ACBrNFe1.Arquivos.PathNFe);
+            } catch (const ErroFiscal &) {
+                // Without settings only the application folder and the mapped folders count.
+            }
+        }
+        if (!permitido) {
+            MensagemRetorno = QStringLiteral("O arquivo %1 guardado na nota %2 fica fora das pastas configuradas e não "
+                                             "foi gravado.")
+                                  .arg(ArquivoXMLNF, NumeroNF);
+            return;
+        }
+        criarPasta(ArquivoXMLNF);
+    }
 
     // 3. The file again from the stored XML, as stored.
     QByteArray guardado;
@@ -202,11 +221,11 @@ void TDMS1::ImprimirPDF()
     if (ArquivoXMLNF.isEmpty())
         throw ErroFiscal(QStringLiteral("XML da NF-e não encontrado: a nota %1 (série %2, modelo %3) não tem XML guardado.")
                              .arg(NumeroNF, SerieNF, ModeloNF));
-    QFile arquivo(ArquivoXMLNF);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw ErroFiscal(QStringLiteral("XML da NF-e não encontrado: %1").arg(ArquivoXMLNF));
-    const QByteArray xml = arquivo.readAll();
-    arquivo.close();
+    QString erroLeitura;
+    const QByteArray xml = frota::lerArquivoRegular(ArquivoXMLNF, XmlDocument::kMaxBytes, &erroLeitura);
+    if (!erroLeitura.isEmpty())
+        throw ErroFiscal(QFileInfo::exists(ArquivoXMLNF) ? QStringLiteral("XML da NF-e recusado: %1").arg(erroLeitura)
+                                                         : QStringLiteral("XML da NF-e não encontrado: %1").arg(ArquivoXMLNF));
     QString id;
     if (!identificar(xml, &id, nullptr))
         throw ErroFiscal(QStringLiteral("O arquivo %1 não é um XML de NF-e legível.").arg(ArquivoXMLNF));

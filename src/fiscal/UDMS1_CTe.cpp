@@ -125,7 +125,7 @@ void TDMS1::LerConfCTE()
         SSLHttpLib = ini.readInteger(QStringLiteral("Certificado"), QStringLiteral("HttpLib"), 2);
         SSLXmlSignLib = ini.readInteger(QStringLiteral("Certificado"), QStringLiteral("XmlSignLib"), 2);
         m_caminhos = MapaCaminhos::deIni(ini);
-        m_pastaCertificados = m_caminhos.mapear(ini.readString(QStringLiteral("Certificado"), QStringLiteral("Pasta")));
+        m_pastaCertificados = MapearCaminho(ini.readString(QStringLiteral("Certificado"), QStringLiteral("Pasta")));
         schemas = ini.readString(QStringLiteral("NFe"), QStringLiteral("Schemas"));
         schemasCTe = ini.readString(QStringLiteral("CTe"), QStringLiteral("Schemas"));
         autoridades = ini.readString(QStringLiteral("NFe"), QStringLiteral("Autoridades"));
@@ -142,7 +142,7 @@ void TDMS1::LerConfCTE()
     if (!PastaSchemasCTe.trimmed().isEmpty())
         schemasCTe = PastaSchemasCTe;
     ACBrCTe1.PastaSchemas = schemasCTe.trimmed().isEmpty() ? frota::fiscal::SchemaValidator::defaultFolder()
-                                                           : m_caminhos.mapear(schemasCTe);
+                                                           : MapearCaminho(schemasCTe);
     if (!m_validadorCTe || m_validadorCTe->folder() != ACBrCTe1.PastaSchemas)
         m_validadorCTe = std::make_unique<frota::fiscal::SchemaValidator>(ACBrCTe1.PastaSchemas);
 
@@ -236,7 +236,7 @@ void TDMS1::LerConfCTE()
     arq.EmissaoPathCTe = true;
     arq.SepararPorCNPJ = ArqCnpjCTe;
     arq.SepararPorModelo = true;
-    const QString raiz = m_caminhos.mapear(dir_envio);
+    const QString raiz = MapearCaminho(dir_envio);
     arq.PathCTe = raiz;
     arq.PathInu = raiz;
     arq.PathEvento = raiz;
@@ -244,7 +244,7 @@ void TDMS1::LerConfCTE()
     arq.PathSalvar = GetPathCTe(hoje);
 
     // 8. DACTE.
-    ACBrCTeDACTeRL1.Logo = m_caminhos.mapear(logomarca);
+    ACBrCTeDACTeRL1.Logo = MapearCaminho(logomarca);
     ACBrCTeDACTeRL1.PathPDF = arq.PathSalvar;
     ACBrCTeDACTeRL1.TamanhoPapel = QStringLiteral("A4");
     ACBrCTeDACTeRL1.MargemDireita = 7;

@@ -135,7 +135,7 @@ void TDMS1::LerConfiguracao()
         TOTSERV = ini.readString(QStringLiteral("Envio"), QStringLiteral("TOTSERV"), QStringLiteral("M"));
         TIPOMAQ = frota::Currency::fromInt(ini.readInteger(QStringLiteral("local"), QStringLiteral("TIPOMAQ"), 0));
         m_caminhos = MapaCaminhos::deIni(ini);
-        m_pastaCertificados = m_caminhos.mapear(ini.readString(QStringLiteral("Certificado"), QStringLiteral("Pasta")));
+        m_pastaCertificados = MapearCaminho(ini.readString(QStringLiteral("Certificado"), QStringLiteral("Pasta")));
         schemas = ini.readString(QStringLiteral("NFe"), QStringLiteral("Schemas"));
         autoridades = ini.readString(QStringLiteral("NFe"), QStringLiteral("Autoridades"));
         fuso = ini.readString(QStringLiteral("NFe"), QStringLiteral("FusoHorario")).trimmed();
@@ -202,7 +202,7 @@ void TDMS1::LerConfiguracao()
     // 8. Files.
     auto &arquivos = ACBrNFe1.Arquivos;
     arquivos.SepararPorCNPJ = ARQSEPARARCNPJ == QLatin1String("S");
-    const QString raiz = m_caminhos.mapear(DIRETORIO_NFE);
+    const QString raiz = MapearCaminho(DIRETORIO_NFE);
     arquivos.PathSalvar = raiz;
     arquivos.PathNFe = raiz;
     arquivos.PathInu = raiz;
@@ -211,7 +211,7 @@ void TDMS1::LerConfiguracao()
     // 9. PDF folder.
     if (!PastaPDFNF.isEmpty())
         SALVAR_PDF = PastaPDFNF;
-    const QString pastaPdf = m_caminhos.mapear(SALVAR_PDF);
+    const QString pastaPdf = MapearCaminho(SALVAR_PDF);
     DANFE->PathPDF = pastaPdf;
 
     // 10. The current layout: copies and margins.
@@ -225,7 +225,7 @@ void TDMS1::LerConfiguracao()
 
     // 11. Logo.
     if (!LOGO_MARCA.isEmpty()) {
-        const QString logo = m_caminhos.mapear(LOGO_MARCA);
+        const QString logo = MapearCaminho(LOGO_MARCA);
         for (TDANFE *d : {&ACBrNFeDANFCEFR1, &ACBrNFeDANFeESCPOS1, &ACBrNFeDANFeRL1, DANFE, &ACBrNFeDANFCeFortes1})
             d->Logo = logo;
     }
@@ -291,8 +291,8 @@ void TDMS1::definirIniNFe(QString schemas, QString autoridades, const QString &f
     if (!AutoridadesConfiaveis.trimmed().isEmpty())
         autoridades = AutoridadesConfiaveis;
     ACBrNFe1.PastaSchemas = schemas.trimmed().isEmpty() ? frota::fiscal::SchemaValidator::defaultFolder()
-                                                        : m_caminhos.mapear(schemas);
-    ACBrNFe1.AutoridadesConfiaveis = m_caminhos.mapear(autoridades);
+                                                        : MapearCaminho(schemas);
+    ACBrNFe1.AutoridadesConfiaveis = MapearCaminho(autoridades);
     static const QRegularExpression formatoFuso(QStringLiteral("^[+-](0[0-9]|1[0-2]):[0-5][0-9]$"));
     if (!fuso.isEmpty() && !formatoFuso.match(fuso).hasMatch())
         throw ErroFiscal(QStringLiteral("frota.ini, seção [NFe]: FusoHorario \"%1\" inválido (use, por exemplo, -03:00).").arg(fuso));

@@ -480,6 +480,11 @@ QByteArray TDMS1::xmlGuardado(int empresa, int numero)
 
 bool TDMS1::gravarArquivoXml(const QString &caminho, const QByteArray &xml)
 {
+    const QFileInfo tipo(caminho);
+    if (tipo.exists() && !tipo.isFile()) {   // a FIFO or a device there would hold the program
+        anotar(QStringLiteral("O arquivo %1 não é um arquivo comum e não foi gravado.").arg(caminho));
+        return false;
+    }
     QFile existente(caminho);
     if (existente.exists() && existente.open(QIODevice::ReadOnly) && existente.read(4096).contains("<nfeProc"))
         return true;   // an authorised document keeps its file

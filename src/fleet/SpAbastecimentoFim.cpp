@@ -296,6 +296,11 @@ QString validar(frota::db::Connection &conexao, const ProcedureContext &call, En
                + QStringLiteral(") não conferem com o odometro menos a ultima leitura (")
                + frota::FormatFloat(QStringLiteral("#,#0.0"), e.kmr - e.kmu) + QStringLiteral(")!");
 
+    // The average saved is the kilometres driven divided by the quantity (none on a vehicle's
+    // first supply), computed here as the entry panel computes it, whatever average was sent:
+    // a stored average never disagrees with the entry's own figures.
+    e.med = CalcularMediaConsumo(e.kmr - e.kmu, e.qua, e.kmu).rounded(1, Rounding::HalfAwayFromZero);
+
     // A changed entry stays before the vehicle's next one, or every later figure would be wrong.
     if (e.cod != 0) {
         const LeituraVeiculo seguinte = LeituraSeguinte(conexao, e.cve, e.cod);

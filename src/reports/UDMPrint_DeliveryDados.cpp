@@ -142,48 +142,55 @@ void TDMPrint::abrirCabecalhoDelivery(int pedido, int empresa)
         ? QDateTime() : q.field(QStringLiteral("DAT_PREV_ENTREG")).asDateTime();
 
     QVariantList linha;
-    for (const QString &campo : ADOQVendasDeliv.campos()) {
-        if (campo == QLatin1String("ENTREGPREV"))
-            linha << delivery::FormatarData(previsao, QStringLiteral("S"), QStringLiteral("H"));
-        else if (campo == QLatin1String("TIPSAIDNOME"))
-            linha << delivery::TextoTipoSaida(q.asString(campo), q.field(QStringLiteral("CODMESA")).asInt64());
-        else if (campo == QLatin1String("VLRTOTAL"))
-            linha << dinheiro(total);
-        else if (campo == QLatin1String("ENDERECO"))
-            linha << (digitado ? delivery::TextoEndereco(q.asString(QStringLiteral("ENDERECO")), q.asString(QStringLiteral("NUMERO")))
-                               : QString());
-        else if (campo == QLatin1String("CLIENTE"))
-            linha << delivery::TextoClienteDelivery(ehConsumidor, q.asString(QStringLiteral("DESCCLIE")), cliente,
-                                                    q.asString(QStringLiteral("CLIENOME")));
-        else if (campo == QLatin1String("COMPRASLOJA"))
-            linha << delivery::TextoComprasLoja(q.field(QStringLiteral("QUANTCOMPR")).value());
-        else if (campo == QLatin1String("displayId"))
-            linha << delivery::TextoDisplayId(q.asString(QStringLiteral("DIPLAYID")));
-        else if (campo == QLatin1String("pending"))
-            linha << (doc.temPendente ? dinheiro(doc.pendente) : QVariant());
-        else if (campo == QLatin1String("CPF"))
-            linha << delivery::TextoCPF(doc.documentoCliente);
-        else if (campo == QLatin1String("Pagamento"))
-            linha << delivery::TextoPagamento(doc);
-        else if (campo == QLatin1String("PagamentoD"))
-            linha << delivery::TextoPagamentoD(doc, q.asString(QStringLiteral("FORMPAGTIPO")), q.asCurrency(QStringLiteral("VLR_TROCO")),
-                                               total);
-        else if (campo == QLatin1String("Operacao"))
-            linha << delivery::TextoOperacao(doc);
-        else if (campo == QLatin1String("OperacaoD"))
-            linha << delivery::TextoOperacaoD(doc);
-        else if (campo == QLatin1String("retirar"))
-            linha << doc.retirar;
-        else if (campo == QLatin1String("agendamento"))
-            linha << delivery::TextoAgendamento(doc);
-        else if (campo == QLatin1String("PEDDATA") || campo == QLatin1String("SAIDATA"))
-            linha << q.field(campo).value();
-        else if (vendas::CamposDoComponente("ADOQVendasDeliv").valores.contains(campo))
-            linha << dinheiro(q.asCurrency(campo));
-        else if (campo == QLatin1String("PEDIDO") || campo == QLatin1String("CLIECODIGO") || campo == QLatin1String("QVIAS"))
-            linha << (q.field(campo).isNull() ? QVariant() : QVariant(q.field(campo).asInt64()));
-        else
-            linha << q.asString(campo);
+    // The amounts of the order's document are within range (read above), but what the texts
+    // compute from them (change, the amount to send) may not be.
+    try {
+        for (const QString &campo : ADOQVendasDeliv.campos()) {
+            if (campo == QLatin1String("ENTREGPREV"))
+                linha << delivery::FormatarData(previsao, QStringLiteral("S"), QStringLiteral("H"));
+            else if (campo == QLatin1String("TIPSAIDNOME"))
+                linha << delivery::TextoTipoSaida(q.asString(campo), q.field(QStringLiteral("CODMESA")).asInt64());
+            else if (campo == QLatin1String("VLRTOTAL"))
+                linha << dinheiro(total);
+            else if (campo == QLatin1String("ENDERECO"))
+                linha << (digitado ? delivery::TextoEndereco(q.asString(QStringLiteral("ENDERECO")), q.asString(QStringLiteral("NUMERO")))
+                                   : QString());
+            else if (campo == QLatin1String("CLIENTE"))
+                linha << delivery::TextoClienteDelivery(ehConsumidor, q.asString(QStringLiteral("DESCCLIE")), cliente,
+                                                        q.asString(QStringLiteral("CLIENOME")));
+            else if (campo == QLatin1String("COMPRASLOJA"))
+                linha << delivery::TextoComprasLoja(q.field(QStringLiteral("QUANTCOMPR")).value());
+            else if (campo == QLatin1String("displayId"))
+                linha << delivery::TextoDisplayId(q.asString(QStringLiteral("DIPLAYID")));
+            else if (campo == QLatin1String("pending"))
+                linha << (doc.temPendente ? dinheiro(doc.pendente) : QVariant());
+            else if (campo == QLatin1String("CPF"))
+                linha << delivery::TextoCPF(doc.documentoCliente);
+            else if (campo == QLatin1String("Pagamento"))
+                linha << delivery::TextoPagamento(doc);
+            else if (campo == QLatin1String("PagamentoD"))
+                linha << delivery::TextoPagamentoD(doc, q.asString(QStringLiteral("FORMPAGTIPO")), q.asCurrency(QStringLiteral("VLR_TROCO")),
+                                                   total);
+            else if (campo == QLatin1String("Operacao"))
+                linha << delivery::TextoOperacao(doc);
+            else if (campo == QLatin1String("OperacaoD"))
+                linha << delivery::TextoOperacaoD(doc);
+            else if (campo == QLatin1String("retirar"))
+                linha << doc.retirar;
+            else if (campo == QLatin1String("agendamento"))
+                linha << delivery::TextoAgendamento(doc);
+            else if (campo == QLatin1String("PEDDATA") || campo == QLatin1String("SAIDATA"))
+                linha << q.field(campo).value();
+            else if (vendas::CamposDoComponente("ADOQVendasDeliv").valores.contains(campo))
+                linha << dinheiro(q.asCurrency(campo));
+            else if (campo == QLatin1String("PEDIDO") || campo == QLatin1String("CLIECODIGO") || campo == QLatin1String("QVIAS"))
+                linha << (q.field(campo).isNull() ? QVariant() : QVariant(q.field(campo).asInt64()));
+            else
+                linha << q.asString(campo);
+        }
+    } catch (const frota::CurrencyError &e) {
+        throw RecusaImpressao(QStringLiteral("Pedido %1: os valores do documento do pedido passam do limite dos valores do "
+                                             "programa (%2)").arg(pedido).arg(QString::fromUtf8(e.what())));
     }
     ADOQVendasDeliv.abrir({linha});
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "Padrao/ContextoLogin.h"
@@ -115,6 +116,23 @@ TEST_F(StartUp, HandOffIsTheFirstParameterOnly)
         const auto objetos = IniciarPrograma(c.argumentos);
         EXPECT_EQ(NomeUsuario.toStdString(), c.nomeUsuario) << c.argumentos.join(' ').toStdString();
     }
+}
+
+// An empty (0-byte) main database is said like a missing one: what it is, and how to make one.
+TEST_F(StartUp, EmptyDatabaseFileIsSaidWithHowToMakeOne)
+{
+    {
+        QFile f(home.file(QStringLiteral("frota.db")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    frota::ui::FakeUiServices ui;
+    const auto objetos = IniciarPrograma({QStringLiteral("frota")});
+    EXPECT_FALSE(VerificarBancoDeDados());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const QString texto = ui.messages.front().text;
+    EXPECT_TRUE(texto.contains(QStringLiteral("está vazio (0 bytes)"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("frota-demodb --empty --user"))) << texto.toStdString();
+    EXPECT_EQ(QFileInfo(home.file(QStringLiteral("frota.db"))).size(), 0);
 }
 
 // A missing main database is said, with the path expected and how a database is made, and the

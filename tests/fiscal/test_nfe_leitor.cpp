@@ -6,7 +6,9 @@
 
 #include <QTemporaryDir>
 
+#include "CTeExemplo.h"
 #include "NFeExemplos.h"
+#include "fiscal/CTeLeitor.h"
 #include "fiscal/ErroFiscal.h"
 #include "fiscal/NFeGerador.h"
 #include "fiscal/NFeLeitor.h"
@@ -137,6 +139,46 @@ TEST(NFeLeitor, RefusesWhatIsNoNFe)
             ADD_FAILURE() << "accepted";
         } catch (const ErroFiscal &e) {
             EXPECT_FALSE(e.mensagem().isEmpty());
+        }
+    }
+}
+
+// A field longer than the schema allows makes the text no valid document: the reader refuses it
+// (naming the field, its length and the limit) before anything lays it out, however long it
+// is; a field at its limit is read.
+TEST(NFeLeitor, FieldsLongerThanTheSchemaAllowsAreRefused)
+{
+    const QByteArray nfe = textoNFe(exemploNFe());
+    const QByteArray cteXml = cteAssinado(fonteCTeExemplo());
+    const auto trocar = [](QByteArray xml, const QByteArray &elemento, const QByteArray &texto) {
+        const qsizetype inicio = xml.indexOf("<" + elemento + ">") + elemento.size() + 2;
+        const qsizetype fim = xml.indexOf("</" + elemento + ">", inicio);
+        return xml.replace(inicio, fim - inicio, texto);
+    };
+    const struct {
+        const char *caso;
+        bool ehCTe;
+        QByteArray xml;
+        const char *recusa;   // empty: read
+    } casos[] = {
+        {"nome no limite", false, trocar(nfe, "xNome", QByteArray(60, 'a')), ""},
+        {"nome com acentos no limite", false, trocar(nfe, "xNome", QString(60, QChar(0xE7)).toUtf8()), ""},
+        {"nome longo demais", false, trocar(nfe, "xNome", QByteArray(61, 'a')), "o campo xNome tem 61 caracteres"},
+        {"nome de 2 MB", false, trocar(nfe, "xNome", QByteArray(2 * 1024 * 1024, 'a')), "permite no máximo 60"},
+        {"produto longo demais", false, trocar(nfe, "xProd", QByteArray(121, 'p')), "o campo xProd tem 121"},
+        {"chave de acesso longa", false, trocar(nfe, "cProd", QByteArray(61, '1')), "o campo cProd"},
+        {"CT-e: nome longo demais", true, trocar(cteXml, "xNome", QByteArray(300000, 'n')), "o campo xNome tem 300000"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        try {
+            if (c.ehCTe)
+                cte::lerCTe(c.xml);
+            else
+                lerNFe(c.xml);
+            EXPECT_EQ(*c.recusa, '\0') << "lido";
+        } catch (const ErroFiscal &e) {
+            EXPECT_TRUE(*c.recusa && e.mensagem().contains(QString::fromUtf8(c.recusa))) << qPrintable(e.mensagem().left(300));
         }
     }
 }

@@ -364,18 +364,52 @@ TEST_F(SpAbastecimento, ChangeOfAnotherCompanysEntryIsRefused)
     EXPECT_EQ(coluna("CONSUMO_VEICULOS", "EMPCOD", "CODIGO", deOutra), "2");
 }
 
+// The average saved is the kilometres driven divided by the quantity, to one decimal, whatever
+// average was sent: one that disagrees with the entry's figures is never stored.
+TEST_F(SpAbastecimento, TheAverageSavedIsKilometresDividedByTheQuantity)
+{
+    const struct {
+        const char *caso;
+        const char *qua, *val, *kmu, *kmr, *ent, *med;
+        const char *salva;
+    } casos[] = {
+        {"a do painel", "40", "220", "1000", "1500", "500", "12.5", "12.5"},
+        {"uma que não confere", "40", "220", "1000", "1500", "500", "9999", "12.5"},
+        {"nenhuma enviada", "40", "220", "1000", "1500", "500", "0", "12.5"},
+        {"arredondada a uma casa", "32.5", "178.75", "1000", "1430", "430", "13.2308", "13.2"},
+        {"meio décimo", "8", "44", "1000", "1101", "101", "12.625", "12.6"},
+    };
+    int dia = 10;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        db->exec("DELETE FROM CONSUMO_VEICULOS");
+        lancamentoAnterior(1, "2024-01-05", c.kmu);
+        Envio e;
+        e.qua = c.qua;
+        e.val = c.val;
+        e.kmu = c.kmu;
+        e.kmr = c.kmr;
+        e.ent = c.ent;
+        e.med = c.med;
+        e.dat = QStringLiteral("202401%1").arg(++dia);
+        const Resposta r = salvar(e);
+        ASSERT_EQ(r.che, "S") << r.men.toStdString();
+        EXPECT_EQ(valor("CONSUMO_VEICULOS", "MEDKMR", "CODIGO", r.cod), C(c.salva));
+    }
+}
+
 TEST_F(SpAbastecimento, ParametersAreRoundedToTheirDeclaredDecimals)
 {
     Envio e;
     e.qua = "10.0005";   // three decimals
     e.val = "55.01";     // 10.001 x 5.5 = 55.0055
-    e.med = "13.25";     // one decimal
+    e.med = "13.25";     // sent, but a vehicle's first supply has no average
     e.ent = "999.95";    // one decimal: the odometer's 1000.01 less nothing
     e.kmr = "1000.005";  // two decimals
     const Resposta r = salvar(e);
     ASSERT_EQ(r.che, "S") << r.men.toStdString();
     EXPECT_EQ(valor("CONSUMO_VEICULOS", "QUALTR", "CODIGO", r.cod), C("10.001"));
-    EXPECT_EQ(valor("CONSUMO_VEICULOS", "MEDKMR", "CODIGO", r.cod), C("13.3"));
+    EXPECT_EQ(valor("CONSUMO_VEICULOS", "MEDKMR", "CODIGO", r.cod), C("0"));
     EXPECT_EQ(valor("CONSUMO_VEICULOS", "ENTREV", "CODIGO", r.cod), C("1000"));
     EXPECT_EQ(valor("CONSUMO_VEICULOS", "KMRODA", "CODIGO", r.cod), C("1000.01"));
 }

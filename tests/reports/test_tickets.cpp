@@ -436,6 +436,22 @@ TEST_F(Tickets, ImpressoReportsAFailedPrint)
         p();
         EXPECT_EQ(dm->Impresso, 1);
     }
+    // An order whose document carries an amount beyond the range, or amounts whose change is
+    // beyond it, is refused like an unreadable one: its number and the field in the message,
+    // nothing printed, Impresso 0.
+    for (const char *json : {R"({"total":1e20})", R"({"payments":{"pending":100,"methods":[{"method":"CASH","type":"OFFLINE","cash":{"changeFor":-922337203685477}}]}})"}) {
+        SCOPED_TRACE(json);
+        exec("UPDATE SAIDA SET ARQ_JSON=? WHERE PEDIDO=200", {QString::fromUtf8(json)});
+        impressos.clear();
+        ui.messages.clear();
+        dm->Impresso = 1;
+        EXPECT_NO_THROW(dm->Impressao40CFrxDelivery());
+        EXPECT_TRUE(impressos.empty());
+        EXPECT_EQ(dm->Impresso, 0);
+        EXPECT_TRUE(ui.lastMessage().startsWith(QStringLiteral("Pedido 200: "))) << S(ui.lastMessage());
+        EXPECT_TRUE(ui.lastMessage().contains(QStringLiteral("limite dos valores"))) << S(ui.lastMessage());
+    }
+
     // A refused order prints nothing and leaves Impresso 0.
     dm->CodPedido = QStringLiteral("999");
     impressos.clear();

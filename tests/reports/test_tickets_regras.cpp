@@ -134,6 +134,60 @@ TEST(TicketsRegras, DocumentThatIsNotJsonIsRefused)
     EXPECT_THROW(delivery::Complementos(QStringLiteral("{\"a\":1}"), QStringLiteral("D"), 1), delivery::JsonInvalido);
 }
 
+// Amounts beyond the range of the program's amounts are refused, naming the field, wherever
+// the order's document or an item's complements carry them; amounts within range still read.
+TEST(TicketsRegras, AmountsOutOfRangeAreRefusedNamingTheField)
+{
+    const struct {
+        const char *json;
+        const char *campo;
+    } documentos[] = {
+        {R"({"total":1e20})", "total"},
+        {R"({"total":-1e300})", "total"},
+        {R"({"total":"99999999999999999999"})", "total"},
+        {R"({"payments":{"pending":1e16}})", "payments.pending"},
+        {R"({"payments":{"methods":[{"method":"CASH","cash":{"changeFor":"-922337203685478"}}]}})",
+         "payments.methods.cash.changeFor"},
+        {R"({"pagamento":{"troco_para":9.3e14}})", "pagamento.troco_para"},
+    };
+    for (const auto &d : documentos) {
+        SCOPED_TRACE(d.json);
+        try {
+            doc(d.json);
+            ADD_FAILURE() << "sem recusa";
+        } catch (const delivery::JsonInvalido &e) {
+            EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Documento do pedido ilegível"))) << S(e.mensagem());
+            EXPECT_TRUE(e.mensagem().contains(QStringLiteral("\"%1\"").arg(QString::fromLatin1(d.campo)))) << S(e.mensagem());
+        }
+    }
+    const struct {
+        const char *json;
+        const char *tipo;
+        const char *campo;
+    } complementos[] = {
+        {R"([{"name":"A","quantity":1e19,"price":1}])", "I", "quantity"},
+        {R"([{"name":"A","quantity":1,"unitPrice":1e15}])", "I", "unitPrice"},
+        {R"([{"name":"A","quantity":1,"price":"1000000000000000"}])", "I", "price"},
+        {R"([{"nome":"A","qtd":1e30,"valor":1}])", "D", "qtd"},
+        {R"([{"nome":"A","qtd":1,"valor":-1e18}])", "D", "valor"},
+        {R"([{"nome":"A","qtd":1,"valor":922337203685477.5807}])", "D", "valor"},
+    };
+    for (const auto &c : complementos) {
+        SCOPED_TRACE(c.json);
+        try {
+            delivery::Complementos(QString::fromUtf8(c.json), QString::fromLatin1(c.tipo), 4);
+            ADD_FAILURE() << "sem recusa";
+        } catch (const delivery::JsonInvalido &e) {
+            EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Complementos do item 4 ilegíveis"))) << S(e.mensagem());
+            EXPECT_TRUE(e.mensagem().contains(QStringLiteral("\"%1\"").arg(QString::fromLatin1(c.campo)))) << S(e.mensagem());
+        }
+    }
+    // The largest amounts within range, and texts that are no number, read as before.
+    EXPECT_EQ(doc(R"({"total":"922337203685477.58"})").total, C("922337203685477.58"));
+    EXPECT_EQ(doc(R"({"total":-900000000000000})").total, C("-900000000000000"));
+    EXPECT_FALSE(doc(R"({"total":"abc"})").temTotal);
+}
+
 TEST(TicketsRegras, Complements)
 {
     const QString marketplace = QStringLiteral(

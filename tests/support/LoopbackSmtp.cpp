@@ -2,6 +2,9 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cctype>
+#include <cstring>
+#include <string>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -128,16 +131,81 @@ std::vector<ReceivedMail> LoopbackSmtp::messages() const
     return out;
 }
 
-struct DownSmtp::Private {
+struct FaultySmtp::Private {
+    Fault fault = Fault::Down;
     int listener = -1;
     int wake[2] = {-1, -1};
     std::atomic<int> connections{0};
+    std::atomic<int> messages{0};
     std::thread thread;
+
+    // Waits for the client's bytes or the stop signal; false when the session is over.
+    bool waitForClient(int c) const
+    {
+        pollfd fds[2] = {{c, POLLIN, 0}, {wake[0], POLLIN, 0}};
+        return ::poll(fds, 2, -1) > 0 && !(fds[1].revents & POLLIN) && (fds[0].revents & (POLLIN | POLLHUP));
+    }
+
+    // One SMTP session with the chosen fault.
+    void serve(int c)
+    {
+        const auto say = [c](const char *text) { (void)!::write(c, text, std::strlen(text)); };
+        if (fault == Fault::Down) {
+            say("421 127.0.0.1 Service not available, closing transmission channel\r\n");
+            return;
+        }
+        say("220 127.0.0.1 ESMTP\r\n");
+        std::string input;
+        bool inData = false;
+        char buffer[4096];
+        while (waitForClient(c)) {
+            const ssize_t n = ::read(c, buffer, sizeof buffer);
+            if (n <= 0)
+                return;
+            input.append(buffer, size_t(n));
+            if (inData) {
+                const size_t end = input.find("\r\n.\r\n");
+                if (end == std::string::npos)
+                    continue;
+                input.erase(0, end + 5);
+                inData = false;
+                ++messages;
+                if (fault == Fault::SilentAfterMessage) {
+                    while (waitForClient(c) && ::read(c, buffer, sizeof buffer) > 0) {
+                    }
+                    return;
+                }
+                say("250 OK\r\n");
+            }
+            size_t eol;
+            while (!inData && (eol = input.find("\r\n")) != std::string::npos) {
+                std::string line = input.substr(0, eol);
+                input.erase(0, eol + 2);
+                for (char &ch : line)
+                    ch = char(std::toupper(static_cast<unsigned char>(ch)));
+                if (line.rfind("EHLO", 0) == 0)
+                    say("250-127.0.0.1\r\n250 8BITMIME\r\n");
+                else if (line.rfind("RCPT", 0) == 0)
+                    say(fault == Fault::RecipientRefused    ? "550 5.1.1 No such user\r\n"
+                        : fault == Fault::RecipientDeferred ? "451 4.3.0 Try again later\r\n"
+                                                            : "250 OK\r\n");
+                else if (line == "DATA") {
+                    say("354 End data with <CR><LF>.<CR><LF>\r\n");
+                    inData = true;
+                } else if (line == "QUIT") {
+                    say("221 Bye\r\n");
+                    return;
+                } else
+                    say("250 OK\r\n");
+            }
+        }
+    }
 };
 
-DownSmtp::DownSmtp()
+FaultySmtp::FaultySmtp(Fault fault)
     : d(std::make_unique<Private>())
 {
+    d->fault = fault;
     d->listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -159,14 +227,13 @@ DownSmtp::DownSmtp()
             if (c < 0)
                 continue;
             ++p->connections;
-            const char greeting[] = "421 127.0.0.1 Service not available, closing transmission channel\r\n";
-            (void)!::write(c, greeting, sizeof greeting - 1);
+            p->serve(c);
             ::close(c);
         }
     });
 }
 
-DownSmtp::~DownSmtp()
+FaultySmtp::~FaultySmtp()
 {
     if (d->thread.joinable()) {
         (void)!::write(d->wake[1], "x", 1);
@@ -178,9 +245,14 @@ DownSmtp::~DownSmtp()
     }
 }
 
-int DownSmtp::connections() const
+int FaultySmtp::connections() const
 {
     return d->connections;
+}
+
+int FaultySmtp::messages() const
+{
+    return d->messages;
 }
 
 } // namespace frota::test

@@ -72,21 +72,34 @@ private:
     QString m_error;
 };
 
-// A server that greets every connection with "421 Service not available" and closes it, counting
-// the connections: a mail server that is down.
-class DownSmtp {
+// A mail server that misbehaves in one chosen way, on the loopback address, counting the
+// connections and the messages whose text it received whole:
+//   Down                  greets every connection with "421 Service not available" and closes it
+//   RecipientRefused      answers every RCPT with "550 No such user"
+//   RecipientDeferred     answers every RCPT with "451 Try again later"
+//   SilentAfterMessage    takes the whole message, then never answers (a server that hangs after
+//                         DATA); the connection stays open until the client leaves
+class FaultySmtp {
 public:
-    DownSmtp();
-    ~DownSmtp();
-    DownSmtp(const DownSmtp &) = delete;
-    DownSmtp &operator=(const DownSmtp &) = delete;
+    enum class Fault { Down, RecipientRefused, RecipientDeferred, SilentAfterMessage };
+    explicit FaultySmtp(Fault fault);
+    ~FaultySmtp();
+    FaultySmtp(const FaultySmtp &) = delete;
+    FaultySmtp &operator=(const FaultySmtp &) = delete;
     int port() const { return m_port; }
     int connections() const;
+    int messages() const;
 
 private:
     struct Private;
     std::unique_ptr<Private> d;
     int m_port = 0;
+};
+
+// A mail server that is down (FaultySmtp::Fault::Down).
+class DownSmtp : public FaultySmtp {
+public:
+    DownSmtp() : FaultySmtp(Fault::Down) {}
 };
 
 } // namespace frota::test

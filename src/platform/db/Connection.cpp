@@ -156,6 +156,9 @@ void Connection::openSqlite()
         if (!d.createWhenMissing)
             throw DbError(tr("O banco de dados \"%1\" não foi encontrado.").arg(shown));
         sqlite::createDatabaseFile(path, d.schemaResource, d.upgradeFolder);
+    } else if (!d.createWhenMissing && sqlite::isEmptyFile(path)) {
+        // SQLite would take it as a new database and the schema upgrade would fail on it.
+        throw DbError(tr("O banco de dados \"%1\" está vazio (0 bytes): não tem nenhuma tabela do Frota.").arg(shown));
     }
     // Without the right to write the file or its folder the database is only read: opened
     // read-only, without the switch to WAL or any other write.

@@ -581,6 +581,13 @@ bool isWritable(const QString &path)
            && ::faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) == 0;
 }
 
+bool isEmptyFile(const QString &path)
+{
+    const QFileInfo info(path);
+    const QFileInfo wal(path + QStringLiteral("-wal"));
+    return info.isFile() && info.size() == 0 && !(wal.exists() && wal.size() > 0);
+}
+
 QString messageFor(int code, const QString &sqliteText)
 {
     const auto tr = [](const char *text) { return QCoreApplication::translate("frota::db", text); };

@@ -57,6 +57,10 @@ void setBeforePlacementHook(std::function<void(const QString &target)> hook);
 // keeps its journal, WAL and shared-memory files) are writable for this process.
 bool isWritable(const QString &path);
 
+// True for a database file of 0 bytes with no write-ahead log holding pages for it: a file that
+// holds no database (SQLite would take it as a new, empty one).
+bool isEmptyFile(const QString &path);
+
 // The message for a failed SQLite call, in the user's language where it says what happened to
 // the user (busy at another workstation, read-only, disk full, damaged file, refused by the
 // read-only guard); otherwise SQLite's own text. `code` may be an extended result code.

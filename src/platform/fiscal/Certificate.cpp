@@ -17,6 +17,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include "core/ArquivoRegular.h"
 #include "platform/fiscal/FiscalLibraries.h"
 
 namespace frota::fiscal {
@@ -197,20 +198,21 @@ std::shared_ptr<Certificate::Data> openPfx(const QByteArray &bytes, const QStrin
     return data;
 }
 
+// A PKCS#12 file holds a key and a few certificates: a few kilobytes.
+constexpr qint64 kMaxPfxBytes = 1024 * 1024;
+
 QByteArray readFile(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.exists()) {
+    if (!QFileInfo::exists(path)) {
         if (error)
             *error = QStringLiteral("Arquivo do certificado não encontrado: %1").arg(path);
         return {};
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Não foi possível ler o arquivo do certificado %1: %2").arg(path, file.errorString());
-        return {};
-    }
-    return file.readAll();
+    QString why;
+    QByteArray bytes = frota::lerArquivoRegular(path, kMaxPfxBytes, &why);
+    if (!why.isEmpty() && error)
+        *error = QStringLiteral("Não foi possível ler o arquivo do certificado: %1").arg(why);
+    return bytes;
 }
 
 } // namespace
@@ -274,11 +276,12 @@ Certificate Certificate::findBySerial(const QString &folder, const QString &seri
         if (info.suffix().compare(QLatin1String("pfx"), Qt::CaseInsensitive) != 0)
             continue;
         ++tried;
-        QFile file(info.filePath());
-        if (!file.open(QIODevice::ReadOnly))
+        QString unreadable;
+        const QByteArray bytes = frota::lerArquivoRegular(info.filePath(), kMaxPfxBytes, &unreadable);
+        if (!unreadable.isEmpty())
             continue;
         bool wrongPassword = false;
-        auto data = openPfx(file.readAll(), password, info.filePath(), nullptr, &wrongPassword);
+        auto data = openPfx(bytes, password, info.filePath(), nullptr, &wrongPassword);
         if (wrongPassword)
             ++refused;
         if (!data)

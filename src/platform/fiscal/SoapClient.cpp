@@ -18,9 +18,15 @@ namespace frota::fiscal {
 
 namespace {
 
+// The answer's body, up to the largest XML the program reads: a longer one ends the transfer
+// (libcurl reports a write error) instead of filling the memory.
 size_t appendBody(char *data, size_t size, size_t count, void *user)
 {
-    static_cast<QByteArray *>(user)->append(data, qsizetype(size * count));
+    auto *body = static_cast<QByteArray *>(user);
+    const qsizetype n = qsizetype(size * count);
+    if (body->size() + n > frota::fiscal::XmlDocument::kMaxBytes)
+        return 0;
+    body->append(data, n);
     return size * count;
 }
 
@@ -49,9 +55,9 @@ xmlNodePtr childNamed(xmlNodePtr node, const char *name)
 }
 
 // Reads the Body of a SOAP answer (1.2, or 1.1 for the faults of some servers).
-void readEnvelope(SoapResult &r)
+// The message inside the answer's Body; `parseError` says why a text that is no XML was not read.
+void readEnvelope(SoapResult &r, QString &parseError)
 {
-    QString parseError;
     const XmlDocument doc = XmlDocument::parse(r.response, &parseError);
     if (doc.isNull())
         return;
@@ -256,6 +262,8 @@ SoapResult SoapClient::call(const QString &url, const QString &action, const QBy
     r.reusedConnection = code == CURLE_OK && connects == 0;
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
 
+    if (code == CURLE_WRITE_ERROR)
+        r.response.clear();   // the start of an answer over the limit is not kept
     if (!r.responseFile.isEmpty() && (code == CURLE_OK || !r.response.isEmpty())) {
         if (!writeFile(r.responseFile, r.response))
             r.responseFile.clear();
@@ -292,6 +300,12 @@ SoapResult SoapClient::call(const QString &url, const QString &action, const QBy
         case CURLE_SSL_CERTPROBLEM:
             r.error = QStringLiteral("O certificado da empresa não pôde ser usado na conexão com %1 (%2).").arg(host, why);
             break;
+        case CURLE_WRITE_ERROR:   // only appendBody refuses to write
+            r.error = QStringLiteral("A resposta de %1 passou do limite de %2 MB e foi recusada: não é uma resposta "
+                                     "da autorizadora.")
+                          .arg(host)
+                          .arg(frota::fiscal::XmlDocument::kMaxBytes / (1024 * 1024));
+            break;
         case CURLE_SSL_CACERT_BADFILE:
             r.error = QStringLiteral("O arquivo de autoridades certificadoras %1 não pôde ser lido (%2).").arg(s.caBundle, why);
             break;
@@ -316,7 +330,8 @@ SoapResult SoapClient::call(const QString &url, const QString &action, const QBy
         return r;
     }
 
-    readEnvelope(r);
+    QString parseError;
+    readEnvelope(r, parseError);
     if (r.httpStatus != 200) {
         r.error = QStringLiteral("O serviço em %1 respondeu HTTP %2").arg(host).arg(r.httpStatus);
         if (!r.faultReason.isEmpty())
@@ -329,6 +344,8 @@ SoapResult SoapClient::call(const QString &url, const QString &action, const QBy
         r.error = r.response.trimmed().isEmpty()
                       ? QStringLiteral("O serviço em %1 respondeu sem conteúdo.").arg(host)
                       : QStringLiteral("A resposta do serviço em %1 não é um envelope SOAP com mensagem.").arg(host);
+        if (!parseError.isEmpty() && !r.response.trimmed().isEmpty())
+            r.error += QLatin1Char(' ') + parseError;
     } else {
         r.ok = true;
     }

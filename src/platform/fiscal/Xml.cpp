@@ -1,5 +1,6 @@
 #include "platform/fiscal/Xml.h"
 
+#include <cstring>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
@@ -26,7 +27,78 @@ QByteArray save(xmlDocPtr doc, xmlNodePtr node, bool declaration)
     return bytes;
 }
 
+// Counts the attributes of each start tag in one linear pass over the text, without parsing:
+// true when one has more than `limit`. Comments, CDATA sections, processing instructions and
+// declarations are stepped over whole; quoted attribute values may hold '>' and '='.
+bool tooManyAttributes(const QByteArray &xml, int limit)
+{
+    const char *p = xml.constData();
+    const char *const end = p + xml.size();
+    const auto skipPast = [&](const char *from, const char *marker, size_t length) {
+        for (const char *q = from; q + length <= end; ++q) {
+            if (memcmp(q, marker, length) == 0)
+                return q + length;
+        }
+        return end;
+    };
+    while (p < end) {
+        p = static_cast<const char *>(memchr(p, '<', size_t(end - p)));
+        if (!p)
+            return false;
+        ++p;
+        if (p < end && *p == '!') {
+            if (end - p >= 3 && p[1] == '-' && p[2] == '-')
+                p = skipPast(p + 3, "-->", 3);
+            else if (end - p >= 8 && memcmp(p, "![CDATA[", 8) == 0)
+                p = skipPast(p + 8, "]]>", 3);
+            else
+                p = skipPast(p, ">", 1);
+            continue;
+        }
+        if (p < end && *p == '?') {
+            p = skipPast(p, "?>", 2);
+            continue;
+        }
+        int attributes = 0;
+        char quote = 0;
+        for (; p < end; ++p) {
+            const char c = *p;
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '=') {
+                if (++attributes > limit)
+                    return true;
+            } else if (c == '>') {
+                ++p;
+                break;
+            }
+        }
+    }
+    return false;
+}
+
+// Set by refuseDoctype during one parse on this thread.
+thread_local bool doctypeSeen = false;
+
+// A document type declaration stops the parse where it starts: its entities are never read.
+// (The SAX2 handlers receive the parser context as their user data.)
+void refuseDoctype(void *context, const xmlChar *, const xmlChar *, const xmlChar *)
+{
+    doctypeSeen = true;
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+}
+
 } // namespace
+
+QString XmlDocument::tooLargeMessage(qint64 size)
+{
+    return QStringLiteral("O XML tem %1 MB, acima do limite de %2 MB: não é um documento fiscal.")
+        .arg(QString::number(double(size) / (1024.0 * 1024.0), 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')))
+        .arg(kMaxBytes / (1024 * 1024));
+}
 
 XmlDocument::~XmlDocument()
 {
@@ -52,6 +124,17 @@ XmlDocument &XmlDocument::operator=(XmlDocument &&other) noexcept
 
 XmlDocument XmlDocument::parse(const QByteArray &xml, QString *error)
 {
+    if (xml.size() > kMaxBytes) {
+        if (error)
+            *error = tooLargeMessage(xml.size());
+        return {};
+    }
+    if (tooManyAttributes(xml, kMaxAttributes)) {
+        if (error)
+            *error = QStringLiteral("O XML tem um elemento com mais de %1 atributos: não é um documento fiscal.")
+                         .arg(kMaxAttributes);
+        return {};
+    }
     ensureFiscalLibraries();
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt) {
@@ -59,8 +142,19 @@ XmlDocument XmlDocument::parse(const QByteArray &xml, QString *error)
             *error = QStringLiteral("Memória insuficiente para ler o XML.");
         return {};
     }
+    doctypeSeen = false;
+    ctxt->sax->internalSubset = &refuseDoctype;
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, xml.constData(), int(xml.size()), nullptr, nullptr,
                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (doctypeSeen || (doc && (doc->intSubset || doc->extSubset))) {
+        if (error)
+            *error = QStringLiteral("O XML tem uma declaração de tipo de documento (DOCTYPE), que nenhum documento "
+                                    "fiscal tem: recusado sem ser lido.");
+        if (doc)
+            xmlFreeDoc(doc);
+        xmlFreeParserCtxt(ctxt);
+        return {};
+    }
     if (!doc || !xmlDocGetRootElement(doc)) {
         if (error) {
             const xmlError *e = xmlCtxtGetLastError(ctxt);

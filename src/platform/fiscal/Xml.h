@@ -1,6 +1,12 @@
 #pragma once
 // A parsed XML document (libxml2) owned by one object, with the few look-ups the fiscal layer
 // needs. Parsing never reaches the network and never expands external entities.
+//
+// Fiscal documents, their processed forms and the web services' answers never carry a document
+// type declaration, so a text with one (<!DOCTYPE ...>, where entities that expand without bound
+// would be declared) is refused before anything reads it. So is a text over kMaxBytes, and an
+// element with more than kMaxAttributes attributes (the parser's duplicate check is quadratic in
+// their number): both are refused before the parser sees them.
 
 #include <QByteArray>
 #include <QString>
@@ -20,8 +26,15 @@ public:
     XmlDocument(const XmlDocument &) = delete;
     XmlDocument &operator=(const XmlDocument &) = delete;
 
+    // The largest XML text read (a file or an answer): an NF-e of 990 items is about 1 MB.
+    static constexpr qsizetype kMaxBytes = 10 * 1024 * 1024;
+    static constexpr int kMaxAttributes = 256;
+    // The message for a text of `size` bytes over kMaxBytes ("... MB, acima do limite de 10 MB").
+    static QString tooLargeMessage(qint64 size);
+
     // A null document with a Portuguese message (line and parser text) when `xml` is not
-    // well-formed.
+    // well-formed, has a document type declaration, is larger than kMaxBytes or has an element
+    // with more than kMaxAttributes attributes.
     static XmlDocument parse(const QByteArray &xml, QString *error);
     // Takes ownership of a libxml2 document.
     static XmlDocument adopt(_xmlDoc *doc);

@@ -1,8 +1,10 @@
 #include "platform/mail/SmtpClient.h"
 
+#include <algorithm>
 #include <cstring>
 #include <curl/curl.h>
 #include <mutex>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -140,8 +142,13 @@ size_t readUpload(char *buffer, size_t size, size_t count, void *userdata)
 
 // Failures that another attempt cannot mend: the server refused the login, the certificate or
 // the message itself.
-bool worthRetrying(CURLcode code)
+// A failed attempt is tried again only when it may succeed the next time and cannot have
+// delivered anything: the message was not handed over (nothing of DATA was read), and the server
+// did not answer a permanent refusal (5xx).
+bool worthRetrying(CURLcode code, long smtpCode, bool messageStarted)
 {
+    if (messageStarted || smtpCode >= 500)
+        return false;
     switch (code) {
     case CURLE_LOGIN_DENIED:
     case CURLE_PEER_FAILED_VERIFICATION:
@@ -264,8 +271,16 @@ SendResult send(const SmtpSettings &s, const Message &m)
     const QByteArray password = s.password.toUtf8();
     const QByteArray caBundle = s.caBundle.toLocal8Bit();
     const int attempts = s.attempts < 1 ? 1 : s.attempts;
+    const long stepMs = s.stepTimeoutMs > 0 ? s.stepTimeoutMs : 30000;
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 totalMs = s.totalTimeoutMs > 0 ? s.totalTimeoutMs : 120000;
 
     for (int attempt = 1; attempt <= attempts; ++attempt) {
+        const qint64 leftMs = totalMs - clock.elapsed();
+        if (leftMs <= 0)
+            break;
+        const long perAttemptMs = long(std::min<qint64>(s.timeoutMs > 0 ? s.timeoutMs : 60000, leftMs));
         r.attempts = attempt;
         CURL *curl = curl_easy_init();
         if (!curl)
@@ -281,8 +296,16 @@ SendResult send(const SmtpSettings &s, const Message &m)
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_PROXY, "");   // the environment's proxies are not for mail
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(s.timeoutMs > 0 ? s.timeoutMs : 60000));
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(s.timeoutMs > 0 && s.timeoutMs < 20000 ? s.timeoutMs : 20000));
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, perAttemptMs);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(perAttemptMs, std::min(stepMs, 20000L)));
+        // A server silent for a whole step (no byte either way) ends the attempt; libcurl counts
+        // the silence in whole seconds.
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, (stepMs + 999) / 1000));
+        // The wait for each answer of the server, the one after the message included (there the
+        // transfer is over and neither bound above applies).
+        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT,
+                         std::max(1L, std::min(stepMs, perAttemptMs) / 1000));
         curl_easy_setopt(curl, CURLOPT_USE_SSL, long(s.implicitTls || s.startTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
         curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -301,6 +324,8 @@ SendResult send(const SmtpSettings &s, const Message &m)
         curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
 
         const CURLcode code = curl_easy_perform(curl);
+        long smtpCode = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &smtpCode);
         curl_slist_free_all(recipients);
         curl_easy_cleanup(curl);
         if (code == CURLE_OK) {
@@ -311,11 +336,19 @@ SendResult send(const SmtpSettings &s, const Message &m)
         QString detail = QString::fromUtf8(errorText).trimmed();
         if (code == CURLE_USE_SSL_FAILED)
             detail = QStringLiteral("o servidor não oferece conexão segura (STARTTLS)");
+        if (detail.isEmpty())
+            detail = QString::fromUtf8(curl_easy_strerror(code));
+        const bool messageStarted = upload.offset > 0;
+        if (messageStarted) {
+            r.maybeDelivered = true;
+            detail += QStringLiteral(". A mensagem já tinha sido entregue ao servidor e pode ter chegado ao "
+                                     "destinatário: confira antes de enviá-la de novo");
+        }
         r.error = QStringLiteral("Não foi possível enviar o e-mail pelo servidor %1 porta %2: %3")
                       .arg(s.host.trimmed())
                       .arg(s.port)
-                      .arg(detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : detail);
-        if (!worthRetrying(code))
+                      .arg(detail);
+        if (!worthRetrying(code, smtpCode, messageStarted))
             break;
     }
     if (r.attempts > 1)

@@ -33,7 +33,14 @@ struct SmtpSettings {
     QString password;
     QString caBundle;           // PEM file of the trusted authorities; empty: the system's
     int timeoutMs = 60000;      // per attempt: connection, dialogue and upload
-    int attempts = 1;           // tries before giving up (a refused message is not tried again)
+    int stepTimeoutMs = 30000;  // the longest the server may stay silent at any step (greeting,
+                                // each command's answer, the answer after the message)
+    int totalTimeoutMs = 120000; // the whole send, every attempt included
+    int attempts = 1;           // tries before giving up; tried again only when the server could
+                                // not be reached or answered a transient (4xx) refusal before the
+                                // message was handed over: a permanent (5xx) answer is final, and a
+                                // message whose DATA was sent is never sent again (the server may
+                                // have it)
 };
 
 struct Attachment {
@@ -54,6 +61,7 @@ struct Message {
 struct SendResult {
     bool ok = false;
     int attempts = 0;           // tries made
+    bool maybeDelivered = false; // failed after the message was handed over: it may have arrived
     QString error;              // Portuguese; empty when ok
 };
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <QBuffer>
 #include <QDate>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -12,6 +13,7 @@
 #include <QSet>
 
 #include "core/AppFolder.h"
+#include "core/ArquivoRegular.h"
 #include "core/Formats.h"
 #include "core/ValueFormat.h"
 #include "platform/report/Barcode.h"
@@ -19,6 +21,9 @@
 namespace frota::report {
 
 namespace {
+
+// The largest picture file a report reads (a photo or a logo).
+constexpr qint64 kMaxPictureBytes = 50 * 1024 * 1024;
 
 constexpr double kMmPerPx = 25.4 / kMeasureDpi;
 constexpr double kEps = 0.01;
@@ -935,11 +940,17 @@ private:
         auto it = m_images.constFind(path);
         if (it != m_images.constEnd())
             return *it;
+        // Pictures named by data (product photos, logos) are read as regular files of a bounded
+        // size: a FIFO or a device named there never holds the layout.
         QImage img;
         if (QFileInfo::exists(path)) {
-            QImageReader reader(path);
+            QString unreadable;
+            QByteArray bytes = lerArquivoRegular(path, kMaxPictureBytes, &unreadable);
+            QBuffer buffer(&bytes);
+            QImageReader reader(&buffer);
             reader.setAutoTransform(true);
-            img = reader.read();
+            if (unreadable.isEmpty())
+                img = reader.read();
         }
         m_images.insert(path, img);
         return img;

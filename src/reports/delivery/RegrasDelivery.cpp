@@ -30,14 +30,21 @@ QString texto(const QJsonValue &v)
     }
 }
 
-// An amount given as a number or as a numeric text; nullopt when absent or not a number.
-std::optional<Currency> valor(const QJsonValue &v)
+// An amount given as a number or as a numeric text; nullopt when absent or not a number. A
+// number beyond the range of amounts cannot be printed as it stands: JsonInvalido names the
+// field, after `ilegivel` ("Documento do pedido ilegível").
+std::optional<Currency> valor(const QJsonValue &v, const QString &ilegivel, const char *campo)
 {
-    if (v.isDouble())
-        return Currency::fromVariant(v.toVariant());
-    if (v.isString())
+    if (!v.isDouble() && !v.isString())
+        return std::nullopt;
+    try {
+        if (v.isDouble())
+            return Currency::fromVariant(v.toVariant());
         return Currency::fromNumberText(v.toString().trimmed());
-    return std::nullopt;
+    } catch (const frota::CurrencyError &) {
+        throw JsonInvalido(QStringLiteral("%1: o valor do campo \"%2\" (%3) passa do limite dos valores do programa.")
+                               .arg(ilegivel, QString::fromLatin1(campo), texto(v).trimmed().left(40)));
+    }
 }
 
 QJsonValue caminho(const QJsonObject &o, std::initializer_list<const char *> partes)
@@ -94,18 +101,19 @@ DocumentoPedido LerDocumentoPedido(const QString &json)
     if (json.trimmed().isEmpty())
         return d;
     const QJsonDocument doc = ler(json, QStringLiteral("Documento do pedido"));
+    const QString kDocumento = QStringLiteral("Documento do pedido ilegível");
     if (!doc.isObject())
         throw JsonInvalido(QStringLiteral("Documento do pedido ilegível: não é um objeto JSON."));
     const QJsonObject o = doc.object();
 
-    if (const std::optional<Currency> p = valor(caminho(o, {"payments", "pending"}))) {
+    if (const std::optional<Currency> p = valor(caminho(o, {"payments", "pending"}), kDocumento, "payments.pending")) {
         d.temPendente = true;
         d.pendente = *p;
     }
     d.documentoCliente = texto(caminho(o, {"customer", "documentNumber"}));
     d.tipoPedido = texto(caminho(o, {"orderType"}));
     d.mesa = texto(caminho(o, {"indoor", "table"}));
-    if (const std::optional<Currency> t = valor(caminho(o, {"total"}))) {
+    if (const std::optional<Currency> t = valor(caminho(o, {"total"}), kDocumento, "total")) {
         d.temTotal = true;
         d.total = *t;
     }
@@ -120,7 +128,7 @@ DocumentoPedido LerDocumentoPedido(const QString &json)
         d.metodo = texto(m.value(QLatin1String("method")));
         d.tipoMetodo = texto(m.value(QLatin1String("type")));
         d.bandeira = texto(caminho(m, {"card", "brand"}));
-        if (const std::optional<Currency> c = valor(caminho(m, {"cash", "changeFor"}))) {
+        if (const std::optional<Currency> c = valor(caminho(m, {"cash", "changeFor"}), kDocumento, "payments.methods.cash.changeFor")) {
             d.temTroco = true;
             d.trocoPara = *c;
         }
@@ -134,7 +142,7 @@ DocumentoPedido LerDocumentoPedido(const QString &json)
         d.metodoPagamento = texto(p.value(QLatin1String("method_pay")));
         d.bandeiraPagamento = texto(p.value(QLatin1String("band_pay")));
         d.tipoPagamento = texto(p.value(QLatin1String("type_pay")));
-        if (const std::optional<Currency> c = valor(p.value(QLatin1String("troco_para")))) {
+        if (const std::optional<Currency> c = valor(p.value(QLatin1String("troco_para")), kDocumento, "pagamento.troco_para")) {
             d.temTrocoPagamento = true;
             d.trocoPagamento = *c;
         }
@@ -264,17 +272,23 @@ std::vector<Complemento> Complementos(const QString &json, const QString &tipoSe
             throw JsonInvalido(QStringLiteral("Complementos do item %1 ilegíveis: não são uma lista JSON.").arg(item));
         entradas = doc.array();
     }
-    const auto quantidade = [](const QJsonValue &v) -> QVariant {
-        const std::optional<Currency> q = valor(v);
+    const QString ilegiveis = QStringLiteral("Complementos do item %1 ilegíveis").arg(item);
+    const auto quantidade = [&](const QJsonValue &v, const char *campo) -> QVariant {
+        const std::optional<Currency> q = valor(v, ilegiveis, campo);
         if (!q)
             return {};
         return QVariant(qlonglong(q->raw() / Currency::fromInt(1).raw()));
     };
-    const auto moeda = [](const QJsonValue &v, bool duasCasas) -> QVariant {
-        const std::optional<Currency> q = valor(v);
+    const auto moeda = [&](const QJsonValue &v, const char *campo, bool duasCasas) -> QVariant {
+        const std::optional<Currency> q = valor(v, ilegiveis, campo);
         if (!q)
             return {};
-        return QVariant::fromValue(duasCasas ? q->rounded(2, frota::Rounding::HalfAwayFromZero) : *q);
+        try {
+            return QVariant::fromValue(duasCasas ? q->rounded(2, frota::Rounding::HalfAwayFromZero) : *q);
+        } catch (const frota::CurrencyError &) {
+            throw JsonInvalido(QStringLiteral("%1: o valor do campo \"%2\" passa do limite dos valores do programa.")
+                                   .arg(ilegiveis, QString::fromLatin1(campo)));
+        }
     };
 
     std::vector<Complemento> out;
@@ -282,19 +296,20 @@ std::vector<Complemento> Complementos(const QString &json, const QString &tipoSe
         for (const QJsonValue &e : entradas) {
             const QJsonObject o = e.toObject();
             out.push_back({item, 0, texto(o.value(QLatin1String("name"))).left(50), texto(o.value(QLatin1String("unit"))).left(50),
-                           quantidade(o.value(QLatin1String("quantity"))), moeda(o.value(QLatin1String("unitPrice")), false),
-                           moeda(o.value(QLatin1String("price")), true)});
+                           quantidade(o.value(QLatin1String("quantity")), "quantity"),
+                           moeda(o.value(QLatin1String("unitPrice")), "unitPrice", false),
+                           moeda(o.value(QLatin1String("price")), "price", true)});
         }
         return out;
     }
     for (const QJsonValue &e : entradas) {
         const QJsonObject o = e.toObject();
-        const std::optional<Currency> qtd = valor(o.value(QLatin1String("qtd")));
+        const std::optional<Currency> qtd = valor(o.value(QLatin1String("qtd")), ilegiveis, "qtd");
         if (!qtd || *qtd <= Currency())
             continue;
         out.push_back({item, 0, texto(o.value(QLatin1String("nome"))).left(50), texto(o.value(QLatin1String("unid"))).left(50),
-                       quantidade(o.value(QLatin1String("qtd"))), moeda(o.value(QLatin1String("valor")), false),
-                       moeda(o.value(QLatin1String("valor")), true)});
+                       quantidade(o.value(QLatin1String("qtd")), "qtd"), moeda(o.value(QLatin1String("valor")), "valor", false),
+                       moeda(o.value(QLatin1String("valor")), "valor", true)});
     }
     if (out.empty())
         out.push_back({item, 0, QString(), QString(), QVariant(), QVariant(), QVariant()});

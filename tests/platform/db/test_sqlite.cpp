@@ -395,6 +395,27 @@ TEST(SqliteFile, DatabaseThatMustExistIsNeverCreated)
     EXPECT_TRUE(QDir(home.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
+// A 0-byte file holds no database: opening it says so, instead of a schema-upgrade error, and
+// the file is left as it is.
+TEST(SqliteFile, AnEmptyFileIsSaidToBeEmpty)
+{
+    frota::test::TempHome home;
+    const QString path = home.file("frota.db");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Connection c("ADOCExecut", std::make_shared<const ConnectionDescription>(ConnectionDescription::existingSqlite(path)));
+    try {
+        c.open();
+        FAIL() << "opened";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("está vazio (0 bytes)")) << e.message().toStdString();
+    }
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+}
+
 TEST(SqliteFile, UnreadableFolderGivesAMessageNamingTheFile)
 {
     const QString path = "/proc/frota-nao-existe/frota.db";

@@ -1,7 +1,9 @@
 #include "platform/fiscal/Certificate.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -157,4 +159,41 @@ TEST(Certificate, SerialNormalisation)
     EXPECT_EQ(Certificate::normalizedSerial(QStringLiteral("00:0a:Bc")), QStringLiteral("ABC"));
     EXPECT_EQ(Certificate::normalizedSerial(QStringLiteral("0000")), QStringLiteral("0"));
     EXPECT_EQ(Certificate::normalizedSerial(QStringLiteral("-")), QString());
+}
+
+// A certificate path that names a FIFO, a device or a huge file is refused at once instead of
+// holding the program or filling its memory; in a folder searched by serial such files are
+// passed over.
+TEST(Certificate, PathsThatAreNoCertificateFile)
+{
+    QTemporaryDir pasta;
+    const QString fila = pasta.filePath(QStringLiteral("fila.pfx"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fila).constData(), 0600), 0);
+    const QString enorme = pasta.filePath(QStringLiteral("enorme.pfx"));
+    {
+        QFile f(enorme);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(64 * 1024 * 1024));
+    }
+    const struct {
+        QString caminho;
+        const char *recusa;
+    } casos[] = {
+        {fila, "não é um arquivo comum"},
+        {QStringLiteral("/dev/zero"), "não é um arquivo comum"},
+        {enorme, "acima do limite"},
+        {pasta.path(), "é uma pasta"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(qPrintable(c.caminho));
+        QElapsedTimer relogio;
+        relogio.start();
+        QString erro;
+        EXPECT_TRUE(Certificate::fromPfxFile(c.caminho, QStringLiteral("1234"), &erro).isNull());
+        EXPECT_TRUE(erro.contains(QString::fromUtf8(c.recusa))) << qPrintable(erro);
+        EXPECT_LT(relogio.elapsed(), 2000);
+    }
+    QString erro;
+    EXPECT_TRUE(Certificate::findBySerial(pasta.path(), QStringLiteral("01"), QStringLiteral("1234"), &erro).isNull());
+    EXPECT_FALSE(erro.isEmpty());
 }

@@ -199,6 +199,38 @@ TEST_F(SoapClientTest, FaultsAndUnusableAnswers)
     EXPECT_EQ(authority.connections(), 1);   // an HTTP answer keeps the connection
 }
 
+// Answers that would hold the program: one larger than any real answer is cut off at the limit
+// and not kept; one with a document type declaration is not read.
+TEST_F(SoapClientTest, HostileAnswersAreRefused)
+{
+    AuthorityAnswer enorme;
+    enorme.body = "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><x>"
+                  + QByteArray(11 * 1024 * 1024, 'x') + "</x></soap:Body></soap:Envelope>";
+    AuthorityAnswer doctype;
+    doctype.body = "<!DOCTYPE e [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
+                   "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
+                   "<retConsSitNFe>&b;</retConsSitNFe></soap:Body></soap:Envelope>";
+    const struct {
+        const char *name;
+        AuthorityAnswer answer;
+        const char *expected;
+        bool kept;
+    } cases[] = {
+        {"answer over 10 MB", enorme, "passou do limite de 10 MB", false},
+        {"DOCTYPE with entities", doctype, "DOCTYPE", true},
+    };
+    SoapClient c = client();
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        authority.enqueue(k.answer);
+        const SoapResult r = c.call(authority.url(), kConsultaAction, consultationEnvelope());
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.result.isEmpty());
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(k.expected))) << qPrintable(r.error);
+        EXPECT_EQ(!r.responseFile.isEmpty() && QFile::exists(r.responseFile), k.kept);
+    }
+}
+
 // Mutual TLS: no certificate, or one from another authority, is refused in the handshake, and
 // the client does not trust a server its authority list does not cover.
 TEST_F(SoapClientTest, HandshakeRefusals)

@@ -4,6 +4,7 @@
 // refused before any connection.
 
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 
 #include "platform/mail/SmtpClient.h"
@@ -13,6 +14,7 @@ using frota::mail::Message;
 using frota::mail::SendResult;
 using frota::mail::SmtpSettings;
 using frota::test::DownSmtp;
+using frota::test::FaultySmtp;
 using frota::test::LoopbackSmtp;
 
 namespace {
@@ -211,6 +213,70 @@ TEST(SmtpClient, AServerThatIsDownIsTriedTheGivenNumberOfTimes)
     EXPECT_EQ(r.attempts, 3);
     EXPECT_EQ(down.connections(), 3);
     EXPECT_TRUE(r.error.endsWith(QStringLiteral("(3 tentativas)"))) << S(r.error);
+}
+
+// A plain connection to a test server on the loopback address, without login.
+static SmtpSettings semTls(int porta, int tentativas)
+{
+    SmtpSettings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = porta;
+    s.implicitTls = false;
+    s.attempts = tentativas;
+    return s;
+}
+
+// Servers that refuse or stall at one step. A permanent refusal (5xx) is final; a transient one
+// (4xx) before the message is tried again; a message whose text was handed over is never sent
+// again, and the caller is told it may have arrived. Every case ends within its bounds.
+TEST(SmtpClient, RefusalsAndSilencesAreBoundedAndNeverResendTheMessage)
+{
+    using Fault = FaultySmtp::Fault;
+    struct Caso {
+        const char *nome;
+        Fault falha;
+        int tentativas;        // attempts made
+        int mensagens;         // messages the server received whole
+        bool podeTerChegado;
+        const char *trecho;    // part of the error text
+    } casos[] = {
+        {"550 ao destinatário", Fault::RecipientRefused, 1, 0, false, "550"},
+        {"451 ao destinatário", Fault::RecipientDeferred, 3, 0, false, "451"},
+        {"silêncio depois da mensagem", Fault::SilentAfterMessage, 1, 1, true, "pode ter chegado"},
+        {"servidor fora do ar", Fault::Down, 3, 0, false, "(3 tentativas)"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        FaultySmtp servidor(c.falha);
+        ASSERT_GT(servidor.port(), 0);
+        SmtpSettings s = semTls(servidor.port(), 3);
+        s.stepTimeoutMs = 2000;
+        s.totalTimeoutMs = 20000;
+        QElapsedTimer relogio;
+        relogio.start();
+        const SendResult r = frota::mail::send(s, mensagem());
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.attempts, c.tentativas);
+        EXPECT_EQ(servidor.messages(), c.mensagens);
+        EXPECT_EQ(r.maybeDelivered, c.podeTerChegado);
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.trecho))) << S(r.error);
+        EXPECT_LT(relogio.elapsed(), 15000);
+    }
+}
+
+// The whole send, every attempt included, stops at its total bound.
+TEST(SmtpClient, TheTotalBoundStopsFurtherAttempts)
+{
+    FaultySmtp servidor(FaultySmtp::Fault::SilentAfterMessage);
+    SmtpSettings s = semTls(servidor.port(), 5);
+    s.stepTimeoutMs = 30000;
+    s.totalTimeoutMs = 1500;
+    QElapsedTimer relogio;
+    relogio.start();
+    const SendResult r = frota::mail::send(s, mensagem());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.attempts, 1);
+    EXPECT_LT(relogio.elapsed(), 10000);
 }
 
 TEST(SmtpClient, WhatIsRefusedBeforeAnyConnection)
