@@ -126,7 +126,8 @@ protected:
         }
     }
 
-    // Sale 1001 gets 120 more items, copies of its first one.
+    // Sale 1001 gets 120 more items, copies of its first one, each described on its own ("Produto
+// avulso 7"): the sale and the product reports run over several pages.
     static void muitosItens(frota::db::Connection &c)
     {
         frota::db::Query colunas(c);
@@ -135,13 +136,14 @@ protected:
         QStringList outras;
         for (; !colunas.eof(); colunas.next()) {
             const QString n = colunas.asString(QStringLiteral("name"));
-            if (n.compare(QLatin1String("ITEM"), Qt::CaseInsensitive) != 0)
+            if (n.compare(QLatin1String("ITEM"), Qt::CaseInsensitive) != 0
+                && n.compare(QLatin1String("DESCRICAO"), Qt::CaseInsensitive) != 0)
                 outras << n;
         }
         colunas.close();
         frota::db::Query q(c);
         q.setSql(QStringLiteral("WITH RECURSIVE N(K) AS (SELECT 1 UNION ALL SELECT K+1 FROM N WHERE K<120)"
-                                " INSERT INTO SAIDA_PROD (ITEM,%1) SELECT 1000+K,%1 FROM N, SAIDA_PROD"
+                                " INSERT INTO SAIDA_PROD (ITEM,DESCRICAO,%1) SELECT 1000+K,'Produto avulso '||K,%1 FROM N, SAIDA_PROD"
                                 " WHERE EMPCODIGO=1 AND PEDIDO=1001 AND ITEM=(SELECT MIN(ITEM) FROM SAIDA_PROD"
                                 " WHERE EMPCODIGO=1 AND PEDIDO=1001)")
                      .arg(outras.join(QLatin1Char(','))));
@@ -269,15 +271,35 @@ TEST_F(ImprimirTextosLongos, EveryPageOfALongSaleHasItsHeading)
             const std::string ctx = std::string(procedimento) + " página " + std::to_string(p);
             EXPECT_TRUE(pagina.contains(empresa)) << ctx << "\n" << pagina.toStdString();
             EXPECT_TRUE(pagina.contains(QStringLiteral("1001"))) << ctx;
-            if (pagina.contains(s_codigoItem))
-                EXPECT_TRUE(pagina.contains(QStringLiteral("Descrição")) || pagina.contains(QStringLiteral("DESCRIÇÃO"))
-                            || pagina.contains(QStringLiteral("Produto")))
+            if (pagina.contains(s_codigoItem) || pagina.contains(QStringLiteral("Produto avulso")))
+                EXPECT_TRUE(pagina.contains(QStringLiteral("Descrição")) || pagina.contains(QStringLiteral("DESCRIÇÃO")))
                     << ctx << "\n" << pagina.toStdString();
-            itens += pagina.contains(s_codigoItem);
+            itens += pagina.contains(s_codigoItem) || pagina.contains(QStringLiteral("Produto avulso"));
             EXPECT_TRUE(pagina.contains(QStringLiteral("Página %1 de %2").arg(p).arg(paginas))) << ctx << "\n"
                                                                                               << pagina.toStdString();
         }
         EXPECT_GE(itens, 2) << procedimento << ": the items go on over pages";
+    }
+}
+
+// The products report of 120 products and more: every page repeats the report's title, the
+// company, the filter and the column headings, and says which page it is.
+TEST_F(ImprimirTextosLongos, EveryPageOfALongReportHasItsHeading)
+{
+    const QString pdf = imprimir({"ImprimirProdutosVenDev", {"FiltroVendas=empresa=1", "DescricaoFiltro=Vendas da loja um"}});
+    ASSERT_FALSE(pdf.isEmpty());
+    const int paginas = frota::test::pdfPages(pdf);
+    EXPECT_GE(paginas, 2);
+    for (int p = 1; p <= paginas; ++p) {
+        const frota::test::ToolResult t = frota::test::runTool(
+            QStringLiteral("pdftotext"), {"-f", QString::number(p), "-l", QString::number(p), "-raw", pdf, "-"});
+        const QString pagina = QString(t.out).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+        const std::string ctx = "página " + std::to_string(p) + "\n" + pagina.toStdString();
+        for (const QString &titulo : {QStringLiteral("Relatório de Produtos Vendidos"), QStringLiteral("Vendas da loja um"),
+                                      QStringLiteral("DESCRICAO"), QStringLiteral("Q. Venda"),
+                                      QStringLiteral("Página %1 de %2").arg(p).arg(paginas)})
+            EXPECT_TRUE(pagina.contains(titulo)) << titulo.toStdString() << " " << ctx;
+        EXPECT_TRUE(pagina.contains(QStringLiteral("Produto avulso"))) << ctx;
     }
 }
 
