@@ -229,6 +229,16 @@ TEST_F(ImprimirTextosLongos, EveryLongTextADocumentShowsIsWhole)
         {"Impressao40CFrxDelivery", {"CodPedido=1101"}},
         {"Impressao40CFrxCozinhaDelivery", {"CodPedido=1101"}},
         {"ImpressaoCumpoTroca", kVenda},
+        {"Impressao40CFrxComandaRestaurante", {"CodPedido=1002"}},
+        {"Impressao40CFrxCozinha", {"CodPedido=1001"}},
+        {"Impressao40CFrxComandaMesa", {"CodPedido=1102"}},
+        {"ImpressaoCaixaRebiboBaixa", {"CodRecebimento=1"}},
+        {"ReciboTituloRecTermica", {"CodRecebimento=401"}},
+        {"ImprimirReciboTitPag", {"CodRegistro=501"}},
+        {"ImprimirComprovanteCaixa", {"CodCaixaMov=104"}},
+        {"ImprimirFechamentoCaixa", movimento},
+        {"ResumoVendas", {}},
+        {"TintometriaFormula", {"CodPedido=2003"}},
     };
     for (const Documento &d : documentos) {
         const QString pdf = imprimir(d);
