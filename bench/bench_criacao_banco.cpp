@@ -96,7 +96,11 @@ int main(int argc, char *argv[])
             p->setProcessEnvironment(env);
             p->setProcessChannelMode(QProcess::MergedChannels);
             p->start(tool, i % 2 ? QStringList{QStringLiteral("--empty"), QStringLiteral("--user"), QStringLiteral("Gerente"),
-                                               QStringLiteral("--password"), QStringLiteral("x")}
+                                               QStringLiteral("--password"), QStringLiteral("x"),
+                                               QStringLiteral("--empresa"), QStringLiteral("Frota Ltda"),
+                                               QStringLiteral("--cnpj"), QStringLiteral("11.222.333/0001-81"),
+                                               QStringLiteral("--cidade"), QStringLiteral("Campinas"),
+                                               QStringLiteral("--uf"), QStringLiteral("SP")}
                                  : QStringList{});
             running.push_back(std::move(p));
         }

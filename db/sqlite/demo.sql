@@ -15,7 +15,7 @@ INSERT INTO EMPRESA (EMPCODIGO, EMPNOME, EMPFANTASIA, PRIMARIA, CLICOD, EMPENDER
                      EMPIE, NFSERIE)
 VALUES (1, 'Transportadora Exemplo Ltda', 'Transportadora Exemplo', 'S', NULL, 'Rua das Acácias',
         '120', 'Centro', 'Campinas', 'SP', '13010-000', '19', '(19) 3232-0000',
-        'contato@exemplo.com.br', '12.345.678/0001-95', '244.123.456.119', '1');
+        'contato@exemplo.com.br', '12.345.678/0001-95', '244.123.457.116', '1');
 
 -- Cost centres have two levels; level 2 is the company's deepest (5-digit codes). Customer 10
 -- is the walk-in customer ("Consumidor Final").
@@ -326,7 +326,7 @@ INSERT INTO EMPRESA_NFE (COD_EMPRESA, CERT_CAMINHO, CERT_SENHA, FORMA_EMISSAO, A
 VALUES (1, 'autoridade-teste/empresa.pfx', 'Senha-ção 1', '0', '1', 'S', 'N', 1, 2, 2, '', '');
 
 -- The company's accountant may download its documents.
-INSERT INTO EMPRESA_NFE_AUTORIZADO (EMPCOD, CNPJ, ATIVO) VALUES (1, '55.666.777/0001-88', 'S');
+INSERT INTO EMPRESA_NFE_AUTORIZADO (EMPCOD, CNPJ, ATIVO) VALUES (1, '55.666.777/0001-81', 'S');
 
 INSERT INTO MUNICIPIOS (CODIGO, MUNICIPIO) VALUES (3304557, 'Rio de Janeiro');
 INSERT INTO CADASTRO_PAIS (CODPAIS, DESPAIS) VALUES (1058, 'BRASIL');
@@ -343,7 +343,7 @@ INSERT INTO NOTA_FISCAL (EMPCODIGO, MODELO, SERIE, NF, NATUREZA, FINEMISS, ENTSA
                          PESOB, NFVALPROD, NFVALICMS, BASEICMS, VALPIS, VALCOFINS, NFVALTOTAL,
                          INFOCOMPLEM, MENSTRIB)
 VALUES (1, '55', '1', 1, 'VENDA DE MERCADORIA', 0, 'S', datetime('now', 'localtime'),
-        datetime('now', 'localtime'), 'Comercial Carioca Ltda', '33.444.555/0001-66', '12.345.678',
+        datetime('now', 'localtime'), 'Comercial Carioca Ltda', '33.444.555/0001-81', '12.345.674',
         'Rua do Ouvidor', '50', 'Centro', 3304557, 'RJ', '20040-030', '(21) 2222-3333',
         'compras@carioca.example', 1058, '0', 3, 'CAIXA', 24.000, 25.500, 425.00, 51.00, 425.00,
         7.01, 32.30, 425.00, 'Pedido 1234' || char(13) || char(10) || 'Entregar no horário comercial',
@@ -359,7 +359,7 @@ VALUES (1, '55', '1', 1, 'P', 1, 'Filtro de óleo “premium”', '7891234567895
         125.00, '000', 0, 3, 125.00, 12, 15.00, '01', 125.00, 1.65, 2.06, '01', 125.00, 7.60, 9.50);
 INSERT INTO NOTA_FISCAL_TRANSP (EMPCODIGO, MODELO, SERIE, NF, DOCUME, TRANOM, ISNCEST, ENDERE, ESTADO,
                                 MUNICI, PALVEI, UFPVEI)
-VALUES (1, '55', '1', 1, '22.333.444/0001-55', 'Transportes Rápidos Ltda', '244.555.666.777',
+VALUES (1, '55', '1', 1, '22.333.444/0001-81', 'Transportes Rápidos Ltda', '244.555.668.770',
         'Rodovia Anhanguera, km 90', 'SP', 3509502, 'ABC1D23', 'SP');
 INSERT INTO NOTA_FISCAL_PARCEL (EMPCODIGO, MODELO, SERIE, NF, PARCEL, FROMPAG, NFVAL, NFVENC)
 VALUES (1, '55', '1', 1, 1, 4, 212.50, date('now', 'localtime', '+30 days')),
@@ -442,13 +442,13 @@ INSERT INTO TIT_REC (EMPCODIGO, TITREC, CLIECODIGO, TITRECNUMDOC, TITRECDATA, BO
     (1, 1, 30, 'FT0001', date('now', 'localtime', '-5 days'), 'Pedido 3001', 1),
     (1, 2, 31, 'FT0002', date('now', 'localtime', '-1 days'), '', NULL);
 INSERT INTO PARCEL_TITREC (EMPCODIGO, TITREC, PARCTITREC, PARTITRECVENC, PARTITRECVAL, NROBANCO,
-                           NROCONTA, NOSSONRO, VALBOLETO, VENBOLETO, BOLETOOBS) VALUES
+                           NROCONTA, NOSSONRO, VALBOLETO, VENBOLETO, BOLETOOBS, PARTITRECSALDPG) VALUES
     (1, 1, '1', date('now', 'localtime', '+10 days'), 1250.00, 1, '12345-6', '1', 1250.00,
-     date('now', 'localtime', '+10 days'), 'Parcela 1 de 2'),
+     date('now', 'localtime', '+10 days'), 'Parcela 1 de 2', 1250.00),
     (1, 1, '2', date('now', 'localtime', '+40 days'), 1250.00, 1, '12345-6', '2', 1250.00,
-     date('now', 'localtime', '+40 days'), 'Parcela 2 de 2'),
+     date('now', 'localtime', '+40 days'), 'Parcela 2 de 2', 1250.00),
     (1, 2, '1', date('now', 'localtime', '+15 days'), 389.90, 1, '12345-6', '3', 389.90,
-     date('now', 'localtime', '+15 days'), '');
+     date('now', 'localtime', '+15 days'), '', 389.90);
 
 -- Order printing ------------------------------------------------------------------------------
 --

@@ -34,8 +34,10 @@ struct TJanelaPrincipal {
 struct TFormularioPedido {
     // Loads order `pedido` of company `empresa` and prints it in mode `modo` ("M": the 80-column
     // documents; "40C": the 40-column receipt, as a raw job when `impDiretaNova` is not 0).
-    // False with *erro when it failed.
-    std::function<bool(int empresa, const QString &modo, int pedido, quint8 impDiretaNova, QString *erro)>
+    // False with *erro when it failed; on success *aviso says what was not printed (an order
+    // that asks for no copies), empty otherwise.
+    std::function<bool(int empresa, const QString &modo, int pedido, quint8 impDiretaNova, QString *erro,
+                       QString *aviso)>
         ImprimirPedido;
 };
 

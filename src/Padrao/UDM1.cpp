@@ -70,9 +70,10 @@ QString TDM1::MensagemBancoAusente() const
         return QString();
     return situacao
            + QStringLiteral("\n\n"
-                            "Para criar um banco de dados vazio com um administrador, execute o programa "
-                            "frota-demodb da pasta do programa:\n"
-                            "    frota-demodb --empty --user NOME --password SENHA\n"
+                            "Para criar um banco de dados vazio com um administrador e a empresa, execute o "
+                            "programa frota-demodb da pasta do programa:\n"
+                            "    frota-demodb --empty --user NOME --password SENHA --empresa NOME "
+                            "--cnpj CNPJ --cidade CIDADE --uf UF\n"
                             "Para um banco de demonstração, execute frota-demodb sem opções.\n"
                             "Para usar o SQL Server da empresa, configure o servidor em \"ConfigDB.ini\" "
                             "com frota-configdb.");

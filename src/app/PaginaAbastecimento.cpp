@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "Padrao/Imagens.h"
@@ -119,6 +120,13 @@ TPaginaAbastecimento::TPaginaAbastecimento(QWidget *parent) : QWidget(parent)
     cxTextEdit1->setReadOnly(true);
     cxTextEdit1->setFocusPolicy(Qt::NoFocus);
     cxComboBox4 = caixaLista(dxLayoutControl1, QStringLiteral("cxComboBox4"));
+    // The number boxes are as wide as the figures their columns hold; the text of kilometres
+    // and average gets the rest of its row, at least room for its widest text.
+    const int folga = 2 * cxTextEdit1->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 12;
+    for (CurrencyEdit *e : {cxCurrencyEdit1, cxCurrencyEdit2, cxCurrencyEdit3, cxCurrencyEdit4, cxCurrencyEdit5})
+        e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-999999999,999")) + folga);
+    cxTextEdit1->setMinimumWidth(cxTextEdit1->fontMetrics().horizontalAdvance(QStringLiteral("km Rodado 999.999,9 Média 9.999,9"))
+                                 + folga);
     const frota::ui::CommandButtonLook simples{.bold = false};
     cxButton1 = frota::ui::commandButton(dxLayoutControl1, QStringLiteral("cxButton1"), QStringLiteral("Confirmar"), simples);
     cxButton2 = frota::ui::commandButton(dxLayoutControl1, QStringLiteral("cxButton2"), QStringLiteral("Cancelar"), simples);

@@ -2,6 +2,7 @@
 // Also the wiring of the page's events.
 
 #include <QAction>
+#include <QApplication>
 #include <utility>
 #include <QComboBox>
 #include <QCursor>
@@ -177,9 +178,11 @@ bool TPaginaAbastecimento::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut) {
         // A box is left when the focus goes to another control of the window; a message box or
-        // a drop-down list taking the focus for a moment does not count.
+        // a drop-down list taking the focus for a moment does not count, nor does "Cancelar"
+        // (the focus is already on the control that takes it): cancelling never checks a box.
         const Qt::FocusReason motivo = static_cast<QFocusEvent *>(event)->reason();
-        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && EmEdicao) {
+        const bool cancelando = QApplication::focusWidget() == cxButton2;
+        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && EmEdicao && !cancelando) {
             if (watched == cxComboBox1)
                 cxComboBox1Exit();
             else if (watched == cxCurrencyEdit1)
@@ -220,6 +223,9 @@ void TPaginaAbastecimento::CarregarAbastecimentos()
         return;
     }
 
+    // The entry chosen stays chosen when the new list holds it.
+    const QVariant escolhido = cxGrid1->hasFocusedRecord() ? cxGrid1->focusedValue(QLatin1String(OrdemListaAbastecimentos))
+                                                           : QVariant();
     // From here on a failure leaves the list closed, without a message.
     try {
         ADOQAbastecimento->close();
@@ -240,7 +246,10 @@ void TPaginaAbastecimento::CarregarAbastecimentos()
         // The summaries first: a grouped list reads its groups as it opens.
         cxGrid1->setSummaryProvider(std::make_shared<ResumoAbastecimentos>(totais, lista));
         ADOQAbastecimento->setQuery(lista);
-        cxGrid1->goFirst();
+        if (escolhido.isNull()
+            || !cxGrid1->setFocusedIndex(ADOQAbastecimento->locate(QLatin1String(OrdemListaAbastecimentos), escolhido,
+                                                                     frota::ui::DataGrid::KeepFocusRows)))
+            cxGrid1->goFirst();
     } catch (const std::exception &) {
         ADOQAbastecimento->close();
     }

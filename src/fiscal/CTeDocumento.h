@@ -52,7 +52,7 @@ struct CTeIde {
     int mod = 57;
     int serie = 0;
     int nCT = 0;
-    QDateTime dhEmi;            // local time; written with the offset of CTeDocumento::fusoHorario
+    QDateTime dhEmi;            // the issuer's clock; written with the offset of its zone (fusoHorario)
     int tpImp = 1;              // 1 portrait
     int tpEmis = 1;             // 1 normal
     int cDV = 0;                // check digit of the key
@@ -163,6 +163,11 @@ struct CTeRespTec {
     QString xContato;
     QString email;
     QString fone;
+    // The CSRT the state gave (id and the code itself; frota.ini [RespTec]), written as idCSRT
+    // and hashCSRT; empty: left out. A document read back has idCSRT and hashCSRT.
+    QString idCSRT;
+    QString CSRT;
+    QString hashCSRT;
 };
 
 // The authority's protocol of a cteProc (protCTe/infProt).
@@ -200,7 +205,7 @@ struct CTeDocumento {
     // Of a cteProc read back (empty in a document being issued).
     std::optional<CTeProtocolo> protocolo;
 
-    // UTC offset written in dhEmi ("-03:00"); empty: the machine's at that instant.
+    // UTC offset written in dhEmi ("-03:00"); empty: that of the issuer's state's zone.
     QString fusoHorario;
 };
 

@@ -80,7 +80,7 @@ void ide(Escrita &e, const CTeDocumento &d)
     e.inteiro("mod", i.mod, 2);
     e.inteiro("serie", i.serie);
     e.inteiro("nCT", i.nCT);
-    e.campo("dhEmi", nfe::dataHoraUtc(i.dhEmi, d.fusoHorario));
+    e.campo("dhEmi", nfe::dataHoraUtc(i.dhEmi, d.fusoHorario, d.emitente.ender.UF));
     e.inteiro("tpImp", i.tpImp);
     e.inteiro("tpEmis", i.tpEmis);
     e.inteiro("cDV", i.cDV);
@@ -370,6 +370,10 @@ frota::fiscal::XmlDocument escreverCTe(const CTeDocumento &d)
         e.textoObrigatorio("xContato", d.infRespTec->xContato);
         e.campo("email", d.infRespTec->email);
         e.campo("fone", d.infRespTec->fone);
+        if (!d.infRespTec->idCSRT.isEmpty() && !d.infRespTec->hashCSRT.isEmpty()) {
+            e.campo("idCSRT", d.infRespTec->idCSRT.rightJustified(3, QLatin1Char('0')));
+            e.campo("hashCSRT", d.infRespTec->hashCSRT);
+        }
         e.fechar();
     }
     e.fechar();   // infCte

@@ -4,6 +4,7 @@
 
 #include "fiscal/ErroFiscal.h"
 #include "fiscal/LimitesCampos.h"
+#include "fiscal/RegrasAutorizadora.h"
 #include "platform/fiscal/Xml.h"
 
 namespace cte {
@@ -205,7 +206,8 @@ void lerProtocolo(No infProt, CTeDocumento &d)
     p.tpAmb = inteiro(infProt, QStringLiteral("tpAmb"));
     p.verAplic = texto(infProt, QStringLiteral("verAplic"));
     p.chCTe = texto(infProt, QStringLiteral("chCTe"));
-    p.dhRecbto = dataHora(texto(infProt, QStringLiteral("dhRecbto")));
+    // The authorizer's time in the issuer's zone (that of dhEmi), as the DACTE prints it.
+    p.dhRecbto = regras::noFuso(texto(infProt, QStringLiteral("dhRecbto")), d.fusoHorario);
     p.nProt = texto(infProt, QStringLiteral("nProt"));
     p.digVal = texto(infProt, QStringLiteral("digVal"));
     p.cStat = inteiro(infProt, QStringLiteral("cStat"));
@@ -268,8 +270,10 @@ CTeDocumento lerCTe(const QByteArray &xml)
     lerImposto(filho(inf, QStringLiteral("imp")), d.imp);
     lerNormal(filho(inf, QStringLiteral("infCTeNorm")), d);
     if (No resp = filho(inf, QStringLiteral("infRespTec")))
-        d.infRespTec = CTeRespTec{texto(resp, QStringLiteral("CNPJ")), texto(resp, QStringLiteral("xContato")),
-                                  texto(resp, QStringLiteral("email")), texto(resp, QStringLiteral("fone"))};
+        d.infRespTec = CTeRespTec{texto(resp, QStringLiteral("CNPJ")),   texto(resp, QStringLiteral("xContato")),
+                                  texto(resp, QStringLiteral("email")),  texto(resp, QStringLiteral("fone")),
+                                  texto(resp, QStringLiteral("idCSRT")), QString(),
+                                  texto(resp, QStringLiteral("hashCSRT"))};
     d.qrCodCTe = texto(filho(cteNo, QStringLiteral("infCTeSupl")), QStringLiteral("qrCodCTe"));
     if (infProt)
         lerProtocolo(infProt, d);

@@ -3,6 +3,7 @@
 #include "Padrao/UFunctions.h"
 #include "fiscal/CTeGerador.h"
 #include "fiscal/ErroFiscal.h"
+#include "fiscal/RegrasAutorizadora.h"
 
 using frota::Currency;
 
@@ -312,6 +313,8 @@ CTeDocumento montarCTe(const CTeFonte &f)
     d.infRespTec = f.respTec;
 
     d.chave = chaveAcesso(d);
+    if (d.infRespTec && !d.infRespTec->idCSRT.isEmpty() && !d.infRespTec->CSRT.isEmpty())
+        d.infRespTec->hashCSRT = QString::fromLatin1(regras::hashCSRT(d.infRespTec->CSRT, d.chave));
     i.cDV = d.chave.right(1).toInt();
     if (!f.urlQRCode.isEmpty())
         d.qrCodCTe = f.urlQRCode + QStringLiteral("?chCTe=") + d.chave + QStringLiteral("&tpAmb=") + QString::number(i.tpAmb);

@@ -3,6 +3,7 @@
 // each value as read (texts as stored, amounts as frota::Currency). The fiscal module fills it from the
 // database; tests and the benchmark fill it in code. NFeGerador turns it into the document.
 
+#include <optional>
 #include <vector>
 
 #include <QDate>
@@ -26,7 +27,7 @@ struct NFeEmitente {
 struct NFeCabecalho {
     QString NATUREZA, ENTSAI, NFOBS, INFOCOMPLEM, INFOCOMPLEM2, MENSTRIB;
     int FINEMISS = 0;
-    QDateTime NFDATA, DATFAT;
+    QDateTime NFDATA, DATFAT;  // on the issuer's clock (the module converts the machine's)
     QString NFCEP, NFUF, NFENDERECO, NFBAIRRO, NFFONE, NFCNPJCPF, NFIESTPROD, NFNUMERO, NFCOMPLENTO, NFNOME, EMAIL,
         SURFRAMA, NFCIDADE, MUNICIPIO, DESPAIS;
     int NFMUNICIPIO = 0;
@@ -94,6 +95,13 @@ struct NFeParcela {
     QDate NFVENC;
 };
 
+// The responsible technician of the issuing system (frota.ini [RespTec]): CNPJ, contact, e-mail
+// and phone, and the CSRT with its id when the state gave one.
+struct NFeRespTec {
+    QString CNPJ, xContato, email, fone;
+    QString idCSRT, CSRT;
+};
+
 struct NFeFonte {
     NFeEmitente emitente;
     int modelo = 55;            // 55 NF-e, 65 NFC-e
@@ -109,6 +117,8 @@ struct NFeFonte {
     std::vector<QString> autorizados;                   // EMPRESA_NFE_AUTORIZADO.CNPJ of the active rows
     // NFC-e addresses of the QR code and of the consultation by key.
     QString urlQRCode, urlChave;
-    // UTC offset of the date-times ("-03:00"); empty: the machine's at each instant.
+    // UTC offset of the date-times ("-03:00"); empty: the zone of the issuer's state.
     QString fusoHorario;
+    // infRespTec, when the four contact values are set.
+    std::optional<NFeRespTec> respTec;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fiscal/ErroFiscal.h"
+#include "fiscal/RegrasAutorizadora.h"
 #include "platform/fiscal/XmlBuilder.h"
 
 using frota::Currency;
@@ -216,6 +217,7 @@ private:
     void pagamento();
     void informacoes();
     void exportacao();
+    void responsavelTecnico();
     void suplemento();
 
     const NFeFonte &f;
@@ -245,20 +247,14 @@ NFeGerada Gerador::gerar()
 
     exterior = !nfce() && nota.CPAIS != 0 && nota.CPAIS != 1058;
     r.tpAmb = emi.AMBIENTE != 0 ? 2 : 1;
-    dhEmi = nfe::dataHoraUtc(nota.DATFAT, f.fusoHorario);
+    dhEmi = nfe::dataHoraUtc(nota.DATFAT, f.fusoHorario, emi.UF);
 
     // Access key: cUF, AAMM, CNPJ, mod, serie, nNF, tpEmis, cNF, cDV.
-    qint64 cNF = nota.NCHAVE;
-    if (cNF == 0) {
-        if (f.numero >= 90000000)
-            throw ErroFiscal(QStringLiteral("A nota %1 não pode ser emitida: com o número a partir de 90.000.000 o "
-                                            "código numérico da chave (cNF = número + 10.000.000) passaria de 8 "
-                                            "dígitos. Informe o código (NCHAVE) da nota.")
-                                 .arg(f.numero));
-        cNF = qint64(f.numero) + 10000000;
-    } else if (cNF < 0 || cNF > 99999999) {
-        throw ErroFiscal(QStringLiteral("Código numérico da chave (NCHAVE) inválido: %1.").arg(cNF));
-    }
+    const qint64 cNF = regras::codigoNumerico(nota.NCHAVE, f.numero,
+                                              QStringLiteral("A %1 %2 (série %3)")
+                                                  .arg(nfce() ? QStringLiteral("NFC-e") : QStringLiteral("NF-e"))
+                                                  .arg(f.numero)
+                                                  .arg(f.serie));
     const QString cnpj = digitos(emi.EMPCNPJ);
     const QString base = zeros(emi.CODEST, 2) + nota.DATFAT.toString(QStringLiteral("yyMM")) + cnpj.rightJustified(14, QLatin1Char('0'))
                          + zeros(f.modelo, 2) + zeros(f.serie, 3) + zeros(f.numero, 9) + QLatin1Char('1') + zeros(cNF, 8);
@@ -287,6 +283,7 @@ NFeGerada Gerador::gerar()
     pagamento();
     informacoes();
     exportacao();
+    responsavelTecnico();
     e.fechar("infNFe");
     if (nfce())
         suplemento();
@@ -306,7 +303,7 @@ void Gerador::ide()
     e.numero("nNF", f.numero);
     e.campo("dhEmi", dhEmi);
     if (!nfce() && nota.NFDATA.isValid() && nota.NFDATA.date().year() >= 2000)
-        e.campo("dhSaiEnt", nfe::dataHoraUtc(nota.NFDATA, f.fusoHorario));
+        e.campo("dhSaiEnt", nfe::dataHoraUtc(nota.NFDATA, f.fusoHorario, emi.UF));
     e.campo("tpNF", nota.ENTSAI.trimmed().compare(QLatin1String("E"), Qt::CaseInsensitive) == 0 ? QStringLiteral("0")
                                                                                                   : QStringLiteral("1"));
     QString idDest = QStringLiteral("1");
@@ -899,6 +896,14 @@ void Gerador::pagamento()
         if (tPag == QLatin1String("99"))
             e.campo("xPag", "Outros");
         e.valor("vPag", p.VAL);
+        // Rejection 391: an NFC-e paid by credit or debit card or by instant payment carries
+        // the card group; tpIntegra 2, the payment not integrated with the sale's system (the
+        // invoice tables hold no integrated card data).
+        if (nfce() && (tPag == QLatin1String("03") || tPag == QLatin1String("04") || tPag == QLatin1String("17"))) {
+            e.abrir("card");
+            e.campo("tpIntegra", "2");
+            e.fechar("card");
+        }
         e.fechar("detPag");
     }
     e.fechar("pag");
@@ -931,6 +936,26 @@ void Gerador::exportacao()
     e.campo("xLocExporta", nfe::textoFiscal(nota.LOCEXPORT));
     e.texto("xLocDespacho", nota.LOCDESPAC);
     e.fechar("exporta");
+}
+
+void Gerador::responsavelTecnico()
+{
+    // Rejection 972 (NT 2018.005): the states that require it refuse a document without the
+    // group; written whenever the four contact values are given, idCSRT and hashCSRT only with
+    // the CSRT the state gave.
+    if (!f.respTec)
+        return;
+    const NFeRespTec &rt = *f.respTec;
+    e.abrir("infRespTec");
+    e.campo("CNPJ", digitos(rt.CNPJ));
+    e.campo("xContato", nfe::textoFiscal(rt.xContato));
+    e.campo("email", rt.email.trimmed());
+    e.campo("fone", digitos(rt.fone));
+    if (!rt.idCSRT.isEmpty() && !rt.CSRT.isEmpty()) {
+        e.campo("idCSRT", digitos(rt.idCSRT).rightJustified(2, QLatin1Char('0')));
+        e.campo("hashCSRT", QString::fromLatin1(regras::hashCSRT(rt.CSRT, r.chave)));
+    }
+    e.fechar("infRespTec");
 }
 
 void Gerador::suplemento()
@@ -1082,19 +1107,9 @@ QString decimal(Currency valor, int casas)
     return negativo ? QLatin1Char('-') + s : s;
 }
 
-QString dataHoraUtc(const QDateTime &local, const QString &fuso)
+QString dataHoraUtc(const QDateTime &local, const QString &fuso, const QString &uf)
 {
-    QString offset = fuso.trimmed();
-    if (offset.isEmpty()) {
-        const QDateTime naMaquina(local.date(), local.time());
-        const int segundos = naMaquina.offsetFromUtc();
-        const int minutos = std::abs(segundos) / 60;
-        offset = QStringLiteral("%1%2:%3")
-                     .arg(segundos < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-                     .arg(minutos / 60, 2, 10, QLatin1Char('0'))
-                     .arg(minutos % 60, 2, 10, QLatin1Char('0'));
-    }
-    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + offset;
+    return regras::dataHoraNoFuso(local, regras::fusoDoEmitente(fuso, uf));
 }
 
 } // namespace nfe

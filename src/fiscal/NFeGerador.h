@@ -57,8 +57,9 @@ QString tipoPagamento(const QString &titint);
 // A decimal with exactly `casas` decimals (rounded half-even), point as separator.
 QString decimal(frota::Currency valor, int casas);
 
-// A date-time with its UTC offset: `fuso` ("-03:00") when given, else the machine's offset at
-// that instant.
-QString dataHoraUtc(const QDateTime &local, const QString &fuso);
+// A wall-clock date-time of the issuer with its UTC offset: `fuso` ("-03:00") when given, else
+// the offset at that moment of the default zone of the issuer's state `uf` (never the
+// machine's zone). Raises ErroFiscal for a `fuso` that is not an offset.
+QString dataHoraUtc(const QDateTime &local, const QString &fuso, const QString &uf);
 
 } // namespace nfe

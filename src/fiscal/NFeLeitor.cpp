@@ -5,6 +5,7 @@
 #include "core/ArquivoRegular.h"
 #include "fiscal/ErroFiscal.h"
 #include "fiscal/LimitesCampos.h"
+#include "fiscal/RegrasAutorizadora.h"
 #include "platform/fiscal/Xml.h"
 
 using frota::Currency;
@@ -481,8 +482,11 @@ void Leitor::protocolo(No n)
     p.verAplic = texto(inf, "verAplic");
     p.chNFe = texto(inf, "chNFe");
     p.dhRecbto = texto(inf, "dhRecbto");
-    if (!p.dhRecbto.isEmpty())
-        p.dhRecbtoLocal = dataHora(p.dhRecbto, nullptr);
+    // The authorizer's time, printed in the issuer's zone (that of dhEmi).
+    if (!p.dhRecbto.isEmpty()) {
+        dataHora(p.dhRecbto, nullptr);   // refuses a text that is no date-time
+        p.dhRecbtoLocal = regras::noFuso(p.dhRecbto, r.fonte.fusoHorario);
+    }
     p.nProt = texto(inf, "nProt");
     p.digVal = texto(inf, "digVal");
     p.cStat = texto(inf, "cStat");

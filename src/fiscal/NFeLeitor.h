@@ -20,7 +20,7 @@ struct NFeProtocolo {
     bool existe = false;
     QString tpAmb, verAplic, chNFe, nProt, digVal, cStat, xMotivo;
     QString dhRecbto;            // as written, with its offset
-    QDateTime dhRecbtoLocal;     // the same instant in the offset written
+    QDateTime dhRecbtoLocal;     // the same instant in the issuer's zone (the offset of dhEmi)
 };
 
 struct NFeTotaisLidos {

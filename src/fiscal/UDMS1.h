@@ -46,6 +46,9 @@ class SoapClient;
 class XmlSigner;
 }
 struct NFeFonte;
+namespace frota {
+class IniFile;
+}
 
 // A DANFE layout and its print settings (what the print operations use).
 struct TDANFE {
@@ -127,7 +130,7 @@ struct TConfiguracaoNFe {
     } Arquivos;
     // Of this program: the official schema folder, the file of trusted authorities of the web
     // services (empty: the system's) and the UTC offset written in the documents' date-times
-    // ("-03:00"; empty: the machine's at each instant).
+    // ("-03:00"; empty: the zone of the issuer's state, never the machine's).
     QString PastaSchemas;
     QString AutoridadesConfiaveis;
     QString FusoHorario;
@@ -334,10 +337,12 @@ public:
     QString dir_envio, dir_retorno, logomarca;
     bool ArqCnpjCTe = false;
     // Of this program (LerConfCTE): the carrier's RNTRC (empresa_cte.RNTRC, else frota.ini [CTe]
-    // RNTRC) and the technical contact of frota.ini [RespTec] (CNPJ, xContato, email, fone; all
-    // four or none is written).
+    // RNTRC).
     QString RNTRC;
-    QString RespTecCNPJ, RespTecContato, RespTecEmail, RespTecFone;
+    // The responsible technician of frota.ini [RespTec], read by both settings readers and
+    // written in every NF-e, NFC-e and CT-e when CNPJ, xContato, email and fone are all set;
+    // idCSRT with CSRT (the code the state gave) add idCSRT and hashCSRT.
+    QString RespTecCNPJ, RespTecContato, RespTecEmail, RespTecFone, RespTecIdCSRT, RespTecCSRT;
     // Derived: FORMA_EMISSAO + 1 (recorded as TIPENV), AMBIENTE as a number (0 production),
     // the number of DANFE copies.
     int TipoEnvio = 0;
@@ -367,9 +372,13 @@ private:
     void limparSaidasNF();
     // The NF-e engine's part of frota.ini [NFe], read by both settings readers: the schema
     // folder and the trusted authorities (PastaSchemas and AutoridadesConfiaveis, when set, over
-    // Schemas and Autoridades) and the time zone FusoHorario ("-03:00"; blank: the machine's;
-    // anything else raises ErroFiscal).
+    // Schemas and Autoridades) and the time zone FusoHorario ("-03:00"; blank: the zone of the
+    // issuer's state; anything else raises ErroFiscal).
     void definirIniNFe(QString schemas, QString autoridades, const QString &fuso);
+    // frota.ini [RespTec] into RespTecCNPJ ... RespTecCSRT; whether the group is written (all
+    // four contact values set).
+    void lerRespTec(const frota::IniFile &ini);
+    bool temRespTec() const;
     // The text of a failure for the messages and the error log: the database's or the fiscal
     // module's own message, else what the exception says.
     static QString mensagemDoErro(const std::exception &e);

@@ -20,6 +20,7 @@
 #include "fiscal/CTeGerador.h"
 #include "fiscal/CTeMontagem.h"
 #include "fiscal/CTeServicos.h"
+#include "fiscal/RegrasAutorizadora.h"
 #include "fiscal/TextoBanco.h"
 #include "platform/db/DbError.h"
 #include "platform/fiscal/EndpointTable.h"
@@ -132,10 +133,7 @@ void TDMS1::LerConfCTE()
         fuso = ini.readString(QStringLiteral("NFe"), QStringLiteral("FusoHorario")).trimmed();
         timeOut = ini.readInteger(QStringLiteral("CTe"), QStringLiteral("TimeOut"), 5000);
         rntrcIni = ini.readString(QStringLiteral("CTe"), QStringLiteral("RNTRC")).trimmed();
-        RespTecCNPJ = ini.readString(QStringLiteral("RespTec"), QStringLiteral("CNPJ")).trimmed();
-        RespTecContato = ini.readString(QStringLiteral("RespTec"), QStringLiteral("xContato")).trimmed();
-        RespTecEmail = ini.readString(QStringLiteral("RespTec"), QStringLiteral("email")).trimmed();
-        RespTecFone = ini.readString(QStringLiteral("RespTec"), QStringLiteral("fone")).trimmed();
+        lerRespTec(ini);
     }
     DMPrint->IniPrograma.reset();
     definirIniNFe(schemas, autoridades, fuso);
@@ -308,8 +306,9 @@ void TDMS1::CTECarregar()
     f.NumeroNF = NumeroNF;
     f.RNTRC = RNTRC;
     f.fusoHorario = ACBrNFe1.FusoHorario;
-    if (!RespTecCNPJ.isEmpty() && !RespTecContato.isEmpty() && !RespTecEmail.isEmpty() && !RespTecFone.isEmpty())
-        f.respTec = cte::CTeRespTec{SomenteNumeros(RespTecCNPJ), RespTecContato, RespTecEmail, SomenteNumeros(RespTecFone)};
+    if (temRespTec())
+        f.respTec = cte::CTeRespTec{SomenteNumeros(RespTecCNPJ), RespTecContato, RespTecEmail, SomenteNumeros(RespTecFone),
+                                    SomenteNumeros(RespTecIdCSRT), RespTecCSRT, QString()};
     try {
         frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
         frota::db::Query &q = DM1->ADOQExecut;
@@ -334,7 +333,9 @@ void TDMS1::CTECarregar()
                                  .arg(ModeloNF, SerieNF)
                                  .arg(empresa));
         f.NCHAVE = q.isNull(QStringLiteral("NCHAVE")) ? 0 : q.asInteger(QStringLiteral("NCHAVE"));
-        f.NFDATA = q.isNull(QStringLiteral("NFDATA")) ? QDateTime() : q.asDateTime(QStringLiteral("NFDATA"));
+        DataEmissaoCTe = q.isNull(QStringLiteral("NFDATA")) ? QDateTime() : q.asDateTime(QStringLiteral("NFDATA"));
+        // The CT-e has it on the issuer's clock (NFDATA is of this machine's).
+        f.NFDATA = regras::daMaquinaParaOFuso(DataEmissaoCTe, regras::fusoDoEmitente(ACBrNFe1.FusoHorario, UFEmpresa));
         f.FINEMISS = inteiroOuNulo(q, "FINEMISS");
         f.CODFISCAL = q.asString(QStringLiteral("CODFISCAL"));
         f.NATUREZA = q.asString(QStringLiteral("NATUREZA"));
@@ -382,7 +383,6 @@ void TDMS1::CTECarregar()
     } catch (const frota::db::DbError &e) {
         throw ErroFiscal(QStringLiteral("O CT-e %1 não pôde ser lido: %2").arg(numero).arg(e.message()));
     }
-    DataEmissaoCTe = f.NFDATA;
 
     // The QR code's address.
     {
@@ -393,6 +393,7 @@ void TDMS1::CTECarregar()
 
     // 2-14. The document.
     const cte::CTeDocumento documento = cte::montarCTe(f);
+    regras::conferirCTe(documento);   // what the authorizer would reject: nothing sent or written
     XmlDocument xml = cte::escreverCTe(documento);
     const QString id = documento.Id();
     const QString arquivo = QDir(GetPathCTe(documento.ide.dhEmi.date())).filePath(documento.chave + QStringLiteral("-cte.xml"));

@@ -5,11 +5,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include "Padrao/ContextoLogin.h"
 #include "Padrao/UDM1.h"
 #include "core/AppFolder.h"
+#include "fiscal/RegrasAutorizadora.h"
 #include "platform/db/DbError.h"
 #include "platform/fiscal/SchemaValidator.h"
 #include "platform/fiscal/XmlSigner.h"
@@ -139,6 +139,7 @@ void TDMS1::LerConfiguracao()
         schemas = ini.readString(QStringLiteral("NFe"), QStringLiteral("Schemas"));
         autoridades = ini.readString(QStringLiteral("NFe"), QStringLiteral("Autoridades"));
         fuso = ini.readString(QStringLiteral("NFe"), QStringLiteral("FusoHorario")).trimmed();
+        lerRespTec(ini);
     }
     DMPrint->IniPrograma.reset();
     definirIniNFe(schemas, autoridades, fuso);
@@ -284,6 +285,22 @@ void TDMS1::LerConfiguracao()
     }
 }
 
+void TDMS1::lerRespTec(const frota::IniFile &ini)
+{
+    const auto ler = [&ini](const char *chave) { return ini.readString(QStringLiteral("RespTec"), QLatin1String(chave)).trimmed(); };
+    RespTecCNPJ = ler("CNPJ");
+    RespTecContato = ler("xContato");
+    RespTecEmail = ler("email");
+    RespTecFone = ler("fone");
+    RespTecIdCSRT = ler("idCSRT");
+    RespTecCSRT = ler("CSRT");
+}
+
+bool TDMS1::temRespTec() const
+{
+    return !RespTecCNPJ.isEmpty() && !RespTecContato.isEmpty() && !RespTecEmail.isEmpty() && !RespTecFone.isEmpty();
+}
+
 void TDMS1::definirIniNFe(QString schemas, QString autoridades, const QString &fuso)
 {
     if (!PastaSchemas.trimmed().isEmpty())
@@ -293,8 +310,6 @@ void TDMS1::definirIniNFe(QString schemas, QString autoridades, const QString &f
     ACBrNFe1.PastaSchemas = schemas.trimmed().isEmpty() ? frota::fiscal::SchemaValidator::defaultFolder()
                                                         : MapearCaminho(schemas);
     ACBrNFe1.AutoridadesConfiaveis = MapearCaminho(autoridades);
-    static const QRegularExpression formatoFuso(QStringLiteral("^[+-](0[0-9]|1[0-2]):[0-5][0-9]$"));
-    if (!fuso.isEmpty() && !formatoFuso.match(fuso).hasMatch())
-        throw ErroFiscal(QStringLiteral("frota.ini, seção [NFe]: FusoHorario \"%1\" inválido (use, por exemplo, -03:00).").arg(fuso));
+    regras::fusoDoEmitente(fuso, UFEmpresa);   // raises for a setting that is not an offset
     ACBrNFe1.FusoHorario = fuso;
 }

@@ -22,6 +22,7 @@
 #include "Padrao/UFunctions.h"
 #include "fiscal/NFeFonte.h"
 #include "fiscal/NFeGerador.h"
+#include "fiscal/RegrasAutorizadora.h"
 #include "fiscal/TextoBanco.h"
 #include "platform/db/DbError.h"
 #include "platform/fiscal/EndpointTable.h"
@@ -168,6 +169,8 @@ NFeFonte TDMS1::lerFonte(int empresa, int numero)
     f.numero = numero;
     f.serie = SerieNF.trimmed().toInt();
     f.fusoHorario = ACBrNFe1.FusoHorario;
+    if (temRespTec())
+        f.respTec = NFeRespTec{RespTecCNPJ, RespTecContato, RespTecEmail, RespTecFone, RespTecIdCSRT, RespTecCSRT};
     NFeEmitente &e = f.emitente;
     e.EMPCNPJ = EMPCNPJ;
     e.EMPIE = EMPIE;
@@ -228,8 +231,15 @@ NFeFonte TDMS1::lerFonte(int empresa, int numero)
         n.INFOCOMPLEM2 = s("INFOCOMPLEM2");
         n.MENSTRIB = s("MENSTRIB");
         n.FINEMISS = q.asInteger(QStringLiteral("FINEMISS"));
-        n.NFDATA = q.isNull(QStringLiteral("NFDATA")) ? QDateTime() : q.asDateTime(QStringLiteral("NFDATA"));
-        n.DATFAT = q.isNull(QStringLiteral("DATFAT")) ? QDateTime() : q.asDateTime(QStringLiteral("DATFAT"));
+        // The invoice's date-times are of this machine's clock; the document has them on the
+        // issuer's (on a server in UTC, 13:00 is written 10:00-03:00 for São Paulo).
+        const QTimeZone fuso = regras::fusoDoEmitente(ACBrNFe1.FusoHorario, ACBrNFe1.WebServices.UF);
+        n.NFDATA = q.isNull(QStringLiteral("NFDATA"))
+                       ? QDateTime()
+                       : regras::daMaquinaParaOFuso(q.asDateTime(QStringLiteral("NFDATA")), fuso);
+        n.DATFAT = q.isNull(QStringLiteral("DATFAT"))
+                       ? QDateTime()
+                       : regras::daMaquinaParaOFuso(q.asDateTime(QStringLiteral("DATFAT")), fuso);
         n.NFCEP = s("NFCEP");
         n.NFUF = s("NFUF");
         n.NFENDERECO = s("NFENDERECO");
@@ -533,6 +543,8 @@ void TDMS1::notafiscalenviar()
             throw ErroFiscal(QStringLiteral("A nota %1 não pôde ser lida: %2").arg(numero).arg(e.message()));
         }
         documento = gerarNFe(fonte);
+        // What the authorizer would reject is refused here: nothing is sent or written.
+        regras::conferirNFe(fonte, documento.vNF);
         NFEmEnvio = true;
         assinado = assinarEValidar(documento.documento, documento.id);
     } catch (const ErroFiscal &e) {

@@ -51,6 +51,7 @@ public:
     int linhasLidas() const { return int(m_linhas.size()); }
 
     QStringList fieldNames() const override { return m_campos; }
+    QString keyField() const override { return singleKeyField(m_ordemChave); }
     bool mayStartWith(int column, const QString &prefix) override;
 
 signals:

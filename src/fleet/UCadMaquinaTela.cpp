@@ -222,7 +222,7 @@ void TFCadMaquina::montarPaginaRegistro()
 {
     auto *pagina = new QVBoxLayout(cxTabSheet1);
     pagina->setSpacing(3);
-    pagina->setContentsMargins(3, 4, 3, 4);
+    pagina->setContentsMargins(3, 3, 3, 3);
 
     DBECodigo = texto(cxTabSheet1, QStringLiteral("DBECodigo"), 10);
     DBECodigo->setReadOnly(true);
@@ -274,18 +274,20 @@ void TFCadMaquina::montarPaginaRegistro()
     DBEOdometroVenda = numero(valor, QStringLiteral("DBEOdometroVenda"));
     DBEValorVenda = numero(valor, QStringLiteral("DBEValorVenda"));
     DBEValorDepreciacao = numero(valor, QStringLiteral("DBEValorDepreciacao"));
-    addCaptionedBox(gv, 0, 0, QStringLiteral("Data Compra:"), DBEDataCompra);
-    addCaptionedBox(gv, 1, 0, QStringLiteral("Odometro Compra:"), DBEOdometroCompra);
-    addCaptionedBox(gv, 2, 0, QStringLiteral("Vlr. Compra:"), DBEValorCompra);
-    addCaptionedBox(gv, 3, 0, QStringLiteral("Depreciação a.a:"), DBEDepreciacao);
-    auto *gv2 = new QGridLayout;
-    gv2->setHorizontalSpacing(3);
-    gv2->setVerticalSpacing(2);
-    addCaptionedBox(gv2, 0, 0, QStringLiteral("Data Venda:"), DBEDataVenda);
-    addCaptionedBox(gv2, 1, 0, QStringLiteral("Odometro Venda:"), DBEOdometroVenda);
-    addCaptionedBox(gv2, 2, 0, QStringLiteral("Vlr. Venda:"), DBEValorVenda);
-    addCaptionedBox(gv2, 3, 0, QStringLiteral("Vlr. Depreciação:"), DBEValorDepreciacao);
-    gv->addLayout(gv2, 0, 2, 4, 2);
+    // Captions above their boxes: the values keep to two narrow columns, and the look-ups
+    // beside them get the room for their longer names.
+    for (QLabel *legenda : {
+             addCaptionedBox(gv, 0, 0, QStringLiteral("Data Compra:"), DBEDataCompra, CaptionAt::Above),
+             addCaptionedBox(gv, 2, 0, QStringLiteral("Odometro Compra:"), DBEOdometroCompra, CaptionAt::Above),
+             addCaptionedBox(gv, 4, 0, QStringLiteral("Vlr. Compra:"), DBEValorCompra, CaptionAt::Above),
+             addCaptionedBox(gv, 6, 0, QStringLiteral("Depreciação a.a:"), DBEDepreciacao, CaptionAt::Above),
+             addCaptionedBox(gv, 0, 1, QStringLiteral("Data Venda:"), DBEDataVenda, CaptionAt::Above),
+             addCaptionedBox(gv, 2, 1, QStringLiteral("Odometro Venda:"), DBEOdometroVenda, CaptionAt::Above),
+             addCaptionedBox(gv, 4, 1, QStringLiteral("Vlr. Venda:"), DBEValorVenda, CaptionAt::Above),
+             addCaptionedBox(gv, 6, 1, QStringLiteral("Vlr. Depreciação:"), DBEValorDepreciacao, CaptionAt::Above)})
+        legenda->setFixedHeight(legenda->fontMetrics().height());
+    gv->setVerticalSpacing(0);
+    gv->setContentsMargins(2, 0, 2, 0);
     for (QWidget *caixa : std::initializer_list<QWidget *>{DBEOdometroCompra, DBEValorCompra, DBEDepreciacao,
                                                            DBEOdometroVenda, DBEValorVenda, DBEValorDepreciacao})
         caixa->setMinimumWidth(86);

@@ -370,7 +370,9 @@ void TFPesqMaq::abrirCadastro(const QString &operacao)
     const std::unique_ptr<TFCadMaquina> cadastro = std::make_unique<TFCadMaquina>(this);
     OperacaoMaquina = operacao;
     services().execDialog(cadastro.get());
-    VeiculoGravado = MaquinaGravada;
+    // Once a vehicle was saved in this search the caller must reload its vehicle box, even when
+    // a later register window is cancelled.
+    VeiculoGravado = VeiculoGravado || MaquinaGravada;
 }
 
 void TFPesqMaq::SBIncluirClick()

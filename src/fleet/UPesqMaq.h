@@ -45,7 +45,7 @@ class DateBox;
 }
 
 // Unit variables: what the window answers its caller. They outlive the window.
-extern bool VeiculoGravado;      // a vehicle register opened from here saved its record
+extern bool VeiculoGravado;      // a vehicle register opened from here saved a record (any of them)
 extern QString ChassiEscolhido;  // chassis of the vehicle picked with the pick button
 extern bool VeiculoEscolhido;    // a vehicle was picked
 

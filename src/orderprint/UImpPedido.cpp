@@ -290,7 +290,10 @@ bool TFImpPedido::FormCreate()
     const CabecalhoPedido &c = Pedido.cabecalho;
 
     // 8. Receipts by mode, once per copy; a failed copy ends the printing.
+    m_aviso.clear();
     if (ModoImpressao == kModo80) {
+        if (c.QVIAS <= 0)
+            m_aviso = QStringLiteral("O pedido %1 pede %2 vias: nenhum recibo impresso.").arg(c.PEDIDO).arg(c.QVIAS);
         for (int i = 0; i < c.QVIAS; ++i) {
             if (!SBComParcelaClick())
                 return false;
@@ -499,7 +502,7 @@ bool TFImpPedido::SBImp40CDiretaClick()
 
 // --- requests -----------------------------------------------------------------------------------
 
-bool ImprimirPedido(const SolicitacaoPedido &s, QString *erro)
+bool ImprimirPedido(const SolicitacaoPedido &s, QString *erro, QString *aviso)
 {
     ModoImpressao = s.modo;
     PedidoImpressao = s.pedido;
@@ -545,6 +548,8 @@ bool ImprimirPedido(const SolicitacaoPedido &s, QString *erro)
     }
     if (!ok && erro)
         *erro = form.ErroImpressao();
+    if (ok && aviso)
+        *aviso = form.AvisoImpressao();
     return ok;
 }
 
@@ -572,12 +577,12 @@ std::optional<DocumentoPedido> DocumentoPorNome(const QString &nome)
 void RegistrarImpressaoPedido()
 {
     FormularioPedido().ImprimirPedido = [](int empresa, const QString &modo, int pedido, quint8 impDiretaNova,
-                                           QString *erro) {
+                                           QString *erro, QString *aviso) {
         SolicitacaoPedido s;
         s.empresa = empresa;
         s.modo = modo;
         s.pedido = pedido;
         s.impDiretaNova = impDiretaNova;
-        return ImprimirPedido(s, erro);
+        return ImprimirPedido(s, erro, aviso);
     };
 }

@@ -77,6 +77,9 @@ public:
     bool BitBtn1Click();              // the 80 mm ticket, in the report engine's preview
 
     QString ErroImpressao() const { return m_erro; }
+    // What the dispatch did not print though nothing failed: in "M" mode an order whose QVIAS is
+    // 0 or less prints no receipt (the slips may still follow); empty otherwise.
+    QString AvisoImpressao() const { return m_aviso; }
 
     // --- data sets (on ADOConnection1) ---------------------------------------------------------
     frota::db::Query IBQPedido;
@@ -133,6 +136,7 @@ private:
     bool m_carregado = false;
     std::optional<bool> m_itens80;    // which item set Pedido.itens holds
     QString m_erro;
+    QString m_aviso;
 };
 
 // --- one order-print request ----------------------------------------------------------------
@@ -160,8 +164,9 @@ struct SolicitacaoPedido {
 };
 
 // Sets the hand-over, creates the form, loads the order and prints what the request asks for.
-// False with *erro when anything failed.
-bool ImprimirPedido(const SolicitacaoPedido &s, QString *erro);
+// False with *erro when anything failed; on success *aviso (when given) holds the form's notice
+// (AvisoImpressao), empty when everything asked for was printed.
+bool ImprimirPedido(const SolicitacaoPedido &s, QString *erro, QString *aviso = nullptr);
 
 // The document of a handler's name ("SBImpVendaClick", "BitBtn1Click" ...; "FormCreate" for
 // the whole dispatch); nullopt for an unknown name.

@@ -20,6 +20,7 @@
 #include "platform/print/PrinterSystem.h"
 #include "platform/report/DataPipeline.h"
 #include "reports/FuncoesServidor.h"
+#include "reports/RecusaImpressao.h"
 #include "reports/caixa/ObjetosCaixa.h"
 #include "reports/boletos/SpTituloRecBoletoAtualizarTit.h"
 #include "reports/delivery/ServidorDelivery.h"
@@ -257,10 +258,7 @@ void TDMPrint::DescontoProduto()
 {
     if (ModeloImpressao.isEmpty())
         ModeloImpressao = QStringLiteral("1");
-    const std::optional<int> lido = frota::ParseInt(ModeloImpressao);
-    if (!lido)
-        throw frota::db::DbError(QStringLiteral("Modelo de impressão inválido: \"%1\".").arg(ModeloImpressao));
-    const int modelo = *lido;
+    const int modelo = CodigoDaVariavel(ModeloImpressao, QStringLiteral("Modelo de impressão"));
 
     // The login company's row of the model wins; without one, company 1's row applies.
     QString visualiza;

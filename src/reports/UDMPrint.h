@@ -294,7 +294,8 @@ public:
     void ImprimirProdutosVenDev_clie();  // FiltroVendas, DescricaoFiltro
     void ImprimirProdutosVenDev_Venda(); // FiltroVendas
     // The 76 mm ticket of the business day's products (the day starts at 09:00 of the database
-    // server's clock) on ImpressoraRelCaixa, else ImpressoraCaixa.
+    // server's clock) on ImpressoraRelCaixa, else ImpressoraCaixa. ImpressaoTermica keeps the
+    // value it had before.
     void ImprimirProdutosVendidos();
     void ImprimirReciboTitPag();         // CodRegistro: the payment of payables
     // TransferenciaDepositos, then the transfer CodMovEstoque in layout ModeloTransferencia
@@ -310,7 +311,9 @@ public:
     // ImpressaoTermica := 0; order CodPedido (an integer) of company CodEmpresaRelatorio (the
     // login company when blank) printed by the order print form in its 80-column mode, its
     // 40-column route following ImprimirDireto. A CodPedido or CodEmpresaRelatorio that is not an
-    // integer prints nothing. Every failure is shown and gives false.
+    // integer prints nothing. Every failure is shown and gives false. An order that asks for 0
+    // copies (QVIAS) prints no receipt, as the form's 80-column mode does, and says so in an
+    // information message ("O pedido N pede 0 vias: nenhum recibo impresso.").
     bool ImpressaoMFMatricial();
 
     // --- bank slips (UDMPrint_Boletos.cpp) -------------------------------------------------------
@@ -320,7 +323,9 @@ public:
     // built. Refused, with nothing written (ErroBoleto, or DbError from the database): an empty
     // selection, an installment the selection names that does not exist, installments of
     // different accounts, an account that is not registered, a bank without a slip rule, a
-    // refusal of SP_TITULO_REC_BOLETO_ATUALIZAR_TIT, a title the bank's rule refuses.
+    // refusal of SP_TITULO_REC_BOLETO_ATUALIZAR_TIT, a title the bank's rule refuses, a named
+    // installment that is closed (paid or written off, reports/ParcelaAberta.h) or a title with
+    // no open installment left; a whole title builds the slips of its open installments only.
     void CarregarBoleto();
     // CarregarBoleto, then every slip of the list on A4 through the report sequence (straight
     // to the printer when ImprimirDireto is 1, otherwise the report output dialog). Failures of
@@ -693,6 +698,9 @@ private:
     // title through the stored procedure, the one-account check, and the slips of the
     // installments (with the e-mail's body lines when `corpo` is given).
     std::vector<ContaDaParcela> lerContasBoleto();
+    // The set-up shared by the printed and the e-mailed run: accounts, refresh, the one account
+    // loaded in mode "I" or "E", and the open installments to build (by payer for e-mail).
+    std::vector<ParcelaBoleto> prepararBoletos(bool email);
     void atualizarTituloBoleto();
     void verificarContaUnica(const std::vector<ContaDaParcela> &contas);
     void montarBoletos(const std::vector<ParcelaBoleto> &parcelas, bool email, QStringList *corpo);

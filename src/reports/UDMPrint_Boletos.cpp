@@ -187,6 +187,19 @@ std::vector<ContaDaParcela> TDMPrint::lerContasBoleto()
                              .arg(FiltroBoleto.Titulo)
                              .arg(FiltroBoleto.Empresa));
     }
+    // A paid or written-off installment gets no slip: named pairs are refused when one of them
+    // is closed; a whole title keeps its open installments and is refused when none is left.
+    QStringList fechadas;
+    for (const ContaDaParcela &p : contas)
+        if (!p.Aberta)
+            fechadas << QStringLiteral("%1 do título %2").arg(p.Parcela).arg(p.Titulo);
+    const bool tituloInteiro = FiltroBoleto.Parcelas.empty();
+    if (!fechadas.isEmpty() && (!tituloInteiro || fechadas.size() == qsizetype(contas.size()))) {
+        throw ErroBoleto(QStringLiteral("Parcela%1 %2 já paga%1 ou baixada%1: não se gera boleto de parcela fechada.")
+                             .arg(fechadas.size() > 1 ? QStringLiteral("s") : QString(),
+                                  fechadas.join(QStringLiteral(", "))));
+    }
+    std::erase_if(contas, [](const ContaDaParcela &p) { return !p.Aberta; });
     return contas;
 }
 
@@ -231,22 +244,18 @@ void TDMPrint::verificarContaUnica(const std::vector<ContaDaParcela> &contas)
     }
 }
 
-void TDMPrint::CarregarBoleto()
+std::vector<ParcelaBoleto> TDMPrint::prepararBoletos(bool email)
 {
-    if (FiltroBoleto.Vazio())
-        throw ErroBoleto(QStringLiteral("Nenhuma parcela selecionada para boleto"));
     TDM1 &dm = dm1();
-    ClienteBoleto.clear();
-    EnderecoSacado = {};
-    ACBrBoleto1.clearTitles();
-
     std::vector<ContaDaParcela> contas = lerContasBoleto();
     {
-        // A first installment without an account, overdue on the server, or whose slip is
-        // past due is brought up to date by the database first.
+        // The printed run brings a first installment without an account, overdue on the server,
+        // or whose slip is past due up to date through the database first; the e-mail run only
+        // one without an account.
         const ContaDaParcela &primeira = contas.front();
         const bool slipVencido = !primeira.VenBoleto.isValid() || QDate::currentDate() > primeira.VenBoleto;
-        if (primeira.NroConta.trimmed().isEmpty() || primeira.Dia > 0 || slipVencido) {
+        const bool semConta = primeira.NroConta.trimmed().isEmpty();
+        if (email ? (semConta && primeira.Titulo != 0) : (semConta || primeira.Dia > 0 || slipVencido)) {
             TituloBoleto = QString::number(primeira.Titulo);
             EmpresaTituloBoleto = QString::number(primeira.Empresa);
             atualizarTituloBoleto();
@@ -258,16 +267,22 @@ void TDMPrint::CarregarBoleto()
     EmpresaBanco = contas.front().EmpresaBanco;
     NroBanco = contas.front().NroBanco;
     NroConta = contas.front().NroConta;
-    ModoBoleto = QStringLiteral("I");
+    ModoBoleto = email ? QStringLiteral("E") : QStringLiteral("I");
     LayoutCNAB = QStringLiteral("240");
     CarregarContaACBR();
 
-    std::vector<ParcelaBoleto> parcelas;
-    {
-        DisconnectGuard desligar(dm.ADOCExecut);
-        parcelas = LerParcelasBoleto(dm.ADOQExecut, FiltroBoleto, false);
-    }
-    montarBoletos(parcelas, false, nullptr);
+    DisconnectGuard desligar(dm.ADOCExecut);
+    return LerParcelasBoleto(dm.ADOQExecut, FiltroBoleto, email);
+}
+
+void TDMPrint::CarregarBoleto()
+{
+    if (FiltroBoleto.Vazio())
+        throw ErroBoleto(QStringLiteral("Nenhuma parcela selecionada para boleto"));
+    ClienteBoleto.clear();
+    EnderecoSacado = {};
+    ACBrBoleto1.clearTitles();
+    montarBoletos(prepararBoletos(false), false, nullptr);
 }
 
 void TDMPrint::montarBoletos(const std::vector<ParcelaBoleto> &parcelas, bool email, QStringList *corpo)
@@ -477,30 +492,7 @@ void TDMPrint::BoletoEmail()
         throw ErroBoleto(QStringLiteral("O usuário do servidor de e-mail deve ser o endereço do remetente: \"%1\".")
                              .arg(SmtpUsuario));
 
-    std::vector<ContaDaParcela> contas = lerContasBoleto();
-    {
-        // Only a first installment without an account is brought up to date here.
-        const ContaDaParcela &primeira = contas.front();
-        if (primeira.NroConta.trimmed().isEmpty() && primeira.Titulo != 0) {
-            TituloBoleto = QString::number(primeira.Titulo);
-            EmpresaTituloBoleto = QString::number(primeira.Empresa);
-            atualizarTituloBoleto();
-            contas = lerContasBoleto();
-        }
-    }
-    verificarContaUnica(contas);
-    EmpresaBanco = contas.front().EmpresaBanco;
-    NroBanco = contas.front().NroBanco;
-    NroConta = contas.front().NroConta;
-    ModoBoleto = QStringLiteral("E");
-    LayoutCNAB = QStringLiteral("240");
-    CarregarContaACBR();
-
-    std::vector<ParcelaBoleto> parcelas;
-    {
-        DisconnectGuard desligar(dm.ADOCExecut);
-        parcelas = LerParcelasBoleto(dm.ADOQExecut, FiltroBoleto, true);
-    }
+    const std::vector<ParcelaBoleto> parcelas = prepararBoletos(true);
     QStringList corpo = InicioEmailBoleto(MensagemEmail, NomeCedente);
     SacadoEmail = parcelas.empty() ? QString() : parcelas.front().CliNome;
     corpo << LinhaSacadoEmail(SacadoEmail);

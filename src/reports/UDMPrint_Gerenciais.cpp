@@ -145,6 +145,12 @@ void TDMPrint::ImprimirProdutosVenDev_Venda()
 
 void TDMPrint::ImprimirProdutosVendidos()
 {
+    // This ticket does not set the module's output flag: the value a caller left stays.
+    struct Manter {
+        quint8 &flag;
+        const quint8 antes;
+        ~Manter() { flag = antes; }
+    } manter{ImpressaoTermica, ImpressaoTermica};
     ADOCRelatorio.setDisconnected();
     try {
         CarregarImpressorasDelivery();

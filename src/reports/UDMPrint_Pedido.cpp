@@ -34,7 +34,11 @@ bool TDMPrint::ImpressaoMFMatricial()
     if (!imprimir)
         return mostrarFalha(QStringLiteral("A impressão de pedidos não está disponível neste programa."));
     QString erro;
-    if (!imprimir(empresa, QStringLiteral("M"), pedido, ImprimirDireto, &erro))
+    QString aviso;
+    if (!imprimir(empresa, QStringLiteral("M"), pedido, ImprimirDireto, &erro, &aviso))
         return mostrarFalha(erro);
+    // Nothing failed, but what the order asks for may print nothing: the caller is told.
+    if (!aviso.isEmpty())
+        frota::ui::services().message(nullptr, aviso, frota::ui::MsgIcon::Information);
     return true;
 }

@@ -16,6 +16,8 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QStyle>
+#include <QStyleOption>
 
 #include "AppFixture.h"
 #include "Padrao/ContextoLogin.h"
@@ -31,6 +33,7 @@
 #include "platform/ui/SqlRowModel.h"
 #include "support/CurrencyLiteral.h"
 #include "support/Modal.h"
+#include "support/Programs.h"
 #include "support/ReportReaders.h"
 
 using frota::Currency;
@@ -226,6 +229,36 @@ TEST_F(PaginaAbastecimentoTest, FilterFooterAndGroups)
     EXPECT_EQ(codigosListados(), (std::vector<int>{b, a, c}));
 }
 
+// The entry chosen stays chosen when the list is sorted, grouped or reloaded: Alterar and
+// Excluir act on it, not on the first row.
+TEST_F(PaginaAbastecimentoTest, SortingGroupingAndReloadingKeepTheChosenEntry)
+{
+    for (int i = 0; i < 5; ++i)
+        lancamento(i % 2 + 1, QStringLiteral("2024-01-%1").arg(10 + i, 2, 10, QChar('0')), "1000", "0", 1, 1, 1, 1, "40",
+                   "200", "0", false);
+    abrirPagina();
+    filtrar("", "", "");
+    ASSERT_TRUE(p->cxGrid1->locate("CODIGO", 4));
+    const std::function<void()> passos[] = {
+        [&] { p->cxGrid1->sortBy("PLACA", Qt::DescendingOrder); },
+        [&] { p->cxGrid1->sortBy("CONDAT", Qt::DescendingOrder); },
+        [&] { p->cxGrid1->groupBy("PLACA"); },
+        [&] { p->cxGrid1->ungroup(); },
+        [&] { enter(p->cxButtonEdit1); },   // reloaded
+    };
+    for (const auto &passo : passos) {
+        passo();
+        EXPECT_EQ(p->cxGrid1->focusedValue("CODIGO").toInt(), 4);
+    }
+    p->dxBarButton2Click();   // Alterar
+    EXPECT_EQ(p->CodAbastecimento, 4);
+    p->cxButton2Click();
+    f.ui.answers.push_back(true);
+    p->dxBarButton3Click();   // Excluir
+    EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS where CODIGO=4").toInt(), 0);
+    EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS").toInt(), 4);
+}
+
 TEST_F(PaginaAbastecimentoTest, ListLoadNeedsTheConsultRight)
 {
     lancamento(1, "2024-01-05", "1000");
@@ -381,6 +414,47 @@ TEST_F(PaginaAbastecimentoTest, LastReadingAndOdometerMessages)
     sair(p->cxComboBox1);
     EXPECT_EQ(p->cxCurrencyEdit5->valueOrZero(), Currency());
     EXPECT_EQ(p->DataUltimoAbastecimento, QDate(2000, 1, 1));
+}
+
+// After a refused odometer the user clicks "Cancelar": the focus going to the button does not
+// check the box again, and the panel closes at the first click.
+TEST_F(PaginaAbastecimentoTest, CancelAfterARefusedOdometerClosesThePanel)
+{
+    lancamento(1, "2024-01-05", "1000");
+    abrirPagina();
+    QApplication::setActiveWindow(w);
+    for (const char *odometro : {"999,9", "1000"}) {
+        SCOPED_TRACE(odometro);
+        p->dxBarButton1Click();
+        escolher(p->cxComboBox1, "ABC1D23 - Gol branco");
+        sair(p->cxComboBox1);
+        p->cxCurrencyEdit1->setText("40");
+        p->cxCurrencyEdit4->setText(odometro);
+        sair(p->cxCurrencyEdit4);   // refused: the message, the focus back in the box
+        ASSERT_FALSE(f.ui.messages.empty());
+        EXPECT_NE(f.ui.lastMessage().indexOf("odometro", 0, Qt::CaseInsensitive), -1) << f.ui.lastMessage().toStdString();
+        ASSERT_EQ(QApplication::focusWidget(), p->cxCurrencyEdit4);
+        f.ui.clear();
+
+        // The click: the button takes the focus from the box, then is clicked.
+        p->cxButton2->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), p->cxButton2);
+        p->cxButton2->click();
+        EXPECT_TRUE(f.ui.messages.empty()) << f.ui.lastMessage().toStdString();
+        EXPECT_FALSE(EmEdicao);
+        EXPECT_FALSE(p->dxLayoutControl1->isVisible());
+    }
+
+    // Leaving the box for any other control still checks it.
+    p->dxBarButton1Click();
+    escolher(p->cxComboBox1, "ABC1D23 - Gol branco");
+    sair(p->cxComboBox1);
+    p->cxCurrencyEdit4->setText("999,9");
+    p->cxCurrencyEdit4->setFocus();
+    f.ui.clear();
+    p->cxComboBox4->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(f.ui.lastMessage(), "O Odometro esta menor que a ultima leitura!");
+    p->cxButton2Click();
 }
 
 // A vehicle saved in the vehicle register while an entry is open: the vehicle box is filled
@@ -703,6 +777,71 @@ TEST_F(PaginaAbastecimentoTest, LookUpBoxesPickTheItemAsTheUserTypes)
     }
 }
 
+// The room a box gives its text: a line edit's contents rectangle, a drop-down list's edit field.
+int larguraDoTexto(QWidget *caixa)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(caixa)) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.editable = combo->isEditable();
+        opt.currentText = combo->currentText();
+        return combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo).width();
+    }
+    auto *edit = qobject_cast<QLineEdit *>(caixa);
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    opt.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+    const QRect r = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit);
+    const QMargins m = edit->textMargins();
+    return r.width() - m.left() - m.right() - 4;   // the line edit's own horizontal margin, 2 a side
+}
+
+// At 1024 x 768 every box of the entry panel shows its whole text, with the longest texts the
+// boxes take (names at their column's width) and large figures.
+TEST_F(PaginaAbastecimentoTest, EveryFieldShowsItsWholeTextAt1024x768)
+{
+    const QString longo = QStringLiteral("Posto Rodovia dos Bandeirantes Km 72 - Jundiaí Norte (Pista Sul)");
+    f.exec("UPDATE CLIENTE SET CLIENOME=? WHERE CLIECODIGO=1", {longo});
+    f.exec("UPDATE MAQUINAS SET PLACA='ABC1D23', MAQDES=? WHERE MAQCOD=1", {QStringLiteral("Caminhão Mercedes-Benz Atego 2426 6x2")});
+    f.exec("UPDATE FORMA_PAGTO SET FORMPAGTIPO=? WHERE FORMPAG=1", {QStringLiteral("Cartão de Crédito Corporativo Frota")});
+    f.exec("UPDATE TIPO_LANC_VEICULO SET DESLAN=? WHERE TIPLAN=1", {QStringLiteral("Óleo Diesel S10 Aditivado")});
+    lancamento(1, "2024-01-05", "98765,4");
+    w->setWindowState(Qt::WindowNoState);
+    w->resize(1024, 768);
+    abrirPagina();
+    p->dxBarButton1Click();
+    escolher(p->cxComboBox1, "ABC1D23 - Caminhão Mercedes-Benz Atego 2426 6x2");
+    sair(p->cxComboBox1);
+    escolher(p->cxComboBox2, longo);
+    escolher(p->cxComboBox3, "Óleo Diesel S10 Aditivado");
+    escolher(p->cxComboBox4, "Cartão de Crédito Corporativo Frota");
+    p->cxCurrencyEdit1->setText("1234,567");
+    sair(p->cxCurrencyEdit1);
+    p->cxCurrencyEdit2->setText("9,999");
+    sair(p->cxCurrencyEdit2);
+    p->cxCurrencyEdit4->setText("99955,4");
+    sair(p->cxCurrencyEdit4);
+    f.ui.clear();
+    QApplication::processEvents();
+    ASSERT_EQ(w->width(), 1024);
+    ASSERT_FALSE(p->cxTextEdit1->text().isEmpty());
+    EXPECT_EQ(p->cxTextEdit1->text(), "km Rodado 1.190,0 Média 1,0");
+    p->cxTextEdit1->setText("km Rodado 12.345,6 Média 1.234,5");   // the widest the box shows
+
+    for (QWidget *caixa : std::initializer_list<QWidget *>{p->cxDateEdit3, p->cxComboBox1, p->cxComboBox2, p->cxComboBox3,
+                                                           p->cxCurrencyEdit1, p->cxCurrencyEdit2, p->cxCurrencyEdit3,
+                                                           p->cxCurrencyEdit4, p->cxCurrencyEdit5, p->cxTextEdit1,
+                                                           p->cxComboBox4}) {
+        SCOPED_TRACE(caixa->objectName().toStdString());
+        const QString texto = qobject_cast<QComboBox *>(caixa) ? qobject_cast<QComboBox *>(caixa)->currentText()
+                                                                : qobject_cast<QLineEdit *>(caixa)->text();
+        ASSERT_FALSE(texto.isEmpty());
+        EXPECT_TRUE(caixa->isVisible());
+        EXPECT_LE(caixa->fontMetrics().horizontalAdvance(texto), larguraDoTexto(caixa)) << texto.toStdString();
+    }
+    p->cxButton2Click();
+}
+
 TEST_F(PaginaAbastecimentoTest, AfterThePanelClosesTheListHasTheFocusAndNoKeyEndsTheProgram)
 {
     lancamento(1, "2024-01-10", "1000");
@@ -846,6 +985,34 @@ TEST_F(PaginaAbastecimentoTest, ReportPrintsTheListsSelectionGrouped)
     EXPECT_TRUE(texto.contains("200,10"));
     EXPECT_TRUE(texto.contains("800,10"));        // the report's total
     EXPECT_TRUE(texto.contains("Página 1 de 1"));
+
+    // Each of the four reports is saved from its preview, as PDF when the name says nothing else.
+    QTemporaryDir salvos;
+    const struct {
+        const char *nome;
+        void (TPaginaAbastecimento::*item)();
+        const char *grupo;
+    } relatorios[] = {
+        {"combustivel", &TPaginaAbastecimento::RelatrioporCombustivel1Click, "Diesel"},
+        {"forma", &TPaginaAbastecimento::RelatrioporFormadePagto1Click, "Cartão"},
+        {"fornecedor", &TPaginaAbastecimento::RelatrioporFornecedor1Click, "Posto D'Ávila"},
+        {"veiculo", &TPaginaAbastecimento::RelatrioporVeiculo1Click, "XYZ9K88 - Caminhão baú"},
+    };
+    f.ui.onDialog = [&](QDialog *d) {
+        if (auto *preview = qobject_cast<frota::ui::ReportPreview *>(d))
+            preview->saveAction()->trigger();
+        return int(QDialog::Accepted);
+    };
+    for (const auto &r : relatorios) {
+        SCOPED_TRACE(r.nome);
+        f.ui.fileNames.push_back(salvos.filePath(QString::fromUtf8(r.nome)));
+        (p->*r.item)();
+        EXPECT_TRUE(f.ui.messages.empty()) << f.ui.lastMessage().toStdString();
+        const QString salvo = frota::test::pdfText(salvos.filePath(QString::fromUtf8(r.nome) + ".pdf"));
+        EXPECT_TRUE(salvo.contains("Relatório de Abastecimento")) << salvo.toStdString();
+        EXPECT_TRUE(salvo.contains(QString::fromUtf8(r.grupo))) << salvo.toStdString();
+        EXPECT_TRUE(salvo.contains("800,10"));
+    }
 }
 
 } // namespace
@@ -969,6 +1136,64 @@ TEST_F(PaginaAbastecimentoTest, ListLoadFailureIsNotShown)
 }
 
 // The demo database lets a newcomer enter a supply from start to end.
+// An installation made by `frota-demodb --empty` for a company without other programs: with the
+// rows the tool writes and what the program's own registers add (a fuel type; a vehicle with its
+// brand, model and colour), its administrator saves a supply.
+TEST(PaginaAbastecimentoInstalacao, NewSupplyOnAnEmptyInstallation)
+{
+    QTemporaryDir pasta;
+    const frota::test::Execucao criada = frota::test::runBuiltProgram(
+        QStringLiteral("frota-demodb"), pasta.path(),
+        {"--empty", "--user", "GERENTE", "--password", "x", "--empresa", "Transportes Boa Viagem", "--cnpj",
+         "11.222.333/0001-81", "--cidade", "Campinas", "--uf", "SP"});
+    ASSERT_EQ(criada.codigo, 0) << criada.erros.toStdString();
+
+    AppFixture f;
+    // The tool's rows, as it wrote them (the same schema, so the same columns).
+    f.exec("ATTACH DATABASE ? AS instalacao", {pasta.filePath("frota.db")});
+    for (const char *tabela : {"USUARIO", "ACESSO", "EMPRESA", "USUARIO_EMPRESA", "MAQUINAS_TIPO", "MAQUINAS_STATUS",
+                               "FORMA_PAGTO", "CLIENTE"})
+        f.exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM instalacao.%1").arg(tabela));
+    f.exec("DETACH DATABASE instalacao");
+    f.exec("INSERT INTO TIPO_LANC_VEICULO (TIPLAN, DESLAN, MODALI) VALUES (1, 'Diesel S10', 'C')");
+    f.exec("INSERT INTO MAQMARCA (MARCAS, MARDES) VALUES (1, 'Volvo')");
+    f.exec("INSERT INTO MODELOS (MAQMOD, MODDES) VALUES (1, 'FH 540')");
+    f.exec("INSERT INTO MAQCOR (MAQCOR, CORDES) VALUES (1, 'Branco')");
+    f.exec("INSERT INTO MAQUINAS (MAQCOD, PLACA, MAQDES, MAQTIP, MAQMOD, MARCAS, MAQCOR, STATUS, SITUAC) "
+           "VALUES (1, 'RTA1B23', 'Cavalo mecânico', (SELECT MIN(MAQTIPID) FROM MAQUINAS_TIPO), 1, 1, 1, "
+           "(SELECT MAQSTAID FROM MAQUINAS_STATUS WHERE MAQSTADE = 'Em uso'), 'P')");
+
+    f.createWindows();
+    TFPrincipal *w = f.principal.get();
+    TPaginaAbastecimento *p = w->PaginaAbastecimento();
+    NomeUsuario = QStringLiteral("00000000010000000001GERENTE");
+    w->show();
+    QApplication::processEvents();
+    w->dxNavBar1Item1Click();
+    ASSERT_TRUE(f.ui.messages.empty()) << f.ui.lastMessage().toStdString();
+
+    p->dxBarButton1Click();
+    ASSERT_TRUE(EmEdicao);
+    p->cxComboBox1->setCurrentIndex(p->cxComboBox1->findText("RTA1B23 - Cavalo mecânico"));
+    p->cxComboBox1Exit();
+    p->cxComboBox2->setCurrentIndex(p->cxComboBox2->findText("Transportes Boa Viagem"));
+    p->cxComboBox3->setCurrentIndex(p->cxComboBox3->findText("Diesel S10"));
+    p->cxCurrencyEdit1->setText("300");
+    p->cxCurrencyEdit2->setText("0");
+    p->cxCurrencyEdit2Exit();
+    p->cxCurrencyEdit4->setText("120500");
+    p->cxCurrencyEdit4Exit();
+    p->cxComboBox4->setCurrentIndex(p->cxComboBox4->findText("Dinheiro"));
+    for (QComboBox *c : {p->cxComboBox1, p->cxComboBox2, p->cxComboBox3, p->cxComboBox4})
+        ASSERT_GE(c->currentIndex(), 0) << c->objectName().toStdString();
+    f.ui.clear();   // the first reading of a vehicle warns of its interval
+    p->cxButton1Click();
+    EXPECT_TRUE(f.ui.messages.empty()) << f.ui.lastMessage().toStdString();
+    EXPECT_FALSE(EmEdicao);
+    EXPECT_EQ(f.value("select count(*) from CONSUMO_VEICULOS where EMPCOD=1 and CODVEI=1 and CODCON=1").toInt(), 1);
+    EXPECT_EQ(p->cxGrid1->rowCount(), 1);
+}
+
 TEST(PaginaAbastecimentoDemo, NewSupplyOnTheDemoData)
 {
     AppFixture f;

@@ -66,6 +66,14 @@ QByteArray fingerprint(const QString &path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
+// The company every empty database is made with, after the options given.
+QStringList emptyWith(const QStringList &options)
+{
+    return QStringList{"--empty"} + options
+           + QStringList{"--empresa", "Transportes Boa Viagem", "--cnpj", "11.222.333/0001-81", "--cidade", "Campinas",
+                         "--uf", "SP"};
+}
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -133,13 +141,16 @@ TEST(DemoDb, KeepsAnExistingSupportDatabase)
     EXPECT_EQ(fingerprint(support), QCryptographicHash::hash("kept as it is", QCryptographicHash::Sha256));
 }
 
-// The option for a real installation: the schema without data but one administrator, whose user
-// and password are given on the command line.
-TEST(DemoDb, EmptyDatabaseWithOneAdministrator)
+// The option for a real installation: the schema with one administrator, whose user and password
+// are given on the command line, and the company given there with the few rows that every register
+// needs and no window of the program adds.
+TEST(DemoDb, EmptyDatabaseWithOneAdministratorAndTheCompany)
 {
     QTemporaryDir dir;
     const QString home = dir.filePath("home");
-    const ToolRun run = runTool(home, {"--empty", "--user", "Gerente", "--password", "S3nh@ d'água"});
+    const ToolRun run = runTool(home, {"--empty", "--user", "Gerente", "--password", "S3nh@ d'água", "--empresa",
+                                       "Transportes D'Ávila", "--cnpj", "11222333000181", "--cidade", "São José",
+                                       "--uf", "sc"});
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
 
     const QString main = home + "/frota.db";
@@ -148,7 +159,17 @@ TEST(DemoDb, EmptyDatabaseWithOneAdministrator)
     EXPECT_EQ(valueIn(main, "SELECT COUNT(*) FROM USUARIO").toInt(), 1);
     EXPECT_EQ(valueIn(main, "SELECT USUACESSA || CONSULT || INCLUIR || ALTERAR || EXCLUIR FROM ACESSO "
                             "WHERE USUCOD = 1 AND MODULO = 64").toString(), "SSSSS");
-    for (const char *table : {"EMPRESA", "MAQUINAS", "CONSUMO_VEICULOS", "CLIENTE", "TIPO_LANC_VEICULO", "FORMA_PAGTO"})
+    EXPECT_EQ(valueIn(main, "SELECT EMPFANTASIA || '|' || EMPNOME || '|' || EMPCNPJ || '|' || EMPCIDADE || '|' || EMPUF "
+                            "FROM EMPRESA WHERE EMPCODIGO = 1").toString(),
+              "Transportes D'Ávila|Transportes D'Ávila|11.222.333/0001-81|São José|SC");
+    // The administrator may work for it; a vehicle can be registered and a supply saved.
+    EXPECT_EQ(valueIn(main, "SELECT COUNT(*) FROM USUARIO_EMPRESA WHERE USUCOD = 1 AND EMPCODIGO = 1").toInt(), 1);
+    EXPECT_EQ(valueIn(main, "SELECT COUNT(*) FROM MAQUINAS_TIPO").toInt(), 1);
+    EXPECT_EQ(valueIn(main, "SELECT MAQSTADE FROM MAQUINAS_STATUS WHERE MAQSTAID = 1").toString(), "Em uso");
+    EXPECT_EQ(valueIn(main, "SELECT COUNT(*) FROM FORMA_PAGTO").toInt(), 1);
+    EXPECT_EQ(valueIn(main, "SELECT CLIENOME FROM CLIENTE WHERE TIPCAD = 2 AND CLIESITUACAO = 'L'").toString(),
+              "Transportes D'Ávila");
+    for (const char *table : {"MAQUINAS", "CONSUMO_VEICULOS", "TIPO_LANC_VEICULO", "MAQMARCA", "CAIXA_FRENTE"})
         EXPECT_EQ(valueIn(main, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 0) << table;
     // Same schema as the demo, to its upgrade step.
     QTemporaryDir demo;
@@ -167,13 +188,28 @@ TEST(DemoDb, EmptyDatabaseOptionRefusesWhatItCannotDo)
         QStringList arguments;
         int exitCode;
     } cases[] = {
-        {"no password", {"--empty", "--user", "Gerente"}, 2},
-        {"no user", {"--empty", "--password", "x"}, 2},
-        {"empty user", {"--empty", "--user", " ", "--password", "x"}, 2},
-        {"empty password", {"--empty", "--user", "Gerente", "--password", ""}, 2},
-        {"password longer than its column", {"--empty", "--user", "Gerente", "--password", QString(21, QChar('x'))}, 2},
-        {"user longer than its column", {"--empty", "--user", QString(51, QChar('u')), "--password", "x"}, 2},
+        {"no password", emptyWith({"--user", "Gerente"}), 2},
+        {"no user", emptyWith({"--password", "x"}), 2},
+        {"empty user", emptyWith({"--user", " ", "--password", "x"}), 2},
+        {"empty password", emptyWith({"--user", "Gerente", "--password", ""}), 2},
+        {"password longer than its column", emptyWith({"--user", "Gerente", "--password", QString(21, QChar('x'))}), 2},
+        {"user longer than its column", emptyWith({"--user", QString(51, QChar('u')), "--password", "x"}), 2},
         {"user without --empty", {"--user", "Gerente", "--password", "x"}, 2},
+        {"company without --empty", {"--empresa", "Frota"}, 2},
+        {"no company", {"--empty", "--user", "Gerente", "--password", "x"}, 2},
+        {"no CNPJ", {"--empty", "--user", "G", "--password", "x", "--empresa", "F", "--cidade", "C", "--uf", "SP"}, 2},
+        {"CNPJ check digit wrong", {"--empty", "--user", "G", "--password", "x", "--empresa", "F", "--cnpj",
+                                     "11.222.333/0001-82", "--cidade", "C", "--uf", "SP"}, 2},
+        {"CNPJ of equal digits", {"--empty", "--user", "G", "--password", "x", "--empresa", "F", "--cnpj",
+                                   "11111111111111", "--cidade", "C", "--uf", "SP"}, 2},
+        {"CNPJ with letters", {"--empty", "--user", "G", "--password", "x", "--empresa", "F", "--cnpj",
+                                "11.222.333/0001-8a", "--cidade", "C", "--uf", "SP"}, 2},
+        {"unknown UF", {"--empty", "--user", "G", "--password", "x", "--empresa", "F", "--cnpj",
+                         "11.222.333/0001-81", "--cidade", "C", "--uf", "XX"}, 2},
+        {"company longer than its column", {"--empty", "--user", "G", "--password", "x", "--empresa",
+                                             QString(51, QChar('e')), "--cnpj", "11.222.333/0001-81", "--cidade", "C",
+                                             "--uf", "SP"}, 2},
+        {"option without its value", {"--empty", "--user"}, 2},
         {"unknown option", {"--vazio"}, 2},
     };
     for (const auto &c : cases) {
@@ -181,6 +217,7 @@ TEST(DemoDb, EmptyDatabaseOptionRefusesWhatItCannotDo)
         QTemporaryDir home;
         const ToolRun run = runTool(home.path(), c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains("Uso: frota-demodb")) << run.output.toStdString();
         EXPECT_TRUE(QDir(home.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 
@@ -188,9 +225,9 @@ TEST(DemoDb, EmptyDatabaseOptionRefusesWhatItCannotDo)
     QTemporaryDir home;
     ASSERT_EQ(runTool(home.path()).exitCode, 0);
     const QByteArray before = fingerprint(home.filePath("frota.db"));
-    const ToolRun again = runTool(home.path(), {"--empty", "--user", "Gerente", "--password", "x"});
+    const ToolRun again = runTool(home.path(), emptyWith({"--user", "Gerente", "--password", "x"}));
     EXPECT_EQ(again.exitCode, 1);
-    EXPECT_TRUE(again.output.contains("already exists")) << again.output.toStdString();
+    EXPECT_TRUE(again.output.contains("já existe")) << again.output.toStdString();
     EXPECT_EQ(fingerprint(home.filePath("frota.db")), before);
 }
 
@@ -210,7 +247,7 @@ TEST(DemoDb, ProgramsStartedTogetherLeaveOneGoodDatabase)
             running.push_back(std::make_unique<QProcess>());
             // Half make the demo, half an empty database: either may win.
             startTool(*running.back(), home,
-                      i % 2 ? QStringList{"--empty", "--user", "Gerente", "--password", "x"} : QStringList{});
+                      i % 2 ? emptyWith({"--user", "Gerente", "--password", "x"}) : QStringList{});
         }
         int created = 0;
         for (auto &p : running) {

@@ -48,9 +48,9 @@ void ModuloCTe::inserirEmpresaCTe(const Linha &cte, const Linha &empresa)
                    {"CLIEEMAIL", "cliente@example.com"}};
         inserir(QStringLiteral("CLIENTE"), c);
     };
-    cliente(10, "REMETENTE SA", "J", "33.444.555/0001-90", "123.456.789.110");
+    cliente(10, "REMETENTE SA", "J", "33.444.555/0001-81", "123.456.785.119");
     cliente(20, "DESTINATARIO DA SILVA", "F", "123.456.789-09", "");
-    cliente(30, "TOMADOR OUTRO SA", "J", "55.666.777/0001-47", "ISENTO");
+    cliente(30, "TOMADOR OUTRO SA", "J", "55.666.777/0001-81", "ISENTO");
 }
 
 void ModuloCTe::inserirCTe(int numero, const Linha &nota)

@@ -48,7 +48,7 @@ NFeFonte exemploNFe(int itens)
     f.fusoHorario = QStringLiteral("-03:00");
     NFeEmitente &e = f.emitente;
     e.EMPCNPJ = QStringLiteral("11222333000181");
-    e.EMPIE = QStringLiteral("111222333444");
+    e.EMPIE = QStringLiteral("111222330446");
     e.EMPNOME = QStringLiteral("EMPRESA TESTE LTDA");
     e.EMPFANTASIA = QStringLiteral("LOJA TESTE");
     e.EMPFONE1 = QStringLiteral("1133334444");
@@ -68,8 +68,8 @@ NFeFonte exemploNFe(int itens)
     n.DATFAT = QDateTime(QDate(2025, 11, 10), QTime(10, 0));
     n.NFDATA = QDateTime(QDate(2025, 11, 10), QTime(14, 30, 15));
     n.NFNOME = QStringLiteral("CLIENTE DESTINO SA");
-    n.NFCNPJCPF = QStringLiteral("99888777000166");
-    n.NFIESTPROD = QStringLiteral("12345678");
+    n.NFCNPJCPF = QStringLiteral("99888777000100");
+    n.NFIESTPROD = QStringLiteral("12345674");
     n.NFENDERECO = QStringLiteral("Av Atlantica");
     n.NFNUMERO = QStringLiteral("2000");
     n.NFCOMPLENTO = QStringLiteral("Sala 5");
@@ -118,7 +118,7 @@ NFeFonte exemploNFe(int itens)
     f.referencias.push_back(ref);
     NFeTransporte &t = f.transporte;
     t.existe = true;
-    t.DOCUME = QStringLiteral("55666777000188");
+    t.DOCUME = QStringLiteral("55666777000181");
     t.TRANOM = QStringLiteral("TRANSPORTES RAPIDOS LTDA");
     t.ISNCEST = QStringLiteral("ISENTO");
     t.ENDERE = QStringLiteral("Rod Anhanguera km 10");

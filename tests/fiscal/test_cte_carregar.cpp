@@ -11,7 +11,9 @@
 #include "CteFixture.h"
 #include "fiscal/CTeServicos.h"
 #include "fiscal/ErroFiscal.h"
+#include "fiscal/RegrasAutorizadora.h"
 #include "support/FiscalCheckers.h"
+#include "support/FusoDoProcesso.h"
 #include "support/TestPki.h"
 #include "support/XmlPath.h"
 
@@ -104,16 +106,24 @@ TEST_F(CTeCarregar, TempoLimiteERNTRCDoIni)
     EXPECT_EQ(dms1->RNTRC, "11112222");
 }
 
-// infRespTec comes from frota.ini [RespTec], only when it gives all four values.
+// infRespTec comes from frota.ini [RespTec], only when it gives all four values; idCSRT (three
+// digits in the CT-e) and hashCSRT only with the CSRT.
 TEST_F(CTeCarregar, ResponsavelTecnicoDoIniSoComOsQuatroValores)
 {
     struct Caso {
         const char *ini;
         bool grupo;
+        bool csrt = false;
     } casos[] = {
         {"[RespTec]\nCNPJ=99.888.777/0001-66\nxContato=Suporte Frota\nemail=suporte@example.com\nfone=(11) 3000-1000\n", true},
         {"[RespTec]\nCNPJ=99.888.777/0001-66\nxContato=Suporte Frota\nemail=suporte@example.com\n", false},
         {"", false},
+        {"[RespTec]\nCNPJ=99.888.777/0001-66\nxContato=Suporte Frota\nemail=suporte@example.com\nfone=(11) 3000-1000\n"
+         "idCSRT=7\nCSRT=G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO\n",
+         true, true},
+        {"[RespTec]\nCNPJ=99.888.777/0001-66\nxContato=Suporte Frota\nemail=suporte@example.com\nfone=(11) 3000-1000\n"
+         "idCSRT=7\n",
+         true, false},
     };
     inserirEmpresaCTe();
     autoridadeCTe();
@@ -134,6 +144,41 @@ TEST_F(CTeCarregar, ResponsavelTecnicoDoIniSoComOsQuatroValores)
             EXPECT_EQ(xpathText(recebido, "//*[local-name()='infRespTec']/*[local-name()='email']"), "suporte@example.com");
             EXPECT_EQ(xpathText(recebido, "//*[local-name()='infRespTec']/*[local-name()='fone']"), "1130001000");
         }
+        EXPECT_EQ(xpathTexts(recebido, "//*[local-name()='infRespTec']/*[local-name()='hashCSRT']").size(), k.csrt ? 1 : 0);
+        if (k.csrt) {
+            EXPECT_EQ(xpathText(recebido, "//*[local-name()='infRespTec']/*[local-name()='idCSRT']"), "007");
+            const QString chave = xpathText(recebido, "//*[local-name()='infCte']/@Id").mid(3);
+            EXPECT_EQ(xpathText(recebido, "//*[local-name()='infRespTec']/*[local-name()='hashCSRT']"),
+                      QString::fromLatin1(regras::hashCSRT(QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO"), chave)));
+        }
+    }
+}
+
+// On a machine whose clock is UTC the CT-e's NFDATA (of that clock) is written on the issuer's:
+// the state's zone, or frota.ini [NFe] FusoHorario.
+TEST_F(CTeCarregar, DataDeEmissaoNoFusoDoEmitente)
+{
+    const frota::test::FusoDoProcesso utc("UTC");
+    struct Caso {
+        const char *ini;
+        const char *dhEmi;
+    } casos[] = {
+        {"", "2024-01-31T10:30:00-03:00"},
+        {"[NFe]\nFusoHorario=-02:00\n", "2024-01-31T11:30:00-02:00"},
+    };
+    inserirEmpresaCTe();
+    autoridadeCTe();
+    int numero = 700;
+    for (const Caso &k : casos) {
+        ++numero;
+        SCOPED_TRACE(numero);
+        escreverArquivo(QStringLiteral("frota.ini"), k.ini);
+        inserirCTe(numero, {{"NFDATA", "2024-01-31 13:30:00"}});
+        prepararCTe(numero);
+        dms1->CTECarregar();
+        ASSERT_TRUE(dms1->CTeEmitido) << qPrintable(dms1->LogCTe);
+        EXPECT_EQ(xpathText(cenarioCTe->received().last(), "//*[local-name()='dhEmi']"), QLatin1String(k.dhEmi));
+        EXPECT_EQ(dms1->DataEmissaoCTe, QDateTime(QDate(2024, 1, 31), QTime(13, 30)));   // the invoice's, as stored
     }
 }
 
@@ -168,6 +213,51 @@ TEST_F(CTeCarregar, SemRNTRCParaComMensagemSemNadaEnviar)
     }
     EXPECT_EQ(servidor->requests().size(), 0);
     EXPECT_TRUE(xmlGuardado(482).isEmpty());
+}
+
+// What the authorizer would reject in the parties is refused before anything is sent or written.
+TEST_F(CTeCarregar, PartesInvalidasRecusadasSemNadaEnviar)
+{
+    struct Caso {
+        const char *mudanca;
+        const char *volta;
+        const char *trecho;
+    } casos[] = {
+        {"UPDATE CLIENTE SET CLIECNPJ='33.444.555/0001-90' WHERE CLIECODIGO=10",
+         "UPDATE CLIENTE SET CLIECNPJ='33.444.555/0001-81' WHERE CLIECODIGO=10", "o CNPJ do remetente (33444555000190)"},
+        {"UPDATE CLIENTE SET CLIEIE='123.456.789.110' WHERE CLIECODIGO=10",
+         "UPDATE CLIENTE SET CLIEIE='123.456.785.119' WHERE CLIECODIGO=10", "a inscrição estadual do remetente"},
+        {"UPDATE CLIENTE SET CLIECPF='123.456.789-00' WHERE CLIECODIGO=20",
+         "UPDATE CLIENTE SET CLIECPF='123.456.789-09' WHERE CLIECODIGO=20", "o CPF do destinatário (12345678900)"},
+        {"UPDATE EMPRESA SET EMPIE='111.222.333.444' WHERE EMPCODIGO=1",
+         "UPDATE EMPRESA SET EMPIE='111.222.330.446' WHERE EMPCODIGO=1", "(rejeição 209)"},
+    };
+    inserirEmpresaCTe();
+    autoridadeCTe();
+    int numero = 800;
+    for (const Caso &k : casos) {
+        ++numero;
+        SCOPED_TRACE(k.mudanca);
+        executar(QLatin1String(k.mudanca));
+        inserirCTe(numero);
+        prepararCTe(numero);
+        try {
+            dms1->CTECarregar();
+            ADD_FAILURE() << "aceito";
+        } catch (const ErroFiscal &e) {
+            EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("O CT-e %1 (série 1) não foi enviado").arg(numero))) << qPrintable(e.mensagem());
+            EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(k.trecho))) << qPrintable(e.mensagem());
+        }
+        EXPECT_FALSE(dms1->CTeEmitido);
+        EXPECT_TRUE(xmlGuardado(numero).isEmpty());
+        executar(QLatin1String(k.volta));
+    }
+    EXPECT_EQ(servidor->requests().size(), 0);
+    // Put right, it goes.
+    inserirCTe(++numero);
+    prepararCTe(numero);
+    dms1->CTECarregar();
+    EXPECT_TRUE(dms1->CTeEmitido) << qPrintable(dms1->LogCTe);
 }
 
 TEST_F(CTeCarregar, AutorizadoGravaTudoEImprimeOdacte)

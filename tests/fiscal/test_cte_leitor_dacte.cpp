@@ -13,6 +13,7 @@
 #include "fiscal/CTeMontagem.h"
 #include "fiscal/DACTE.h"
 #include "fiscal/ErroFiscal.h"
+#include "support/FusoDoProcesso.h"
 #include "support/GuiApp.h"
 #include "support/ReportReaders.h"
 
@@ -202,6 +203,25 @@ TEST(DACTE, ThePdfShowsTheDocumentAndItsKeyAsCode128)
                                                                         QStringLiteral("-Sdisable"), QStringLiteral("-Scode128.enable"),
                                                                         png + QStringLiteral("-1.png")});
     EXPECT_EQ(S(lido.out.trimmed()), S(d.chave)) << S(lido.err);
+}
+
+// The authorisation printed on the issuer's clock (the zone of dhEmi) when the authorizer answers
+// in UTC, on a machine whose clock is UTC.
+TEST(DACTE, AuthorisationInTheIssuersZone)
+{
+    const frota::test::FusoDoProcesso utc("UTC");
+    frota::test::guiApp();
+    QTemporaryDir dir;
+    const cte::CTeFonte f = fonteCTeExemplo();
+    QByteArray proc = cteProc(cteAssinado(f), cte::montarCTe(f).chave);
+    proc.replace("<dhRecbto>2024-01-31T10:31:05-03:00</dhRecbto>", "<dhRecbto>2024-01-31T13:31:05Z</dhRecbto>");
+    const cte::CTeDocumento d = cte::lerCTe(proc);
+    QString erro;
+    const QByteArray pdf = cte::pdfDACTE(d, TDACTe(), &erro);
+    ASSERT_FALSE(pdf.isEmpty()) << S(erro);
+    const QString texto = textoPdf(pdf, dir);
+    EXPECT_TRUE(texto.contains(QStringLiteral("135240000012345 - 31/01/2024 10:31:05"))) << S(texto);
+    EXPECT_TRUE(texto.contains(QStringLiteral("31/01/2024 10:30:00"))) << S(texto);
 }
 
 TEST(DACTE, MarksOfTheEnvironmentAndOfTheAuthorisation)

@@ -17,6 +17,7 @@
 #include "fiscal/NFeLeitor.h"
 #include "platform/report/Report.h"
 #include "support/CupsCapture.h"
+#include "support/FusoDoProcesso.h"
 #include "support/GuiApp.h"
 #include "support/ReportReaders.h"
 
@@ -89,7 +90,7 @@ TEST(DANFE, A4ShowsTheDocument)
              chaveEmGrupos(n.chave),                               // key in groups of four
              QStringLiteral("Nº 000.000.457"), QStringLiteral("SÉRIE 001"), QStringLiteral("FOLHA 1/1"),
              QStringLiteral("135250000012345 - 10/11/2025 10:01:02"),  // protocol and its date-time
-             QStringLiteral("CLIENTE DESTINO SA"), QStringLiteral("99.888.777/0001-66"),
+             QStringLiteral("CLIENTE DESTINO SA"), QStringLiteral("99.888.777/0001-00"),
              QStringLiteral("VENDA DE MERCADORIA"), QStringLiteral("11.222.333/0001-81"),
              QStringLiteral("22,00"),
              QStringLiteral("TRANSPORTES RAPIDOS LTDA"), QStringLiteral("0 - EMITENTE"), QStringLiteral("ABC1D23"),
@@ -218,6 +219,29 @@ TEST(DANFE, BarcodesReadBack)
     ASSERT_FALSE(nfce.qrCode.isEmpty());
     const Danfe r = pdfDe(dir, nfce, OpcoesDANFE(), QStringLiteral("nfce.pdf"));
     EXPECT_EQ(codigosLidos(r.pdf, QStringLiteral("qrcode")), QStringList{nfce.qrCode});
+}
+
+// The authorizer may answer in another zone (UTC, or a state an hour behind): the DANFEs print
+// the authorisation on the issuer's clock, that of dhEmi, whatever the machine's zone (UTC here).
+TEST(DANFE, AuthorisationInTheIssuersZone)
+{
+    const FusoDoProcesso utc("UTC");
+    QTemporaryDir dir;
+    const char *recebimentos[] = {"2025-11-10T10:01:02-03:00", "2025-11-10T13:01:02+00:00", "2025-11-10T09:01:02-04:00"};
+    for (const char *recebido : recebimentos) {
+        SCOPED_TRACE(recebido);
+        for (NFeFonte f : {exemploNFe(1), exemploNFCe()}) {
+            const NFeGerada g = gerarNFe(f);
+            const NFeLida n = lerNFe(comProtocolo(g.xml(), g.chave, QStringLiteral("135250000012345"), QLatin1String(recebido)));
+            OpcoesDANFE o;
+            o.LarguraBobina = 80;
+            const Danfe d = pdfDe(dir, n, o, QStringLiteral("danfe%1.pdf").arg(f.modelo));
+            const QString t = f.modelo == 65 ? pdfDrawnText(d.pdf) : d.texto;
+            EXPECT_TRUE(t.contains(QStringLiteral("10/11/2025 10:01:02"))) << qPrintable(t);
+            EXPECT_TRUE(t.contains(QStringLiteral("10/11/2025"))) << qPrintable(t);
+            EXPECT_FALSE(t.contains(QStringLiteral("13:01:02")) || t.contains(QStringLiteral("09:01:02"))) << qPrintable(t);
+        }
+    }
 }
 
 TEST(DANFE, NFCeRoll)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include "platform/fiscal/Certificate.h"
 #include "platform/fiscal/XmlSigner.h"
 #include "support/FiscalCheckers.h"
+#include "support/FusoDoProcesso.h"
 #include "support/NfeAuthority.h"
 #include "support/TestPki.h"
 #include "support/XmlPath.h"
@@ -139,23 +141,38 @@ QString erroDe(const NFeFonte &f)
 } // namespace
 
 // The access key: cUF, AAMM, CNPJ, model, series, number, tpEmis 1, cNF, check digit; cNF is
-// NCHAVE, or the number plus 10000000; a number from 90000000 on cannot make a cNF.
+// NCHAVE, or the number plus 10000000; a number from 90000000 on cannot make a cNF. A cNF that
+// rejection 897 refuses (equal to nNF, a repeated digit, an ascending run) is never written: a
+// derived one moves on by 10000000 (modulo 10^8), a stored NCHAVE is refused.
 TEST(NFeGerador, AccessKeyAndRandomCode)
 {
     struct Caso {
         int numero;
         int nchave;
-        const char *cNF;   // nullptr: refused
+        const char *cNF;     // nullptr: refused
+        const char *recusa;  // what the refusal names
     };
-    const Caso casos[] = {{457, 0, "10000457"}, {457, 12345, "00012345"}, {89999999, 0, "99999999"},
-                          {90000000, 0, nullptr}, {90000000, 7, "00000007"}, {123456789, 0, nullptr}};
+    const Caso casos[] = {{457, 0, "10000457", ""},
+                          {457, 12345, "00012345", ""},
+                          {89999999, 0, "09999999", ""},         // 99999999 refused
+                          {2345678, 0, "22345678", ""},          // 12345678 refused
+                          {1111111, 0, "21111111", ""},          // 11111111 refused
+                          {80123456, 0, "00123456", ""},         // 90123456 refused, wraps round
+                          {90000000, 0, nullptr, "90.000.000"},
+                          {90000000, 7, "00000007", ""},
+                          {123456789, 0, nullptr, "90.000.000"},
+                          {457, 12345678, nullptr, "897"},
+                          {457, 33333333, nullptr, "897"},
+                          {457, 1234567, nullptr, "897"},        // 01234567
+                          {457, 457, nullptr, "897"}};           // equal to nNF
     for (const Caso &k : casos) {
         SCOPED_TRACE(k.numero);
+        SCOPED_TRACE(k.nchave);
         NFeFonte f = fonteBase();
         f.numero = k.numero;
         f.nota.NCHAVE = k.nchave;
         if (!k.cNF) {
-            EXPECT_TRUE(erroDe(f).contains(QStringLiteral("90.000.000"))) << qPrintable(erroDe(f));
+            EXPECT_TRUE(erroDe(f).contains(QLatin1String(k.recusa))) << qPrintable(erroDe(f));
             continue;
         }
         const QByteArray xml = assinadoValido(f);
@@ -312,6 +329,83 @@ TEST(NFeGerador, PaymentGroups)
     f.pagamentos = {{QStringLiteral("Z"), c("10")}};
     const QByteArray outro = assinadoValido(f);
     EXPECT_EQ(xpathText(outro, "//n:detPag/n:xPag"), QStringLiteral("Outros"));
+}
+
+// An NFC-e paid by credit or debit card or by PIX carries the card group (tpIntegra 2, not
+// integrated), else the authorizer rejects it (391); other payments and the NF-e do not.
+TEST(NFeGerador, CardGroupOfTheNFCe)
+{
+    struct Caso {
+        int modelo;
+        const char *tipo;
+        const char *tPag;
+        bool cartao;
+    };
+    const Caso casos[] = {{65, "C", "03", true},  {65, "E", "04", true},  {65, "B", "17", true},
+                          {65, "A", "01", false}, {65, "T", "14", false}, {65, "X", "99", false},
+                          {55, "C", "03", false}, {55, "B", "17", false}};
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(std::to_string(k.modelo) + k.tipo);
+        NFeFonte f = fonteBase(k.modelo);
+        f.pagamentos = {{QLatin1String(k.tipo), c("10")}};
+        const QByteArray xml = assinadoValido(f);
+        EXPECT_EQ(xpathText(xml, "//n:detPag/n:tPag"), QLatin1String(k.tPag));
+        EXPECT_EQ(xpathCount(xml, "//n:detPag/n:card"), k.cartao ? 1 : 0);
+        if (k.cartao) {
+            EXPECT_EQ(xpathText(xml, "//n:detPag/n:card/n:tpIntegra"), QStringLiteral("2"));
+        }
+    }
+    // Two payments, one by card: only that one has the group.
+    NFeFonte f = fonteBase(65);
+    f.pagamentos = {{QStringLiteral("A"), c("4")}, {QStringLiteral("E"), c("6")}};
+    const QByteArray xml = assinadoValido(f);
+    EXPECT_EQ(xpathTexts(xml, "//n:detPag[n:card]/n:tPag"), QStringList({"04"}));
+}
+
+// The responsible-technician group (rejection 972 where the state requires it): written when
+// given, with idCSRT and hashCSRT only with a CSRT; the schema accepts every form.
+TEST(NFeGerador, ResponsibleTechnicianGroup)
+{
+    struct Caso {
+        const char *nome;
+        std::optional<NFeRespTec> respTec;
+        const char *idCSRT;   // nullptr: no idCSRT/hashCSRT
+    };
+    const NFeRespTec contato{QStringLiteral("11.222.333/0001-81"), QStringLiteral("Suporte Frota"),
+                             QStringLiteral("suporte@example.com"), QStringLiteral("(11) 3000-1000"), QString(), QString()};
+    NFeRespTec comCsrt = contato;
+    comCsrt.idCSRT = QStringLiteral("1");
+    comCsrt.CSRT = QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO");
+    NFeRespTec idSemCodigo = contato;
+    idSemCodigo.idCSRT = QStringLiteral("01");
+    const Caso casos[] = {{"sem o grupo", std::nullopt, nullptr},
+                          {"os quatro valores", contato, nullptr},
+                          {"com o CSRT", comCsrt, "01"},
+                          {"id sem o código", idSemCodigo, nullptr}};
+    for (const Caso &k : casos) {
+        for (const int modelo : {55, 65}) {
+            SCOPED_TRACE(std::string(k.nome) + " " + std::to_string(modelo));
+            NFeFonte f = fonteBase(modelo);
+            f.respTec = k.respTec;
+            const QByteArray xml = assinadoValido(f);
+            EXPECT_EQ(xpathCount(xml, "//n:infRespTec"), k.respTec ? 1 : 0);
+            if (!k.respTec)
+                continue;
+            EXPECT_EQ(xpathText(xml, "//n:infRespTec/n:CNPJ"), QStringLiteral("11222333000181"));
+            EXPECT_EQ(xpathText(xml, "//n:infRespTec/n:xContato"), QStringLiteral("Suporte Frota"));
+            EXPECT_EQ(xpathText(xml, "//n:infRespTec/n:email"), QStringLiteral("suporte@example.com"));
+            EXPECT_EQ(xpathText(xml, "//n:infRespTec/n:fone"), QStringLiteral("1130001000"));
+            EXPECT_EQ(xpathCount(xml, "//n:infRespTec/n:hashCSRT"), k.idCSRT ? 1 : 0);
+            if (k.idCSRT) {
+                EXPECT_EQ(xpathText(xml, "//n:infRespTec/n:idCSRT"), QLatin1String(k.idCSRT));
+                // SHA-1 over the CSRT and this document's key, in Base64.
+                const QString chave = xpathText(xml, "//n:infNFe/@Id").mid(3);
+                EXPECT_EQ(xpathText(xml, "//n:infRespTec/n:hashCSRT"),
+                          QString::fromLatin1(QCryptographicHash::hash((comCsrt.CSRT + chave).toUtf8(), QCryptographicHash::Sha1)
+                                                  .toBase64()));
+            }
+        }
+    }
 }
 
 // A term sale bills its instalments: fat with the number and the sum, one dup per instalment
@@ -652,20 +746,35 @@ TEST(NFeGerador, HomologationTexts)
     }
 }
 
-// Date-times carry the UTC offset: the configured one, else the machine's at that instant.
+// Date-times carry the issuer's UTC offset: the configured one, else that of the default zone
+// of the issuer's state at that moment; never the machine's (run here with the clock in UTC).
 TEST(NFeGerador, DateTimesWithOffset)
 {
-    NFeFonte f = fonteBase();
-    EXPECT_EQ(xpathText(assinadoValido(f), "//n:ide/n:dhEmi"), QStringLiteral("2025-11-10T10:00:00-03:00"));
-    f.fusoHorario.clear();
-    const int segundos = QDateTime(QDate(2025, 11, 10), QTime(10, 0)).offsetFromUtc();
-    QString esperado = QStringLiteral("2025-11-10T10:00:00%1%2:%3")
-                                 .arg(segundos < 0 ? '-' : '+')
-                                 .arg(std::abs(segundos) / 3600, 2, 10, QLatin1Char('0'))
-                                 .arg(std::abs(segundos) % 3600 / 60, 2, 10, QLatin1Char('0'));
-    const QByteArray xml = assinadoValido(f);
-    EXPECT_EQ(xpathText(xml, "//n:ide/n:dhEmi"), esperado);
-    EXPECT_EQ(xpathText(xml, "//n:ide/n:dhSaiEnt"), esperado.replace(QStringLiteral("T10:00"), QStringLiteral("T10:30")));
+    const frota::test::FusoDoProcesso utc("UTC");
+    struct Caso {
+        const char *uf;
+        const char *fuso;
+        const char *dhEmi;
+        const char *dhSaiEnt;
+    };
+    const Caso casos[] = {
+        {"SP", "-03:00", "2025-11-10T10:00:00-03:00", "2025-11-10T10:30:00-03:00"},
+        {"SP", "", "2025-11-10T10:00:00-03:00", "2025-11-10T10:30:00-03:00"},
+        {"AM", "", "2025-11-10T10:00:00-04:00", "2025-11-10T10:30:00-04:00"},
+        {"AC", "", "2025-11-10T10:00:00-05:00", "2025-11-10T10:30:00-05:00"},
+        {"MT", "", "2025-11-10T10:00:00-04:00", "2025-11-10T10:30:00-04:00"},
+        {"AM", "-05:00", "2025-11-10T10:00:00-05:00", "2025-11-10T10:30:00-05:00"},   // the west of the state
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.uf);
+        NFeFonte f = fonteBase();
+        f.emitente.UF = QLatin1String(k.uf);
+        f.fusoHorario = QLatin1String(k.fuso);
+        f.nota.NFUF = QLatin1String(k.uf);
+        const QByteArray xml = assinadoValido(f);
+        EXPECT_EQ(xpathText(xml, "//n:ide/n:dhEmi"), QLatin1String(k.dhEmi));
+        EXPECT_EQ(xpathText(xml, "//n:ide/n:dhSaiEnt"), QLatin1String(k.dhSaiEnt));
+    }
 }
 
 // Finality and direction codes.

@@ -78,8 +78,9 @@ TEST(NFeLeitor, PrintedPartsAsWritten)
     EXPECT_EQ(n.dhEmiLocal, QDateTime(QDate(2025, 11, 10), QTime(10, 0)));
     EXPECT_EQ(n.protocolo.nProt, QStringLiteral("135250000099999"));
     EXPECT_EQ(n.protocolo.cStat, QStringLiteral("100"));
-    // The receipt's time in the offset it was written with, not the machine's.
-    EXPECT_EQ(n.protocolo.dhRecbtoLocal, QDateTime(QDate(2025, 11, 10), QTime(23, 59, 58)));
+    // The receipt's time on the issuer's clock (the offset of dhEmi), not the machine's nor the
+    // authorizer's: 23:59:58-02:00 is 22:59:58-03:00.
+    EXPECT_EQ(n.protocolo.dhRecbtoLocal, QDateTime(QDate(2025, 11, 10), QTime(22, 59, 58)));
     EXPECT_EQ(n.totais.vNF, C("20"));
     EXPECT_EQ(n.totais.vProd, C("20"));
     ASSERT_EQ(n.vProdItens.size(), 2u);

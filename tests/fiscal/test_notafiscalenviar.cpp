@@ -22,6 +22,7 @@
 #include "core/AppFolder.h"
 #include "support/FiscalCheckers.h"
 #include "support/TestPki.h"
+#include "support/FusoDoProcesso.h"
 #include "support/XmlPath.h"
 
 using frota::test::AuthorityAnswer;
@@ -331,6 +332,11 @@ TEST_F(Envio, RefusedBeforeSending)
         {61, {{"NFVALTOTAL", "12.00"}}, {}, QStringLiteral("NFVALTOTAL 12.00")},
         {90000000, {}, {}, QStringLiteral("90.000.000")},
         {0, {}, {}, QStringLiteral("não existe")},
+        // What the authorizer would reject: the recipient's check digits, a stored cNF rule 897
+        // refuses.
+        {63, {{"NFCNPJCPF", "99.888.777/0001-66"}}, {}, QStringLiteral("A NF-e 63 (série 1) não foi enviada: o CNPJ do destinatário")},
+        {64, {{"NCHAVE", 12345678}}, {}, QStringLiteral("rejeição 897")},
+        {65, {{"NFIESTPROD", "123.456.789.000"}}, {}, QStringLiteral("rejeição 210")},
     };
     autoridade(QStringLiteral("autoriza"));
     for (const Caso &k : casos) {
@@ -352,6 +358,81 @@ TEST_F(Envio, RefusedBeforeSending)
     const QString erro = emitir();
     EXPECT_TRUE(erro.contains(QStringLiteral("NFe/infNFe/det/prod/NCM"))) << qPrintable(erro);
     EXPECT_TRUE(erro.contains(QStringLiteral("ID:NFe3525"))) << qPrintable(erro);
+}
+
+// infRespTec comes from frota.ini [RespTec] as in the CT-e: only with all four contact values;
+// idCSRT and hashCSRT only with the CSRT.
+TEST_F(Envio, ResponsibleTechnicianFromTheIni)
+{
+    struct Caso {
+        const char *ini;
+        bool grupo;
+        bool csrt;
+    };
+    const Caso casos[] = {
+        {"", false, false},
+        {"[RespTec]\nCNPJ=11.222.333/0001-81\nxContato=Suporte Frota\nemail=suporte@example.com\nfone=(11) 3000-1000\n", true, false},
+        {"[RespTec]\nCNPJ=11.222.333/0001-81\nxContato=Suporte Frota\nemail=suporte@example.com\n", false, false},
+        {"[RespTec]\nCNPJ=11.222.333/0001-81\nxContato=Suporte Frota\nemail=suporte@example.com\nfone=(11) 3000-1000\n"
+         "idCSRT=1\nCSRT=G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO\n",
+         true, true},
+    };
+    autoridade(QStringLiteral("autoriza"));
+    int numero = 80;
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.ini);
+        escreverArquivo(QStringLiteral("frota.ini"), k.ini);
+        inserirNota(QStringLiteral("65"), numero);
+        preparar(QStringLiteral("65"), numero, true);
+        EXPECT_EQ(emitir(), QString());
+        const QByteArray xml = valor(QStringLiteral("SELECT XMLNFE FROM NOTA_FISCAL_XML WHERE MODELO='65' AND CODNF=?"), {numero})
+                                   .toString()
+                                   .toUtf8();
+        EXPECT_EQ(frota::test::xpathTexts(xml, "//n:infRespTec/n:xContato").size(), k.grupo ? 1 : 0) << xml.constData();
+        EXPECT_EQ(frota::test::xpathTexts(xml, "//n:infRespTec/n:hashCSRT").size(), k.csrt ? 1 : 0);
+        if (k.grupo) {
+            EXPECT_EQ(xpathText(xml, "//n:infRespTec/n:fone"), QStringLiteral("1130001000"));
+        }
+        if (k.csrt) {
+            EXPECT_EQ(xpathText(xml, "//n:infRespTec/n:idCSRT"), QStringLiteral("01"));
+        }
+        ++numero;
+    }
+}
+
+// The invoice's date-times are of the machine's clock; the document has them on the issuer's:
+// on a machine in UTC, the zone of the company's state (São Paulo) or frota.ini [NFe]
+// FusoHorario; on a machine in São Paulo, as stored.
+TEST_F(Envio, DateTimesOnTheIssuersClock)
+{
+    struct Caso {
+        const char *tz;
+        const char *ini;
+        const char *datfat;
+        const char *dhEmi;
+    };
+    const Caso casos[] = {
+        {"UTC", "", "2025-11-10 13:00:00", "2025-11-10T10:00:00-03:00"},
+        {"UTC", "[NFe]\nFusoHorario=-02:00\n", "2025-11-10 13:00:00", "2025-11-10T11:00:00-02:00"},
+        {"UTC", "", "2025-11-11 01:30:00", "2025-11-10T22:30:00-03:00"},   // the day before on the issuer's clock
+        {"America/Sao_Paulo", "", "2025-11-10 10:00:00", "2025-11-10T10:00:00-03:00"},
+    };
+    autoridade(QStringLiteral("autoriza"));
+    int numero = 90;
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(std::string(k.tz) + " " + k.datfat);
+        const frota::test::FusoDoProcesso fuso(k.tz);
+        escreverArquivo(QStringLiteral("frota.ini"), k.ini);
+        inserirNota(QStringLiteral("55"), numero, {{"DATFAT", k.datfat}, {"NFDATA", k.datfat}});
+        preparar(QStringLiteral("55"), numero, true);
+        EXPECT_EQ(emitir(), QString());
+        const QByteArray xml = valor(QStringLiteral("SELECT XMLNFE FROM NOTA_FISCAL_XML WHERE MODELO='55' AND CODNF=?"), {numero})
+                                   .toString()
+                                   .toUtf8();
+        EXPECT_EQ(xpathText(xml, "//n:ide/n:dhEmi"), QLatin1String(k.dhEmi));
+        EXPECT_EQ(xpathText(xml, "//n:ide/n:dhSaiEnt"), QLatin1String(k.dhEmi));
+        ++numero;
+    }
 }
 
 // Failed write-backs are recorded: the support copy in erro_sql (or, with the support database
@@ -563,7 +644,11 @@ TEST_F(Demonstracao, DemoDocumentsAreIssued)
         if (modelo == QLatin1String("55")) {
             EXPECT_EQ(frota::test::xpathTexts(xml, "//n:dup/n:nDup"), QStringList({"001", "002"}));
             EXPECT_EQ(xpathText(xml, "//n:ide/n:idDest"), QStringLiteral("2"));
-            EXPECT_EQ(xpathText(xml, "//n:autXML/n:CNPJ"), QStringLiteral("55666777000188"));
+            EXPECT_EQ(xpathText(xml, "//n:autXML/n:CNPJ"), QStringLiteral("55666777000181"));
+        } else {
+            // Paid by PIX: the card group, not integrated.
+            EXPECT_EQ(xpathText(xml, "//n:detPag/n:tPag"), QStringLiteral("17"));
+            EXPECT_EQ(xpathText(xml, "//n:detPag/n:card/n:tpIntegra"), QStringLiteral("2"));
         }
     }
 }

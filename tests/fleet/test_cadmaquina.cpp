@@ -116,9 +116,9 @@ protected:
 
 TEST_F(CadMaquinaTest, AtItsSizeEveryCaptionNameHintAndPanelShowsWhole)
 {
-    // Names as long as the demo data's.
-    db->exec("INSERT INTO MAQUINAS_TIPO (MAQTIPID, MAQTIPDE) VALUES (3, 'Utilitário')");
-    db->exec("INSERT INTO MODELOS (MAQMOD, MODDES) VALUES (4, 'Accelo 1016')");
+    // Names as long as the demo data's, and longer ones of a real fleet.
+    db->exec("INSERT INTO MAQUINAS_TIPO (MAQTIPID, MAQTIPDE) VALUES (3, 'Utilitário'), (4, 'Caminhão Basculante Traçado')");
+    db->exec("INSERT INTO MODELOS (MAQMOD, MODDES) VALUES (4, 'Accelo 1016'), (5, 'Constellation 24.280 Robust')");
     db->exec("INSERT INTO MAQMARCA (MARCAS, MARDES) VALUES (4, 'Mercedes-Benz')");
     db->exec("INSERT INTO MAQCOR (MAQCOR, CORDES) VALUES (3, 'Vermelho')");
     db->exec("INSERT INTO MAQUINAS_STATUS (MAQSTAID, MAQSTADE) VALUES (3, 'Em manutenção'), (4, 'Em uso')");

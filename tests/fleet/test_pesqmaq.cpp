@@ -266,6 +266,30 @@ TEST_F(PesqMaqTest, SavedVehicleIsReportedToTheCaller)
     // The grid is not refreshed by the register; a new search finds the vehicle.
     w->Edit2->setText("NEW");
     EXPECT_EQ(pesquisar(), Codigos{6});
+
+    // Another vehicle opened and cancelled afterwards: the caller still reloads its list.
+    ui->onDialog = [&](QDialog *) { return int(QDialog::Rejected); };
+    w->SBAlterarClick();
+    w->SBIncluirClick();
+    EXPECT_TRUE(VeiculoGravado);
+}
+
+// Sorting keeps the focused vehicle, so the register opens the one the user chose.
+TEST_F(PesqMaqTest, SortingKeepsTheFocusedVehicle)
+{
+    w->BBPesquisarClick();
+    ASSERT_TRUE(w->cxGrid1->locate("MAQCOD", 4));
+    for (const char *campo : {"PLACA", "ODOMETRO", "IMOBILIZADO"}) {
+        w->cxGrid1->sortBy(campo, Qt::DescendingOrder);
+        EXPECT_EQ(w->cxGrid1->focusedRecord().integer("MAQCOD"), 4) << campo;
+    }
+    QString aberto;
+    ui->onDialog = [&](QDialog *) {
+        aberto = CodMaquina;
+        return int(QDialog::Rejected);
+    };
+    w->SBAlterarClick();
+    EXPECT_EQ(aberto, "4");
 }
 
 TEST_F(PesqMaqTest, PickTakesTheFocusedChassis)

@@ -134,6 +134,7 @@ Impressao PedidoTest::imprimir(const QString &modo, int pedido, quint8 impDireta
     form.VDODmPrinter1.onDocument = [&r](const frota::print::DotMatrixDocument &d) { r.matriciais.push_back(d); };
     r.ok = acao ? acao(form) : form.FormCreate();
     r.erro = form.ErroImpressao();
+    r.aviso = form.AvisoImpressao();
     return r;
 }
 

@@ -84,6 +84,7 @@ struct Parcela {
 struct Impressao {
     bool ok = false;
     QString erro;
+    QString aviso;   // the form's notice of what it did not print
     std::vector<frota::print::DotMatrixDocument> matriciais;  // 80-column documents, in order
 };
 

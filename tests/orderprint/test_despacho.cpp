@@ -128,6 +128,12 @@ TEST_F(Despacho, ReceiptsByModeAndCopiesThenTheSlips)
         const Impressao r = imprimir(c.modo, p.pedido, c.impDireta);
         EXPECT_TRUE(r.ok) << r.erro.toStdString();
         EXPECT_EQ(contar(r), c.esperado);
+        // An 80-column dispatch that prints no receipt says so; every other one says nothing.
+        const bool semRecibo = QString::fromLatin1(c.modo).toUpper() == QLatin1String("M") && c.qvias <= 0;
+        EXPECT_EQ(r.aviso, semRecibo ? QStringLiteral("O pedido %1 pede %2 vias: nenhum recibo impresso.")
+                                           .arg(p.pedido)
+                                           .arg(c.qvias)
+                                     : QString());
     }
 }
 

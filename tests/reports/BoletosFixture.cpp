@@ -63,12 +63,13 @@ void BoletosTest::carregarFixture()
     exec("INSERT INTO TIT_REC_BAIXA (EMPCODIGO, TITREC, PARCTITREC, RECEBTIT, SITUACAO) VALUES (1, 90, '1', 900, 'A')");
 
     const QVariant conta = QStringLiteral("12345-6");
+    // Title 90 was renegotiated (written off by receipt 900 and closed); the others are open.
     exec("INSERT INTO PARCEL_TITREC (EMPCODIGO, TITREC, PARCTITREC, PARTITRECVENC, PARTITRECVAL, NROBANCO, NROCONTA, "
-         "NOSSONRO, VALBOLETO, VENBOLETO, BOLETOOBS) VALUES "
-         "(1, 90, '1', '2025-02-15', 380.00, 748, ?, '00007', 380.00, '2025-02-15', ''), "
-         "(1, 100, '1', ?, 430.00, 748, ?, '00011', 430.00, ?, 'Parcela 1 de 2'), "
-         "(1, 100, '2', ?, 430.00, 748, ?, '00012', 430.00, ?, ''), "
-         "(1, 101, '1', ?, 395.25, 748, ?, '00013', 395.25, ?, '   ')",
+         "NOSSONRO, VALBOLETO, VENBOLETO, BOLETOOBS, PARTITRECSALDPG, PARTITRECABFEC) VALUES "
+         "(1, 90, '1', '2025-02-15', 380.00, 748, ?, '00007', 380.00, '2025-02-15', '', 0, 'F'), "
+         "(1, 100, '1', ?, 430.00, 748, ?, '00011', 430.00, ?, 'Parcela 1 de 2', 430.00, 'A'), "
+         "(1, 100, '2', ?, 430.00, 748, ?, '00012', 430.00, ?, '', 430.00, 'A'), "
+         "(1, 101, '1', ?, 395.25, 748, ?, '00013', 395.25, ?, '   ', 395.25, 'A')",
          {conta, iso(hoje.addDays(10)), conta, iso(hoje.addDays(10)), iso(hoje.addDays(40)), conta,
           iso(hoje.addDays(40)), iso(hoje.addDays(20)), conta, iso(hoje.addDays(20))});
 }

@@ -182,11 +182,25 @@ TEST_F(CargaBoleto, DetailLinesListTheSalesOrTheRenegotiatedInstallmentsWithATot
     EXPECT_EQ(dm->TotalDetalheBoleto, C("860")) << "the total of the last slip built";
 }
 
+TEST_F(CargaBoleto, ACancelledSaleLeavesTheDetailLinesAndTheTotal)
+{
+    // Sale 7002 stays in receipt 500 but was cancelled itself.
+    exec("UPDATE SAIDA SET CANCELADO='S' WHERE PEDIDO=7002");
+    dm->FiltroBoleto.Empresa = 1;
+    dm->FiltroBoleto.Parcelas = {{100, QStringLiteral("1")}};
+    ASSERT_NO_THROW(dm->CarregarBoleto());
+    const QStringList linhas = dm->ACBrBoleto1.titles.at(0).details;
+    ASSERT_EQ(linhas.size(), 4) << S(linhas.join('\n'));
+    EXPECT_EQ(S(linhas[0].mid(67, 15).trimmed()), "7001");
+    EXPECT_EQ(S(linhas[3]), S("TOTAL " + QString(83, '.') + " Valor: R$ 510,00         "));
+    EXPECT_EQ(dm->TotalDetalheBoleto, C("510"));
+}
+
 TEST_F(CargaBoleto, ASlipWithoutDetailsHasNoTotalLine)
 {
     exec("INSERT INTO TIT_REC (EMPCODIGO, TITREC, CLIECODIGO, TITRECNUMDOC, TITRECDATA) VALUES (1, 102, 31, 'AV0102', '2025-04-01')");
     exec("INSERT INTO PARCEL_TITREC (EMPCODIGO, TITREC, PARCTITREC, PARTITRECVENC, NROBANCO, NROCONTA, NOSSONRO, "
-         "VALBOLETO, VENBOLETO) VALUES (1, 102, '1', ?, 748, '12345-6', '00020', 99.90, ?)",
+         "VALBOLETO, VENBOLETO, PARTITRECSALDPG) VALUES (1, 102, '1', ?, 748, '12345-6', '00020', 99.90, ?, 99.90)",
          {iso(hoje.addDays(3)), iso(hoje.addDays(3))});
     dm->FiltroBoleto.Empresa = 1;
     dm->FiltroBoleto.Titulo = 102;

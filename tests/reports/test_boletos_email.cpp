@@ -35,7 +35,8 @@ public:
         carregarFixture();
         // A third installment of Ana Beatriz: three slips of hers, one of Comércio Vale Verde.
         exec("INSERT INTO PARCEL_TITREC (EMPCODIGO, TITREC, PARCTITREC, PARTITRECVENC, PARTITRECVAL, NROBANCO, NROCONTA, "
-             "NOSSONRO, VALBOLETO, VENBOLETO) VALUES (1, 100, '3', ?, 430.00, 748, '12345-6', '00014', 1234.5, ?)",
+             "NOSSONRO, VALBOLETO, VENBOLETO, PARTITRECSALDPG) VALUES (1, 100, '3', ?, 430.00, 748, '12345-6', '00014', "
+             "1234.5, ?, 430.00)",
              {iso(hoje.addDays(70)), iso(hoje.addDays(70))});
         dm->FiltroBoleto.Empresa = 1;
         dm->FiltroBoleto.Parcelas = {{101, QStringLiteral("1")}, {100, QStringLiteral("3")},

@@ -236,3 +236,55 @@ TEST_F(ImpressaoBoleto, ImpressaoBoletoFollowsTheReportSequence)
     ASSERT_FALSE(base.ui.messages.empty());
     EXPECT_TRUE(base.ui.lastMessage().contains(QStringLiteral("Impressora Inexistente"))) << S(base.ui.lastMessage());
 }
+
+TEST_F(ImpressaoBoleto, TheCompensationFormHasTheBanksHeightAndBarcodePlace)
+{
+    // A bank name longer than its box, printed as text (no logo file).
+    exec("UPDATE BANCO SET BANCNOME='Caixa Econômica Federal' WHERE BANCO=748");
+    selecionarTres();
+    ASSERT_NO_THROW(dm->CarregarBoleto());
+    auto rel = dm->RelatorioBoletos();
+    ASSERT_TRUE(rel);
+    const report::Document doc = rel->layout();
+    ASSERT_EQ(doc.pages.size(), 3u);
+    const double alturaFolha = 297;
+    for (const report::Page &p : doc.pages) {
+        const report::LaidItem *corte = nullptr;
+        const report::LaidItem *barras = nullptr;
+        double topoPagador = -1;
+        for (const report::LaidItem &i : p.items) {
+            if (i.kind == report::ItemKind::Text && i.text.startsWith(QStringLiteral("- - -")))
+                corte = &i;
+            if (i.kind == report::ItemKind::Bars)
+                barras = &i;
+            if (i.kind == report::ItemKind::Text && i.text == QStringLiteral("Local de pagamento"))
+                topoPagador = i.rect.top();
+        }
+        ASSERT_TRUE(corte && barras);
+        // The form below the cut line: 95 to 108 mm high (FEBRABAN, the banks' slip manuals).
+        const double ficha = alturaFolha - corte->rect.center().y();
+        EXPECT_GE(ficha, 95.0);
+        EXPECT_LE(ficha, 108.0);
+        EXPECT_GT(topoPagador, corte->rect.bottom()) << "the form's boxes lie below the cut line";
+        // The barcode: 103 x 13 mm, its centre 12 mm above the form's lower edge, at least 5 mm
+        // of blank before its first bar.
+        ASSERT_TRUE(barras->bars && !barras->bars->empty());
+        QRectF modulos;
+        for (const QRectF &b : *barras->bars)
+            modulos = modulos.isNull() ? b : modulos.united(b);
+        EXPECT_NEAR(modulos.width(), 103.0, 1.5);
+        EXPECT_NEAR(modulos.height(), 13.0, 0.5);
+        EXPECT_NEAR(alturaFolha - modulos.center().y(), 12.0, 1.0);
+        EXPECT_GE(modulos.left(), 5.0);
+        for (const report::LaidItem &i : p.items) {
+            if (i.kind == report::ItemKind::Text && i.rect.intersects(modulos))
+                ADD_FAILURE() << "text over the barcode: " << S(i.text);
+        }
+    }
+    // The bank's name whole in both headers, wrapped rather than cut.
+    const QString pdf = pdfDosBoletos();
+    const QString texto = frota::test::pdfText(pdf);
+    EXPECT_EQ(texto.count(QStringLiteral("Federal")), 6) << S(texto.left(600));
+    QString erro;
+    EXPECT_EQ(frota::test::pdfBarcodes(pdf, {QStringLiteral("i25")}, &erro).size(), 3) << S(erro);
+}

@@ -177,7 +177,10 @@ TEST_F(Gerenciais, BusinessDayTicketOnTheCashReportPrinter)
                        "VALUES (1, 200, 1, 2, 3, 7.5)").arg(hoje));
     frota::test::writeHomeFile(home, QStringLiteral("frota.ini"),
                                "[Delivery]\r\nImpressora_caixa=Caixa\r\nImpressora_rel_caixa=Relatorios\r\n");
+    // The ticket leaves the module's ImpressaoTermica as the caller had it.
+    dm->ImpressaoTermica = 0;
     dm->ImprimirProdutosVendidos();
+    EXPECT_EQ(dm->ImpressaoTermica, 0);
     ASSERT_EQ(saidas.size(), 1u) << S(mensagens().join('|'));
     EXPECT_TRUE(saidas[0].previa);
     EXPECT_EQ(S(dm->ImpressoraRelCaixa), "Relatorios");

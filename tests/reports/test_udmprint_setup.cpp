@@ -8,6 +8,7 @@
 #include "ReportsFixture.h"
 #include "platform/db/DbError.h"
 #include "platform/report/DataPipeline.h"
+#include "reports/RecusaImpressao.h"
 #include "support/QtApp.h"
 
 using frota::test::ReportsTest;
@@ -349,7 +350,7 @@ TEST_F(ReportsTest, PrintMenuModelThatIsNoNumberIsRefused)
         m.ModeloImpressao = QString::fromUtf8(modelo);
         m.VisualizaDescontoProduto = QStringLiteral("S");
         m.ImprimeVencimento = QStringLiteral("S");
-        EXPECT_THROW(m.DescontoProduto(), frota::db::DbError) << modelo;
+        EXPECT_THROW(m.DescontoProduto(), RecusaImpressao) << modelo;
         EXPECT_EQ(S(m.VisualizaDescontoProduto), "S") << modelo;
         EXPECT_EQ(S(m.ImprimeVencimento), "S") << modelo;
     }

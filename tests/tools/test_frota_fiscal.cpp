@@ -12,6 +12,7 @@
 #include "fiscal/CTeMontagem.h"
 #include "support/CteAuthority.h"
 #include "support/FiscalCheckers.h"
+#include "support/FusoDoProcesso.h"
 #include "support/LoopbackAuthority.h"
 #include "support/LoopbackSmtp.h"
 #include "support/NfeAuthority.h"
@@ -19,6 +20,7 @@
 #include "support/ReportReaders.h"
 #include "support/TestDb.h"
 #include "support/TestPki.h"
+#include "support/XmlPath.h"
 
 using frota::test::TestPki;
 
@@ -153,13 +155,49 @@ TEST_F(FerramentaFiscal, RefusalsAndUsage)
         {{"EmpresaNF=1", "EnviarNF=talvez", "notafiscalenviar"}, 2, "Valor inválido para EnviarNF"},
         {{"EmpresaNF=1", "cancelar"}, 2, "Procedimento desconhecido"},
         {{"EmpresaNF=1"}, 2, "Informe o procedimento"},
+        // What the authorizer would reject is refused before anything is sent or written.
+        {{"EmpresaNF=1", "ModeloNF=55", "SerieNF=1", "NumeroNF=1", "EnviarNF=S", "notafiscalenviar"}, 1,
+         "A NF-e 1 (série 1) não foi enviada: o CNPJ do destinatário (33.444.555/0001-66) tem dígitos verificadores "
+         "inválidos (rejeição 208)."},
     };
+    db.exec("UPDATE NOTA_FISCAL SET NFCNPJCPF='33.444.555/0001-66' WHERE MODELO='55' AND NF=1");
     for (const Caso &k : casos) {
         const Execucao r = executar(comuns() + k.argumentos);
         EXPECT_EQ(r.codigo, k.codigo) << qPrintable(k.argumentos.join(' ') + "\n" + r.saida + r.erros);
         EXPECT_TRUE((r.saida + r.erros).contains(QString::fromUtf8(k.trecho))) << qPrintable(r.saida + r.erros);
     }
     EXPECT_TRUE(autoridade.requests().isEmpty());
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM NOTA_FISCAL_XML").toInt(), 0);
+    EXPECT_EQ(db.value("SELECT NFIMP||VALIDSN FROM NOTA_FISCAL WHERE MODELO='55' AND NF=1").toString(), "NN");
+}
+
+// On a machine whose clock is UTC (a server, a container): the demo NFC-e, dated by that clock,
+// is written on the issuer's (São Paulo, -03:00) at the right instant, and its DANFE shows the
+// emission and the authorisation on that same clock.
+TEST_F(FerramentaFiscal, NFCeOnAMachineInUTC)
+{
+    const frota::test::FusoDoProcesso utc("UTC");
+    db.exec("UPDATE NOTA_FISCAL SET DATFAT=datetime('now'), NFDATA=datetime('now') WHERE MODELO='65' AND NF=1");
+    const QStringList nota = {"EmpresaNF=1", "ModeloNF=65", "SerieNF=1", "NumeroNF=1"};
+    const Execucao r = executar(comuns() + nota + QStringList{"EnviarNF=S", "notafiscalenviar"});
+    ASSERT_EQ(r.valor(QStringLiteral("NFAutorizada")), QStringLiteral("S")) << qPrintable(r.saida + r.erros);
+    const QByteArray xml = db.value("SELECT XMLNFE FROM NOTA_FISCAL_XML WHERE MODELO='65' AND CODNF=1").toString().toUtf8();
+    const QString dhEmi = frota::test::xpathText(xml, "//n:ide/n:dhEmi");
+    ASSERT_TRUE(dhEmi.endsWith(QLatin1String("-03:00"))) << qPrintable(dhEmi);
+    const QDateTime emitida = QDateTime::fromString(dhEmi, Qt::ISODate);
+    EXPECT_LT(std::abs(emitida.secsTo(QDateTime::currentDateTimeUtc())), 600) << qPrintable(dhEmi);
+    const QString dhRecbto = frota::test::xpathText(xml, "//n:infProt/n:dhRecbto");
+    EXPECT_GE(QDateTime::fromString(dhRecbto, Qt::ISODate), emitida) << qPrintable(dhEmi + " " + dhRecbto);
+
+    const Execucao pdf =
+        executar(comuns() + nota + QStringList{QStringLiteral("PastaPDFNF=") + db.home().file(QStringLiteral("pdfs")), "ImprimirPDF"});
+    ASSERT_EQ(pdf.codigo, 0) << qPrintable(pdf.saida + pdf.erros);
+    const QString texto = frota::test::pdfDrawnText(pdf.valor(QStringLiteral("ArquivoPDFNF")));
+    const auto noRelogioDoEmitente = [](const QString &escrito) {
+        return QDateTime::fromString(escrito, Qt::ISODate).toOffsetFromUtc(-3 * 3600).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    };
+    EXPECT_TRUE(texto.contains(noRelogioDoEmitente(dhEmi))) << qPrintable(noRelogioDoEmitente(dhEmi) + "\n" + texto);
+    EXPECT_TRUE(texto.contains(noRelogioDoEmitente(dhRecbto))) << qPrintable(noRelogioDoEmitente(dhRecbto) + "\n" + texto);
 }
 
 TEST_F(FerramentaFiscal, TheStoredCTeAsPdfAndByEmail)
@@ -244,7 +282,7 @@ TEST_F(FerramentaFiscal, IssuesACteByName)
                            "WHERE empcod=1"));
     db.exec(QStringLiteral("INSERT INTO CLIENTE (CLIECODIGO, CLIENOME, CLIEFISIJUR, CLIECNPJ, CLIEENDERECO, CLIENRO, "
                            "CLIEBAIRRO, CLIECIDADE, CODCID, CLIEUF, CLIECEP) VALUES (9001, 'REMETENTE SA', 'J', "
-                           "'33444555000190', 'Rua do Porto', '55', 'Centro', 'Campinas', 3509502, 'SP', '13010000')"));
+                           "'33444555000181', 'Rua do Porto', '55', 'Centro', 'Campinas', 3509502, 'SP', '13010000')"));
     db.exec(QStringLiteral("INSERT INTO NOTA_FISCAL (EMPCODIGO, MODELO, SERIE, NF, CLIECODIGO, NATUREZA, CODFISCAL, FINEMISS, "
                            "NFDATA, CTEUFIni, CTECcidIni, CTEXcidIni, CTEUFFim, CTECcidFim, CTEXcidFim, CTETipSer, CETTipTomador, "
                            "CTEProduo, CTEUnid, NFQUATVOL, NFVALPROD, NFVALTOTAL, BASEICMS, NFVALICMS, CTEpICMS) "

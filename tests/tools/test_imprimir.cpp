@@ -1,6 +1,6 @@
 // Runs the built frota-imprimir on a small database: the login context, module variables by
-// name, one procedure, the values shown afterwards, and the refusals (exit code 2, a message on
-// the standard error, nothing run).
+// name, one procedure, the values shown afterwards, the runs that cannot start (exit code 2, a
+// message on the standard error, nothing run) and the procedures' refusals of their inputs (1).
 #include <gtest/gtest.h>
 #include <QRegularExpression>
 #include <QFile>
@@ -115,8 +115,6 @@ TEST_F(Imprimir, RefusesWhatItCannotRunWithoutRunningAnything)
         {{"--var", "ModeloImpressao=9"}, "falta o procedimento"},
         {{"--pdf"}, "falta a pasta"},
         {{"--imprimir", "DescontoProduto"}, "opção desconhecida"},
-        // The procedure's own refusal of a model that is no number.
-        {{"--var", "ModeloImpressao=nove", "DescontoProduto"}, "Modelo de impressão inválido"},
     };
     for (const Caso &c : casos) {
         const Execucao r = run(c.args + QStringList{"--mostrar", "ModeloImpressao"});
@@ -124,6 +122,50 @@ TEST_F(Imprimir, RefusesWhatItCannotRunWithoutRunningAnything)
         EXPECT_TRUE(r.erros.contains(QString::fromUtf8(c.mensagem))) << qPrintable(c.args.join(' ')) << "\n"
                                                                      << qPrintable(r.erros);
         EXPECT_FALSE(r.saida.contains("ModeloImpressao=")) << qPrintable(c.args.join(' '));
+    }
+}
+
+TEST_F(Imprimir, EachFamilyRefusesABadInputWithExitOneAndItsMessage)
+{
+    // One bad input per family of procedures: a refusal of the procedure's inputs, never a
+    // database failure, and nothing printed. (Parameter 56 switches the booklets on.)
+    db.exec("INSERT INTO PARAM_SISTEM (EMP, CODIGO, ABILIT, VALOR) VALUES (1, 56, 'S', 1)");
+    struct Caso {
+        QStringList variaveis;
+        const char *procedimento;
+        const char *mensagem;
+    };
+    const Caso casos[] = {
+        {{"ModeloImpressao=nove"}, "DescontoProduto", "Modelo de impressão inválido: \"nove\""},
+        {{"CodPedido=x"}, "ImpressaoLogo", "Pedido inválido: \"x\""},
+        {{"CodPedido=x"}, "Impressao40CM", "Pedido inválido: \"x\""},
+        {{"CodPedido=x"}, "Impressao40CFrx", "Pedido inválido: \"x\""},
+        {{"CodPedido=x"}, "AbrirTabelasDelivery", "Pedido inválido: \"x\""},
+        {{"CodPedido=x"}, "Carne", "Número da venda inválido: \"x\""},
+        {{"CodRecebimento=x"}, "ReciboTituloRec", "Recebimento inválido: \"x\""},
+        {{"CodMovEstoque=x"}, "ImprimirTransferencia", "inválido: \"x\""},
+        {{"UsuarioCaixa=0", "SituacaoCaixa=T", "DataInicial=01/12/2024"}, "ImprimirFechamentoCaixaA4",
+         "Data inicial inválida: \"01/12/2024\""},
+        {{"UsuarioCaixa=0", "SituacaoCaixa=X'--"}, "ImprimirFechamentoCaixa", "Situação do caixa inválida"},
+        {{"CodFechamento=2 OR 1=1"}, "ImprimirCaixaFechamento", "Código do fechamento inválido"},
+        {{"CodCaixaMov=x"}, "ImprimirComprovanteCaixa", "Lançamento do caixa inválido: \"x\""},
+        {{"CodRegistro=x"}, "ImprimirExtratoIndicador", "Código da comissão inválido: \"x\""},
+        {{"CodEmpresaRelatorio=x"}, "ResumoVendas", "Código da empresa do relatório inválido: \"x\""},
+        {{"CodPedido=x"}, "TintometriaFormula", "Número da venda inválido: \"x\""},
+        {{"CodPedido=x"}, "RelListNroSerie", "Pedido inválido: \"x\""},
+        {{"FiltroBoleto=1:999"}, "ImpressaoBoleto", "Título 999 da empresa 1 sem parcelas para boleto."},
+        {{"CodPedido=12A"}, "ImpressaoMFMatricial", "Número de pedido inválido: \"12A\""},
+    };
+    for (const Caso &c : casos) {
+        // The report company first; a case may set it again (the later value wins).
+        QStringList args = {"--pdf", db.home().file("recusas"), "--var", "CodEmpresaRelatorio=1"};
+        for (const QString &v : c.variaveis)
+            args << "--var" << v;
+        const Execucao r = run(args << QString::fromLatin1(c.procedimento));
+        EXPECT_EQ(r.codigo, 1) << c.procedimento << "\n" << qPrintable(r.erros);
+        EXPECT_TRUE(r.erros.contains(QString::fromUtf8(c.mensagem))) << c.procedimento << "\n" << qPrintable(r.erros);
+        EXPECT_FALSE(r.erros.contains("erro no banco de dados")) << c.procedimento;
+        EXPECT_TRUE(r.saida.isEmpty()) << c.procedimento << ": " << qPrintable(r.saida);
     }
 }
 

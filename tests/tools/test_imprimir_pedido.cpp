@@ -120,4 +120,16 @@ TEST_F(ImprimirPedido, ReportModuleHandOverAndAFailure)
     r = run({"--var", "CodPedido=12A", "ImpressaoMFMatricial"});
     EXPECT_EQ(r.codigo, 1);
     EXPECT_TRUE(r.erros.contains(QString::fromUtf8("Número de pedido inválido"))) << r.erros.toStdString();
+
+    // Order 1001 asks for no copies: no receipt, as the form's 80-column mode does, and the run
+    // says so instead of passing for a printed order.
+    for (const QStringList &args : {QStringList{"--var", "CodPedido=1001", "ImpressaoMFMatricial"},
+                                    QStringList{"--var", "ModoImpressao=M", "--var", "PedidoImpressao=1001", "FormCreate"}}) {
+        r = run(args);
+        EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+        EXPECT_TRUE(r.erros.contains(QString::fromUtf8("O pedido 1001 pede 0 vias: nenhum recibo impresso.")))
+            << r.erros.toStdString();
+        for (const QString &a : r.arquivos)
+            QFile::remove(a);
+    }
 }

@@ -347,9 +347,13 @@ private:
 //   Nosso número of 17 digits: modality "1" (registered), issuer "4" (the payee) and a sequence of
 //   15; its digit by modulus 11, weights 2 to 9, 11 minus the remainder, above 9 written 0. A
 //   sequence of up to 15 digits gets the prefix "14"; a 17-digit number is taken as it is.
-//   Free field: payee code (6) + its digit (same modulus 11) + nosso número 3-5 + its 1st digit +
-//   nosso número 6-8 + its 2nd digit + nosso número 9-17 + the free field's own digit (same
-//   modulus 11 over the 24 before it).
+//   Free field: payee code (7 positions, 20 to 26) + nosso número 3-5 + its 1st digit + nosso
+//   número 6-8 + its 2nd digit + nosso número 9-17 + the free field's own digit (same modulus 11
+//   over the 24 before it). The payee code takes two forms (67.119 v015, note 3 of the barcode
+//   layout and annex VI): a code from 000001 to 999999 is written in 6 positions followed by
+//   its digit (same modulus 11); a code from 1100000 up fills the 7 positions without a digit.
+//   Codes from 1000000 to 1099999 belong to neither range and are refused. The slip prints
+//   "agency / code-digit" for the first form and "agency / code" for the second.
 class Caixa final : public BankRule {
 public:
     int bank() const override { return 104; }
@@ -357,11 +361,11 @@ public:
     std::optional<QString> freeField(const PayeeAccount &account, const SlipTitle &title,
                                      QString *error) const override
     {
-        const auto payee = field(account.payeeCode, 6, kPayeeCode, error);
+        const auto payee = payeeCode(account, error);
         const auto nn = payee ? nossoNumero(title, error) : std::nullopt;
         if (!nn)
             return std::nullopt;
-        QString body = *payee + rightDigit(mod11Digit(*payee));
+        QString body = payee->inBarcode();
         body += QStringView(*nn).mid(2, 3);
         body += nn->at(0);
         body += QStringView(*nn).mid(5, 3);
@@ -383,13 +387,39 @@ public:
                                                   QString *error) const override
     {
         const auto agency = field(account.agency, 4, kAgency, error);
-        const auto payee = agency ? field(account.payeeCode, 6, kPayeeCode, error) : std::nullopt;
+        const auto payee = agency ? payeeCode(account, error) : std::nullopt;
         if (!payee)
             return std::nullopt;
-        return *agency + QStringLiteral(" / ") + *payee + QLatin1Char('-') + rightDigit(mod11Digit(*payee));
+        return *agency + QStringLiteral(" / ") + payee->printed();
     }
 
 private:
+    // The payee code in one of its two forms.
+    struct PayeeCode {
+        QString digits;     // 6 or 7 digits
+        bool withDigit;     // the 6-position form, followed by its check digit
+
+        QString checkDigit() const { return rightDigit(mod11Digit(digits)); }
+        QString inBarcode() const { return withDigit ? digits + checkDigit() : digits; }
+        QString printed() const { return withDigit ? digits + QLatin1Char('-') + checkDigit() : digits; }
+    };
+
+    static std::optional<PayeeCode> payeeCode(const PayeeAccount &account, QString *error)
+    {
+        const auto code = field(account.payeeCode, 7, kPayeeCode, error);
+        if (!code)
+            return std::nullopt;
+        if (code->at(0) == QLatin1Char('0'))
+            return PayeeCode{code->mid(1), true};
+        if (code->toInt() < 1100000) {
+            setError(error, QStringLiteral("Código do beneficiário da CAIXA \"%1\" fora das faixas do "
+                                           "leiaute (até 999999 ou a partir de 1100000)")
+                                .arg(account.payeeCode));
+            return std::nullopt;
+        }
+        return PayeeCode{*code, false};
+    }
+
     static std::optional<QString> nossoNumero(const SlipTitle &title, QString *error)
     {
         const auto given = digitsOf(title.nossoNumero, kNossoNumero, error);

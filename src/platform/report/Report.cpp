@@ -359,32 +359,52 @@ Document Report::layout()
     return doc;
 }
 
-bool Report::saveFile(const QString &fileName, const std::function<bool(QIODevice &)> &writer)
+namespace {
+
+// Writes `fileName` through `writer` under a temporary name that takes the chosen name only when
+// complete; false with `error` set (by the writer or here) otherwise.
+bool saveWith(const QString &fileName, const std::function<bool(QIODevice &)> &writer, QString &error)
 {
-    if (fileName.trimmed().isEmpty())
-        return fail(QStringLiteral("Nome do arquivo não informado."));
-    if (QFileInfo(fileName).isDir())
-        return fail(QStringLiteral("Não foi possível gravar o arquivo \"%1\": é uma pasta.").arg(fileName));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString()));
-    QString error;
-    bool ok = false;
-    try {
-        ok = writer(file);
-    } catch (const std::exception &e) {
-        m_error = QStringLiteral("Erro ao montar o relatório %1: %2").arg(m_tpl.name, QString::fromLocal8Bit(e.what()));
-    }
-    if (!ok) {
-        file.cancelWriting();
-        file.commit();  // discards the temporary file
-        if (m_error.isEmpty())
-            m_error = QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString());
+    if (fileName.trimmed().isEmpty()) {
+        error = QStringLiteral("Nome do arquivo não informado.");
         return false;
     }
-    if (!file.commit())
-        return fail(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString()));
+    if (QFileInfo(fileName).isDir()) {
+        error = QStringLiteral("Não foi possível gravar o arquivo \"%1\": é uma pasta.").arg(fileName);
+        return false;
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString());
+        return false;
+    }
+    if (!writer(file)) {
+        file.cancelWriting();
+        file.commit();  // discards the temporary file
+        if (error.isEmpty())
+            error = QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString());
+        return false;
+    }
+    if (!file.commit()) {
+        error = QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString());
+        return false;
+    }
     return true;
+}
+
+} // namespace
+
+bool Report::saveFile(const QString &fileName, const std::function<bool(QIODevice &)> &writer)
+{
+    m_error.clear();
+    return saveWith(fileName, [&](QIODevice &dev) {
+        try {
+            return writer(dev);
+        } catch (const std::exception &e) {
+            m_error = QStringLiteral("Erro ao montar o relatório %1: %2").arg(m_tpl.name, QString::fromLocal8Bit(e.what()));
+            return false;
+        }
+    }, m_error);
 }
 
 bool Report::exportPdf(const QString &fileName)
@@ -557,6 +577,22 @@ bool writePdf(const Document &doc, QIODevice &device, QString *error)
     ok = ok && pdf.finish(doc);
     if (!ok && error)
         *error = pdf.error();
+    return ok;
+}
+
+bool saveDocument(const Document &doc, const QString &fileName, QString *error)
+{
+    const QString extension = QFileInfo(fileName).suffix().toLower();
+    QString message;
+    const bool ok = saveWith(fileName, [&](QIODevice &dev) {
+        if (extension == QLatin1String("xls") || extension == QLatin1String("rtf")) {
+            const QByteArray bytes = extension == QLatin1String("xls") ? writeXls(doc) : writeRtf(doc);
+            return dev.write(bytes) == bytes.size();
+        }
+        return writePdf(doc, dev, &message);
+    }, message);
+    if (!ok && error)
+        *error = message;
     return ok;
 }
 

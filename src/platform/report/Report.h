@@ -168,6 +168,10 @@ private:
 // Writes the document as PDF (selectable text) to an open device.
 bool writePdf(const Document &doc, QIODevice &device, QString *error);
 
+// Writes a laid-out document to a file in the format its extension names: ".xls" the spreadsheet,
+// ".rtf" RTF, anything else PDF. The file is complete or not there; false with *error otherwise.
+bool saveDocument(const Document &doc, const QString &fileName, QString *error);
+
 // Sets a printer up for the document's paper (A4 portrait or landscape, or the roll's width and
 // length) with the page origin at the paper's corner.
 void setUpPrinter(QPrinter &printer, const Document &doc);

@@ -10,7 +10,10 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionHeader>
+#include <QFrame>
 #include <QTimer>
 #include <QTreeView>
 
@@ -234,12 +237,19 @@ protected:
         const auto order = m_grid->columnSortOrder(logicalIndex);
         if (!order)
             return;
-        QStyleOptionHeader opt;
-        opt.initFrom(this);
-        opt.rect = QRect(rect.right() - 14, rect.top(), 12, rect.height());
-        // As QHeaderView draws it: ascending shows the "down" indicator.
-        opt.sortIndicator = *order == Qt::AscendingOrder ? QStyleOptionHeader::SortDown : QStyleOptionHeader::SortUp;
-        style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &opt, painter, this);
+        // The direction arrow at the right end of the section: pointing up for ascending, down
+        // for descending. The header's own drawing leaves the painter clipped to nothing, so the
+        // section's rectangle is the clip again.
+        painter->save();
+        painter->setClipRect(rect);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(palette().color(QPalette::ButtonText));
+        const qreal cx = rect.right() - 9, cy = rect.center().y() + 0.5;
+        const qreal d = *order == Qt::AscendingOrder ? -1 : 1;
+        const QPointF tri[3] = {QPointF(cx - 4, cy - 2 * d), QPointF(cx + 4, cy - 2 * d), QPointF(cx, cy + 2 * d)};
+        painter->drawPolygon(tri, 3);
+        painter->restore();
     }
 
 private:
@@ -373,12 +383,17 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     m_footer = new detail::GridFooter(this);
     m_footer->hide();
     m_indicator = new detail::GridIndicator(this);
+    m_indicator->setObjectName(QStringLiteral("indicadorLinha"));
     m_indicator->hide();
     m_hscroll = new QScrollBar(Qt::Horizontal, this);
     m_hscroll->hide();
 
+    // One frame, drawn by the grid, holds the row marker, the rows, the footer and the bar: the
+    // view has none of its own, so the marker stands inside it.
+    m_view->setFrameShape(QFrame::NoFrame);
     auto *layout = new QGridLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    layout->setContentsMargins(frame, frame, frame, frame);
     layout->setSpacing(0);
     layout->addWidget(m_indicator, 0, 0);
     layout->addWidget(m_view, 0, 1);
@@ -421,6 +436,18 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
 
 DataGrid::~DataGrid() = default;
 
+void DataGrid::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QStyleOptionFrame option;
+    option.initFrom(this);
+    option.rect = rect();
+    option.frameShape = QFrame::StyledPanel;
+    option.state |= QStyle::State_Sunken;
+    option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    style()->drawPrimitive(QStyle::PE_Frame, &option, &painter, this);
+}
+
 QTreeView *DataGrid::view() const
 {
     return m_view;
@@ -458,9 +485,11 @@ void DataGrid::applyColumns()
     if (!m_model)
         return;
     const QString grouped = groupField();
+    // A column is at least as wide as its caption, with the room of the sort arrow.
+    const int margin = 2 * m_header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_header) + 18;
     for (int i = 0; i < m_columns.size(); ++i) {
         const GridColumn &c = m_columns.at(i);
-        m_header->resizeSection(i, c.width);
+        m_header->resizeSection(i, std::max(c.width, m_header->fontMetrics().horizontalAdvance(c.caption) + margin));
         const bool isGroupColumn = !grouped.isEmpty() && c.field.compare(grouped, Qt::CaseInsensitive) == 0;
         m_view->setColumnHidden(i, !c.visible || isGroupColumn);
     }
@@ -491,7 +520,8 @@ void DataGrid::setModel(GridModel *model)
     m_view->setRootIsDecorated(model->isGrouped());
 
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        m_focusedBeforeReset = m_model->keepsRecordIds() ? focusedRecordId() : -1;
+        if (!m_focusRemembered)
+            rememberFocus();
     });
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         focusAfterReset();
@@ -513,12 +543,26 @@ void DataGrid::setModel(GridModel *model)
     scheduleFooterRefresh();
 }
 
+void DataGrid::rememberFocus()
+{
+    m_focusedBeforeReset = m_model->keepsRecordIds() ? focusedRecordId() : -1;
+    m_keyFieldBeforeReset = keyField();
+    m_keyBeforeReset = !m_keyFieldBeforeReset.isEmpty() && hasFocusedRecord() ? focusedValue(m_keyFieldBeforeReset)
+                                                                              : QVariant();
+    m_focusRemembered = true;
+}
+
 void DataGrid::focusAfterReset()
 {
+    m_focusRemembered = false;
     const int record = m_focusedBeforeReset;
+    const QVariant key = m_keyBeforeReset;
     m_focusedBeforeReset = -1;
+    m_keyBeforeReset.clear();
     m_searchText.clear();
     if (record >= 0 && setFocusedRecordId(record))
+        return;
+    if (!key.isNull() && setFocusedIndex(m_model->locate(m_keyFieldBeforeReset, key, KeepFocusRows)))
         return;
     goFirst();
     m_indicator->update();
@@ -625,8 +669,12 @@ void DataGrid::groupBy(const QString &field)
 {
     if (!m_model)
         return;
+    // The focused record is read while the rows are still those the view shows: the model
+    // takes the new group field before it presents its rows again.
+    rememberFocus();
     m_view->setRootIsDecorated(!field.isEmpty());
     m_model->setGroupField(field);
+    m_focusRemembered = false;
     applyColumns();
 }
 
@@ -908,6 +956,13 @@ bool DataGrid::setFocusedIndex(const QModelIndex &index)
 bool DataGrid::setFocusedRecordId(int record)
 {
     return m_model && setFocusedIndex(m_model->indexOfRecord(record));
+}
+
+QString DataGrid::keyField() const
+{
+    if (!m_keyField.isEmpty() || !m_model)
+        return m_keyField;
+    return m_model->keyField();
 }
 
 bool DataGrid::locate(const QString &field, const QVariant &value)

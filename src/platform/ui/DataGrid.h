@@ -13,6 +13,7 @@
 //  - incremental search: typed text moves the focus to the first row whose focused column
 //    starts with it (Backspace takes a character back, Esc or moving the focus clears it);
 //  - the focused row and its record, locate by a field value, Prior / Next, a row count;
+//    with a key field, sorting, grouping and reloading keep the focus on the same record;
 //    signals for double-click, Enter and every key.
 //
 // Usage (a list over a statement):
@@ -125,6 +126,15 @@ public:
     QVariant focusedValue(const QString &field) const;
     int focusedRecordId() const;     // -1 when no data row has the focus
     bool setFocusedRecordId(int record);
+    // The field that names a record (the list's key, "CODIGO"; by default the model's own key
+    // field): when the rows are presented again (sort, group, reload) the focus goes back to
+    // the row with the same key value, or to the first row when that record is gone. Lists
+    // that keep their record ids (memory lists) keep the focus by the id.
+    // A record that comes after the first KeepFocusRows rows of the new order leaves the focus
+    // on the first row: a sort never reads a long list to its end.
+    static constexpr int KeepFocusRows = 5000;
+    void setKeyField(const QString &field) { m_keyField = field; }
+    QString keyField() const;
     bool setFocusedIndex(const QModelIndex &index);
     // Moves the focus to the first row whose field equals value; false when there is none.
     bool locate(const QString &field, const QVariant &value);
@@ -140,6 +150,9 @@ signals:
     void enterPressed();    // Enter or Return on a data row
     void keyPressed(QKeyEvent *event);   // every key the grid receives, before it acts on it
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     friend class detail::GridView;
     friend class detail::GridHeader;
@@ -152,6 +165,8 @@ private:
     bool handleKey(QKeyEvent *event);
     bool searchFor(const QString &text);
     QModelIndex findPrefix(const QString &prefix, int column);
+    // What focusAfterReset() brings back: the focused record's id or key value.
+    void rememberFocus();
     void focusAfterReset();
     void scheduleFooterRefresh();
 
@@ -172,6 +187,10 @@ private:
     bool m_sortingEnabled = true;
     bool m_incrementalSearch = false;
     int m_focusedBeforeReset = -1;
+    QString m_keyField;
+    bool m_focusRemembered = false;
+    QString m_keyFieldBeforeReset;
+    QVariant m_keyBeforeReset;
     mutable QList<SummaryValue> m_footerValues;
     mutable bool m_footerValid = false;
 };

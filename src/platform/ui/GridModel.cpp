@@ -1,5 +1,7 @@
 #include "platform/ui/GridModel.h"
 
+#include <QRegularExpression>
+
 #include <QFont>
 
 #include "core/ValueFormat.h"
@@ -204,19 +206,20 @@ QString GridModel::displayText(const QModelIndex &index, int column) const
     return FormatValue(value(index, c.field), c.format);
 }
 
-QModelIndex GridModel::locate(const QString &field, const QVariant &value)
+QModelIndex GridModel::locate(const QString &field, const QVariant &value, int rowLimit)
 {
     const int f = fieldIndex(field);
     if (f < 0)
         return {};
+    const auto within = [rowLimit](qsizetype row) { return rowLimit < 0 || row < rowLimit; };
     if (!isGrouped()) {
         int row = 0;
         for (;;) {
-            for (; row < m_flat.size(); ++row) {
+            for (; row < m_flat.size() && within(row); ++row) {
                 if (gridvalues::compare(storedValue(m_flat.at(row), f), value, formatOf(field)) == 0)
                     return index(row, 0);
             }
-            if (!canFetch(-1))
+            if (!canFetch(-1) || !within(m_flat.size()))
                 return {};
             fetch(-1);
         }
@@ -225,11 +228,11 @@ QModelIndex GridModel::locate(const QString &field, const QVariant &value)
         int row = 0;
         for (;;) {
             const QList<int> &records = m_groups.at(g).records;
-            for (; row < records.size(); ++row) {
+            for (; row < records.size() && within(row); ++row) {
                 if (gridvalues::compare(storedValue(records.at(row), f), value, formatOf(field)) == 0)
                     return createIndex(row, 0, quintptr(g + 1));
             }
-            if (!canFetch(g))
+            if (!canFetch(g) || !within(m_groups.at(g).records.size()))
                 break;
             fetch(g);
         }
@@ -396,6 +399,14 @@ void GridModel::fetchRows(const QModelIndex &parent)
     }
     if (isGroupRow(parent) && parent.row() < m_groups.size())
         fetch(parent.row());
+}
+
+QString GridModel::singleKeyField(const QString &order)
+{
+    static const QRegularExpression column(QStringLiteral("^\\s*(?:\\w+\\.)?(\\w+)(?:\\s+ASC)?\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = column.match(order);
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 } // namespace frota::ui

@@ -76,6 +76,12 @@ public:
     // True when a record id names the same row after the rows are presented again (memory
     // lists); a SQL list numbers its rows anew on every load.
     virtual bool keepsRecordIds() const { return false; }
+    // The field that names a record when the list has a one-column key (the column its order
+    // ends with): the grid keeps the focus on that record when the rows are presented again.
+    // Empty when the list has none.
+    virtual QString keyField() const { return {}; }
+    // `order` when it names one column ("CODIGO", "C.CODIGO" gives "CODIGO"), else empty.
+    static QString singleKeyField(const QString &order);
     QVariant value(const QModelIndex &index, const QString &field) const;
     GridRecord record(const QModelIndex &index) const;
     // The text the cell of `column` shows for a data row.
@@ -88,8 +94,9 @@ public:
     void fetchRows(const QModelIndex &parent);
 
     // The first data row whose `field` equals `value`, fetching further rows as needed;
-    // invalid when there is none.
-    virtual QModelIndex locate(const QString &field, const QVariant &value);
+    // invalid when there is none. With a row limit, no row past the first `rowLimit` rows of
+    // the list (or of a group) is read or looked at.
+    virtual QModelIndex locate(const QString &field, const QVariant &value, int rowLimit = -1);
     // False when no row of the list can show a text starting with `prefix` in `column`, so
     // that a search need not fetch further rows; true when it may (or when unknown).
     virtual bool mayStartWith(int column, const QString &prefix) { return true; }

@@ -14,8 +14,13 @@
 #include <QPrinter>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include "core/AppFolder.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/ui/UiServices.h"
@@ -36,7 +41,10 @@ ReportPreview::ReportPreview(const Document &doc, std::function<void(QWidget *)>
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *bar = new QToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->setObjectName(QStringLiteral("barraVisualizacao"));
+    // Pictures only, with the caption as the hint, but for printing, saving and closing: every
+    // button of the bar fits in a window 1024 pixels wide.
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_view = new QPrintPreviewWidget(m_printer.get(), this);
     m_view->setViewMode(QPrintPreviewWidget::SinglePageView);
     connect(m_view, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
@@ -59,6 +67,9 @@ ReportPreview::ReportPreview(const Document &doc, std::function<void(QWidget *)>
         if (m_printFn)
             m_printFn(this);
     });
+    m_save = bar->addAction(icon("document-save-as", QStyle::SP_DialogSaveButton), QStringLiteral("Salvar"), this,
+                            &ReportPreview::save);
+    m_save->setObjectName(QStringLiteral("actSalvar"));
     bar->addSeparator();
     bar->addAction(icon("go-first", QStyle::SP_MediaSkipBackward), QStringLiteral("Primeira"), this,
                    [this] { m_view->setCurrentPage(1); updatePageLabel(); });
@@ -82,6 +93,10 @@ ReportPreview::ReportPreview(const Document &doc, std::function<void(QWidget *)>
     QAction *close = bar->addAction(icon("window-close", QStyle::SP_DialogCloseButton), QStringLiteral("Fechar"));
     close->setObjectName(QStringLiteral("actFechar"));
     connect(close, &QAction::triggered, this, &QDialog::accept);
+    for (QAction *a : {m_print, m_save, close}) {
+        if (auto *b = qobject_cast<QToolButton *>(bar->widgetForAction(a)))
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
 
     layout->addWidget(bar);
     layout->addWidget(m_view, 1);
@@ -136,6 +151,29 @@ void ReportPreview::showTopOfPage()
 }
 
 ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::save()
+{
+    // PDF unless the name chosen ends in ".xls" or ".rtf"; a name without one of the three
+    // extensions gets ".pdf".
+    const QString folder = frota::applicationFolder() + QStringLiteral("/Temporario");
+    QDir().mkpath(folder);
+    QString title = document().title;
+    title.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+    const QString proposed = QDir(folder).filePath((title.trimmed().isEmpty() ? QStringLiteral("Relatorio") : title.trimmed())
+                                                   + QStringLiteral(".pdf"));
+    QString chosen = services().saveFileName(this, QStringLiteral("Salvar como"), proposed,
+                                             QStringLiteral("Acrobat Reader (*.pdf);;Microsoft Excel (*.xls);;"
+                                                            "Microsoft Word (*.rtf)"));
+    if (chosen.isEmpty())
+        return;
+    const QString extension = QFileInfo(chosen).suffix().toLower();
+    if (extension != QLatin1String("pdf") && extension != QLatin1String("xls") && extension != QLatin1String("rtf"))
+        chosen += QStringLiteral(".pdf");
+    QString error;
+    if (!report::saveDocument(document(), chosen, &error))
+        services().message(this, error, MsgIcon::Error);
+}
 
 int ReportPreview::pageCount() const
 {

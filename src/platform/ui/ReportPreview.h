@@ -1,7 +1,8 @@
 #pragma once
 // The report engine's windows: the preview (the laid-out pages at page width or at their real
-// size, as the report asks, opening at the top of the first page; page navigation, zoom, and a
-// print button that sends the same document to the printer) and the print dialog.
+// size, as the report asks, opening at the top of the first page; page navigation, zoom, a
+// print button that sends the same document to the printer, and a save button that writes it
+// as PDF, spreadsheet or RTF) and the print dialog.
 
 #include <functional>
 #include <QDialog>
@@ -28,12 +29,15 @@ public:
     const report::Document &document() const { return m_doc; }
     QPrintPreviewWidget *view() const { return m_view; }
     QAction *printAction() const { return m_print; }
+    QAction *saveAction() const { return m_save; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updatePageLabel();
+    // "Salvar": asks for the file (PDF proposed, in "Temporario") and writes the pages shown.
+    void save();
     // Shows the top of the current page (the first one as the preview opens), where the view
     // would otherwise centre it: the title and the company stand at the top.
     void showTopOfPage();
@@ -44,6 +48,7 @@ private:
     QPrintPreviewWidget *m_view = nullptr;
     QGraphicsView *m_pages = nullptr;   // the view's own scrolling area
     QAction *m_print = nullptr;
+    QAction *m_save = nullptr;
     QLabel *m_pageLabel = nullptr;
 };
 

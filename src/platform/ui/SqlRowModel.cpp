@@ -250,8 +250,9 @@ QVariant SqlRowModel::storedValue(int record, int field) const
     return field >= 0 && field < row.size() ? row.at(field) : QVariant();
 }
 
-QModelIndex SqlRowModel::locate(const QString &field, const QVariant &value)
+QModelIndex SqlRowModel::locate(const QString &field, const QVariant &value, int rowLimit)
 {
+    const auto within = [rowLimit](qsizetype row) { return rowLimit < 0 || row < rowLimit; };
     if (!m_open)
         return {};
     const QString f = sqllist::fieldName(m_source.database(), field);
@@ -259,12 +260,12 @@ QModelIndex SqlRowModel::locate(const QString &field, const QVariant &value)
         // Among the rows already held, then ask the database before reading on.
         const int fi = fieldIndex(field);
         if (fi >= 0) {
-            for (int row = 0; row < m_flat.size(); ++row) {
+            for (int row = 0; row < m_flat.size() && within(row); ++row) {
                 if (gridvalues::compare(storedValue(m_flat.at(row), fi), value) == 0)
                     return index(row, 0);
             }
         }
-        if (!canFetch(-1))
+        if (!canFetch(-1) || !within(m_flat.size()))
             return {};
         beforeSummaries();
         QSqlQuery q(m_source.database());
@@ -272,7 +273,7 @@ QModelIndex SqlRowModel::locate(const QString &field, const QVariant &value)
                             + QStringLiteral(") grid_q WHERE ") + f + QStringLiteral(" = ?) THEN 1 ELSE 0 END");
         if (!sqllist::run(q, m_source, sql, {value}) || !q.next() || q.value(0).toInt() == 0)
             return {};
-        return GridModel::locate(field, value);
+        return GridModel::locate(field, value, rowLimit);
     }
     // Grouped: find the row's group first, then read that group until the row comes.
     beforeSummaries();
@@ -294,11 +295,11 @@ QModelIndex SqlRowModel::locate(const QString &field, const QVariant &value)
                 fetch(group);
             const int fi = fieldIndex(field);
             const QList<int> &records = m_groups.at(group).records;
-            for (; fi >= 0 && row < records.size(); ++row) {
+            for (; fi >= 0 && row < records.size() && within(row); ++row) {
                 if (gridvalues::compare(storedValue(records.at(row), fi), value) == 0)
                     return createIndex(row, 0, quintptr(group + 1));
             }
-            if (!canFetch(group))
+            if (!canFetch(group) || !within(m_groups.at(group).records.size()))
                 return {};
             fetch(group);
         }

@@ -54,7 +54,8 @@ public:
     int fetchedCount() const { return int(m_rows.size()); }
 
     QStringList fieldNames() const override { return m_fields; }
-    QModelIndex locate(const QString &field, const QVariant &value) override;
+    QString keyField() const override { return singleKeyField(m_source.keyOrder); }
+    QModelIndex locate(const QString &field, const QVariant &value, int rowLimit = -1) override;
     bool mayStartWith(int column, const QString &prefix) override;
 
 protected:

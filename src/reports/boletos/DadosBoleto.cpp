@@ -10,6 +10,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqliteSupport.h"
+#include "reports/ParcelaAberta.h"
 #include "reports/boletos/ErroBoleto.h"
 
 using frota::FormatDateTime;
@@ -58,7 +59,8 @@ std::vector<ContaDaParcela> LerContasDasParcelas(Query &q, const TFiltroBoleto &
     const frota::db::Dialect d = q.connection().dialect();
     const QStringList linhas = {
         QStringLiteral("SELECT P.EMPCODIGO,P.TITREC,P.PARCTITREC,NROBANCO,NROCONTA,CB.EMPCODIGO AS EMPBAN,VENBOLETO,")
-            + d.daysBetween(QStringLiteral("PARTITRECVENC"), d.today()) + QStringLiteral(" AS DIA"),
+            + d.daysBetween(QStringLiteral("PARTITRECVENC"), d.today()) + QStringLiteral(" AS DIA,")
+            + ColunaParcelaAberta(QStringLiteral("P")) + QStringLiteral(" AS ABERTA"),
         QStringLiteral("FROM PARCEL_TITREC P"),
         QStringLiteral("left join CONT_BANC CB ON BANCO=NROBANCO AND CONTBAN=NROCONTA"),
     };
@@ -76,6 +78,7 @@ std::vector<ContaDaParcela> LerContasDasParcelas(Query &q, const TFiltroBoleto &
             p.EmpresaBanco = q.isNull(QStringLiteral("EMPBAN")) ? QString() : q.asString(QStringLiteral("EMPBAN"));
             p.VenBoleto = data(q, QStringLiteral("VENBOLETO"));
             p.Dia = q.asInteger(QStringLiteral("DIA"));
+            p.Aberta = q.asInteger(QStringLiteral("ABERTA")) != 0;
             contas.push_back(p);
         }
         q.close();
@@ -162,7 +165,8 @@ std::vector<ParcelaBoleto> LerParcelasBoleto(Query &q, const TFiltroBoleto &filt
         QStringLiteral(",") + d.concat({QStringLiteral("TITRECNUMDOC"), QStringLiteral("' '"), QStringLiteral("PARCTITREC")})
             + QStringLiteral(" AS DOCT,"),
         QStringLiteral("VALBOLETO AS VALOR,BOLETOTAXJ,BOLETOMULTA,DATJURO,DATMULTA,0 AS VLRDESC,0 AS VLRABAT,VENBOLETO,"
-                       "BOLETODATCREG,TITRECDATA,NOSSONRO,CARTEIRA,MULTA"),
+                       "BOLETODATCREG,TITRECDATA,NOSSONRO,CARTEIRA,MULTA,")
+            + ColunaParcelaAberta(QStringLiteral("P")) + QStringLiteral(" AS ABERTA"),
         QStringLiteral("FROM PARCEL_TITREC P"),
         QStringLiteral("left join TIT_REC T ON T.EMPCODIGO=P.EMPCODIGO and T.TITREC=P.TITREC"),
         QStringLiteral("left join CLIENTE C ON C.CLIECODIGO=T.CLIECODIGO"),
@@ -174,6 +178,8 @@ std::vector<ParcelaBoleto> LerParcelasBoleto(Query &q, const TFiltroBoleto &filt
         preparar(q, c, linhas, porSacado ? QStringLiteral("CLIENOME,VENBOLETO") : c.Ordem);
         q.open();
         for (; !q.eof(); q.next()) {
+            if (q.asInteger(QStringLiteral("ABERTA")) == 0)
+                continue;
             ParcelaBoleto p;
             p.CliNome = q.asString(QStringLiteral("CLIENOME"));
             p.Cliente = q.isNull(QStringLiteral("CLIE")) ? QString() : q.asString(QStringLiteral("CLIE"));
@@ -247,7 +253,8 @@ std::vector<DetalheBoleto> LerDetalhesBoleto(Query &q, int empresa, int titulo)
     q.add(QStringLiteral("where"));
     q.add(QStringLiteral("CODIGO = (select X.CAIREC from TIT_REC X where X.TITREC=? AND X.EMPCODIGO=?) AND"));
     q.add(QStringLiteral("CP.EMPCOD=? AND"));
-    q.add(QStringLiteral("CP.CANCELADO='N'"));
+    // A sale taken out of the receipt or cancelled itself is not on the slip.
+    q.add(QStringLiteral("CP.CANCELADO='N' AND COALESCE(S.CANCELADO,'N')='N'"));
     q.add(QStringLiteral("union"));
     q.add(QStringLiteral("Select 2,'Titulo Renegociado',CLIENOME,")
           + d.concat({QStringLiteral("TITRECNUMDOC"), QStringLiteral("' - '"), QStringLiteral("P.PARCTITREC")})

@@ -29,6 +29,7 @@ struct ContaDaParcela {
     QString EmpresaBanco;     // CB.EMPCODIGO as text; empty when the account is not registered
     QDate VenBoleto;          // invalid when NULL
     int Dia = 0;              // days from the installment's due date to the server's today
+    bool Aberta = true;       // open by the rule of reports/ParcelaAberta.h
 };
 
 // The account query for every piece of the selection, in the selection's order. A pair the
@@ -65,7 +66,8 @@ struct ParcelaBoleto {
     QString Carteira;
     frota::Currency Multa;
 };
-// In the selection's order, or by payer name (the database's collation) and slip due date.
+// The open installments (reports/ParcelaAberta.h) of the selection, in the selection's order, or
+// by payer name (the database's collation) and slip due date.
 std::vector<ParcelaBoleto> LerParcelasBoleto(frota::db::Query &consulta, const TFiltroBoleto &filtro,
                                              bool porSacado);
 

@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/ServerObjects.h"
+#include "reports/ParcelaAberta.h"
 
 using frota::db::ProcedureContext;
 using frota::db::Query;
@@ -22,8 +23,7 @@ void spTituloRecBoletoAtualizarTit(ProcedureContext &call)
 
     Query q(call.connection());
     q.add(QStringLiteral("SELECT P.PARCTITREC,P.NROCONTA,P.NOSSONRO,CB.CONTBAN,"));
-    q.add(QStringLiteral("(SELECT COUNT(*) FROM TIT_REC_BAIXA B WHERE B.EMPCODIGO=P.EMPCODIGO AND B.TITREC=P.TITREC"));
-    q.add(QStringLiteral(" AND B.PARCTITREC=P.PARCTITREC AND B.SITUACAO='A') AS BAIXAS"));
+    q.add(ColunaParcelaAberta(QStringLiteral("P")) + QStringLiteral(" AS ABERTA"));
     q.add(QStringLiteral("FROM PARCEL_TITREC P"));
     q.add(QStringLiteral("LEFT JOIN CONT_BANC CB ON CB.BANCO=P.NROBANCO AND CB.CONTBAN=P.NROCONTA"));
     q.add(QStringLiteral("WHERE P.EMPCODIGO=? AND P.TITREC=?"));
@@ -37,7 +37,7 @@ void spTituloRecBoletoAtualizarTit(ProcedureContext &call)
     }
     bool algumaAberta = false;
     for (; !q.eof(); q.next()) {
-        if (q.asInteger(QStringLiteral("BAIXAS")) > 0)
+        if (q.asInteger(QStringLiteral("ABERTA")) == 0)
             continue;
         algumaAberta = true;
         const QString parcela = q.asString(QStringLiteral("PARCTITREC"));

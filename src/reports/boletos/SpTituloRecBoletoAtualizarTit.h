@@ -11,8 +11,8 @@
 //   @CHE  in/out  "S" when every open installment of the title has a registered bank account
 //                 and a "nosso número"; "N" otherwise
 //   @MEN  in/out  with "N", what is missing: the title (no installment), an open installment
-//                 (all are closed: written off in TIT_REC_BAIXA with SITUACAO 'A'), an
-//                 installment's bank account or its "nosso número"; empty with "S"
+//                 (all are closed, by the rule of reports/ParcelaAberta.h), an installment's
+//                 bank account or its "nosso número"; empty with "S"
 
 inline constexpr const char *NomeSpTituloRecBoletoAtualizarTit = "SP_TITULO_REC_BOLETO_ATUALIZAR_TIT";
 

@@ -143,20 +143,149 @@ TDadosCaixa::Operador executar(Connection &c, const char *procedimento, const Fi
     return o;
 }
 
+// The movement procedures know operators, not registers: the movement of a register is that of
+// each operator who works on it, one call per operator, their rows put together here. Without
+// a register, the one call of the filter. The operators' names and messages are joined.
+struct Movimento {
+    QStringList colunas;
+    std::vector<QVariantList> linhas;
+    TDadosCaixa::Operador operador;
+};
+
+Movimento executarPorOperador(Connection &c, const char *procedimento, const FiltroCaixa &f,
+                              const std::vector<int> &operadores, bool comSaidas)
+{
+    std::vector<FiltroCaixa> chamadas;
+    if (f.caixa == 0) {
+        chamadas.push_back(f);
+    } else {
+        for (const int usuario : operadores) {
+            FiltroCaixa g = f;
+            g.usuario = usuario;
+            chamadas.push_back(g);
+        }
+    }
+    Movimento m;
+    QStringList nomes, mensagens;
+    for (const FiltroCaixa &g : chamadas) {
+        MemoryDataSet linhas;
+        const TDadosCaixa::Operador o = executar(c, procedimento, g, linhas, comSaidas);
+        m.colunas = linhas.fieldNames();
+        for (; !linhas.eof(); linhas.next())
+            m.linhas.push_back(linhas.currentRow());
+        if (!o.nome.trimmed().isEmpty() && !nomes.contains(o.nome))
+            nomes << o.nome;
+        if (!o.mensagem.trimmed().isEmpty() && !mensagens.contains(o.mensagem))
+            mensagens << o.mensagem;
+    }
+    m.operador.nome = nomes.join(QStringLiteral(", "));
+    m.operador.mensagem = mensagens.join(QLatin1Char('\n'));
+    return m;
+}
+
+// A column's position among the procedure's columns (-1 when it has none).
+int coluna(const QStringList &colunas, const char *nome)
+{
+    for (qsizetype i = 0; i < colunas.size(); ++i)
+        if (colunas[i].compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+// Rows of several operators in the procedure's own order: by the text column, then the date.
+void ordenar(Movimento &m, const char *texto, const char *data)
+{
+    const int t = texto ? coluna(m.colunas, texto) : -1;
+    const int d = data ? coluna(m.colunas, data) : -1;
+    std::stable_sort(m.linhas.begin(), m.linhas.end(), [&](const QVariantList &a, const QVariantList &b) {
+        if (t >= 0) {
+            const QString ta = a.value(t).toString(), tb = b.value(t).toString();
+            if (antes(ta, tb))
+                return true;
+            if (antes(tb, ta))
+                return false;
+        }
+        return d >= 0 && a.value(d).toDateTime() < b.value(d).toDateTime();
+    });
+}
+
+// The summary per payment form of several operators: their amounts added up per form.
+void somarPorForma(Movimento &m)
+{
+    const int forma = coluna(m.colunas, "FORDES");
+    if (forma < 0)
+        return;
+    std::vector<QVariantList> somadas;
+    for (const QVariantList &linha : m.linhas) {
+        auto igual = std::find_if(somadas.begin(), somadas.end(), [&](const QVariantList &x) {
+            return !antes(x.value(forma).toString(), linha.value(forma).toString())
+                   && !antes(linha.value(forma).toString(), x.value(forma).toString());
+        });
+        if (igual == somadas.end()) {
+            somadas.push_back(linha);
+            continue;
+        }
+        for (int i = 0; i < linha.size(); ++i) {
+            if (i == forma)
+                continue;
+            const Currency soma = frota::db::Field(QString(), igual->value(i)).asCurrency()
+                                  + frota::db::Field(QString(), linha.value(i)).asCurrency();
+            (*igual)[i] = dinheiro(soma);
+        }
+    }
+    m.linhas = std::move(somadas);
+    ordenar(m, "FORDES", nullptr);
+}
+
 } // namespace
+
+std::vector<int> TDadosCaixa::OperadoresDoCaixa(int empresa, int caixa)
+{
+    Query q(m_relatorio);
+    q.add(QStringLiteral("SELECT DISTINCT USUCOD FROM CAIXA_FRENTE_EMPRESA_USUCOD WHERE CAIXA=:CAIXA AND EMPCOD=:EMP"
+                         " AND USUCOD<>0 ORDER BY USUCOD"));
+    q.bind(QStringLiteral("CAIXA"), caixa);
+    q.bind(QStringLiteral("EMP"), empresa);
+    q.open();
+    std::vector<int> operadores;
+    for (; !q.eof(); q.next())
+        operadores.push_back(q.asInteger(QStringLiteral("USUCOD")));
+    q.close();
+    return operadores;
+}
 
 TDadosCaixa::Operador TDadosCaixa::AbrirMovimento(const FiltroCaixa &f, const QString &tipo)
 {
     Operador operador;
+    const std::vector<int> operadores = f.caixa != 0 ? OperadoresDoCaixa(f.empresa, f.caixa) : std::vector<int>();
     if (tipo == QLatin1String("G")) {
-        operador = executar(m_relatorio, SpMovimentacao, f, ADOSPImpCaixa, true);
+        Movimento m = executarPorOperador(m_relatorio, SpMovimentacao, f, operadores, true);
+        if (f.caixa != 0)
+            ordenar(m, "FORMA", "DAT");
+        if (m.colunas.isEmpty())
+            m.colunas = colunas({"FORMA", "DAT", "DOC", "TIPO", "HIST", "DEBITO", "CREDITO", "TOTAL"});
+        ADOSPImpCaixa.load(m.colunas, std::move(m.linhas));
+        operador = m.operador;
 
         const frota::db::Dialect dialeto = m_relatorio.dialect();
+        const auto saldo = [&](const QString &usuario) {
+            return dialeto.function(QLatin1String(FnSaldoFormaPagamento),
+                                    {QStringLiteral(":EMP"), usuario, QStringLiteral("FORMPAG"), QStringLiteral(":SIT"),
+                                     QStringLiteral(":DT1"), QStringLiteral(":DT2")});
+        };
+        // The balance per form is the operator's (or everyone's); a register's is the sum of its
+        // operators' balances, as its movement rows are theirs.
+        QStringList saldos;
+        if (f.caixa == 0) {
+            saldos << saldo(QStringLiteral(":USU"));
+        } else {
+            for (size_t i = 0; i < operadores.size(); ++i)
+                saldos << saldo(QStringLiteral(":OP%1").arg(i));
+        }
+        if (saldos.isEmpty())
+            saldos << QStringLiteral("0");
         Query q(m_relatorio);
-        q.add(QStringLiteral("SELECT FORMPAG,FORMPAGTIPO,")
-              + dialeto.function(QLatin1String(FnSaldoFormaPagamento),
-                                 {QStringLiteral(":EMP"), QStringLiteral(":USU"), QStringLiteral("FORMPAG"),
-                                  QStringLiteral(":SIT"), QStringLiteral(":DT1"), QStringLiteral(":DT2")})
+        q.add(QStringLiteral("SELECT FORMPAG,FORMPAGTIPO,") + saldos.join(QLatin1Char('+'))
               + QStringLiteral(" AS VALOR FROM FORMA_PAGTO"));
         q.add(QStringLiteral("WHERE EXISTS(SELECT C.CAIDAT FROM CAIXA_FRENTE C,CAIXA_FRENTE_FORPAG CF"
                              " WHERE CF.CAICOD=C.CAICOD AND CF.EMPCODIGO=C.EMPCODIGO AND C.EMPCODIGO=:EMP"
@@ -178,6 +307,8 @@ TDadosCaixa::Operador TDadosCaixa::AbrirMovimento(const FiltroCaixa &f, const QS
         q.bind(QStringLiteral("DT1"), f.textoDataInicial());
         q.bind(QStringLiteral("DT2"), f.textoDataFinal());
         q.bind(QStringLiteral("CAIXA"), f.caixa);
+        for (size_t i = 0; i < operadores.size(); ++i)
+            q.bind(QStringLiteral("OP%1").arg(i), operadores[i]);
         if (f.dataInicial)
             q.bind(QStringLiteral("DIA1"), *f.dataInicial);
         if (auto limite = f.limiteFinal())
@@ -185,8 +316,19 @@ TDadosCaixa::Operador TDadosCaixa::AbrirMovimento(const FiltroCaixa &f, const QS
         q.open();
         ADOQCxFormapag.loadFrom(q);
     } else {
-        operador = executar(m_relatorio, SpMovimentacaoGeral, f, ADOSPQCaixa, true);
-        executar(m_relatorio, SpMovimentacaoGeralTotal, f, ADOSPCXTotal, false);
+        Movimento m = executarPorOperador(m_relatorio, SpMovimentacaoGeral, f, operadores, true);
+        if (f.caixa != 0)
+            ordenar(m, nullptr, "DAT");
+        if (m.colunas.isEmpty())
+            m.colunas = colunas({"CODIDO", "DAT", "DOC", "TIPO", "HIST", "EMP"});
+        ADOSPQCaixa.load(m.colunas, std::move(m.linhas));
+        operador = m.operador;
+        Movimento t = executarPorOperador(m_relatorio, SpMovimentacaoGeralTotal, f, operadores, false);
+        if (f.caixa != 0)
+            somarPorForma(t);
+        if (t.colunas.isEmpty())
+            t.colunas = colunas({"FORDES", "SALINI", "VALDEB", "VALDCRE", "SALTOT"});
+        ADOSPCXTotal.load(t.colunas, std::move(t.linhas));
     }
     AbrirOcorrencias(f);
     return operador;
@@ -214,7 +356,8 @@ void TDadosCaixa::AbrirFormasLancamento(int empresa, int lancamento, const Filtr
     StoredProc sp(m_relatorio, QLatin1String(SpMovimentacaoGeralForPag));
     sp.setParameter(QStringLiteral("@EMP"), empresa);
     sp.setParameter(QStringLiteral("@COD"), lancamento);
-    sp.setParameter(QStringLiteral("@USU"), f.usuario);
+    // A register's entries belong to several operators: the entry's code alone picks it.
+    sp.setParameter(QStringLiteral("@USU"), f.caixa != 0 ? 0 : f.usuario);
     sp.setParameter(QStringLiteral("@SIT"), f.situacao);
     sp.setParameter(QStringLiteral("@DT1"), f.textoDataInicial());
     sp.open();
@@ -372,12 +515,19 @@ void TDadosCaixa::AbrirFechamento(const FiltroFechamento &f)
                      [](const QVariantList &a, const QVariantList &b) { return antes(a.at(1).toString(), b.at(1).toString()); });
     ADOQCxFormapag.load(colunas({"FORMPAG", "FORMPAGTIPO", "VALOR"}), std::move(formas));
 
-    // The occurrences this closing settled.
+    // The occurrences this closing settled, of the same register or operator as its movements.
     Query o(m_relatorio);
     o.add(QStringLiteral("SELECT CAICOD,CAIDAT,CAIDOC,VALTOT,HISTORICO FROM CAIXA_FRENTE_OCORECIA"
-                         " WHERE EMPCODIGO=:EMP AND CODFECH=:CODFEC ORDER BY CAIDAT,CAICOD"));
+                         " WHERE EMPCODIGO=:EMP AND CODFECH=:CODFEC"));
+    if (f.caixa != 0)
+        o.add(QStringLiteral(" AND CAIXA=:CAIXA"));
+    else if (f.usuario != 0)
+        o.add(QStringLiteral(" AND USUCOD=:USU"));
+    o.add(QStringLiteral("ORDER BY CAIDAT,CAICOD"));
     o.bind(QStringLiteral("EMP"), f.empresa);
     o.bind(QStringLiteral("CODFEC"), f.fechamento);
+    o.bind(QStringLiteral("CAIXA"), f.caixa);
+    o.bind(QStringLiteral("USU"), f.usuario);
     o.open();
     ADOQOcorencia.loadFrom(o);
 }

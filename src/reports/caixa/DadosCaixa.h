@@ -114,6 +114,10 @@ public:
     // summary per form ADOSPCXTotal; in both cases the open occurrences ADOQOcorencia of the
     // company, of the register's operators when a register is given, else of the operator.
     Operador AbrirMovimento(const FiltroCaixa &filtro, const QString &tipo);
+    // The operators who work on a register of a company (CAIXA_FRENTE_EMPRESA_USUCOD): with a
+    // register, the movement rows, the entries and the summary are those of these operators, as
+    // the balance per form and the occurrences are, so the page adds up to its own summary.
+    std::vector<int> OperadoresDoCaixa(int empresa, int caixa);
     // The open occurrences alone (part of AbrirMovimento).
     void AbrirOcorrencias(const FiltroCaixa &filtro);
 

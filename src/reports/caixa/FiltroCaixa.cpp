@@ -1,11 +1,8 @@
 #include "reports/caixa/FiltroCaixa.h"
 
-#include "core/Integers.h"
-#include "platform/db/DbError.h"
+#include "reports/RecusaImpressao.h"
 
 namespace frota::caixa {
-
-using frota::db::DbError;
 
 QString FiltroCaixa::textoDataInicial() const
 {
@@ -19,10 +16,10 @@ QString FiltroCaixa::textoDataFinal() const
 
 int lerCodigo(const QString &texto, const QString &nome)
 {
-    const std::optional<int> valor = frota::ParseInt(texto, frota::Blanks::Around, frota::Sign::Refused);
-    if (!valor)
-        throw DbError(QStringLiteral("%1 inválido: \"%2\". Informe um código numérico.").arg(nome, texto));
-    return *valor;
+    const int valor = CodigoDaVariavel(texto, nome);
+    if (valor < 0 || texto.contains(QLatin1Char('+')))
+        throw RecusaImpressao(QStringLiteral("%1 inválido: \"%2\".").arg(nome, texto));
+    return valor;
 }
 
 std::optional<QDate> lerData(const QString &texto, const QString &nome)
@@ -32,7 +29,7 @@ std::optional<QDate> lerData(const QString &texto, const QString &nome)
         return std::nullopt;
     const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
     if (t.size() != 10 || !d.isValid())
-        throw DbError(QStringLiteral("%1 inválida: \"%2\". Use o formato aaaa-mm-dd.").arg(nome, texto));
+        throw RecusaImpressao(QStringLiteral("%1 inválida: \"%2\". Use o formato aaaa-mm-dd.").arg(nome, texto));
     return d;
 }
 
@@ -40,7 +37,7 @@ QString lerSituacao(const QString &texto)
 {
     const QString t = texto.trimmed();
     if (t.size() != 1 || !t.at(0).isLetter() || t.at(0).unicode() > 0x7f)
-        throw DbError(QStringLiteral("Situação do caixa inválida: \"%1\". Informe uma letra (T para todas).").arg(texto));
+        throw RecusaImpressao(QStringLiteral("Situação do caixa inválida: \"%1\". Informe uma letra (T para todas).").arg(texto));
     return t.toUpper();
 }
 

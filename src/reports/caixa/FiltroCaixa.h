@@ -1,8 +1,8 @@
 #pragma once
 // The inputs of the cash movement reports as checked values. The callers hand them over as texts
 // (module variables, procedure parameters); each text is checked here before anything reaches
-// the database, and a bad one stops the report with a Portuguese message (DbError) that names
-// the input and the value.
+// the database, and a bad one stops the report with a Portuguese message that names the input and
+// the value: a refusal (RecusaImpressao, exit 1 of frota-imprimir), never a database failure.
 
 #include <optional>
 #include <QDate>
@@ -33,15 +33,17 @@ struct FiltroCaixa {
     QString textoDataFinal() const;
 };
 
-// A code: digits only (blanks around are ignored), 0 or more, within an int. `nome` names the
-// input in the message ("Usuário do caixa"). Throws DbError.
+// A code: digits only (blanks around are ignored), 0 or more, within an int, read through
+// CodigoDaVariavel. `nome` names the input in the message ("Usuário do caixa"). Throws
+// RecusaImpressao.
 int lerCodigo(const QString &texto, const QString &nome);
-// A date "yyyy-mm-dd" (a real day); empty text gives nullopt. Throws DbError.
+// A date "yyyy-mm-dd" (a real day); empty text gives nullopt. Throws RecusaImpressao.
 std::optional<QDate> lerData(const QString &texto, const QString &nome);
-// One letter (any case); "T" stands for every situation. Throws DbError.
+// One letter (any case); "T" stands for every situation. Throws RecusaImpressao.
 QString lerSituacao(const QString &texto);
 
-// The whole filter from the module's texts. An empty register code counts as "0". Throws DbError.
+// The whole filter from the module's texts. An empty register code counts as "0". Throws
+// RecusaImpressao.
 FiltroCaixa lerFiltroCaixa(const QString &empresa, const QString &usuario, const QString &situacao,
                            const QString &dataInicial, const QString &dataFinal, const QString &caixa);
 

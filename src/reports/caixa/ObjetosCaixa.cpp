@@ -16,6 +16,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/db/SqliteSupport.h"
 #include "reports/ColunasDados.h"
+#include "reports/RecusaImpressao.h"
 #include "reports/caixa/FiltroCaixa.h"
 
 namespace frota::caixa {
@@ -167,8 +168,19 @@ void valores(Comando &c, const FiltroCaixa &f)
         c.valor(":DT2", limite->toString(QStringLiteral("yyyy-MM-dd")));
 }
 
-// The filter of a procedure's parameters; @DT2 only where the procedure has it.
-FiltroCaixa filtroDe(const ProcedureContext &call, bool comDataFinal = true)
+// A parameter the server object cannot take fails its call as a statement fails on the server
+// (DbError), not as a refused input of a print procedure.
+template <typename Leitura>
+auto parametro(Leitura &&ler)
+{
+    try {
+        return ler();
+    } catch (const RecusaImpressao &e) {
+        throw DbError(e.mensagem());
+    }
+}
+
+FiltroCaixa lerParametros(const ProcedureContext &call, bool comDataFinal)
 {
     FiltroCaixa f;
     f.empresa = lerCodigo(call.input(QStringLiteral("@EMP")).asString(), QStringLiteral("Código da empresa (@EMP)"));
@@ -178,6 +190,12 @@ FiltroCaixa filtroDe(const ProcedureContext &call, bool comDataFinal = true)
     if (comDataFinal)
         f.dataFinal = lerData(call.input(QStringLiteral("@DT2")).asString(), QStringLiteral("Data final (@DT2)"));
     return f;
+}
+
+// The filter of a procedure's parameters; @DT2 only where the procedure has it.
+FiltroCaixa filtroDe(const ProcedureContext &call, bool comDataFinal = true)
+{
+    return parametro([&] { return lerParametros(call, comDataFinal); });
 }
 
 sqlite3 *bancoDe(const ProcedureContext &call)
@@ -243,7 +261,8 @@ void movimentacaoGeral(ProcedureContext &call)
 void movimentacaoGeralForPag(ProcedureContext &call)
 {
     const FiltroCaixa f = filtroDe(call, false);
-    const int entrada = lerCodigo(call.input(QStringLiteral("@COD")).asString(), QStringLiteral("Lançamento do caixa (@COD)"));
+    const int entrada = parametro(
+        [&] { return lerCodigo(call.input(QStringLiteral("@COD")).asString(), QStringLiteral("Lançamento do caixa (@COD)")); });
     Comando c(bancoDe(call), QStringLiteral("SELECT COALESCE(F.FORMPAGTIPO,''),") + emDecimos(QStringLiteral("CF.VALDEBI"))
                                  + QLatin1Char(',') + emDecimos(QStringLiteral("CF.VALCRED")) + kDeMovimentos
                                  + condicoes(f) + QStringLiteral(" AND C.CAICOD=:COD ORDER BY F.FORMPAGTIPO,CF.FORPAG"));

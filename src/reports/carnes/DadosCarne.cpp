@@ -6,6 +6,7 @@
 #include "platform/report/Report.h"
 #include "reports/Condicoes.h"
 #include "reports/Modelos.h"
+#include "reports/ParcelaAberta.h"
 
 namespace {
 
@@ -119,8 +120,9 @@ std::vector<std::pair<int, int>> RecebimentosDaVenda(frota::db::Query &q, int pe
 void AbrirCarneRecebimento(frota::db::Query &q, int caixa, int empresa)
 {
     inicioCarne(q);
-    q.add(QStringLiteral("Where T.CAIREC=:CAI and T.EMPCODIGO=:EMP and COALESCE(P.GERABOLETO,'N')='N' AND "
-                         "P.PARTITRECABFEC='A' Order by PARTITRECVENC,PARCTITREC"));
+    q.add(QStringLiteral("Where T.CAIREC=:CAI and T.EMPCODIGO=:EMP and COALESCE(P.GERABOLETO,'N')='N' AND ")
+          + CondicaoParcelaAberta(QStringLiteral("P")));
+    q.add(QStringLiteral("Order by PARTITRECVENC,PARCTITREC"));
     q.bind(QStringLiteral("CAI"), caixa);
     q.bind(QStringLiteral("EMP"), empresa);
     q.open();
@@ -140,7 +142,7 @@ void AbrirCarneSelecao(frota::db::Query &q, const TFiltroCarne &filtro)
     if (filtro.VencimentoAte)
         c.menorIgual(QStringLiteral("P.PARTITRECVENC"), *filtro.VencimentoAte);
     if (filtro.SomenteAbertas)
-        c.fixa(QStringLiteral("P.PARTITRECABFEC='A'"));
+        c.fixa(CondicaoParcelaAberta(QStringLiteral("P")));
     if (c.vazia())
         c.fixa(QStringLiteral("1=0"));
     inicioCarne(q);

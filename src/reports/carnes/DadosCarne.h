@@ -25,7 +25,7 @@ struct TFiltroCarne {
     std::vector<int> Titulos;        // TITREC codes; empty: any
     int Cliente = 0;                 // the titles' customer; 0: any
     std::optional<QDate> VencimentoDe, VencimentoAte;
-    bool SomenteAbertas = false;     // only open installments (PARTITRECABFEC 'A')
+    bool SomenteAbertas = false;     // only open installments (reports/ParcelaAberta.h)
 
     bool Vazio() const;
     void Limpar() { *this = TFiltroCarne(); }
@@ -47,8 +47,8 @@ ParametroSistema LerParametroSistema(frota::db::Query &q, int empresa, int codig
 // The cash receipts (CODIGO, EMPCOD) of a sale of a company, in receipt order.
 std::vector<std::pair<int, int>> RecebimentosDaVenda(frota::db::Query &q, int pedido, int empresa);
 
-// Opens the booklet query: the open installments of cash receipt `caixa` of company `empresa`
-// that are not collected by bank slip, by due date.
+// Opens the booklet query: the open installments (reports/ParcelaAberta.h) of cash receipt
+// `caixa` of company `empresa` that are not collected by bank slip, by due date.
 void AbrirCarneRecebimento(frota::db::Query &q, int caixa, int empresa);
 // Opens the booklet query over the installments of the selection, by customer, document and due
 // date. The selection must not be empty.

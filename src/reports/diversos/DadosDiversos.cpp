@@ -9,6 +9,7 @@
 #include "core/Integers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "reports/RecusaImpressao.h"
 #include "platform/db/Query.h"
 #include "platform/db/ServerObjects.h"
 #include "platform/report/DataPipeline.h"
@@ -56,18 +57,18 @@ FiltroCompras lerFiltroCompras(const QString &texto)
         auto codigo = [&] {
             const auto v = frota::ParseInt(valor, frota::Blanks::Around, frota::Sign::Refused);
             if (!v)
-                throw DbError(QStringLiteral("Filtro do relatório de compras: \"%1\" não é um código.").arg(par.trimmed()));
+                throw RecusaImpressao(QStringLiteral("Filtro do relatório de compras: \"%1\" não é um código.").arg(par.trimmed()));
             return *v;
         };
         auto data = [&] {
             const QDate d = QDate::fromString(valor, QStringLiteral("yyyy-MM-dd"));
             if (valor.size() != 10 || !d.isValid())
-                throw DbError(QStringLiteral("Filtro do relatório de compras: \"%1\" não é uma data aaaa-mm-dd.")
+                throw RecusaImpressao(QStringLiteral("Filtro do relatório de compras: \"%1\" não é uma data aaaa-mm-dd.")
                                   .arg(par.trimmed()));
             return d;
         };
         if (igual < 0)
-            throw DbError(QStringLiteral("Filtro do relatório de compras: \"%1\" não tem a forma NOME=valor.").arg(par.trimmed()));
+            throw RecusaImpressao(QStringLiteral("Filtro do relatório de compras: \"%1\" não tem a forma NOME=valor.").arg(par.trimmed()));
         if (nome == QLatin1String("EMPRESA"))
             f.empresa = codigo();
         else if (nome == QLatin1String("DATAINICIAL"))
@@ -79,7 +80,7 @@ FiltroCompras lerFiltroCompras(const QString &texto)
         else if (nome == QLatin1String("TIPOENTRADA"))
             f.tipoEntrada = codigo();
         else
-            throw DbError(QStringLiteral("Filtro do relatório de compras: \"%1\" não é EMPRESA, DATAINICIAL, DATAFINAL, "
+            throw RecusaImpressao(QStringLiteral("Filtro do relatório de compras: \"%1\" não é EMPRESA, DATAINICIAL, DATAFINAL, "
                                          "FORNECEDOR ou TIPOENTRADA.")
                               .arg(nome));
     }

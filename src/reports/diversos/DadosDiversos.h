@@ -41,7 +41,7 @@ struct FiltroCompras {
 
 // The filter as a text of "NOME=valor" pairs separated by ";": EMPRESA, DATAINICIAL and
 // DATAFINAL ("aaaa-mm-dd"), FORNECEDOR, TIPOENTRADA; an empty text is no condition. Throws
-// DbError naming the pair that is wrong.
+// RecusaImpressao naming the pair that is wrong.
 FiltroCompras lerFiltroCompras(const QString &texto);
 QString textoFiltroCompras(const FiltroCompras &filtro);
 

@@ -8,6 +8,7 @@
 #include "platform/db/DbError.h"
 #include "orderprint/UImpPedido.h"
 #include "platform/ui/UiServices.h"
+#include "reports/RecusaImpressao.h"
 #include "reports/UDMPrint.h"
 
 namespace imprimir {
@@ -72,8 +73,8 @@ Variavel filtroCompras(const char *nome, frota::diversos::FiltroCompras TDMPrint
                 try {
                     DMPrint->*membro = frota::diversos::lerFiltroCompras(texto);
                     return QString();
-                } catch (const frota::db::DbError &e) {
-                    return e.message();
+                } catch (const RecusaImpressao &e) {
+                    return e.mensagem();
                 }
             },
             [membro] { return frota::diversos::textoFiltroCompras(DMPrint->*membro); }};
@@ -121,8 +122,11 @@ Procedimento documentoPedido(const char *nome, const char *descricao)
                 s.impDiretaNova = ImpDiretaNova;
                 s.documento = DocumentoPorNome(handler).value_or(DocumentoPedido::Despacho);
                 QString erro;
-                if (!ImprimirPedido(s, &erro))
+                QString aviso;
+                if (!ImprimirPedido(s, &erro, &aviso))
                     frota::ui::services().message(nullptr, erro, frota::ui::MsgIcon::Error);
+                else if (!aviso.isEmpty())
+                    frota::ui::services().message(nullptr, aviso, frota::ui::MsgIcon::Information);
             }};
 }
 

@@ -95,6 +95,18 @@ const WorkedSlip kWorked[] = {
     {"CAIXA, só a sequência", 104, PayeeAccount{"0180", "", "", "", "528178", "", ""},
      SlipTitle{QDate(2015, 7, 30), QDate(2015, 7, 1), C("110"), "RG", "241"},
      "10499650500000110005281784000100040000002410", "14000000000000241-6", "0180 / 528178-4"},
+    {"CAIXA, código de 6 escrito em 7 posições", 104, PayeeAccount{"0180", "", "", "", "0528178", "", ""},
+     SlipTitle{QDate(2015, 7, 30), QDate(2015, 7, 1), C("110"), "RG", "14000000000000241"},
+     "10499650500000110005281784000100040000002410", "14000000000000241-6", "0180 / 528178-4"},
+    // CAIXA, "Especificações Técnicas para Emissão de Boletos – Cobrança Bancária CAIXA – SIGCB"
+    // (67.119 v015), note 3 of the barcode layout: a payee code from 1100000 up fills positions
+    // 20 to 26 with no check digit. The manual's worked title above (nosso número
+    // 14000000000000241, R$ 110,00 due 30/07/2015) for the payee code 1242119, its digits worked
+    // by hand with the manual's annexes: free field (annex III) sum 142, remainder 10, digit 1;
+    // general digit (annex I) sum 382, remainder 8, digit 3.
+    {"CAIXA, código de 7 dígitos", 104, PayeeAccount{"0374", "", "", "", "1242119", "", ""},
+     SlipTitle{QDate(2015, 7, 30), QDate(2015, 7, 1), C("110"), "RG", "14000000000000241"},
+     "10493650500000110001242119000100040000002411", "14000000000000241-6", "0374 / 1242119"},
 
     // Bradesco, a slip issued by the bank: agency 3021, portfolio 09, nosso número 01890000001,
     // account 0052121, R$ 10,00 due 10/07/2020.
@@ -215,6 +227,10 @@ TEST(BankRules, RefusesWhatDoesNotFit)
          SlipTitle{due, doc, C("10"), "1", "270"}},
         {"CAIXA nosso número de 17 dígitos sem 14", 104, PayeeAccount{"0180", "", "", "", "528178"},
          SlipTitle{due, doc, C("10"), "RG", "34000000000000241"}},
+        {"CAIXA código entre as duas faixas", 104, PayeeAccount{"0374", "", "", "", "1099999"},
+         SlipTitle{due, doc, C("10"), "RG", "241"}},
+        {"CAIXA código de 8 dígitos", 104, PayeeAccount{"0374", "", "", "", "12421190"},
+         SlipTitle{due, doc, C("10"), "RG", "241"}},
         {"CAIXA nosso número de 16 dígitos", 104, PayeeAccount{"0180", "", "", "", "528178"},
          SlipTitle{due, doc, C("10"), "RG", "4000000000000241"}},
         {"Bradesco nosso número de 12 dígitos", 237, PayeeAccount{"3021", "", "52121"},

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTreeView>
 
 #include "platform/ui/DataGrid.h"
@@ -102,6 +103,69 @@ TEST_F(GridUse, HeaderClicksSortAndCodeReadsTheSortState)
 
     clickHeader(grid, odometro, Qt::ControlModifier);   // removes the column's sort
     EXPECT_TRUE(grid.sortKeys().isEmpty());
+}
+
+// The sorted column shows its direction: the arrow at the right end of its header section,
+// pointing one way for ascending and the other for descending; other sections stay as they were.
+TEST_F(GridUse, SortedColumnShowsItsDirectionArrow)
+{
+    vehicles();
+    QHeaderView *header = grid.view()->header();
+    const int placa = grid.columnIndex("PLACA");
+    auto section = [&](int column) {
+        header->viewport()->repaint();
+        const QImage shot = header->viewport()->grab().toImage();
+        const int x = header->sectionViewportPosition(column);
+        // The right end of the section, away from its caption.
+        return shot.copy(x + header->sectionSize(column) - 18, 0, 16, header->height());
+    };
+    const QImage plain = section(placa);
+    const QImage other = section(0);
+
+    grid.sortBy("PLACA", Qt::AscendingOrder);
+    const QImage ascending = section(placa);
+    grid.sortBy("PLACA", Qt::DescendingOrder);
+    const QImage descending = section(placa);
+
+    EXPECT_NE(ascending, plain);
+    EXPECT_NE(descending, plain);
+    EXPECT_NE(ascending, descending);
+    EXPECT_EQ(section(0), other);
+}
+
+// A caption wider than its column's width widens the column: the header never cuts it.
+TEST_F(GridUse, HeaderCaptionsShowWhole)
+{
+    grid.setColumns({{"MAQCOD", "Código", 60}, {"FORMPAGTIPO", "Forma de Pagamento", 40}, {"PLACA", "Placa", 90}});
+    QHeaderView *header = grid.view()->header();
+    for (int i = 0; i < grid.columns().size(); ++i) {
+        const QString caption = grid.columns().at(i).caption;
+        EXPECT_GE(header->sectionSize(i), header->fontMetrics().horizontalAdvance(caption) + 18) << caption.toStdString();
+        EXPECT_GE(header->sectionSize(i), grid.columns().at(i).width);
+    }
+    EXPECT_EQ(header->sectionSize(2), 90);
+}
+
+// The row marker stands inside the grid's one frame, beside the rows; the rows have no frame of
+// their own.
+TEST_F(GridUse, RowMarkerIsInsideTheFrame)
+{
+    vehicles();
+    grid.setRowIndicatorVisible(true);
+    QApplication::processEvents();
+    auto *marker = grid.findChild<QWidget *>("indicadorLinha");
+    ASSERT_TRUE(marker);
+    ASSERT_TRUE(marker->isVisible());
+    const int frame = grid.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &grid);
+    ASSERT_GT(frame, 0);
+    const QRect inside = grid.rect().adjusted(frame, frame, -frame, -frame);
+    EXPECT_TRUE(inside.contains(marker->geometry())) << marker->geometry().x() << "," << marker->geometry().y();
+    EXPECT_TRUE(inside.contains(grid.view()->geometry()));
+    EXPECT_EQ(grid.view()->frameWidth(), 0);
+    EXPECT_EQ(marker->geometry().top(), grid.view()->geometry().top());
+    // The frame is drawn: the grid's border differs from the marker's inside.
+    const QImage shot = grid.grab().toImage();
+    EXPECT_NE(shot.pixel(0, marker->geometry().center().y()), shot.pixel(marker->geometry().center()));
 }
 
 TEST_F(GridUse, SortPositionsStayWithTheColumnsWhenTheUserMovesThem)

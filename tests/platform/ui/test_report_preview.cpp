@@ -7,12 +7,17 @@
 #include <QGraphicsView>
 #include <QPrintPreviewWidget>
 #include <QPrinterInfo>
+#include <QToolBar>
+#include <QToolButton>
+#include <QFileInfo>
+#include <QDir>
 
 #include "platform/report/Report.h"
 #include "platform/ui/ReportPreview.h"
 #include "platform/ui/UiServices.h"
 #include "support/QtApp.h"
 #include "support/ReportReaders.h"
+#include "support/TempHome.h"
 
 using namespace frota;
 using namespace frota::report;
@@ -144,4 +149,107 @@ TEST_F(ReportPreviewTest, OpensAtTheTopOfTheFirstPageAtTheZoomTheReportAsks)
         EXPECT_GE(depois, 0);
         EXPECT_LE(depois, 20);
     }
+}
+
+// "Salvar" in the preview: PDF proposed in "Temporario"; the name's extension picks the format
+// (the spreadsheet and RTF as well), a name without a known one gets ".pdf"; cancelling writes
+// nothing. The PDF read back holds the report's text.
+TEST_F(ReportPreviewTest, SaveWritesThePreviewedReportAsPdfByDefault)
+{
+    TempHome home;
+    auto rep = fuelReport();
+    ui::FakeUiServices ui;
+    const struct {
+        QString escolhido;   // empty: cancelled
+        QString gravado;
+    } casos[] = {
+        {home.file("abast.pdf"), home.file("abast.pdf")},
+        {home.file("sem extensao"), home.file("sem extensao.pdf")},
+        {home.file("planilha.xls"), home.file("planilha.xls")},
+        {home.file("texto.RTF"), home.file("texto.RTF")},
+        {QString(), QString()},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.escolhido.toStdString());
+        ui.clear();
+        ui.proposedPaths.clear();
+        if (!c.escolhido.isEmpty())
+            ui.fileNames.push_back(c.escolhido);
+        ui.onDialog = [&](QDialog *d) {
+            if (auto *preview = qobject_cast<ReportPreview *>(d))
+                preview->saveAction()->trigger();
+            return int(QDialog::Rejected);
+        };
+        rep->setDeviceType(DeviceType::Screen);
+        ASSERT_TRUE(rep->print());
+        EXPECT_TRUE(ui.messages.empty()) << ui.lastMessage().toStdString();
+        ASSERT_EQ(ui.proposedPaths.size(), 1);
+        EXPECT_EQ(QFileInfo(ui.proposedPaths.first()).absolutePath(), QDir(home.file("Temporario")).absolutePath());
+        EXPECT_TRUE(ui.proposedPaths.first().endsWith(".pdf"));
+        if (c.gravado.isEmpty())
+            continue;
+        ASSERT_TRUE(QFileInfo::exists(c.gravado));
+        if (c.gravado.endsWith(".pdf")) {
+            const QString text = pdfText(c.gravado);
+            EXPECT_TRUE(text.contains("GASOLINA")) << text.toStdString();
+            EXPECT_EQ(pdfPages(c.gravado), static_cast<int>(rep->layout().pages.size()));
+        } else if (c.gravado.endsWith(".xls")) {
+            std::vector<XlsSheet> sheets;
+            QString error;
+            EXPECT_TRUE(readXls(c.gravado, &sheets, &error)) << error.toStdString();
+        } else {
+            EXPECT_TRUE(rtfText(c.gravado).contains("GASOLINA"));
+        }
+    }
+    QStringList files = QDir(home.path()).entryList(QDir::Files);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{"abast.pdf", "planilha.xls", "sem extensao.pdf", "texto.RTF"}));
+}
+
+// A file that cannot be written is said, and nothing is left behind.
+TEST_F(ReportPreviewTest, SaveThatFailsIsSaid)
+{
+    TempHome home;
+    auto rep = fuelReport();
+    ui::FakeUiServices ui;
+    ui.fileNames.push_back(home.file("nao/existe/abast.pdf"));
+    ui.onDialog = [&](QDialog *d) {
+        if (auto *preview = qobject_cast<ReportPreview *>(d))
+            preview->saveAction()->trigger();
+        return int(QDialog::Rejected);
+    };
+    ASSERT_TRUE(rep->print());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.startsWith("Não foi possível gravar o arquivo")) << ui.messages[0].text.toStdString();
+    EXPECT_EQ(ui.messages[0].icon, ui::MsgIcon::Error);
+    EXPECT_FALSE(QFileInfo::exists(home.file("nao")));
+}
+
+// At 1024 pixels every button of the preview's bar is on the bar, none behind its extension.
+TEST_F(ReportPreviewTest, EveryBarButtonIsReachableAt1024Pixels)
+{
+    auto rep = fuelReport();
+    const Document doc = rep->layout();
+    ReportPreview preview(doc, {});
+    preview.setWindowState(Qt::WindowNoState);
+    preview.resize(1024, 768);
+    preview.show();
+    QApplication::processEvents();
+    auto *bar = preview.findChild<QToolBar *>("barraVisualizacao");
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(bar->width(), 1024);
+    QStringList captions;
+    for (QAction *a : bar->actions()) {
+        if (a->isSeparator())
+            continue;
+        QWidget *w = bar->widgetForAction(a);
+        ASSERT_TRUE(w);
+        captions << a->text();
+        EXPECT_TRUE(w->isVisible()) << a->text().toStdString();
+        EXPECT_LE(w->geometry().right(), bar->contentsRect().right()) << a->text().toStdString();
+        EXPECT_TRUE(a->text().isEmpty() || a->toolTip() == a->text());   // the page label has no caption
+    }
+    EXPECT_TRUE(captions.contains("Salvar"));
+    EXPECT_TRUE(captions.contains("Reduzir"));
+    EXPECT_TRUE(captions.contains("Fechar"));
 }

@@ -1,6 +1,7 @@
 // Lists over a statement: lazy fetching, summaries by the database, sorting and grouping by
 // statement, locate.
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QHeaderView>
@@ -218,6 +219,7 @@ TEST_F(SqlList, SortingRerunsTheStatementWithoutReadingEverything)
 {
     db.fill(1000);
     open(1, 50);
+    grid->view()->setCurrentIndex(QModelIndex());   // no focused record to bring back
     grid->sortBy("PLACA", Qt::DescendingOrder);
     EXPECT_EQ(rows->value(rows->index(0, 0), "PLACA").toString(), "P01000");
     EXPECT_EQ(rows->rowCount(), 50);
@@ -252,6 +254,7 @@ TEST_F(SqlList, GroupsComeFromTheDatabaseWithTheirSummaries)
     grid->setGroupSummaries({{"QUALTR", SummaryKind::Sum, "#,#0.0"},
                              {"VALTOT", SummaryKind::Sum, "#,##0.00"},
                              {"CODIGO", SummaryKind::Count, "Quant #0"}});
+    grid->view()->setCurrentIndex(QModelIndex());   // no focused record whose group would open
     grid->groupBy("DESLAN");
     ASSERT_EQ(rows->rowCount(), 2);
     const QModelIndex diesel = rows->index(0, 0), gasolina = rows->index(1, 0);
@@ -333,6 +336,63 @@ TEST_F(SqlList, LocateInAGroupedListOpensTheGroup)
     ASSERT_TRUE(grid->locate("CODIGO", 77));   // 77 % 3 == 2: ETANOL
     EXPECT_EQ(grid->focusedRecord().text("DESLAN"), "ETANOL");
     EXPECT_TRUE(grid->view()->isExpanded(grid->focusedIndex().parent()));
+}
+
+// The list's key (the column its order ends with) names the record: the grid keeps the focus on
+// it through whatever presents the rows again; a record that is gone leaves the first row focused.
+TEST_F(SqlList, SortGroupAndReloadKeepTheFocusedRecordByItsKey)
+{
+    db.fill(300);
+    open(1, 20);
+    EXPECT_EQ(grid->keyField(), "CODIGO");
+    ASSERT_TRUE(grid->locate("CODIGO", 5));
+    const QString plate = grid->focusedRecord().text("PLACA");
+
+    struct Step {
+        const char *what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"sort by plate, descending", [&] { grid->sortBy("PLACA", Qt::DescendingOrder); }},
+        {"sort by fuel", [&] { grid->sortBy("DESLAN", Qt::AscendingOrder); }},
+        {"group by fuel", [&] { grid->groupBy("DESLAN"); }},
+        {"ungroup", [&] { grid->ungroup(); }},
+        {"reload", [&] { rows->refresh(); }},
+        {"clear the sort", [&] { grid->clearSorting(); }},
+    };
+    for (const Step &step : steps) {
+        step.run();
+        EXPECT_TRUE(grid->hasFocusedRecord()) << step.what;
+        EXPECT_EQ(grid->focusedValue("CODIGO").toInt(), 5) << step.what;
+        EXPECT_EQ(grid->focusedRecord().text("PLACA"), plate) << step.what;
+    }
+
+    db.exec("DELETE FROM ABAST WHERE CODIGO = 5");
+
+    rows->refresh();
+    EXPECT_EQ(grid->focusedValue("CODIGO").toInt(), 1);
+}
+
+// A focused record far down the new order is not fetched for: the first row takes the focus.
+TEST_F(SqlList, SortDoesNotReadALongListToItsEndForTheFocusedRecord)
+{
+    db.fill(DataGrid::KeepFocusRows + 1000);
+    open(1, 50);
+    ASSERT_EQ(grid->focusedValue("CODIGO").toInt(), 1);
+    grid->sortBy("CODIGO", Qt::DescendingOrder);
+    EXPECT_EQ(grid->focusedValue("CODIGO").toInt(), DataGrid::KeepFocusRows + 1000);
+    EXPECT_LE(rows->fetchedCount(), DataGrid::KeepFocusRows + 50);
+}
+
+TEST(GridKeyField, OnlyAOneColumnOrderNamesTheRecord)
+{
+    const struct {
+        const char *order;
+        const char *key;
+    } cases[] = {{"CODIGO", "CODIGO"}, {"C.CODIGO", "CODIGO"}, {" MAQCOD asc ", "MAQCOD"}, {"", ""},
+                 {"CODIGO DESC", ""}, {"EMPCOD, CODIGO", ""}, {"PLACA+MAQDES", ""}};
+    for (const auto &c : cases)
+        EXPECT_EQ(GridModel::singleKeyField(c.order), c.key) << c.order;
 }
 
 TEST_F(SqlList, PriorAndNextWalkTheRowsAndReadOnAtTheEnd)

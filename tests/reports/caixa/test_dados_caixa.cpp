@@ -7,6 +7,7 @@
 #include "CaixaFixture.h"
 #include "Padrao/ContextoLogin.h"
 #include "platform/db/DbError.h"
+#include "reports/RecusaImpressao.h"
 #include "platform/report/DataPipeline.h"
 
 using frota::test::CaixaTest;
@@ -135,9 +136,9 @@ TEST_F(DadosCaixa, BadModuleInputsStopTheOpenerWithAMessage)
         try {
             dm->AbrirtabelasCX();
             ADD_FAILURE() << c.campo << " accepted: " << c.valor;
-        } catch (const frota::db::DbError &e) {
-            EXPECT_FALSE(e.message().isEmpty());
-            EXPECT_TRUE(e.sql().isEmpty()) << "refused before any statement: " << e.sql().toStdString();
+        } catch (const RecusaImpressao &e) {
+            // A refusal, not a database failure: nothing reached the database.
+            EXPECT_FALSE(e.mensagem().isEmpty());
         }
     }
 }
@@ -145,6 +146,52 @@ TEST_F(DadosCaixa, BadModuleInputsStopTheOpenerWithAMessage)
 // ---------------------------------------------------------------------------------------------
 
 namespace {
+
+TEST_F(DadosCaixa, AReportFilteredByRegisterListsOnlyThatRegistersFiguresAndAddsUp)
+{
+    exec("INSERT INTO PARAM_SISTEM (EMP, CODIGO, ABILIT) VALUES (1, 55, 'S')");
+    // A second operator on register 4.
+    exec("INSERT INTO USUARIO (USUCOD, USUARIO, ATIVO) VALUES (3, 'CAIO', 'S')");
+    exec("INSERT INTO CAIXA_FRENTE_EMPRESA_USUCOD (CAIXA, EMPCOD, USUCOD, ATIVO) VALUES (4, 1, 3, 'S')");
+    lancamento(5, 1, 3, "2024-03-10 10:30:00", "A", {{1, "30.00", "0"}}, 4);
+    struct Caso {
+        const char *nome;
+        const char *caixa;
+        const char *usuario;
+        QStringList movimento;    // DOC|TOTAL of the movement rows, as the page lists them
+        QStringList lancamentos;  // CODIDO of the entries report
+        QStringList resumo;       // FORDES|SALTOT of the entries report's summary
+    };
+    const Caso casos[] = {
+        {"caixa 3, só a ANA", "3", "0", {"D1|100"}, {"1"}, {"Dinheiro|100"}},
+        {"caixa 4, BRUNO e CAIO", "4", "0", {"D2|50", "D5|30"}, {"2", "5"}, {"Cartão|50", "Dinheiro|30"}},
+        {"o caixa vale sobre o operador", "4", "1", {"D2|50", "D5|30"}, {"2", "5"}, {"Cartão|50", "Dinheiro|30"}},
+        {"caixa sem operadores", "9", "0", {}, {}, {}},
+        {"sem caixa, todos", "0", "0", {"D2|50", "D1|100", "D5|30"}, {"1", "2", "5"}, {"Cartão|50", "Dinheiro|130"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        dm->CodCaixa = c.caixa;
+        dm->UsuarioCaixa = c.usuario;
+        dm->TipoRelCaixa = "G";
+        dm->AbrirtabelasCX();
+        EXPECT_EQ(linhas(dm->Caixa.ADOSPImpCaixa, {"DOC", "TOTAL"}), c.movimento);
+        // The page agrees with itself: the groups add up to the summary per payment form.
+        dm->Caixa.ADOSPImpCaixa.rewind();
+        frota::Currency grupos, resumo;
+        for (; !dm->Caixa.ADOSPImpCaixa.eof(); dm->Caixa.ADOSPImpCaixa.next())
+            grupos += dm->Caixa.ADOSPImpCaixa.asCurrency("TOTAL");
+        for (; !dm->Caixa.ADOQCxFormapag.eof(); dm->Caixa.ADOQCxFormapag.next())
+            resumo += dm->Caixa.ADOQCxFormapag.asCurrency("VALOR");
+        EXPECT_EQ(grupos, resumo);
+
+        dm->TipoRelCaixa = "L";
+        dm->UsuarioCaixa = c.usuario;
+        dm->AbrirtabelasCX();
+        EXPECT_EQ(linhas(dm->Caixa.ADOSPQCaixa, {"CODIDO"}), c.lancamentos);
+        EXPECT_EQ(linhas(dm->Caixa.ADOSPCXTotal, {"FORDES", "SALTOT"}), c.resumo);
+    }
+}
 
 class Fechamento : public CaixaTest {
 protected:
@@ -164,9 +211,11 @@ protected:
         lancamento(11, 1, 1, "2024-03-02 10:00:00", "F", {{2, "30.00", "0", 3}}, 3, 2, "VENDA", "Venda parcelada");
         lancamento(12, 1, 2, "2024-03-02 11:00:00", "F", {{1, "7.00", "0"}}, 3, 2);
         lancamento(13, 1, 2, "2024-03-02 12:00:00", "F", {{2, "4.00", "0"}}, 4, 2);
-        exec("INSERT INTO CAIXA_FRENTE_OCORECIA (EMPCODIGO, USUCOD, CAIDAT, CAIDOC, VALTOT, HISTORICO, SITUA, CODFECH) VALUES "
-             "(1, 1, '2024-03-02 12:00:00', 'OF2', 1.50, 'Resolvida no fechamento 2', 'F', 2), "
-             "(1, 1, '2024-03-02 12:00:00', 'OA', 2.50, 'Ainda aberta', 'A', NULL)");
+        exec("INSERT INTO CAIXA_FRENTE_OCORECIA (EMPCODIGO, CAIXA, USUCOD, CAIDAT, CAIDOC, VALTOT, HISTORICO, SITUA, "
+             "CODFECH) VALUES "
+             "(1, 3, 1, '2024-03-02 12:00:00', 'OF2', 1.50, 'Resolvida no fechamento 2', 'F', 2), "
+             "(1, 4, 2, '2024-03-02 12:00:00', 'OF2B', 0.50, 'Do BRUNO no fechamento 2', 'F', 2), "
+             "(1, 3, 1, '2024-03-02 12:00:00', 'OA', 2.50, 'Ainda aberta', 'A', NULL)");
         dm->CodFechamento = "2";
     }
 };
@@ -180,6 +229,7 @@ TEST_F(Fechamento, EarlierBalancesAndTheClosingsMovements)
         const char *caixa;
         QStringList lancamentos;   // SEQ|FORMA|TIPO|HIST|DEBITO|CREDITO
         QStringList saldos;        // FORMPAGTIPO|VALOR
+        QStringList ocorrencias;   // those the closing settled, of the same operator or register
     };
     const Caso casos[] = {
         // Operator 1: cash +100 as a credit, cheques -50 as a debit, vouchers (0) and cards
@@ -187,21 +237,21 @@ TEST_F(Fechamento, EarlierBalancesAndTheClosingsMovements)
         {"1", "",
          {"2|Cartão|VENDA|(Parcelado em 3X) - Venda parcelada|0|30", "0|Cheque|SALDO ANTERIOR|SALDO ANTERIOR|50|0",
           "0|Dinheiro|SALDO ANTERIOR|SALDO ANTERIOR|0|100", "2|Dinheiro|VENDA|Venda balcão|0|10"},
-         {"Cartão|30", "Cheque|-50", "Dinheiro|110"}},
+         {"Cartão|30", "Cheque|-50", "Dinheiro|110"}, {"OF2"}},
         // Register 3: its entries whoever the operator.
         {"1", "3",
          {"2|Cartão|VENDA|(Parcelado em 3X) - Venda parcelada|0|30", "0|Cheque|SALDO ANTERIOR|SALDO ANTERIOR|50|0",
           "0|Dinheiro|SALDO ANTERIOR|SALDO ANTERIOR|0|100", "2|Dinheiro|VENDA|Venda balcão|0|10",
           "2|Dinheiro|VENDA|Venda|0|7"},
-         {"Cartão|30", "Cheque|-50", "Dinheiro|117"}},
+         {"Cartão|30", "Cheque|-50", "Dinheiro|117"}, {"OF2"}},
         // Every operator.
         {"0", "",
          {"2|Cartão|VENDA|(Parcelado em 3X) - Venda parcelada|0|30", "2|Cartão|VENDA|Venda|0|4",
           "0|Cheque|SALDO ANTERIOR|SALDO ANTERIOR|50|0", "0|Dinheiro|SALDO ANTERIOR|SALDO ANTERIOR|0|100",
           "2|Dinheiro|VENDA|Venda balcão|0|10", "2|Dinheiro|VENDA|Venda|0|7"},
-         {"Cartão|34", "Cheque|-50", "Dinheiro|117"}},
+         {"Cartão|34", "Cheque|-50", "Dinheiro|117"}, {"OF2", "OF2B"}},
         // Operator 2 has nothing earlier.
-        {"2", "", {"2|Cartão|VENDA|Venda|0|4", "2|Dinheiro|VENDA|Venda|0|7"}, {"Cartão|4", "Dinheiro|7"}},
+        {"2", "", {"2|Cartão|VENDA|Venda|0|4", "2|Dinheiro|VENDA|Venda|0|7"}, {"Cartão|4", "Dinheiro|7"}, {"OF2B"}},
     };
     for (const Caso &c : casos) {
         const std::string ctx = std::string(c.usuario) + "/" + c.caixa;
@@ -216,7 +266,7 @@ TEST_F(Fechamento, EarlierBalancesAndTheClosingsMovements)
         EXPECT_EQ(linhas(dm->Caixa.ADOQCaixaLancamentos, {"SEQ", "FORMA", "TIPO", "HIST", "DEBITO", "CREDITO"}), c.lancamentos)
             << ctx;
         EXPECT_EQ(linhas(dm->Caixa.ADOQCxFormapag, {"FORMPAGTIPO", "VALOR"}), c.saldos) << ctx;
-        EXPECT_EQ(linhas(dm->Caixa.ADOQOcorencia, {"CAIDOC"}), QStringList{"OF2"}) << ctx;
+        EXPECT_EQ(linhas(dm->Caixa.ADOQOcorencia, {"CAIDOC"}), c.ocorrencias) << ctx;
     }
 }
 
@@ -232,7 +282,7 @@ TEST_F(Fechamento, TheProcedureChecksItsInputsAndWritesTheFilter)
 
     for (const char *ruim : {"", "2 OR 1=1", "x"}) {
         dm->CodFechamento = ruim;
-        EXPECT_THROW(dm->ImprimirCaixaFechamento(), frota::db::DbError) << ruim;
+        EXPECT_THROW(dm->ImprimirCaixaFechamento(), RecusaImpressao) << ruim;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Padrao/ContextoLogin.h"
 #include "core/Currency.h"
 #include "platform/db/DbError.h"
+#include "reports/RecusaImpressao.h"
 #include "platform/db/Query.h"
 #include "platform/report/DataPipeline.h"
 #include "platform/ui/UiServices.h"
@@ -189,7 +190,7 @@ TEST_F(Formulas, ASaleWithoutFormulasPrintsNothing)
     dm->TintometriaFormula();
     EXPECT_TRUE(textos().isEmpty());
     dm->CodPedido = "50; DELETE FROM SAIDA";
-    EXPECT_THROW(dm->TintometriaFormula(), frota::db::DbError);
+    EXPECT_THROW(dm->TintometriaFormula(), RecusaImpressao);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM SAIDA").toInt(), 1);
 }
 
@@ -248,7 +249,7 @@ TEST_F(Compras, FilterTextIsCheckedPairByPair)
 {
     const char *ruins[] = {"EMPRESA=1 OR 1=1", "E.EMPCODIGO=1", "DATAINICIAL=01/03/2024", "FORNECEDOR", "COR=azul"};
     for (const char *r : ruins)
-        EXPECT_THROW(frota::diversos::lerFiltroCompras(QString::fromLatin1(r)), frota::db::DbError) << r;
+        EXPECT_THROW(frota::diversos::lerFiltroCompras(QString::fromLatin1(r)), RecusaImpressao) << r;
     const auto f = frota::diversos::lerFiltroCompras(" empresa = 1 ; DATAFINAL=2024-03-31;");
     EXPECT_EQ(f.empresa, 1);
     EXPECT_EQ(f.dataFinal, QDate(2024, 3, 31));

@@ -9,6 +9,7 @@
 #include "CaixaFixture.h"
 #include "Padrao/ContextoLogin.h"
 #include "platform/db/DbError.h"
+#include "reports/RecusaImpressao.h"
 #include "platform/db/ServerObjects.h"
 #include "platform/report/Report.h"
 #include "platform/ui/UiServices.h"
@@ -304,7 +305,7 @@ TEST_F(CaixaTest, VoucherWithTwoFormsAndTheEntrysCompany)
     EXPECT_TRUE(t.contains("assinatura"));
 
     dm->CodCaixaMov = "40 or 1=1";
-    EXPECT_THROW(dm->ImprimirComprovanteCaixa(), frota::db::DbError);
+    EXPECT_THROW(dm->ImprimirComprovanteCaixa(), RecusaImpressao);
 }
 
 TEST_F(CaixaTest, CommissionStatement)
