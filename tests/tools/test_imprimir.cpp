@@ -143,7 +143,7 @@ TEST_F(Imprimir, EachFamilyRefusesABadInputWithExitOneAndItsMessage)
         {{"CodPedido=x"}, "AbrirTabelasDelivery", "Pedido inválido: \"x\""},
         {{"CodPedido=x"}, "Carne", "Número da venda inválido: \"x\""},
         {{"CodRecebimento=x"}, "ReciboTituloRec", "Recebimento inválido: \"x\""},
-        {{"CodMovEstoque=x"}, "ImprimirTransferencia", "inválido: \"x\""},
+        {{"CodMovEstoque=x"}, "ImprimirTransferencia", "Transferência inválida: \"x\""},
         {{"UsuarioCaixa=0", "SituacaoCaixa=T", "DataInicial=01/12/2024"}, "ImprimirFechamentoCaixaA4",
          "Data inicial inválida: \"01/12/2024\""},
         {{"UsuarioCaixa=0", "SituacaoCaixa=X'--"}, "ImprimirFechamentoCaixa", "Situação do caixa inválida"},
