@@ -156,8 +156,9 @@ protected:
         codigo.close();
     }
 
-    // Runs a procedure to PDF; the PDF written, or empty with a test failure.
-    QString imprimir(const Documento &d)
+    // Runs a procedure with frota-imprimir's --pdf; the first file written whose name matches
+    // `arquivos` (the PDF, or a text printer's job "*.prn"), or empty with a test failure.
+    QString imprimir(const Documento &d, const QString &arquivos = QStringLiteral("*.pdf"))
     {
         const QString destino = saidas.filePath(QStringLiteral("%1-%2").arg(QString::fromLatin1(d.procedimento)).arg(++m_n));
         QStringList args = {"--empresa", "1", "--usuario", "1", "--var", "CodEmpresaRelatorio=1", "--var", "ImprimirDireto=1"};
@@ -166,7 +167,7 @@ protected:
         args << "--pdf" << destino << QString::fromLatin1(d.procedimento);
         const Execucao r = frota::test::runBuiltProgram(QStringLiteral("frota-imprimir"), s_home->path(), args);
         EXPECT_EQ(r.codigo, 0) << d.procedimento << "\n" << r.erros.toStdString();
-        const QStringList pdfs = QDir(destino).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+        const QStringList pdfs = QDir(destino).entryList({arquivos}, QDir::Files, QDir::Name);
         EXPECT_FALSE(pdfs.isEmpty()) << d.procedimento << ": " << r.saida.toStdString() << r.erros.toStdString();
         return pdfs.isEmpty() ? QString() : QDir(destino).filePath(pdfs.first());
     }
@@ -331,33 +332,27 @@ TEST_F(ImprimirTextosLongos, TextPrinterJobsCarryTheLongNamesWhole)
     semAcento.remove(QRegularExpression(QStringLiteral("\\p{Mn}")));
 
     struct Job {
-        const char *procedimento;
-        QStringList variaveis;
+        Documento documento;
         const char *arquivo;
     };
     const Job jobs[] = {
-        {"SBImpVendaClick", {"ModoImpressao=M", "PedidoImpressao=1001"}, "_VDOPrint_Document.prn"},
-        {"Impressao40CM", {"CodPedido=1001"}, "_Vendas_Dravo.prn"},
+        {{"SBImpVendaClick", {"ModoImpressao=M", "PedidoImpressao=1001"}}, "*_VDOPrint_Document.prn"},
+        {{"Impressao40CM", {"CodPedido=1001"}}, "*_Vendas_Dravo.prn"},
     };
     for (const Job &j : jobs) {
-        const QString destino = saidas.filePath(QString::fromLatin1(j.procedimento));
-        QStringList args = {"--empresa", "1", "--usuario", "1", "--var", "CodEmpresaRelatorio=1", "--var", "ImprimirDireto=1"};
-        for (const QString &v : j.variaveis)
-            args << "--var" << v;
-        args << "--pdf" << destino << QString::fromLatin1(j.procedimento);
-        const Execucao r = frota::test::runBuiltProgram(QStringLiteral("frota-imprimir"), s_home->path(), args);
-        EXPECT_EQ(r.codigo, 0) << j.procedimento << "\n" << r.erros.toStdString();
-        const QStringList prn = QDir(destino).entryList({QStringLiteral("*") + QLatin1String(j.arquivo)}, QDir::Files);
-        ASSERT_EQ(prn.size(), 1) << j.procedimento << ": " << r.saida.toStdString();
-        QFile f(QDir(destino).filePath(prn.first()));
+        const char *procedimento = j.documento.procedimento;
+        const QString prn = imprimir(j.documento, QString::fromLatin1(j.arquivo));
+        if (prn.isEmpty())
+            continue;
+        QFile f(prn);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
-        const bool matricial = QLatin1String(j.arquivo) == QLatin1String("_VDOPrint_Document.prn");
+        const bool matricial = prn.endsWith(QLatin1String("_VDOPrint_Document.prn"));
         if (matricial) {
-            EXPECT_TRUE(bytes.contains(QByteArray("\x1B(t\x03\x00\x01\x03\x00\x1Bt\x01", 10))) << j.procedimento;
-            EXPECT_TRUE(bytes.contains(frota::print::toCp850(tipo))) << j.procedimento;
+            EXPECT_TRUE(bytes.contains(QByteArray("\x1B(t\x03\x00\x01\x03\x00\x1Bt\x01", 10))) << procedimento;
+            EXPECT_TRUE(bytes.contains(frota::print::toCp850(tipo))) << procedimento;
         }
         EXPECT_TRUE(bytes.contains(matricial ? frota::print::toCp850(semAcento) : semAcento.toLatin1()))
-            << j.procedimento << ": " << semAcento.toStdString();
+            << procedimento << ": " << semAcento.toStdString();
     }
 }
