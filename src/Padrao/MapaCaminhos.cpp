@@ -38,8 +38,41 @@ MapaCaminhos MapaCaminhos::deIni(const frota::IniFile &ini)
 void MapaCaminhos::adicionar(const QString &prefixo, const QString &destino)
 {
     const QString p = comBarras(prefixo.trimmed());
-    if (!p.isEmpty())
+    if (!p.isEmpty()) {
         m_pares.append({p, destino.trimmed()});
+        m_prefixos.append(prefixo.trimmed());
+    }
+}
+
+QString MapaCaminhos::guardar(const QString &caminho) const
+{
+    if (caminho.trimmed().isEmpty())
+        return QString();
+    const QString local = QDir::cleanPath(comBarras(caminho.trimmed()));
+    qsizetype melhor = -1;
+    QString pastaMelhor;
+    for (qsizetype i = 0; i < m_pares.size(); ++i) {
+        if (m_pares[i].second.isEmpty())
+            continue;
+        const QString pasta = pastaAbsoluta(m_pares[i].second);
+        if (dentro(local, pasta) && (melhor < 0 || pasta.size() > pastaMelhor.size())) {
+            melhor = i;
+            pastaMelhor = pasta;
+        }
+    }
+    if (melhor < 0)
+        return local;
+    QString prefixo = m_prefixos[melhor];
+    const bool barraInvertida = prefixo.contains(QLatin1Char('\\'));
+    const QChar separador = barraInvertida ? QLatin1Char('\\') : QLatin1Char('/');
+    QString resto = local.mid(pastaMelhor.size());
+    if (resto.startsWith(QLatin1Char('/')))
+        resto.remove(0, 1);
+    if (barraInvertida)
+        resto.replace(QLatin1Char('/'), separador);
+    if (!resto.isEmpty() && !prefixo.endsWith(QLatin1Char('\\')) && !prefixo.endsWith(QLatin1Char('/')))
+        prefixo += separador;
+    return prefixo + resto;
 }
 
 QString MapaCaminhos::mapear(const QString &caminho, QString *recusa) const
@@ -50,8 +83,10 @@ QString MapaCaminhos::mapear(const QString &caminho, QString *recusa) const
     if (c.isEmpty())
         return QString();
     const QPair<QString, QString> *melhor = nullptr;
+    // A mapped folder written without its final separator is that folder too.
     for (const auto &par : m_pares)
-        if (c.startsWith(par.first, Qt::CaseInsensitive) && (!melhor || par.first.size() > melhor->first.size()))
+        if ((c.startsWith(par.first, Qt::CaseInsensitive) || (c + QLatin1Char('/')).startsWith(par.first, Qt::CaseInsensitive))
+            && (!melhor || par.first.size() > melhor->first.size()))
             melhor = &par;
     QString pasta;   // the folder the result must stay in; none for a path of this machine
     if (melhor) {

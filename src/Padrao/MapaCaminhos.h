@@ -13,6 +13,11 @@
 // A stored path stays inside the folder it is mapped into: one that leaves it through ".."
 // (C:\notas\..\..\etc\passwd) is refused, and so is a relative path that leaves the
 // application folder. An absolute path that no prefix maps is taken as a path of this machine.
+//
+// Paths written back into the shared database go the other way (guardar): the longest local
+// folder of the map that holds the path is replaced by its stored prefix, with that prefix's
+// separators ("C:\" gives "C:\Nota Fiscal-e\202511\NFe\...-nfe.xml"); a path outside every
+// mapped folder is written as it is.
 
 #include <QList>
 #include <QPair>
@@ -40,7 +45,10 @@ public:
     // True when the local path `caminho` is the folder `pasta` or lies inside it (both cleaned;
     // a relative folder is taken from the application folder).
     static bool dentroDe(const QString &caminho, const QString &pasta);
+    // The stored form of a local path (the reverse of mapear); an empty path stays empty.
+    QString guardar(const QString &caminho) const;
 
 private:
     QList<QPair<QString, QString>> m_pares;   // prefix with "/" separators, local folder
+    QList<QString> m_prefixos;                // each prefix as written in the INI file
 };

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "fiscal/RespostaAutorizadora.h"
 #include "platform/fiscal/EndpointTable.h"
 #include "platform/fiscal/Gzip.h"
 #include "platform/fiscal/SoapClient.h"
@@ -12,6 +13,14 @@ using frota::fiscal::XmlDocument;
 namespace {
 
 constexpr char kWsdl[] = "http://www.portalfiscal.inf.br/cte/wsdl/";
+
+// The call answered, but not what it asked: nothing of it is to be acted upon.
+void inesperada(ResultadoCTe &r, const QString &detalhe)
+{
+    r.respondeu = false;
+    r.inesperada = true;
+    r.erro = respostaInesperada(detalhe);
+}
 
 } // namespace
 
@@ -48,7 +57,8 @@ QString CTeServicos::chaveDuplicada(const QString &xMotivo)
 }
 
 ResultadoCTe CTeServicos::chamar(const QString &servico, const QString &metodo, const QByteArray &mensagem,
-                                 const QString &arquivo)
+                                 const QString &arquivo, const QString &resposta, const QString &chave,
+                                 const QStringList &digests)
 {
     ResultadoCTe r;
     QString erro;
@@ -66,13 +76,20 @@ ResultadoCTe CTeServicos::chamar(const QString &servico, const QString &metodo, 
     r.retWS = s.response;
     if (!s.ok) {
         r.erro = s.error;
+        // HTTP 200 that is no SOAP message (an HTML page, an empty body): not the service.
+        if (s.httpStatus == 200 && s.faultCode.isEmpty() && s.faultReason.isEmpty())
+            inesperada(r, s.error);
         return r;
     }
     r.retornoWS = s.result;
     QString parseErro;
     const XmlDocument doc = XmlDocument::parse(s.result, &parseErro);
     if (doc.isNull()) {
-        r.erro = QStringLiteral("A resposta do serviço %1 não pôde ser lida: %2").arg(servico, parseErro);
+        inesperada(r, QStringLiteral("a resposta do serviço %1 não pôde ser lida: %2").arg(servico, parseErro));
+        return r;
+    }
+    if (const QString erro = conferirRaiz(doc, {resposta}, kNamespaceCTe); !erro.isEmpty()) {
+        inesperada(r, QStringLiteral("o serviço %1 %2").arg(servico, erro));
         return r;
     }
     // The answer's own fields come before the protocol it may hold (document order).
@@ -97,15 +114,30 @@ ResultadoCTe CTeServicos::chamar(const QString &servico, const QString &metodo, 
         }
     }
     r.respondeu = r.cStatRetorno != 0;
-    if (!r.respondeu)
-        r.erro = QStringLiteral("A resposta do serviço %1 não tem o código de situação (cStat).").arg(servico);
+    if (!r.respondeu) {
+        inesperada(r, QStringLiteral("a resposta do serviço %1 não tem o código de situação (cStat).").arg(servico));
+        return r;
+    }
+    // The protocol it carries is this CT-e's; an authorisation is of this very content. (The
+    // consultation's status is its own; its protocol is then checked by the caller's status.)
+    erro.clear();
+    if (!r.protCTe.isEmpty()) {
+        erro = conferirChave(r.chCTe, chave, "chCTe");
+        if (!erro.isEmpty())
+            erro = QStringLiteral("no protocolo, %1").arg(erro);
+    }
+    const int situacao = resposta == QLatin1String("retConsSitCTe") ? r.cStatRetorno : r.cStat;
+    if (erro.isEmpty() && situacaoDoStatus(situacao) == Situacao::Autorizada)
+        erro = conferirAutorizacao(r.protCTe, chave, digests, "chCTe");
+    if (!erro.isEmpty())
+        inesperada(r, erro);
     return r;
 }
 
-ResultadoCTe CTeServicos::consultar(const QString &chave)
+ResultadoCTe CTeServicos::consultar(const QString &chave, const QStringList &digests)
 {
     ResultadoCTe r = chamar(QStringLiteral("CTeConsultaV4"), QStringLiteral("cteConsultaCT"), pedidoConsulta(m_tpAmb, chave),
-                            chave + QStringLiteral("-ped-sit"));
+                            chave + QStringLiteral("-ped-sit"), QStringLiteral("retConsSitCTe"), chave, digests);
     // The situation is the consultation's own status.
     r.cStat = r.cStatRetorno;
     r.xMotivo = r.motivoRetorno;
@@ -115,5 +147,5 @@ ResultadoCTe CTeServicos::consultar(const QString &chave)
 ResultadoCTe CTeServicos::enviar(const QByteArray &cteAssinado, const QString &chave)
 {
     return chamar(QStringLiteral("CTeRecepcaoSincV4"), QStringLiteral("cteRecepcao"), pedidoEnvio(cteAssinado),
-                  chave + QStringLiteral("-env-cte"));
+                  chave + QStringLiteral("-env-cte"), QStringLiteral("retCTe"), chave, {digestDoDocumento(cteAssinado)});
 }

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace frota::fiscal {
 class EndpointTable;
@@ -15,6 +16,7 @@ class SoapClient;
 struct ResultadoCTe {
     bool respondeu = false;     // the authorizer answered with a message that could be read
     QString erro;               // why not (Portuguese); empty when it answered
+    bool inesperada = false;    // an answer came, but not the one of this call for this CT-e
     bool tempoEsgotado = false;
     bool enviado = false;       // the request left the program
     QByteArray retornoWS;       // the extracted answer (retCTe, retConsSitCTe) as received
@@ -41,7 +43,13 @@ public:
     CTeServicos(frota::fiscal::SoapClient &cliente, const frota::fiscal::EndpointTable &enderecos, const QString &uf,
                 int tpAmb);
 
-    ResultadoCTe consultar(const QString &chave);
+    // Every answer is checked as the NF-e's are (RespostaAutorizadora.h): the message of the
+    // service called in the CT-e namespace, a protocol for this key, an authorisation (100,
+    // 150) with its number and the digest of the document; anything else is a failed call
+    // (respondeu false, inesperada true).
+
+    // The situation of the CT-e with this key; `digests` as for the NF-e's consultation.
+    ResultadoCTe consultar(const QString &chave, const QStringList &digests);
     // One signed CT-e (its CTe element as text, with or without declaration).
     ResultadoCTe enviar(const QByteArray &cteAssinado, const QString &chave);
 
@@ -57,7 +65,8 @@ public:
     static QString chaveDuplicada(const QString &xMotivo);
 
 private:
-    ResultadoCTe chamar(const QString &servico, const QString &metodo, const QByteArray &mensagem, const QString &arquivo);
+    ResultadoCTe chamar(const QString &servico, const QString &metodo, const QByteArray &mensagem, const QString &arquivo,
+                        const QString &resposta, const QString &chave, const QStringList &digests);
 
     frota::fiscal::SoapClient &m_cliente;
     const frota::fiscal::EndpointTable &m_enderecos;

@@ -2,6 +2,7 @@
 
 #include <QThread>
 
+#include "fiscal/RespostaAutorizadora.h"
 #include "platform/fiscal/EndpointTable.h"
 #include "platform/fiscal/SoapClient.h"
 #include "platform/fiscal/Xml.h"
@@ -45,8 +46,20 @@ QByteArray NFeServicos::nfeProc(const QByteArray &nfe, const QByteArray &protNFe
            + XmlDocument::withoutDeclaration(nfe) + protNFe + "</nfeProc>";
 }
 
+namespace {
+
+// The call answered, but not what it asked: nothing of it is to be acted upon.
+void inesperada(ResultadoNFe &r, const QString &detalhe)
+{
+    r.respondeu = false;
+    r.inesperada = true;
+    r.erro = respostaInesperada(detalhe);
+}
+
+} // namespace
+
 ResultadoNFe NFeServicos::chamar(const QString &servico, const QString &metodo, const QByteArray &mensagem,
-                                 const QString &arquivo)
+                                 const QString &arquivo, const QString &resposta)
 {
     ResultadoNFe r;
     QString erro;
@@ -65,13 +78,20 @@ ResultadoNFe NFeServicos::chamar(const QString &servico, const QString &metodo, 
     r.arquivoResposta = s.responseFile;
     if (!s.ok) {
         r.erro = s.error;
+        // HTTP 200 that is no SOAP message (an HTML page, an empty body): not the service.
+        if (s.httpStatus == 200 && s.faultCode.isEmpty() && s.faultReason.isEmpty())
+            inesperada(r, s.error);
         return r;
     }
     r.retorno = s.result;
     QString parseErro;
     const XmlDocument doc = XmlDocument::parse(s.result, &parseErro);
     if (doc.isNull()) {
-        r.erro = QStringLiteral("A resposta do serviço %1 não pôde ser lida: %2").arg(servico, parseErro);
+        inesperada(r, QStringLiteral("a resposta do serviço %1 não pôde ser lida: %2").arg(servico, parseErro));
+        return r;
+    }
+    if (const QString erro = conferirRaiz(doc, {resposta}, kNamespaceNFe); !erro.isEmpty()) {
+        inesperada(r, QStringLiteral("o serviço %1 %2").arg(servico, erro));
         return r;
     }
     // The answer's own status comes before the protocol it may hold (document order).
@@ -87,8 +107,25 @@ ResultadoNFe NFeServicos::chamar(const QString &servico, const QString &metodo, 
     lerProtocolo(r);
     r.respondeu = r.cStatLote != 0;
     if (!r.respondeu)
-        r.erro = QStringLiteral("A resposta do serviço %1 não tem o código de situação (cStat).").arg(servico);
+        inesperada(r, QStringLiteral("a resposta do serviço %1 não tem o código de situação (cStat).").arg(servico));
     return r;
+}
+
+void NFeServicos::conferirDocumento(ResultadoNFe &r, const QString &chave, const QStringList &digests)
+{
+    if (!r.respondeu)
+        return;
+    QString erro;
+    if (!r.protNFe.isEmpty()) {
+        QString e;
+        erro = conferirChave(XmlDocument::parse(r.protNFe, &e).elementText(QStringLiteral("chNFe")), chave, "chNFe");
+        if (!erro.isEmpty())
+            erro = QStringLiteral("no protocolo, %1").arg(erro);
+    }
+    if (erro.isEmpty() && situacaoDoStatus(r.cStat) == Situacao::Autorizada)
+        erro = conferirAutorizacao(r.protNFe, chave, digests, "chNFe");
+    if (!erro.isEmpty())
+        inesperada(r, erro);
 }
 
 void NFeServicos::lerProtocolo(ResultadoNFe &r) const
@@ -107,14 +144,26 @@ void NFeServicos::lerProtocolo(ResultadoNFe &r) const
         r.chNFe = prot.elementText(QStringLiteral("chNFe"));
 }
 
-ResultadoNFe NFeServicos::consultar(const QString &chave)
+ResultadoNFe NFeServicos::consultar(const QString &chave, const QStringList &digests)
 {
     ResultadoNFe r = chamar(QStringLiteral("NFeConsultaProtocolo4"), QStringLiteral("nfeConsultaNF"),
-                            pedidoConsulta(m_tpAmb, chave), chave + QStringLiteral("-ped-sit"));
+                            pedidoConsulta(m_tpAmb, chave), chave + QStringLiteral("-ped-sit"),
+                            QStringLiteral("retConsSitNFe"));
+    if (!r.respondeu)
+        return r;
     // The situation is the consultation's own status (a cancelled document still carries the
-    // protocol of its authorisation).
+    // protocol of its authorisation); the consultation names the key it answers for.
     r.cStat = r.cStatLote;
     r.xMotivo = r.motivoLote;
+    {
+        QString e;
+        const QString naResposta = XmlDocument::parse(r.retorno, &e).elementText(QStringLiteral("chNFe"));
+        if (const QString erro = conferirChave(naResposta, chave, "chNFe"); !erro.isEmpty()) {
+            inesperada(r, erro);
+            return r;
+        }
+    }
+    conferirDocumento(r, chave, digests);
     return r;
 }
 
@@ -160,14 +209,38 @@ QByteArray NFeServicos::procInutNFe(const QByteArray &inutAssinado, const QByteA
 
 ResultadoNFe NFeServicos::inutilizar(const QByteArray &inutAssinado, const QString &id)
 {
-    return chamar(QStringLiteral("NFeInutilizacao4"), QStringLiteral("nfeInutilizacaoNF"),
-                  XmlDocument::withoutDeclaration(inutAssinado), id + QStringLiteral("-ped-inu"));
+    ResultadoNFe r = chamar(QStringLiteral("NFeInutilizacao4"), QStringLiteral("nfeInutilizacaoNF"),
+                            XmlDocument::withoutDeclaration(inutAssinado), id + QStringLiteral("-ped-inu"),
+                            QStringLiteral("retInutNFe"));
+    if (!r.respondeu || r.cStat != 102)
+        return r;
+    // A voiding done names its protocol and the very range asked.
+    QString e;
+    const XmlDocument pedido = XmlDocument::parse(XmlDocument::withoutDeclaration(inutAssinado), &e);
+    const XmlDocument resposta = XmlDocument::parse(r.retorno, &e);
+    if (resposta.elementText(QStringLiteral("nProt")).trimmed().isEmpty()) {
+        inesperada(r, QStringLiteral("a inutilização veio sem o número do protocolo (nProt)."));
+        return r;
+    }
+    for (const char *campo : {"ano", "CNPJ", "mod", "serie", "nNFIni", "nNFFin"}) {
+        const QString nome = QString::fromLatin1(campo);
+        const QString pedida = pedido.elementText(nome).trimmed();
+        const QString respondida = resposta.elementText(nome).trimmed();
+        if (pedida.toLongLong() != respondida.toLongLong() || respondida.isEmpty()) {
+            inesperada(r, QStringLiteral("a inutilização respondida é de outra faixa (%1 %2, pedido %3).")
+                              .arg(nome, respondida.isEmpty() ? QStringLiteral("ausente") : respondida, pedida));
+            return r;
+        }
+    }
+    return r;
 }
 
 ResultadoNFe NFeServicos::enviar(const QByteArray &nfeAssinada, const QString &chave)
 {
+    const QStringList digest = {digestDoDocumento(nfeAssinada)};
     ResultadoNFe r = chamar(QStringLiteral("NFeAutorizacao4"), QStringLiteral("nfeAutorizacaoLote"),
-                            pedidoEnvio(nfeAssinada), chave + QStringLiteral("-env-lot"));
+                            pedidoEnvio(nfeAssinada), chave + QStringLiteral("-env-lot"), QStringLiteral("retEnviNFe"));
+    conferirDocumento(r, chave, digest);
     if (!r.respondeu || r.cStatLote != 103 || r.nRec.isEmpty())
         return r;
 
@@ -188,7 +261,8 @@ ResultadoNFe NFeServicos::enviar(const QByteArray &nfeAssinada, const QString &c
         m_esperar(espera);
         espera = m_esperas.intervaloMs;
         ResultadoNFe q = chamar(QStringLiteral("NFeRetAutorizacao4"), QStringLiteral("nfeRetAutorizacaoLote"), pedido,
-                                recibo + QStringLiteral("-ped-rec"));
+                                recibo + QStringLiteral("-ped-rec"), QStringLiteral("retConsReciNFe"));
+        conferirDocumento(q, chave, digest);
         q.nRec = recibo;
         q.enviado = true;   // the document itself went with the batch
         ultimo = q;

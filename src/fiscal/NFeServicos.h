@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace frota::fiscal {
 class EndpointTable;
@@ -20,6 +21,7 @@ class SoapClient;
 struct ResultadoNFe {
     bool respondeu = false;     // the authorizer answered with a message that could be read
     QString erro;               // why not (Portuguese); empty when it answered
+    bool inesperada = false;    // an answer came, but not the one of this call for this document
     bool tempoEsgotado = false; // no answer within the time-out
     bool enviado = false;       // the request left the program (the authorizer may have it)
     int cStat = 0;              // status of the document (protNFe), else of the answer
@@ -55,12 +57,19 @@ public:
     // Waits `ms` milliseconds (default: sleeps).
     void setEsperar(std::function<void(int ms)> esperar) { m_esperar = std::move(esperar); }
 
-    // The situation of the document with this key.
-    ResultadoNFe consultar(const QString &chave);
-    // Sends one signed document (its NFe element as text, without declaration).
+    // Every answer is checked before it is returned as answered (RespostaAutorizadora.h): the
+    // message of the service called, in the NF-e namespace, for this document; anything else
+    // is a failed call (respondeu false, inesperada true) whose erro says what did not match.
+
+    // The situation of the document with this key. An authorisation (100, 150) must carry the
+    // protocol of this key whose digVal is one of `digests` (the document's DigestValue).
+    ResultadoNFe consultar(const QString &chave, const QStringList &digests);
+    // Sends one signed document (its NFe element as text, without declaration); an
+    // authorisation must carry the digest of this very document.
     ResultadoNFe enviar(const QByteArray &nfeAssinada, const QString &chave);
 
-    // Sends one signed voiding request (inutNFe, without declaration); `id` names the copies.
+    // Sends one signed voiding request (inutNFe, without declaration); `id` names the copies. A
+    // voiding (102) must carry its protocol number and the range asked.
     ResultadoNFe inutilizar(const QByteArray &inutAssinado, const QString &id);
 
     // A range of numbers to void.
@@ -92,8 +101,11 @@ public:
     static QByteArray pedidoEnvio(const QByteArray &nfeAssinada, const QString &idLote = QStringLiteral("1"));
 
 private:
+    // `resposta` the root element the service answers with.
     ResultadoNFe chamar(const QString &servico, const QString &metodo, const QByteArray &mensagem,
-                        const QString &arquivo);
+                        const QString &arquivo, const QString &resposta);
+    // The answer about one document: the key it names, and its authorisation's protocol.
+    static void conferirDocumento(ResultadoNFe &r, const QString &chave, const QStringList &digests);
     void lerProtocolo(ResultadoNFe &r) const;
 
     frota::fiscal::SoapClient &m_cliente;

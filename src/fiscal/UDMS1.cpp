@@ -11,6 +11,7 @@
 #include "Padrao/UFunctions.h"
 #include "fiscal/CTeLeitor.h"
 #include "fiscal/DACTE.h"
+#include "fiscal/TextoBanco.h"
 #include "platform/fiscal/EndpointTable.h"
 #include "platform/fiscal/SchemaValidator.h"
 #include "platform/fiscal/SoapClient.h"
@@ -54,6 +55,7 @@ TDMS1::TDMS1(QObject *parent)
     Mensagem = [](const QString &texto) { frota::ui::services().message(nullptr, texto, frota::ui::MsgIcon::Information); };
     Esperar = [](int ms) { QThread::msleep(ulong(std::max(0, ms))); };
     Agora = [] { return QDateTime::currentDateTime(); };
+    ImprimirNaAutorizacao = [this](const QByteArray &xml) { ImprimirDANFEAutorizado(xml); };
 
     // A CT-e authorised by its transmission gets its DACTE printed with the module's settings.
     cte::RegistrarImpressaoDACTe([](TDMS1 &modulo, const QByteArray &xml) {
@@ -94,6 +96,24 @@ QString TDMS1::MapearCaminho(const QString &caminho) const
     if (!recusa.isEmpty())
         throw ErroFiscal(recusa);
     return local;
+}
+
+QString TDMS1::CaminhoGuardado(const QString &caminho) const
+{
+    return m_caminhos.guardar(caminho);
+}
+
+void ChaveDocumento::ligar(frota::db::Query &q) const
+{
+    q.bind(QStringLiteral("EMP"), empresa);
+    q.bind(QStringLiteral("MOD"), frota::fiscal::naoNulo(modelo));
+    q.bind(QStringLiteral("SER"), frota::fiscal::naoNulo(serie));
+    q.bind(QStringLiteral("NF"), numero);
+}
+
+QString ChaveDocumento::texto() const
+{
+    return QStringLiteral("EMP=%1 MOD=%2 SER=%3 NF=%4").arg(empresa).arg(modelo, serie).arg(numero);
 }
 
 const frota::fiscal::Certificate &TDMS1::Certificado()

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QDate>
 #include <QDateTime>
@@ -46,9 +47,23 @@ class SoapClient;
 class XmlSigner;
 }
 struct NFeFonte;
+struct NFeGerada;
 namespace frota {
 class IniFile;
 }
+
+// The four key columns of a document (company, model, series, number) as the module's
+// statements bind them: :EMP, :MOD, :SER, :NF.
+struct ChaveDocumento {
+    int empresa = 0;
+    QString modelo;
+    QString serie;
+    int numero = 0;
+
+    void ligar(frota::db::Query &q) const;
+    // "EMP=1 MOD=55 SER=1 NF=7", for the error records.
+    QString texto() const;
+};
 
 // A DANFE layout and its print settings (what the print operations use).
 struct TDANFE {
@@ -161,9 +176,11 @@ public:
 
     // Issues the document EmpresaNF/ModeloNF/SerieNF/NumeroNF: settings, build, signature and
     // schema validation, consultation at the authority, transmission when EnviarNF is set and
-    // the authority does not have it, write-back. Raises ErroFiscal (also in MensagemRetorno)
-    // when the settings or the invoice cannot be read or the document is refused before
-    // transmission; every later failure ends in CodigoRetorno/MensagemRetorno.
+    // the authority does not have it, write-back; authorised by its transmission, its DANFE is
+    // printed (ImprimirNaAutorizacao). An answer that is not the service's for this document
+    // writes nothing. Raises ErroFiscal (also in MensagemRetorno) when the settings or the
+    // invoice cannot be read or the document is refused before transmission; every later
+    // failure ends in CodigoRetorno/MensagemRetorno.
     void notafiscalenviar();
 
     // The company's CT-e settings for EmpresaNF (empresa_cte with EMPRESA and EMPRESA_NFE), the
@@ -172,8 +189,10 @@ public:
 
     // Issues the CT-e EmpresaNF/ModeloNF/SerieNF/NumeroNF: settings, build, signature and
     // validation, consultation, synchronous transmission, write-back; the transmission's log is
-    // appended to LogCTe. Raises ErroFiscal when the settings or the row cannot be read or
-    // converted; every later failure shows in LogCTe, CTeEmitido and the records.
+    // appended to LogCTe. The answers are checked and read as the NF-e's (100 and 150
+    // authorised; 101, 151, 155 cancelled, never sent); a stored cteProc is never replaced.
+    // Raises ErroFiscal when the settings or the row cannot be read or converted; every later
+    // failure shows in LogCTe, CTeEmitido and the records.
     void CTECarregar();
 
     // The CT-e folder of a date: PathCTe split by company tax number (when so set), by model and
@@ -188,7 +207,8 @@ public:
     // encontrado" in MensagemRetorno. Raises ErroFiscal only when the folder cannot be made.
     void LocalizarArquivo();
     // The DANFE of the XML file as stored (never generated again) as the PDF
-    // "<key>-nfe.pdf" in the PDF folder; ArquivoPDFNF names it. Needs no certificate.
+    // "<key>-nfe.pdf" in the PDF folder (PastaPDFNF, else SALVAR_PDF, else beside the XML
+    // file); ArquivoPDFNF names it. Needs no certificate.
     void ImprimirPDF();
     // The DANFE of the stored XML (XMLSN 'S') printed, with preview and printer dialog, marked
     // cancelled by the document's own CANCELADA. Nothing happens when no XML is stored.
@@ -211,8 +231,9 @@ public:
     // a cancelled dialog is no error.
     void ImprimirDANFEXML(const QByteArray &xml);
     // The same DANFE as PDF "<key>-nfe.pdf" in the layout's PDF folder (PathPDF, created when
-    // missing). Sets ArquivoPDFNF to the file and returns it. Raises ErroFiscal.
-    QString GerarPDFDANFE(const QByteArray &xml);
+    // missing; when none is set, `pastaSemConfiguracao`). Sets ArquivoPDFNF to the file and
+    // returns it. Raises ErroFiscal.
+    QString GerarPDFDANFE(const QByteArray &xml, const QString &pastaSemConfiguracao = QString());
     // The layout that prints documents of a model: ACBrNFeDANFeRL1 for an NF-e; for an NFC-e
     // the current layout when it is an NFC-e one, else ACBrNFeDANFCEFR1.
     TDANFE &LeiauteDANFE(int modelo);
@@ -243,8 +264,10 @@ public:
     const frota::fiscal::Certificate &Certificado();
 
     // A stored path of the sibling programs as a path of this machine (frota.ini [Caminhos]);
-    // raises ErroFiscal for one that leaves the folder it is mapped into.
+    // raises ErroFiscal for one that leaves the folder it is mapped into. And back: a path of
+    // this machine in the form the sibling programs read.
     QString MapearCaminho(const QString &caminho) const;
+    QString CaminhoGuardado(const QString &caminho) const;
 
     // --- connections and queries ------------------------------------------------------------
     frota::db::Connection ADOCDestinadas{QStringLiteral("ADOCDestinadas")};
@@ -303,6 +326,8 @@ public:
     bool NFAutorizada = false;
     QString CanceladaNF;
     QString MensagemInutilizacao;
+    // The last voiding was done (102) or had been asked before (563): the number is void.
+    bool NumeroInutilizado = false;
     // The year of the last voiding, four digits (the request carries its last two).
     QString AnoInutilizacao;
     bool CTeEmitido = false;
@@ -363,6 +388,14 @@ public:
     // "Now" of the module: the certificate's days of validity, the date-times of the files and
     // the year of a voiding.
     std::function<QDateTime()> Agora;
+    // Prints the DANFE of a document authorised by its transmission (the nfeProc): by default
+    // ImprimirDANFEAutorizado; tests capture it instead.
+    std::function<void(const QByteArray &nfeProc)> ImprimirNaAutorizacao;
+
+    // The DANFE of a document just authorised, with the layout of its model (A4, or the NFC-e
+    // layout of TipoDANFCe), straight to IMPRESNFE (the current printer when it names no print
+    // queue) with COPIA_IMPRESSAO copies, no preview and no printer dialog. Raises ErroFiscal.
+    void ImprimirDANFEAutorizado(const QByteArray &nfeProc);
 
 private:
     // The company's columns that the NF-e and the CT-e settings share (EMPRESA and the
@@ -406,11 +439,31 @@ private:
     QString pastaMensagens() const;
     QString arquivoNFe(const QString &chave, const QDateTime &emissao, int modelo) const;
 
+    // notafiscalenviar's steps: the outcome of the answers, and the one place that turns it
+    // into writes, outputs and the print.
+    struct DesfechoNFe;
+    void aplicarDesfecho(const DesfechoNFe &d, const ChaveDocumento &chave, const NFeGerada &documento,
+                         const QByteArray &assinado, const QByteArray &guardada);
     // notafiscalenviar's steps.
     NFeFonte lerFonte(int empresa, int numero);
     QByteArray assinarEValidar(frota::fiscal::XmlDocument &documento, const QString &id);
-    QByteArray xmlGuardado(int empresa, int numero);
+
+    // The write-backs of an issue, shared by the NF-e and the CT-e; each keeps its guard.
+    // The authorised document stored (an nfeProc or a cteProc in NOTA_FISCAL_XML); empty when
+    // none is, or when it cannot be read.
+    QByteArray procGuardado(const ChaveDocumento &c);
+    // NOTA_FISCAL_XML: the document's XML, never over a stored nfeProc or cteProc.
+    bool gravarXmlDocumento(const ChaveDocumento &c, const QByteArray &xml);
+    // The XML file, never over a file that holds an nfeProc or a cteProc.
     bool gravarArquivoXml(const QString &caminho, const QByteArray &xml);
+    // NOTA_FISCAL of the document: the flags `campos` set (fixed text, e.g.
+    // "NFIMP='S',CANCELADA='S'"; empty: none); with `comDataEnvio`, DATENVIO (and those fields,
+    // e.g. "NFIMP='S'") set only while DATENVIO is NULL.
+    bool marcarNota(const ChaveDocumento &c, const QString &descricao, const QString &campos,
+                    const std::optional<QString> &comDataEnvio = std::nullopt);
+    // NOTA_FISCAL_NFe from the outputs (ChaveNF ... ProtocoloNF): a stored receipt or protocol
+    // is never blanked; the paths in their stored form (CaminhoGuardado).
+    bool gravarRegistro(const ChaveDocumento &c, int tipoEnvio);
     // The DANFE preparation of the print operations: the cancelled mark, the decimals of the
     // layout that prints and (for printing) the preview and printer-dialog flags.
     void prepararDANFE(TDANFE &leiaute, const QString &cancelada, bool imprimir);

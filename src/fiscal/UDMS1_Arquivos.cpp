@@ -230,7 +230,8 @@ void TDMS1::ImprimirPDF()
     if (!identificar(xml, &id, nullptr))
         throw ErroFiscal(QStringLiteral("O arquivo %1 não é um XML de NF-e legível.").arg(ArquivoXMLNF));
     prepararDANFE(LeiauteDANFE(modeloDaChave(id)), CanceladaNF, false);
-    GerarPDFDANFE(xml);   // "<key>-nfe.pdf" in the PDF folder; names ArquivoPDFNF
+    // "<key>-nfe.pdf" in the PDF folder, else beside the XML; names ArquivoPDFNF.
+    GerarPDFDANFE(xml, QFileInfo(ArquivoXMLNF).absolutePath());
 }
 
 void TDMS1::imprimirGuardado(bool exigirNota)

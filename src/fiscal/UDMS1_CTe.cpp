@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "Padrao/ContextoLogin.h"
 #include "Padrao/UDM1.h"
@@ -21,6 +20,7 @@
 #include "fiscal/CTeMontagem.h"
 #include "fiscal/CTeServicos.h"
 #include "fiscal/RegrasAutorizadora.h"
+#include "fiscal/RespostaAutorizadora.h"
 #include "fiscal/TextoBanco.h"
 #include "platform/db/DbError.h"
 #include "platform/fiscal/EndpointTable.h"
@@ -144,8 +144,7 @@ void TDMS1::LerConfCTE()
     if (!m_validadorCTe || m_validadorCTe->folder() != ACBrCTe1.PastaSchemas)
         m_validadorCTe = std::make_unique<frota::fiscal::SchemaValidator>(ACBrCTe1.PastaSchemas);
 
-    // 2. The settings row. A missing row leaves the settings empty; the issue stops later at the
-    //    first value it cannot use.
+    // 2. The settings row; a company without it is refused with the row it lacks.
     QString arqCnpj, rntrcEmpresa;
     try {
         frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
@@ -159,6 +158,21 @@ void TDMS1::LerConfCTE()
                              "empcod=:EMP"));
         q.bind(QStringLiteral("EMP"), empresa);
         q.open();
+        if (q.eof()) {
+            // Say which of the three rows is missing.
+            q.clear();
+            q.add(QStringLiteral("select (select count(*) from empresa_cte where empcod=:E1) AS CTE,"
+                                 "(select count(*) from EMPRESA where EMPCODIGO=:E2) AS EMP,"
+                                 "(select count(*) from EMPRESA_NFE where COD_EMPRESA=:E3) AS NFE"));
+            for (const char *nome : {"E1", "E2", "E3"})
+                q.bind(QLatin1String(nome), empresa);
+            q.open();
+            if (q.asInteger(QStringLiteral("EMP")) == 0)
+                throw ErroFiscal(QStringLiteral("A empresa %1 não existe (EMPRESA).").arg(empresa));
+            if (q.asInteger(QStringLiteral("CTE")) == 0)
+                throw ErroFiscal(QStringLiteral("A empresa %1 não tem configuração de CT-e (empresa_cte).").arg(empresa));
+            throw ErroFiscal(QStringLiteral("A empresa %1 não tem configuração fiscal (EMPRESA_NFE).").arg(empresa));
+        }
         lerCamposEmpresa(q);
         ctemodelo = q.asInteger(QStringLiteral("ctemodelo"));
         cteversao = q.asInteger(QStringLiteral("cteversao"));
@@ -278,13 +292,7 @@ void TDMS1::CTECarregar()
     const int numero = NumeroNF.trimmed().toInt(&ok);
     if (!ok || numero <= 0)
         throw ErroFiscal(QStringLiteral("Número de CT-e inválido: \"%1\".").arg(NumeroNF));
-    const auto ligarChave = [&](frota::db::Query &q) {
-        q.bind(QStringLiteral("EMP"), empresa);
-        q.bind(QStringLiteral("MOD"), naoNulo(ModeloNF));
-        q.bind(QStringLiteral("SER"), naoNulo(SerieNF));
-        q.bind(QStringLiteral("NF"), numero);
-    };
-    const QString chaveTexto = QStringLiteral("EMP=%1 MOD=%2 SER=%3 NF=%4").arg(empresa).arg(ModeloNF, SerieNF).arg(numero);
+    const ChaveDocumento chave{empresa, ModeloNF, SerieNF, numero};
 
     cte::CTeFonte f;
     f.EMPFANTASIA = EMPFANTASIA;
@@ -325,7 +333,7 @@ void TDMS1::CTECarregar()
         q.add(QStringLiteral("left join CLIENTE D on D.CLIECODIGO=N.CTECodDesti"));
         q.add(QStringLiteral("left join CLIENTE R on R.CLIECODIGO=N.CLIECODIGO"));
         q.add(QStringLiteral("where N.EMPCODIGO=:EMP and N.MODELO=:MOD and N.SERIE=:SER and N.NF=:NF"));
-        ligarChave(q);
+        chave.ligar(q);
         q.open();
         if (q.eof())
             throw ErroFiscal(QStringLiteral("O CT-e %1 (modelo %2, série %3) não foi encontrado na empresa %4.")
@@ -367,7 +375,7 @@ void TDMS1::CTECarregar()
         q.clear();
         q.add(QStringLiteral("select CHAVE from NOTA_FISCAL_REFER where EMPCODIGO=:EMP and MODELO=:MOD and SERIE=:SER and "
                              "CODNF=:NF"));
-        ligarChave(q);
+        chave.ligar(q);
         q.open();
         for (; !q.eof(); q.next())
             f.referencias.push_back(q.asString(QStringLiteral("CHAVE")));
@@ -376,7 +384,7 @@ void TDMS1::CTECarregar()
         q.clear();
         q.add(QStringLiteral("select NFVAL,NFVENC from NOTA_FISCAL_PARCEL where EMPCODIGO=:EMP and MODELO=:MOD and "
                              "SERIE=:SER and NF=:NF order by PARCEL"));
-        ligarChave(q);
+        chave.ligar(q);
         q.open();
         for (; !q.eof(); q.next())
             f.parcelas.push_back({q.asCurrency(QStringLiteral("NFVAL")), q.asDateTime(QStringLiteral("NFVENC")).date()});
@@ -424,61 +432,76 @@ void TDMS1::CTECarregar()
     }
     const QByteArray assinado = xml.toByteArray(false);
 
-    // 16. The situation at the authorizer; a failed consultation is logged and the CT-e is sent.
+    // 16. The situation at the authorizer. An authorisation must be of this content, or of the
+    //     cteProc stored before (which is never replaced); a failed consultation is logged and
+    //     the CT-e is sent, an answer that is not the consultation's stops here.
+    const QByteArray guardada = procGuardado(chave);
+    QStringList digests = {digestDoDocumento(assinado)};
+    if (!guardada.isEmpty())
+        digests << digestDoDocumento(guardada);
     CTeServicos ws(clienteCTe(), enderecos(), ACBrCTe1.WebServices.UF, ACBrCTe1.WebServices.Ambiente);
-    const ResultadoCTe consulta = ws.consultar(documento.chave);
+    const ResultadoCTe consulta = ws.consultar(documento.chave, digests);
     if (!consulta.respondeu)
         LogCTe += CR + QStringLiteral("Consulta do CT-e falhou: ") + consulta.erro;
 
-    // 17. Outcome.
+    // 17. Outcome. The authorised document is the stored cteProc, else this CT-e with the
+    //     protocol of the answer (checked to be of this content).
     ResultadoCTe envio;
-    QByteArray xmlGuardado = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + assinado;
-    const auto gravarArquivo = [&](const QByteArray &conteudo) {
-        QDir().mkpath(QFileInfo(arquivo).absolutePath());
-        QSaveFile a(arquivo);
-        if (!a.open(QIODevice::WriteOnly) || a.write(conteudo) != conteudo.size() || !a.commit())
-            LogCTe += CR + QStringLiteral("O arquivo %1 não pôde ser gravado: %2").arg(arquivo, a.errorString());
-    };
-    if (consulta.respondeu && consulta.cStat == 100) {
-        if (!consulta.protCTe.isEmpty())
-            xmlGuardado = CTeServicos::cteProc(assinado, consulta.protCTe);
-        gravarArquivo(xmlGuardado);
+    bool gravarAssinado = true;    // the signed CT-e into NOTA_FISCAL_XML (never over a cteProc)
+    QByteArray autorizado;
+    const auto autorizar = [&](const ResultadoCTe &r) {
+        autorizado = !guardada.isEmpty() ? guardada : CTeServicos::cteProc(assinado, r.protCTe);
+        gravarArquivoXml(arquivo, autorizado);
         ArquivoXMLNF = arquivo.left(300);
         ChaveNF = id.left(60);
-        ProtocoloNF = consulta.nProt;
-        LogCTe += CR + QStringLiteral("CTe já estava emitida com chave ") + ChaveNF;
+        ProtocoloNF = r.nProt;
         CTeEmitido = true;
+    };
+    const auto cancelada = [&](const ResultadoCTe &r) {
+        LogCTe += CR + QStringLiteral("CTe cancelado na autorizadora (%1 - %2)").arg(r.cStat).arg(r.xMotivo);
+        marcarNota(chave, QStringLiteral("CT-e cancelado"), QStringLiteral("NFIMP='S',CANCELADA='S'"));
+    };
+    const Situacao situacaoConsulta = consulta.respondeu ? situacaoDoStatus(consulta.cStat) : Situacao::Outra;
+    if (consulta.inesperada) {
+        gravarAssinado = false;
+        LogCTe += CR + QStringLiteral("Cte não emitida");
+    } else if (situacaoConsulta == Situacao::Autorizada) {
+        autorizar(consulta);
+        LogCTe += CR + QStringLiteral("CTe já estava emitida com chave ") + ChaveNF;
+    } else if (situacaoConsulta == Situacao::Cancelada) {
+        cancelada(consulta);
     } else {
-        envio = ws.enviar(assinado, documento.chave);
+        envio = situacaoDepoisDoEnvio(ws, documento.chave, digests.first(), ws.enviar(assinado, documento.chave),
+                                      [](ResultadoCTe &consulta, const ResultadoCTe &envio) {
+                                          consulta.retornoWS = envio.retornoWS;
+                                          consulta.retWS = envio.retWS;
+                                      });
+        const Situacao situacaoEnvio = envio.respondeu ? situacaoDoStatus(envio.cStat) : Situacao::Outra;
         const bool rejeicaoDuplicidade = envio.respondeu && (envio.cStat == kDuplicidadeComChaveDiferente
                                                              || envio.cStatRetorno == kDuplicidadeComChaveDiferente);
         const QString duplicada = rejeicaoDuplicidade ? CTeServicos::chaveDuplicada(envio.xMotivo) : QString();
-        if (envio.respondeu && envio.cStat == 100) {
-            if (!envio.protCTe.isEmpty())
-                xmlGuardado = CTeServicos::cteProc(assinado, envio.protCTe);
-            gravarArquivo(xmlGuardado);
-            ArquivoXMLNF = arquivo.left(300);
-            ChaveNF = id.left(60);
-            ProtocoloNF = envio.nProt;
+        if (situacaoEnvio == Situacao::Autorizada) {
+            autorizar(envio);
             NRecNF = envio.nRec;
             LogCTe += CR + QStringLiteral("CTe emitida com sucesso chave ") + ChaveNF;
-            CTeEmitido = true;
             if (const cte::ImpressaoDACTe &imprimir = cte::ImpressaoDACTeRegistrada()) {
                 try {
-                    imprimir(*this, xmlGuardado);
+                    imprimir(*this, autorizado);
                 } catch (const std::exception &e) {
                     LogCTe += CR + QStringLiteral("O DACTE não pôde ser impresso: ") + QString::fromUtf8(e.what());
                 }
             }
+        } else if (situacaoEnvio == Situacao::Cancelada) {
+            cancelada(envio);
         } else if (!duplicada.isEmpty()) {
             // The authority has this CT-e under another key: its code is kept, so the next build
             // makes that key and finds the CT-e already issued.
             const QString codigo = duplicada.mid(35, 8);
-            gravar(QStringLiteral("chave do CT-e em duplicidade"), chaveTexto, [&](frota::db::Query &q) {
+            gravar(QStringLiteral("chave do CT-e em duplicidade"), chave.texto(), [&](frota::db::Query &q) {
                 q.clear();
                 q.add(QStringLiteral("Update NOTA_FISCAL SET NCHAVE=:NCHAVE WHERE EMPCODIGO=:EMP AND NF=:NF AND MODELO=:MOD "
                                      "AND SERIE=:SER"));
-                ligarChave(q);
+                chave.ligar(q);
                 q.bind(QStringLiteral("NCHAVE"), codigo.toInt());
                 q.execSQL();
             });
@@ -492,70 +515,23 @@ void TDMS1::CTECarregar()
             LogCTe += CR + QStringLiteral("Cte não emitida");
             if (!envio.respondeu)
                 LogCTe += CR + envio.erro;
+            gravarAssinado = !envio.inesperada;
         }
     }
 
-    // The stored XML (the cteProc once authorised).
-    gravar(QStringLiteral("XML do CT-e"), chaveTexto, [&](frota::db::Query &q) {
-        const auto ligar = [&] {
-            ligarChave(q);
-            q.bind(QStringLiteral("XML"), semDeclaracao(xmlGuardado));
-        };
-        q.clear();
-        q.add(QStringLiteral("UPDATE NOTA_FISCAL_XML SET XMLNFE=:XML,XMLSN='S' WHERE CODNF=:NF AND EMPCODIGO=:EMP AND "
-                             "MODELO=:MOD AND SERIE=:SER"));
-        ligar();
-        if (q.execSQL() <= 0) {
-            q.clear();
-            q.add(QStringLiteral("Insert Into NOTA_FISCAL_XML(EMPCODIGO,CODNF,MODELO,SERIE,XMLNFE,XMLSN)"
-                                 "Values(:EMP,:NF,:MOD,:SER,:XML,'S')"));
-            ligar();
-            q.execSQL();
-        }
-    });
+    // The stored XML: the authorised one once there is one (a stored cteProc stays as it is).
+    if (gravarAssinado)
+        gravarXmlDocumento(chave, CTeEmitido ? autorizado : QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + assinado);
 
     // 18. Sent date (only the first time) and the support copy "D".
     if (CTeEmitido) {
-        gravar(QStringLiteral("data de envio do CT-e"), chaveTexto, [&](frota::db::Query &q) {
-            q.clear();
-            q.add(QStringLiteral("UPDATE NOTA_FISCAL SET DATENVIO=") + DM1->ADOCExecut.dialect().now()
-                  + QStringLiteral(",NFIMP='S' WHERE NF=:NF AND EMPCODIGO=:EMP AND MODELO=:MOD AND SERIE=:SER AND "
-                                   "DATENVIO IS NULL"));
-            ligarChave(q);
-            q.execSQL();
-        });
-        gravarCopiaSuporte(empresa, ModeloNF, SerieNF, numero, QStringLiteral("D"), xmlGuardado, DataEmissaoCTe);
+        marcarNota(chave, QStringLiteral("data de envio do CT-e"), QString(), QStringLiteral("NFIMP='S'"));
+        gravarCopiaSuporte(empresa, ModeloNF, SerieNF, numero, QStringLiteral("D"), autorizado, DataEmissaoCTe);
     }
 
     // 19. The electronic-document record.
-    if (!ArquivoXMLNF.isEmpty()) {
-        gravar(QStringLiteral("registro do CT-e"), chaveTexto, [&](frota::db::Query &q) {
-            const auto ligar = [&] {
-                ligarChave(q);
-                q.bind(QStringLiteral("CHAVE"), naoNulo(ChaveNF));
-                q.bind(QStringLiteral("ARQXML"), naoNulo(ArquivoXMLNF));
-                q.bind(QStringLiteral("ARQPDF"), naoNulo(ArquivoPDFNF));
-                q.bind(QStringLiteral("RECIBO"), naoNulo(ReciboNF));
-                q.bind(QStringLiteral("DPEC"), naoNulo(DPECNF));
-                q.bind(QStringLiteral("TIPENV"), 0);
-                q.bind(QStringLiteral("NREC"), naoNulo(NRecNF));
-                q.bind(QStringLiteral("PROTOCOLO"), naoNulo(ProtocoloNF));
-            };
-            q.clear();
-            q.add(QStringLiteral("Update NOTA_FISCAL_NFe set CHAVE=:CHAVE,ARQXML=:ARQXML,ARQPDF=:ARQPDF,RECIBO=:RECIBO,"
-                                 "DPEC=:DPEC,TIPENV=:TIPENV,NREC=:NREC,PROTOCOLO=:PROTOCOLO Where EMPCODIGO=:EMP and "
-                                 "CODNF=:NF and MODELO=:MOD and SERIE=:SER"));
-            ligar();
-            if (q.execSQL() <= 0) {
-                q.clear();
-                q.add(QStringLiteral("Insert Into NOTA_FISCAL_NFe(EMPCODIGO,CODNF,MODELO,SERIE,CHAVE,ARQXML,ARQPDF,RECIBO,DPEC,"
-                                     "TIPENV,NREC,PROTOCOLO)Values(:EMP,:NF,:MOD,:SER,:CHAVE,:ARQXML,:ARQPDF,:RECIBO,:DPEC,"
-                                     ":TIPENV,:NREC,:PROTOCOLO)"));
-                ligar();
-                q.execSQL();
-            }
-        });
-    }
+    if (!ArquivoXMLNF.isEmpty())
+        gravarRegistro(chave, 0);
 
     // 20. The transmission's log (empty values when nothing was transmitted).
     LogCTe += CR + QString::fromUtf8(envio.retornoWS);

@@ -68,13 +68,40 @@ void TDMS1::ImprimirDANFEXML(const QByteArray &xml)
         throw ErroFiscal(QStringLiteral("O DANFE da NF-e %1 não foi impresso: %2").arg(nota.chave, danfe->errorString()));
 }
 
-QString TDMS1::GerarPDFDANFE(const QByteArray &xml)
+void TDMS1::ImprimirDANFEAutorizado(const QByteArray &nfeProc)
+{
+    // The layout of the document's model, for this print only: straight to IMPRESNFE with the
+    // company's copies, not marked cancelled; its own settings are put back afterwards.
+    const NFeLida nota = lerNFe(nfeProc);
+    TDANFE &d = LeiauteDANFE(nota.fonte.modelo);
+    const TDANFE antes = d;
+    const bool canceladaAntes = ACBrNFeDANFeRL1.NFeCancelada;
+    d.MostraPreview = false;
+    d.MostraSetup = false;
+    d.Impressora = IMPRESNFE.trimmed();
+    d.NumCopias = NumeroCopias > 0 ? NumeroCopias : 1;
+    ACBrNFeDANFeRL1.NFeCancelada = false;
+    struct Restaurar {
+        TDANFE &d;
+        const TDANFE &antes;
+        bool &cancelada;
+        bool canceladaAntes;
+        ~Restaurar()
+        {
+            d = antes;
+            cancelada = canceladaAntes;
+        }
+    } restaurar{d, antes, ACBrNFeDANFeRL1.NFeCancelada, canceladaAntes};
+    ImprimirDANFEXML(nfeProc);
+}
+
+QString TDMS1::GerarPDFDANFE(const QByteArray &xml, const QString &pastaSemConfiguracao)
 {
     const NFeLida nota = lerNFe(xml);
     TDANFE &d = LeiauteDANFE(nota.fonte.modelo);
-    const QString pasta = d.PathPDF.trimmed();
+    const QString pasta = d.PathPDF.trimmed().isEmpty() ? pastaSemConfiguracao.trimmed() : d.PathPDF.trimmed();
     if (pasta.isEmpty())
-        throw ErroFiscal(QStringLiteral("A pasta dos PDFs do DANFE não está configurada (SALVAR_PDF da empresa)."));
+        throw ErroFiscal(QStringLiteral("A pasta dos PDFs do DANFE não está configurada: informe a pasta em PastaPDFNF."));
     if (!QDir().mkpath(pasta))
         throw ErroFiscal(QStringLiteral("A pasta dos PDFs do DANFE \"%1\" não pôde ser criada.").arg(pasta));
     auto danfe = montarDANFE(nota, opcoes(*this, d, nota.fonte.modelo));

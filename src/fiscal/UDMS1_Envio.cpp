@@ -2,11 +2,16 @@
 //
 //   settings -> rows -> document -> signature and schema (twice at most) -> consultation by key
 //   -> outcome by the authorizer's status:
-//        authorised (100, 150)    NOTA_FISCAL NFIMP/VALIDSN/CANCELADA S/S/N, the nfeProc kept
+//        authorised (100, 150)    NOTA_FISCAL NFIMP/VALIDSN/CANCELADA S/S/N, the nfeProc kept;
+//                                 authorised by this call's send: the DANFE printed
 //        cancelled (101, 151, 155) NFIMP S, CANCELADA S; never sent
-//        denied (110, 301-303)    recorded (XML, status); never sent again
+//        denied (110, 205, 301-303) recorded (XML, status); never sent again
 //        any other                sent when EnviarNF is set, else NFIMP N, VALIDSN N
 //   -> stored XML, outputs, electronic-document record.
+// Each answer is checked before it is acted upon (NFeServicos, RespostaAutorizadora.h): one
+// that is not the service's, not about this document or an authorisation of other content
+// writes nothing and leaves "Resposta inesperada da autorizadora: ..." in MensagemRetorno.
+// The answers become one Desfecho each; one place (aplicarDesfecho) turns it into writes.
 // Every statement takes its values as bound parameters; the upserts are an update followed by
 // an insert when no row was updated, in one transaction. A failed write-back is recorded by
 // GravarErroSQL and noted in MensagemRetorno.
@@ -23,6 +28,7 @@
 #include "fiscal/NFeFonte.h"
 #include "fiscal/NFeGerador.h"
 #include "fiscal/RegrasAutorizadora.h"
+#include "fiscal/RespostaAutorizadora.h"
 #include "fiscal/TextoBanco.h"
 #include "platform/db/DbError.h"
 #include "platform/fiscal/EndpointTable.h"
@@ -35,41 +41,6 @@ using frota::fiscal::naoNulo;
 using frota::fiscal::semDeclaracao;
 using frota::fiscal::XmlDocument;
 
-namespace {
-
-enum class Situacao { Autorizada, Cancelada, Denegada, Outra };
-
-Situacao situacao(int cStat)
-{
-    switch (cStat) {
-    case 100: case 150: return Situacao::Autorizada;
-    case 101: case 151: case 155: return Situacao::Cancelada;
-    case 110: case 301: case 302: case 303: return Situacao::Denegada;
-    default: return Situacao::Outra;
-    }
-}
-
-// The key columns of the invoice as the statements bind them.
-struct Chave {
-    int empresa = 0;
-    QString modelo;
-    QString serie;
-    int numero = 0;
-
-    void ligar(frota::db::Query &q) const
-    {
-        q.bind(QStringLiteral("EMP"), empresa);
-        q.bind(QStringLiteral("MOD"), naoNulo(modelo));
-        q.bind(QStringLiteral("SER"), naoNulo(serie));
-        q.bind(QStringLiteral("NF"), numero);
-    }
-    QString texto() const
-    {
-        return QStringLiteral("EMP=%1 MOD=%2 SER=%3 NF=%4").arg(empresa).arg(modelo, serie).arg(numero);
-    }
-};
-
-} // namespace
 
 QString TDMS1::mensagemDoErro(const std::exception &e)
 {
@@ -355,7 +326,7 @@ NFeFonte TDMS1::lerFonte(int empresa, int numero)
 
     frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
     frota::db::Query &q = DM1->ADOQExecut;
-    const Chave chave{empresa, ModeloNF, SerieNF, numero};
+    const ChaveDocumento chave{empresa, ModeloNF, SerieNF, numero};
 
     // Payment indicator: a term sale when an instalment is of a title, cash or cheque kind.
     q.clear();
@@ -476,16 +447,62 @@ QByteArray TDMS1::assinarEValidar(XmlDocument &doc, const QString &id)
     throw ErroFiscal(QStringLiteral("A nota %1 foi recusada pelo schema:\r%2").arg(id, mensagens.join(QLatin1Char('\r'))));
 }
 
-QByteArray TDMS1::xmlGuardado(int empresa, int numero)
+
+namespace {
+
+bool eProc(const QByteArray &xml)
 {
-    frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
-    frota::db::Query &q = DM1->ADOQExecut;
-    q.clear();
-    q.add(QStringLiteral("SELECT XMLNFE FROM NOTA_FISCAL_XML WHERE CODNF=:NF AND EMPCODIGO=:EMP AND MODELO=:MOD AND SERIE=:SER"));
-    const Chave chave{empresa, ModeloNF, SerieNF, numero};
-    chave.ligar(q);
-    q.open();
-    return q.asString(QStringLiteral("XMLNFE")).toUtf8();
+    const QByteArray inicio = frota::fiscal::XmlDocument::withoutDeclaration(xml).left(200);
+    return inicio.contains("<nfeProc") || inicio.contains("<cteProc");
+}
+
+const QByteArray kDeclaracao = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+
+bool eCTe(const ChaveDocumento &c)
+{
+    return c.modelo.trimmed() == QLatin1String("57");
+}
+
+} // namespace
+
+QByteArray TDMS1::procGuardado(const ChaveDocumento &c)
+{
+    try {
+        frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
+        frota::db::Query &q = DM1->ADOQExecut;
+        q.clear();
+        q.add(QStringLiteral("SELECT XMLNFE FROM NOTA_FISCAL_XML WHERE CODNF=:NF AND EMPCODIGO=:EMP AND MODELO=:MOD AND "
+                             "SERIE=:SER"));
+        c.ligar(q);
+        q.open();
+        const QByteArray xml = q.asString(QStringLiteral("XMLNFE")).toUtf8();
+        return eProc(xml) ? xml : QByteArray();
+    } catch (const std::exception &) {
+        return QByteArray();
+    }
+}
+
+bool TDMS1::gravarXmlDocumento(const ChaveDocumento &c, const QByteArray &xml)
+{
+    if (!procGuardado(c).isEmpty())
+        return true;   // an authorised document keeps its XML
+    return gravar(eCTe(c) ? QStringLiteral("XML do CT-e") : QStringLiteral("XML da nota"), c.texto(), [&](frota::db::Query &q) {
+        const auto ligar = [&] {
+            c.ligar(q);
+            q.bind(QStringLiteral("XML"), semDeclaracao(xml));
+        };
+        q.clear();
+        q.add(QStringLiteral("UPDATE NOTA_FISCAL_XML SET XMLNFE=:XML WHERE CODNF=:NF AND EMPCODIGO=:EMP AND "
+                             "MODELO=:MOD AND SERIE=:SER"));
+        ligar();
+        if (q.execSQL() <= 0) {
+            q.clear();
+            q.add(QStringLiteral("Insert Into NOTA_FISCAL_XML(EMPCODIGO,CODNF,MODELO,SERIE,XMLNFE,XMLSN)"
+                                 "Values(:EMP,:NF,:MOD,:SER,:XML,'S')"));
+            ligar();
+            q.execSQL();
+        }
+    });
 }
 
 bool TDMS1::gravarArquivoXml(const QString &caminho, const QByteArray &xml)
@@ -496,16 +513,179 @@ bool TDMS1::gravarArquivoXml(const QString &caminho, const QByteArray &xml)
         return false;
     }
     QFile existente(caminho);
-    if (existente.exists() && existente.open(QIODevice::ReadOnly) && existente.read(4096).contains("<nfeProc"))
+    if (existente.exists() && existente.open(QIODevice::ReadOnly) && eProc(existente.read(4096)))
         return true;   // an authorised document keeps its file
     existente.close();
     QDir().mkpath(QFileInfo(caminho).absolutePath());
+    const QByteArray conteudo = xml.startsWith("<?xml") ? xml : kDeclaracao + xml;
     QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(xml) != xml.size() || !arquivo.commit()) {
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(conteudo) != conteudo.size() || !arquivo.commit()) {
         anotar(QStringLiteral("O arquivo %1 não pôde ser gravado: %2").arg(caminho, arquivo.errorString()));
         return false;
     }
     return true;
+}
+
+bool TDMS1::marcarNota(const ChaveDocumento &c, const QString &descricao, const QString &campos,
+                       const std::optional<QString> &comDataEnvio)
+{
+    return gravar(descricao, c.texto(), [&](frota::db::Query &q) {
+        if (!campos.isEmpty()) {
+            q.clear();
+            q.add(QStringLiteral("UPDATE NOTA_FISCAL SET ") + campos
+                  + QStringLiteral(" WHERE NF=:NF AND EMPCODIGO=:EMP AND MODELO=:MOD AND SERIE=:SER"));
+            c.ligar(q);
+            q.execSQL();
+        }
+        if (comDataEnvio) {
+            q.clear();
+            q.add(QStringLiteral("UPDATE NOTA_FISCAL SET DATENVIO=") + DM1->ADOCExecut.dialect().now()
+                  + (comDataEnvio->isEmpty() ? QString() : QLatin1Char(',') + *comDataEnvio)
+                  + QStringLiteral(" WHERE NF=:NF AND EMPCODIGO=:EMP AND MODELO=:MOD AND SERIE=:SER AND DATENVIO IS NULL"));
+            c.ligar(q);
+            q.execSQL();
+        }
+    });
+}
+
+bool TDMS1::gravarRegistro(const ChaveDocumento &c, int tipoEnvio)
+{
+    return gravar(eCTe(c) ? QStringLiteral("registro do CT-e") : QStringLiteral("registro da NF-e"), c.texto(), [&](frota::db::Query &q) {
+        const auto ligar = [&] {
+            c.ligar(q);
+            q.bind(QStringLiteral("CHAVE"), naoNulo(ChaveNF));
+            q.bind(QStringLiteral("ARQXML"), naoNulo(CaminhoGuardado(ArquivoXMLNF)));
+            q.bind(QStringLiteral("ARQPDF"), naoNulo(CaminhoGuardado(ArquivoPDFNF)));
+            q.bind(QStringLiteral("RECIBO"), naoNulo(ReciboNF));
+            q.bind(QStringLiteral("DPEC"), naoNulo(DPECNF));
+            q.bind(QStringLiteral("TIPENV"), tipoEnvio);
+            q.bind(QStringLiteral("NREC"), naoNulo(NRecNF));
+            q.bind(QStringLiteral("PROTOCOLO"), naoNulo(ProtocoloNF));
+        };
+        q.clear();
+        q.add(QStringLiteral("Update NOTA_FISCAL_NFe set CHAVE=:CHAVE,ARQXML=:ARQXML,ARQPDF=:ARQPDF,"
+                             "RECIBO=COALESCE(NULLIF(:RECIBO,''),RECIBO),DPEC=:DPEC,TIPENV=:TIPENV,"
+                             "NREC=COALESCE(NULLIF(:NREC,''),NREC),PROTOCOLO=COALESCE(NULLIF(:PROTOCOLO,''),PROTOCOLO) "
+                             "Where EMPCODIGO=:EMP and CODNF=:NF and MODELO=:MOD AND SERIE=:SER"));
+        ligar();
+        if (q.execSQL() <= 0) {
+            q.clear();
+            q.add(QStringLiteral("Insert Into NOTA_FISCAL_NFe(EMPCODIGO,CODNF,MODELO,SERIE,CHAVE,ARQXML,ARQPDF,RECIBO,DPEC,"
+                                 "TIPENV,NREC,PROTOCOLO)Values(:EMP,:NF,:MOD,:SER,:CHAVE,:ARQXML,:ARQPDF,:RECIBO,:DPEC,"
+                                 ":TIPENV,:NREC,:PROTOCOLO)"));
+            ligar();
+            q.execSQL();
+        }
+    });
+}
+
+// What an answer of the authorizer means for the invoice, decided before anything is written.
+struct TDMS1::DesfechoNFe {
+    enum Tipo {
+        SemResposta,     // no answer to act upon: nothing written
+        Autorizada,
+        Cancelada,
+        Denegada,
+        NaoAutorizada,   // not at the authorizer and not sent (EnviarNF not set)
+        Recusada,        // sent and refused
+    };
+    Tipo tipo = SemResposta;
+    ResultadoNFe resposta;    // the answer that decided it
+    bool transmitida = false; // this call sent the document
+
+    static DesfechoNFe de(const ResultadoNFe &r, bool transmitida)
+    {
+        DesfechoNFe d;
+        d.resposta = r;
+        d.transmitida = transmitida;
+        if (!r.respondeu)
+            return d;
+        switch (situacaoDoStatus(r.cStat)) {
+        case Situacao::Autorizada: d.tipo = Autorizada; break;
+        case Situacao::Cancelada: d.tipo = Cancelada; break;
+        case Situacao::Denegada: d.tipo = Denegada; break;
+        case Situacao::Outra: d.tipo = transmitida ? Recusada : NaoAutorizada; break;
+        }
+        return d;
+    }
+};
+
+void TDMS1::aplicarDesfecho(const DesfechoNFe &d, const ChaveDocumento &chave, const NFeGerada &documento,
+                            const QByteArray &assinado, const QByteArray &guardada)
+{
+    const ResultadoNFe &r = d.resposta;
+    if (d.tipo == DesfechoNFe::SemResposta && r.inesperada) {
+        anotar(r.erro + QStringLiteral(" Nada foi gravado."));
+        return;
+    }
+    const QString arquivo = arquivoNFe(documento.chave, documento.dhEmi, ACBrNFe1.Geral.ModeloDF);
+    // The nfeProc of this answer's protocol, when the protocol is for this very content.
+    const QByteArray proc = !r.protNFe.isEmpty() && !r.digVal.isEmpty() && r.digVal == digestDoDocumento(assinado)
+                                ? NFeServicos::nfeProc(assinado, r.protNFe)
+                                : QByteArray();
+    const auto recusa = [&] {
+        CodigoRetorno = QString::number(r.cStat);
+        QString texto = r.xMotivo;
+        if (d.transmitida && !r.protNFe.isEmpty() && !r.motivoLote.isEmpty())
+            texto = r.motivoLote + QLatin1Char('\r') + r.xMotivo;
+        anotar(texto.trimmed().isEmpty() ? QStringLiteral("Codigo de Retorno %1").arg(r.cStat) : texto);
+    };
+
+    switch (d.tipo) {
+    case DesfechoNFe::SemResposta:
+        // The send failed without an answer: the document as sent is kept for the next call,
+        // which consults the authorizer first.
+        anotar(QStringLiteral("O envio da nota falhou: %1").arg(r.erro));
+        gravarXmlDocumento(chave, kDeclaracao + assinado);
+        break;
+    case DesfechoNFe::Autorizada: {
+        NFAutorizada = true;
+        marcarNota(chave, QStringLiteral("nota autorizada"), QStringLiteral("NFIMP='S',VALIDSN='S',CANCELADA='N'"),
+                   d.transmitida ? std::optional<QString>(QString()) : std::nullopt);
+        // A stored nfeProc stays what it is; else this answer's protocol (checked to be for
+        // this content) makes it.
+        const QByteArray autorizado = guardada.isEmpty() ? NFeServicos::nfeProc(assinado, r.protNFe) : guardada;
+        gravarXmlDocumento(chave, autorizado);
+        gravarArquivoXml(arquivo, autorizado);
+        gravarCopiaSuporte(chave.empresa, chave.modelo, chave.serie, chave.numero, QStringLiteral("C"), autorizado);
+        if (d.transmitida && ImprimirNaAutorizacao) {
+            try {
+                ImprimirNaAutorizacao(autorizado);
+            } catch (const std::exception &e) {
+                anotar(QStringLiteral("A nota foi autorizada, mas o DANFE não foi impresso: %1").arg(mensagemDoErro(e)));
+            }
+        }
+        break;
+    }
+    case DesfechoNFe::Cancelada:
+        CodigoRetorno = QString::number(r.cStat);
+        anotar(r.xMotivo);
+        marcarNota(chave, QStringLiteral("nota cancelada"), QStringLiteral("NFIMP='S',CANCELADA='S'"));
+        break;
+    case DesfechoNFe::Denegada:
+        recusa();
+        gravarXmlDocumento(chave, proc.isEmpty() ? kDeclaracao + assinado : proc);
+        marcarNota(chave, QStringLiteral("nota denegada"), QStringLiteral("NFIMP='N',VALIDSN='N'"));
+        break;
+    case DesfechoNFe::NaoAutorizada:
+        marcarNota(chave, QStringLiteral("nota não autorizada"), QStringLiteral("NFIMP='N',VALIDSN='N'"));
+        break;
+    case DesfechoNFe::Recusada:
+        recusa();
+        gravarXmlDocumento(chave, kDeclaracao + assinado);
+        break;
+    }
+
+    // Outputs and the electronic-document record.
+    ArquivoXMLNF = arquivo.left(300);
+    ArquivoPDFNF.clear();
+    ChaveNF = documento.id.left(60);
+    ReciboNF = d.transmitida ? r.nRec.left(20) : QString();
+    ProtocoloNF = d.transmitida ? r.nProt.left(70) : QString();
+    NRecNF.clear();
+    DPECNF.clear();
+    if (!ArquivoXMLNF.isEmpty())
+        gravarRegistro(chave, TipoEnvio);
 }
 
 void TDMS1::notafiscalenviar()
@@ -552,23 +732,21 @@ void TDMS1::notafiscalenviar()
         throw;
     }
 
-    const Chave chave{empresa, ModeloNF, SerieNF, numero};
-    const QString modelo = ModeloNF;
+    const ChaveDocumento chave{empresa, ModeloNF, SerieNF, numero};
     ChaveNF = documento.id.left(60);
-    const QString arquivo = arquivoNFe(documento.chave, documento.dhEmi, ACBrNFe1.Geral.ModeloDF);
-    QString digestValue;
-    {
-        QString erro;
-        digestValue = XmlDocument::parse(assinado, &erro).elementText(QStringLiteral("DigestValue"));
-    }
-    const QByteArray comDeclaracao = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + assinado;
+    // The digests an authorisation may carry: this document's, and the stored authorised one's.
+    const QByteArray guardada = procGuardado(chave);
+    QStringList digests = {digestDoDocumento(assinado)};
+    if (!guardada.isEmpty())
+        digests << digestDoDocumento(guardada);
 
     // The situation at the authorizer. A failed consultation changes nothing.
     NFeServicos ws = servicos();
-    const ResultadoNFe consulta = ws.consultar(documento.chave);
+    const ResultadoNFe consulta = ws.consultar(documento.chave, digests);
     if (!consulta.respondeu) {
-        CodigoRetorno.clear();
-        anotar(QStringLiteral("A consulta da nota na autorizadora falhou; nada foi enviado nem gravado. %1").arg(consulta.erro));
+        anotar(consulta.inesperada
+                   ? consulta.erro + QStringLiteral(" Nada foi enviado nem gravado.")
+                   : QStringLiteral("A consulta da nota na autorizadora falhou; nada foi enviado nem gravado. %1").arg(consulta.erro));
         return;
     }
     mostrarMensagem(QStringLiteral("Consulta da NF-e %1: %2 - %3").arg(documento.chave).arg(consulta.cStat).arg(consulta.xMotivo));
@@ -577,216 +755,17 @@ void TDMS1::notafiscalenviar()
         DANFE->CasasDecimais_vUnCom = CASADVUNIT;
     }
 
-    // What to store and record, by the outcome.
-    QByteArray xmlFinal = comDeclaracao;   // the stored document (nfeProc once there is a protocol)
-    bool gravarXml = false;
-    bool transmitiu = false;
-    ResultadoNFe resultado;                // of the transmission
-
-    // The nfeProc of this document with a protocol, when the protocol is for this very document.
-    const auto processada = [&](const ResultadoNFe &r) -> QByteArray {
-        if (r.protNFe.isEmpty() || (!r.digVal.isEmpty() && r.digVal != digestValue))
-            return QByteArray();
-        return NFeServicos::nfeProc(assinado, r.protNFe);
-    };
-    // The nfeProc stored before, when there is one: it is kept as it is.
-    const auto guardada = [&]() -> QByteArray {
-        try {
-            const QByteArray antes = xmlGuardado(empresa, numero);
-            return antes.contains("<nfeProc") ? antes : QByteArray();
-        } catch (const std::exception &) {
-            return QByteArray();
-        }
-    };
-    const auto marcarAutorizada = [&](bool comDataEnvio) {
-        NFAutorizada = true;
-        gravar(QStringLiteral("nota autorizada"), chave.texto(), [&](frota::db::Query &q) {
-            q.clear();
-            q.add(QStringLiteral("update NOTA_FISCAL set NFIMP='S',VALIDSN='S',CANCELADA='N' where EMPCODIGO=:EMP and "
-                                 "NF=:NF and MODELO=:MOD AND SERIE=:SER"));
-            chave.ligar(q);
-            q.execSQL();
-            if (comDataEnvio) {
-                q.clear();
-                q.add(QStringLiteral("UPDATE NOTA_FISCAL SET DATENVIO=") + DM1->ADOCExecut.dialect().now()
-                      + QStringLiteral(" WHERE NF=:NF AND EMPCODIGO=:EMP AND MODELO=:MOD AND SERIE=:SER AND DATENVIO IS NULL"));
-                chave.ligar(q);
-                q.execSQL();
-            }
-        });
-    };
-    const auto autorizada = [&](const ResultadoNFe &r, bool comDataEnvio) {
-        marcarAutorizada(comDataEnvio);
-        QByteArray proc = guardada();
-        if (proc.isEmpty()) {
-            proc = processada(r);
-            if (!proc.isEmpty()) {
-                xmlFinal = proc;
-                gravarXml = true;
-            }
-        }
-        if (!proc.isEmpty()) {
-            gravarArquivoXml(arquivo, proc);
-            gravarCopiaSuporte(empresa, modelo, SerieNF, numero, QStringLiteral("C"), proc);
-        } else {
-            gravarXml = true;
-            gravarCopiaSuporte(empresa, modelo, SerieNF, numero, QStringLiteral("C"), r.retorno);
-        }
-    };
-    const auto denegada = [&](const ResultadoNFe &r) {
-        CodigoRetorno = QString::number(r.cStat);
-        anotar(r.xMotivo);
-        const QByteArray proc = processada(r);
-        if (!proc.isEmpty())
-            xmlFinal = proc;
-        gravarXml = guardada().isEmpty();
-        gravar(QStringLiteral("nota denegada"), chave.texto(), [&](frota::db::Query &q) {
-            q.clear();
-            q.add(QStringLiteral("UPDATE NOTA_FISCAL SET NFIMP='N',VALIDSN='N' WHERE NF=:NF AND EMPCODIGO=:EMP AND "
-                                 "MODELO=:MOD AND SERIE=:SER"));
-            chave.ligar(q);
-            q.execSQL();
-        });
-    };
-    const auto cancelada = [&](const ResultadoNFe &r) {
-        CodigoRetorno = QString::number(r.cStat);
-        anotar(r.xMotivo);
-        gravar(QStringLiteral("nota cancelada"), chave.texto(), [&](frota::db::Query &q) {
-            q.clear();
-            q.add(QStringLiteral("UPDATE NOTA_FISCAL SET NFIMP='S',CANCELADA='S' WHERE NF=:NF AND EMPCODIGO=:EMP AND "
-                                 "MODELO=:MOD AND SERIE=:SER"));
-            chave.ligar(q);
-            q.execSQL();
-        });
-    };
-
-    switch (situacao(consulta.cStat)) {
-    case Situacao::Autorizada:
-        autorizada(consulta, false);
-        break;
-    case Situacao::Cancelada:
-        cancelada(consulta);
-        break;
-    case Situacao::Denegada:
-        denegada(consulta);
-        break;
-    case Situacao::Outra:
-        if (!EnviarNF) {
-            gravar(QStringLiteral("nota não autorizada"), chave.texto(), [&](frota::db::Query &q) {
-                q.clear();
-                q.add(QStringLiteral("UPDATE NOTA_FISCAL SET NFIMP='N',VALIDSN='N' WHERE NF=:NF AND EMPCODIGO=:EMP AND "
-                                     "MODELO=:MOD AND SERIE=:SER"));
-                chave.ligar(q);
-                q.execSQL();
-            });
-            break;
-        }
-        transmitiu = true;
-        gravarXml = true;
-        resultado = ws.enviar(assinado, documento.chave);
-        if (!resultado.respondeu && (resultado.enviado || resultado.tempoEsgotado)) {
-            // The authorizer may have received it: its situation decides.
-            const ResultadoNFe depois = ws.consultar(documento.chave);
-            if (depois.respondeu && situacao(depois.cStat) != Situacao::Outra) {
-                ResultadoNFe r = depois;
-                r.nRec = resultado.nRec;
-                resultado = r;
-            } else {
-                resultado.erro += depois.respondeu ? QStringLiteral(" A consulta seguinte respondeu %1 - %2.")
-                                                         .arg(depois.cStat)
-                                                         .arg(depois.xMotivo)
-                                                   : QStringLiteral(" A consulta seguinte também falhou: %1").arg(depois.erro);
-            }
-        }
-        if (!resultado.respondeu) {
-            anotar(QStringLiteral("O envio da nota falhou: %1").arg(resultado.erro));
-            break;
-        }
-        mostrarMensagem(QStringLiteral("Envio da NF-e %1: %2 - %3").arg(documento.chave).arg(resultado.cStat).arg(resultado.xMotivo));
-        switch (situacao(resultado.cStat)) {
-        case Situacao::Autorizada:
-            autorizada(resultado, true);
-            break;
-        case Situacao::Denegada:
-            denegada(resultado);
-            break;
-        case Situacao::Cancelada:
-            cancelada(resultado);
-            break;
-        case Situacao::Outra: {
-            CodigoRetorno = QString::number(resultado.cStat);
-            QString texto;
-            if (!resultado.protNFe.isEmpty() && !resultado.motivoLote.isEmpty())
-                texto = resultado.motivoLote + QLatin1Char('\r') + resultado.xMotivo;
-            else
-                texto = resultado.xMotivo;
-            anotar(texto.trimmed().isEmpty() ? QStringLiteral("Codigo de Retorno %1").arg(resultado.cStat) : texto);
-            break;
-        }
-        }
-        break;
+    DesfechoNFe desfecho = DesfechoNFe::de(consulta, false);
+    if (desfecho.tipo == DesfechoNFe::NaoAutorizada && EnviarNF) {
+        const ResultadoNFe resultado =
+            situacaoDepoisDoEnvio(ws, documento.chave, digests.first(), ws.enviar(assinado, documento.chave),
+                                  [](ResultadoNFe &consulta, const ResultadoNFe &envio) { consulta.nRec = envio.nRec; });
+        if (resultado.respondeu)
+            mostrarMensagem(QStringLiteral("Envio da NF-e %1: %2 - %3").arg(documento.chave).arg(resultado.cStat).arg(resultado.xMotivo));
+        desfecho = DesfechoNFe::de(resultado, true);
     }
+    aplicarDesfecho(desfecho, chave, documento, assinado, guardada);
 
-    // The stored XML: never over an nfeProc stored before.
-    if (gravarXml && guardada().isEmpty()) {
-        gravar(QStringLiteral("XML da nota"), chave.texto(), [&](frota::db::Query &q) {
-            const auto ligar = [&] {
-                chave.ligar(q);
-                q.bind(QStringLiteral("XML"), semDeclaracao(xmlFinal));
-            };
-            q.clear();
-            q.add(QStringLiteral("UPDATE NOTA_FISCAL_XML SET XMLNFE=:XML WHERE CODNF=:NF AND EMPCODIGO=:EMP AND "
-                                 "MODELO=:MOD AND SERIE=:SER"));
-            ligar();
-            if (q.execSQL() <= 0) {
-                q.clear();
-                q.add(QStringLiteral("Insert Into NOTA_FISCAL_XML(EMPCODIGO,CODNF,MODELO,SERIE,XMLNFE,XMLSN)"
-                                     "Values(:EMP,:NF,:MOD,:SER,:XML,'S')"));
-                ligar();
-                q.execSQL();
-            }
-        });
-    }
-
-    // Outputs.
-    ArquivoXMLNF = arquivo.left(300);
-    ArquivoPDFNF.clear();
-    ChaveNF = documento.id.left(60);
-    ReciboNF = transmitiu ? resultado.nRec.left(20) : QString();
-    ProtocoloNF = transmitiu ? resultado.nProt.left(70) : QString();
-    NRecNF.clear();
-    DPECNF.clear();
-
-    // The electronic-document record; a stored receipt or protocol is never blanked.
-    if (!ArquivoXMLNF.isEmpty()) {
-        gravar(QStringLiteral("registro da NF-e"), chave.texto(), [&](frota::db::Query &q) {
-            const auto ligar = [&] {
-                chave.ligar(q);
-                q.bind(QStringLiteral("CHAVE"), naoNulo(ChaveNF));
-                q.bind(QStringLiteral("ARQXML"), naoNulo(ArquivoXMLNF));
-                q.bind(QStringLiteral("ARQPDF"), naoNulo(ArquivoPDFNF));
-                q.bind(QStringLiteral("RECIBO"), naoNulo(ReciboNF));
-                q.bind(QStringLiteral("DPEC"), naoNulo(DPECNF));
-                q.bind(QStringLiteral("TIPENV"), TipoEnvio);
-                q.bind(QStringLiteral("NREC"), naoNulo(NRecNF));
-                q.bind(QStringLiteral("PROTOCOLO"), naoNulo(ProtocoloNF));
-            };
-            q.clear();
-            q.add(QStringLiteral("Update NOTA_FISCAL_NFe set CHAVE=:CHAVE,ARQXML=:ARQXML,ARQPDF=:ARQPDF,"
-                                 "RECIBO=COALESCE(NULLIF(:RECIBO,''),RECIBO),DPEC=:DPEC,TIPENV=:TIPENV,NREC=:NREC,"
-                                 "PROTOCOLO=COALESCE(NULLIF(:PROTOCOLO,''),PROTOCOLO) Where EMPCODIGO=:EMP and CODNF=:NF and "
-                                 "MODELO=:MOD AND SERIE=:SER"));
-            ligar();
-            if (q.execSQL() <= 0) {
-                q.clear();
-                q.add(QStringLiteral("Insert Into NOTA_FISCAL_NFe(EMPCODIGO,CODNF,MODELO,SERIE,CHAVE,ARQXML,ARQPDF,RECIBO,DPEC,"
-                                     "TIPENV,NREC,PROTOCOLO)Values(:EMP,:NF,:MOD,:SER,:CHAVE,:ARQXML,:ARQPDF,:RECIBO,:DPEC,"
-                                     ":TIPENV,:NREC,:PROTOCOLO)"));
-                ligar();
-                q.execSQL();
-            }
-        });
-    }
     if (CASADVUNIT > 0) {
         DANFE->CasasDecimais_qCom = CASADVUNIT;
         DANFE->CasasDecimais_vUnCom = CASADVUNIT;

@@ -7,6 +7,8 @@
 //        241 number already used    copy "I"; the invoice stays as it is (it exists at the
 //                                   authorizer: it must be consulted or cancelled there)
 //        any other, or no answer    nothing written; the reason in MensagemInutilizacao
+//   An answer that is not the voiding's (another service, another range, a voiding without
+//   its protocol number) counts as no answer: "Resposta inesperada da autorizadora: ...".
 
 #include "fiscal/UDMS1.h"
 
@@ -49,6 +51,7 @@ bool gravarArquivo(const QString &caminho, const QByteArray &conteudo)
 void TDMS1::notafiscalInutilizar()
 {
     MensagemInutilizacao.clear();
+    NumeroInutilizado = false;
     LerConfiguracao();
     const QDateTime agora = Agora ? Agora() : QDateTime::currentDateTime();
     AnoInutilizacao = agora.date().toString(QStringLiteral("yyyy"));
@@ -101,7 +104,8 @@ void TDMS1::notafiscalInutilizar()
                           r.retorno.startsWith("<?xml") ? r.retorno : declaracao + r.retorno))
         mostrarMensagem(QStringLiteral("A resposta da inutilização não pôde ser gravada na pasta %1.").arg(pasta));
     if (!r.respondeu) {
-        MensagemInutilizacao = r.tempoEsgotado
+        MensagemInutilizacao = r.inesperada ? r.erro + QStringLiteral(" Nada foi gravado.")
+                               : r.tempoEsgotado
                                    ? QStringLiteral("A autorizadora não respondeu à inutilização a tempo: %1").arg(r.erro)
                                    : QStringLiteral("A inutilização falhou: %1").arg(r.erro);
         return;
@@ -128,6 +132,7 @@ void TDMS1::notafiscalInutilizar()
         return;
     }
 
+    NumeroInutilizado = cancelar;
     if (cancelar) {
         try {
             frota::db::DisconnectGuard desligar(DM1->ADOCExecut);

@@ -9,6 +9,14 @@
 //
 // The application folder (FROTA_HOME, or the executable's folder) gives the databases, frota.ini
 // and fiscal-endpoints.ini as it does to the program.
+//
+// How the run ended is its exit code, the reason of anything but 0 on the standard error:
+//   0  done: authorised (or found authorised), voided, located, printed, written, mailed;
+//   1  refused before it could be done: settings, certificate, no such document, bad input,
+//      the database (every refusal of the module is an ErroFiscal, whoever raises it);
+//   2  a wrong command line;
+//   3  the authority did not authorise or did not void: rejected, denied, cancelled, a
+//      duplicate, no answer, an unexpected answer, a CT-e not issued.
 
 #include <cstdio>
 #include <functional>
@@ -32,12 +40,14 @@
 
 namespace {
 
-void escrever(const QString &texto)
+void escrever(const QString &texto, FILE *saida = stdout)
 {
-    std::fputs(texto.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    std::fputs(texto.toLocal8Bit().constData(), saida);
+    std::fputc('\n', saida);
+    std::fflush(saida);
 }
+
+enum Saida { Feito = 0, Recusado = 1, LinhaDeComando = 2, NaoAutorizado = 3 };
 
 // A value that may hold line breaks: continuation lines indented.
 QString emLinhas(QString texto)
@@ -99,11 +109,43 @@ const std::map<QString, Atribuir> &entradas()
     return mapa;
 }
 
-// The procedures, by their names, with the output variables each one sets.
+// The procedures, by their names, with the output variables each one sets and, for those the
+// authority decides, why the run did not end done (empty when it did) and its exit code.
+struct Desfecho {
+    Saida codigo = Feito;
+    QString motivo;
+};
 struct Procedimento {
     std::function<void(TDMS1 &)> executar;
     std::function<void(TDMS1 &)> saidas;
+    std::function<Desfecho(TDMS1 &, const QString &logAntes)> desfecho = [](TDMS1 &, const QString &) { return Desfecho(); };
 };
+
+QString umaLinha(QString texto)
+{
+    texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList linhas = texto.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString &l : linhas)
+        l = l.trimmed();
+    linhas.removeAll(QString());
+    return linhas.join(QStringLiteral("; "));
+}
+
+// This run's part of LogCTe, before the transmission's log lines.
+QString motivoCTe(const TDMS1 &m, const QString &logAntes)
+{
+    QString log = m.LogCTe.startsWith(logAntes) ? m.LogCTe.mid(logAntes.size()) : m.LogCTe;
+    const qsizetype fim = log.indexOf(QLatin1String("\rEnvio CTe"));
+    if (fim >= 0)
+        log = log.left(fim);
+    // The extracted answer and the whole return are XML: they stay on the standard output.
+    QStringList linhas;
+    for (const QString &l : log.split(QLatin1Char('\r'), Qt::SkipEmptyParts))
+        if (!l.trimmed().startsWith(QLatin1Char('<')))
+            linhas << l.trimmed();
+    return umaLinha(linhas.join(QLatin1Char('\n')));
+}
 
 QString sn(bool v)
 {
@@ -121,7 +163,14 @@ void arquivo(TDMS1 &m)
 const std::map<QString, Procedimento> &procedimentos()
 {
     static const std::map<QString, Procedimento> mapa = {
-        {QStringLiteral("LocalizarArquivo"), {[](TDMS1 &m) { m.LocalizarArquivo(); }, arquivo}},
+        {QStringLiteral("LocalizarArquivo"),
+         {[](TDMS1 &m) { m.LocalizarArquivo(); }, arquivo,
+          [](TDMS1 &m, const QString &) {
+              if (!m.ArquivoXMLNF.isEmpty() && QFileInfo::exists(m.ArquivoXMLNF))
+                  return Desfecho();
+              return Desfecho{Recusado, umaLinha(m.MensagemRetorno.isEmpty() ? QStringLiteral("XML da NF-e não encontrado.")
+                                                                               : m.MensagemRetorno)};
+          }}},
         {QStringLiteral("ImprimirPDF"),
          {[](TDMS1 &m) { m.ImprimirPDF(); },
           [](TDMS1 &m) {
@@ -135,6 +184,11 @@ const std::map<QString, Procedimento> &procedimentos()
           [](TDMS1 &m) {
               escrever(QStringLiteral("AnoInutilizacao=") + m.AnoInutilizacao);
               escrever(QStringLiteral("MensagemInutilizacao=") + emLinhas(m.MensagemInutilizacao));
+          },
+          [](TDMS1 &m, const QString &) {
+              return m.NumeroInutilizado ? Desfecho()
+                                         : Desfecho{NaoAutorizado, QStringLiteral("Número não inutilizado: %1")
+                                                                       .arg(umaLinha(m.MensagemInutilizacao))};
           }}},
         {QStringLiteral("notafiscalenviar"),
          {[](TDMS1 &m) { m.notafiscalenviar(); },
@@ -150,6 +204,15 @@ const std::map<QString, Procedimento> &procedimentos()
               escrever(QStringLiteral("NFEmEnvio=") + sn(m.NFEmEnvio));
               escrever(QStringLiteral("CodigoRetorno=") + m.CodigoRetorno);
               escrever(QStringLiteral("MensagemRetorno=") + emLinhas(m.MensagemRetorno));
+          },
+          [](TDMS1 &m, const QString &) {
+              if (m.NFAutorizada)
+                  return Desfecho();
+              QString motivo = umaLinha(m.MensagemRetorno);
+              if (motivo.isEmpty())
+                  motivo = QStringLiteral("a autorizadora não tem a nota e o envio não foi pedido (EnviarNF=N)");
+              return Desfecho{NaoAutorizado, QStringLiteral("NF-e não autorizada%1: %2")
+                                                 .arg(m.CodigoRetorno.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(m.CodigoRetorno), motivo)};
           }}},
         {QStringLiteral("CTEImprimir"), {[](TDMS1 &m) { m.CTEImprimir(); }, [](TDMS1 &) {}}},
         {QStringLiteral("CTeImprimirPDF"),
@@ -168,6 +231,9 @@ const std::map<QString, Procedimento> &procedimentos()
               escrever(QStringLiteral("NRecNF=") + m.NRecNF);
               escrever(QStringLiteral("DataEmissaoCTe=") + m.DataEmissaoCTe.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
               escrever(QStringLiteral("LogCTe=") + emLinhas(m.LogCTe));
+          },
+          [](TDMS1 &m, const QString &logAntes) {
+              return m.CTeEmitido ? Desfecho() : Desfecho{NaoAutorizado, QStringLiteral("CT-e não emitido: %1").arg(motivoCTe(m, logAntes))};
           }}},
         {QStringLiteral("LerConfiguracao"),
          {[](TDMS1 &m) { m.LerConfiguracao(); },
@@ -188,8 +254,11 @@ const std::map<QString, Procedimento> &procedimentos()
     return mapa;
 }
 
-int uso(const QString &problema = QString())
+// The usage text: on the standard output when asked for (--help, exit 0), else on the standard
+// error after the problem (exit 2).
+int uso(const QString &problema = QString(), bool pedido = false)
 {
+    FILE *saida = pedido ? stdout : stderr;
     if (!problema.isEmpty())
         std::fprintf(stderr, "%s\n\n", problema.toLocal8Bit().constData());
     QStringList variaveis, nomes;
@@ -197,26 +266,30 @@ int uso(const QString &problema = QString())
         variaveis << nome;
     for (const auto &[nome, _] : procedimentos())
         nomes << nome;
-    std::fprintf(stderr, "%s",
+    std::fprintf(saida, "%s",
                  QStringLiteral("Uso: frota-fiscal [--usuario N] [VARIAVEL=VALOR ...] PROCEDIMENTO\n\n"
                                 "Variáveis: %1\nProcedimentos: %2\n"
                                 "EnviarNF aceita S/N; ValorTotalCTe, um valor como 1.234,50. Os bancos, frota.ini e fiscal-endpoints.ini vêm da pasta do "
-                                "programa (FROTA_HOME).\n")
+                                "programa (FROTA_HOME).\n\n"
+                                "Saída: 0 feito (autorizada, inutilizada, localizada, impressa); 1 recusado antes de fazer\n"
+                                "(configuração, certificado, documento inexistente, banco de dados); 2 linha de comando\n"
+                                "errada; 3 a autorizadora não autorizou ou não inutilizou. O motivo vai para a saída de erro.\n")
                      .arg(variaveis.join(QStringLiteral(", ")), nomes.join(QStringLiteral(", ")))
                      .toLocal8Bit()
                      .constData());
-    return 2;
+    return pedido ? Feito : LinhaDeComando;
 }
 
 } // namespace
 
-// The procedures that draw a DANFE or a DACTE: they need a GUI application (fonts, printers), on the
-// platform that needs no screen when there is none; with a screen the preview and the printer
-// dialog are windows.
+// The procedures that draw a DANFE or a DACTE (an issue prints it when its send is authorised):
+// they need a GUI application (fonts, printers), on the platform that needs no screen when there
+// is none; with a screen the preview and the printer dialog are windows.
 bool desenha(const QString &procedimento)
 {
     static const QStringList desenham = {
-        QStringLiteral("ImprimirPDF"), QStringLiteral("ImprimirDANFE"),  QStringLiteral("nfeImprimir"),
+        QStringLiteral("notafiscalenviar"), QStringLiteral("ImprimirPDF"), QStringLiteral("ImprimirDANFE"),
+        QStringLiteral("nfeImprimir"),
         QStringLiteral("CTECarregar"), QStringLiteral("CTEImprimir"),   QStringLiteral("CTeImprimirPDF"),
         QStringLiteral("CTEEmail"),
     };
@@ -260,7 +333,7 @@ int main(int argc, char **argv)
             if (!ok)
                 return uso(QStringLiteral("Código de usuário inválido: %1").arg(args[i]));
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            return uso();
+            return uso(QString(), true);
         } else if (a.contains(QLatin1Char('='))) {
             atribuicoes << a;
         } else if (procedimento.isEmpty()) {
@@ -303,16 +376,24 @@ int main(int argc, char **argv)
         }
     }
 
-    int resultado = 0;
+    // The exit code is decided here: a refusal of the start is an ErroFiscal (the module's
+    // refusals: settings, certificate, no such document, bad input, whoever raises them) or a
+    // database error, exit 1; a procedure that ran is judged by its outcome (0 or 3).
+    const QString logAntes = dms1.LogCTe;
+    Desfecho desfecho;
+    bool executou = false;
     try {
         proc->second.executar(dms1);
+        executou = true;
     } catch (const ErroFiscal &e) {
-        escrever(QStringLiteral("Erro: ") + emLinhas(e.mensagem()));
-        resultado = 1;
+        desfecho = {Recusado, QStringLiteral("Erro: ") + emLinhas(e.mensagem())};
     } catch (const frota::db::DbError &e) {
-        escrever(QStringLiteral("Erro de banco de dados: ") + e.message());
-        resultado = 1;
+        desfecho = {Recusado, QStringLiteral("Erro de banco de dados: ") + e.message()};
     }
     proc->second.saidas(dms1);
-    return resultado;
+    if (executou)
+        desfecho = proc->second.desfecho(dms1, logAntes);
+    if (desfecho.codigo != Feito)
+        escrever(desfecho.motivo, stderr);
+    return desfecho.codigo;
 }

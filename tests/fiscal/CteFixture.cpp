@@ -97,6 +97,21 @@ void ModuloCTe::prepararCTe(int numero)
     dms1->NumeroNF = QString::number(numero);
 }
 
+QByteArray ModuloCTe::cteDoModulo(int numero)
+{
+    autoridadeCTe(QStringLiteral("rejeita"));
+    prepararCTe(numero);
+    dms1->CTECarregar();
+    const QByteArray xml =
+        valor(QStringLiteral("SELECT XMLNFE FROM NOTA_FISCAL_XML WHERE EMPCODIGO=1 AND MODELO='57' AND SERIE='1' AND CODNF=?"), {numero})
+            .toString()
+            .toUtf8();
+    EXPECT_TRUE(xml.contains("<Signature")) << xml.left(200).constData();
+    executar(QStringLiteral("DELETE FROM NOTA_FISCAL_XML WHERE EMPCODIGO=1 AND MODELO='57' AND SERIE='1' AND CODNF=?"), {numero});
+    dms1->LogCTe.clear();
+    return xml;
+}
+
 LoopbackAuthority &ModuloCTe::autoridadeCTe(const QString &nome)
 {
     if (!servidor) {

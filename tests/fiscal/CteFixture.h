@@ -27,6 +27,9 @@ protected:
     void prepararCTe(int numero);
     // The simulated authority answering by `cenario`.
     LoopbackAuthority &autoridadeCTe(const QString &cenario = QStringLiteral("autoriza"));
+    // The CTe the module builds and signs for that row, as its send carries it (a run against
+    // an authority that refuses it, whose stored XML is then removed and LogCTe emptied).
+    QByteArray cteDoModulo(int numero);
 
     std::unique_ptr<CteScenario> cenarioCTe;
     // The DACTEs the module asked to print on authorisation (captured instead of printed).

@@ -20,6 +20,7 @@ void ModuloFiscal::SetUp()
     dms1 = std::make_unique<TDMS1>();
     dms1->Mensagem = [this](const QString &texto) { mensagens << texto; };
     dms1->Esperar = [this](int ms) { esperas.push_back(ms); };
+    dms1->ImprimirNaAutorizacao = [this](const QByteArray &xml) { danfesImpressos << xml; };
     dms1->PastaSchemas = nfeSchemas();
     dms1->AutoridadesConfiaveis = TestPki::shared().caPem();
     ASSERT_TRUE(TestPki::shared().ok()) << qPrintable(TestPki::shared().error());
@@ -224,6 +225,27 @@ LoopbackAuthority &ModuloFiscal::autoridade(const QString &nome)
             }
     escreverArquivo(QStringLiteral("fiscal-endpoints.ini"), tabela.toUtf8());
     return *servidor;
+}
+
+QByteArray ModuloFiscal::documentoAssinado(const QString &modelo, int numero)
+{
+    autoridade(QStringLiteral("rejeita"));
+    preparar(modelo, numero, true);
+    try {
+        dms1->notafiscalenviar();
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << e.what();
+    }
+    const QVariantList chave = {modelo, numero};
+    const QByteArray xml =
+        valor(QStringLiteral("SELECT XMLNFE FROM NOTA_FISCAL_XML WHERE EMPCODIGO=1 AND MODELO=? AND SERIE='1' AND CODNF=?"), chave)
+            .toString()
+            .toUtf8();
+    EXPECT_TRUE(xml.contains("<Signature")) << xml.left(200).constData();
+    executar(QStringLiteral("DELETE FROM NOTA_FISCAL_XML WHERE EMPCODIGO=1 AND MODELO=? AND SERIE='1' AND CODNF=?"), chave);
+    executar(QStringLiteral("DELETE FROM NOTA_FISCAL_NFe WHERE EMPCODIGO=1 AND MODELO=? AND SERIE='1' AND CODNF=?"), chave);
+    dms1->CodigoRetorno.clear();
+    return xml;
 }
 
 int ModuloFiscal::pedidos(const QByteArray &elemento) const

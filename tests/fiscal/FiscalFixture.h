@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -62,11 +63,18 @@ protected:
     // The requests it received, by service ("consSitNFe", "enviNFe", "consReciNFe").
     int pedidos(const QByteArray &elemento) const;
 
+    // The NFe the module builds and signs for that invoice, as its send carries it: a run
+    // against an authority that refuses it, whose stored XML and record are then removed. With
+    // it, a scenario can hold the document (NfeScenario::holds), as an authority does that
+    // authorised it from another station.
+    QByteArray documentoAssinado(const QString &modelo, int numero);
+
     std::unique_ptr<DataModuleFixture> base;
     std::unique_ptr<TDMPrint> dmPrint;
     std::unique_ptr<TDMS1> dms1;
     QStringList mensagens;           // what the module showed
     std::vector<int> esperas;        // the waits it asked for (none really waited)
+    QList<QByteArray> danfesImpressos;   // the DANFEs printed on authorisation (captured)
     std::unique_ptr<LoopbackAuthority> servidor;
     std::unique_ptr<NfeScenario> cenario;
 };

@@ -150,11 +150,16 @@ TEST_F(ArquivosNFe, NothingStoredOnlyConsults)
         ++numero;
         SCOPED_TRACE(k.cenario);
         inserirNota(QStringLiteral("55"), numero);
+        const QByteArray assinado = documentoAssinado(QStringLiteral("55"), numero);
         autoridade(QString::fromLatin1(k.cenario));
+        cenario->holds(assinado);   // "ja-autorizada": the authority has this very document
+        if (QByteArray(k.cenario) != "ja-autorizada")
+            autoridade(QString::fromLatin1(k.cenario));
         preparar(QStringLiteral("55"), numero, true);
         const int consultas = pedidos("consSitNFe");
+        const int enviosAntes = pedidos("enviNFe");
         EXPECT_NO_THROW(dms1->LocalizarArquivo());
-        EXPECT_EQ(pedidos("enviNFe"), 0);
+        EXPECT_EQ(pedidos("enviNFe") - enviosAntes, 0);
         EXPECT_EQ(pedidos("consSitNFe") - consultas, 1);
         EXPECT_TRUE(dms1->EnviarNF);
         EXPECT_EQ(!dms1->ArquivoXMLNF.isEmpty() && QFileInfo::exists(dms1->ArquivoXMLNF), k.arquivo);
@@ -212,6 +217,19 @@ TEST_F(ArquivosNFe, PdfWithoutCertificate)
     dms1->ImprimirPDF();
     EXPECT_TRUE(frota::test::pdfText(dms1->ArquivoPDFNF).contains(QStringLiteral("Av Brasil")));
     EXPECT_EQ(pedidos("consSitNFe"), 1);   // the issue's own consultation only
+}
+
+// With no PDF folder (a blank SALVAR_PDF, as the demo's, and no PastaPDFNF) the PDF is written
+// beside the document's XML file.
+TEST_F(ArquivosNFe, PdfBesideTheXmlWithoutAFolder)
+{
+    emitida(23);
+    executar(QStringLiteral("UPDATE EMPRESA_NFE SET SALVAR_PDF='   '"));
+    dms1->PastaPDFNF.clear();
+    dms1->ImprimirPDF();
+    const QString pdf = QFileInfo(dms1->ArquivoXMLNF).absoluteDir().filePath(dms1->ChaveNF.mid(3) + QStringLiteral("-nfe.pdf"));
+    EXPECT_EQ(dms1->ArquivoPDFNF, pdf);
+    EXPECT_TRUE(frota::test::pdfText(pdf).contains(QStringLiteral("Av Brasil")));
 }
 
 // A document with nothing to print from: a clear error, nothing handed over.
@@ -291,7 +309,9 @@ protected:
 TEST_F(DecimaisDANFE, QuantityAndUnitValueDecimals)
 {
     inserirNota(QStringLiteral("55"), 40);
+    const QByteArray assinado = documentoAssinado(QStringLiteral("55"), 40);
     autoridade(QStringLiteral("ja-autorizada"));
+    cenario->holds(assinado);
     preparar(QStringLiteral("55"), 40);
     dms1->ImprimirPDF();
     dms1->ImprimirDANFE();

@@ -1,7 +1,8 @@
 // CTECarregar and LerConfCTE on a real database file, against the simulated CT-e authority on
 // the loopback address: settings and folders, the outcomes (authorised, already authorised,
-// duplicate and its retry, rejected, time-out, failed consultation, refused by the schema) with
-// their write-backs and LogCTe lines.
+// duplicate and its retry, rejected, time-out followed by a consultation, failed consultation,
+// refused by the schema, the consultation's statuses, an answer of another service) with their
+// write-backs and LogCTe lines, and the authorised cteProc that nothing replaces.
 
 #include <gtest/gtest.h>
 
@@ -334,10 +335,13 @@ TEST_F(CTeCarregar, JaAutorizadoNaoEnviaGuardaOxmlEDataSoSeNula)
     } casos[] = {{QVariant(), false}, {QStringLiteral("2023-12-01 08:00:00"), true}};
     int numero = 100;
     inserirEmpresaCTe();
-    autoridadeCTe(QStringLiteral("ja-autorizada"));
     for (const Caso &k : casos) {
         ++numero;
         inserirCTe(numero, {{"DATENVIO", k.datenvio}});
+        // The authority holds this very CT-e (sent from another station).
+        const QByteArray assinado = cteDoModulo(numero);
+        autoridadeCTe(QStringLiteral("ja-autorizada"));
+        cenarioCTe->holds(assinado);
         prepararCTe(numero);
         dms1->CTECarregar();
         EXPECT_TRUE(dms1->CTeEmitido);
@@ -380,7 +384,7 @@ TEST_F(CTeCarregar, DuplicidadeGuardaNChaveRegistraErroEATentativaSeguinteAchaOc
     // The retry builds the existing key and finds it authorised: nothing is sent again.
     dms1->LogCTe.clear();
     dms1->CTECarregar();
-    EXPECT_TRUE(dms1->CTeEmitido);
+    EXPECT_TRUE(dms1->CTeEmitido) << qPrintable(dms1->LogCTe);
     EXPECT_EQ(dms1->ChaveNF, QStringLiteral("CTe") + existente);
     EXPECT_TRUE(dms1->LogCTe.contains(QStringLiteral("CTe já estava emitida com chave CTe") + existente));
     EXPECT_EQ(cenarioCTe->received().size(), 1);
@@ -424,7 +428,8 @@ TEST_F(CTeCarregar, RecusaTempoEsgotadoEConsultaQueFalha)
         int enviados;
     } casos[] = {
         {"rejeita", false, "\rCte não emitida", 1},
-        {"lenta", false, "\rCte não emitida", 1},
+        // The send's answer comes after the time-out: the consultation that follows finds it.
+        {"lenta", true, "\rCTe emitida com sucesso chave ", 1},
         {"consulta-falha", true, "\rCTe emitida com sucesso chave ", 1},
     };
     inserirEmpresaCTe();
@@ -514,4 +519,126 @@ TEST_F(CTeCarregar, DoisCtesNaMesmaExecucaoAcumulamOsLogsEmOrdem)
     EXPECT_EQ(dms1->LogCTe.mid(primeiro + 33, 44).mid(25, 9), "000000501");
     EXPECT_EQ(dms1->LogCTe.mid(segundo + 33, 44).mid(25, 9), "000000502");
     EXPECT_EQ(dms1->LogCTe.count(QStringLiteral("\rEnvio CTe\r")), 2);
+}
+
+// An authorised CT-e keeps its authorised XML: after its row changes, the consultation (100,
+// with the digest of the cteProc stored) leaves the cteProc, its file and its copy "D" as they
+// were; a later send refused by the authority does not replace them either.
+TEST_F(CTeCarregar, AutorizadoGuardaOcteProcAutorizado)
+{
+    inserirEmpresaCTe();
+    inserirCTe(482);
+    autoridadeCTe();
+    prepararCTe(482);
+    dms1->CTECarregar();
+    ASSERT_TRUE(dms1->CTeEmitido) << qPrintable(dms1->LogCTe);
+    const QString guardado = xmlGuardado(482);
+    ASSERT_TRUE(guardado.startsWith(QStringLiteral("<cteProc")));
+    const QString arquivo = dms1->ArquivoXMLNF;
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray noArquivo = f.readAll();
+    f.close();
+    const auto copiaD = [this] {
+        return valorSuporte(QStringLiteral("SELECT docxml FROM nota_fiscal_xml WHERE doctip='D' AND doccod=482")).toString();
+    };
+    const QString copia = copiaD();
+    const QString protocolo = dms1->ProtocoloNF;
+    ASSERT_EQ(dactesImpressos.size(), 1);
+
+    executar(QStringLiteral("UPDATE NOTA_FISCAL SET NFVALTOTAL='999' WHERE NF=482"));
+    struct Caso {
+        const char *cenario;
+        bool emitido;
+        const char *linha;
+    } casos[] = {
+        {"autoriza", true, "\rCTe já estava emitida com chave "},   // the authority has it
+        {"rejeita", false, "\rCte não emitida"},                     // an authority that does not
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.cenario);
+        if (QByteArray(k.cenario) != "autoriza")
+            autoridadeCTe(QString::fromLatin1(k.cenario));
+        dms1->LogCTe.clear();
+        dms1->CTECarregar();
+        EXPECT_EQ(dms1->CTeEmitido, k.emitido) << qPrintable(dms1->LogCTe);
+        EXPECT_TRUE(dms1->LogCTe.contains(QString::fromUtf8(k.linha))) << qPrintable(dms1->LogCTe);
+        EXPECT_EQ(xmlGuardado(482), guardado);
+        EXPECT_TRUE(guardado.contains(QStringLiteral("<vTPrest>1000.00</vTPrest>")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), noArquivo);
+        f.close();
+        EXPECT_EQ(copiaD(), copia);
+        EXPECT_EQ(valor(QStringLiteral("SELECT PROTOCOLO FROM NOTA_FISCAL_NFe WHERE CODNF=482")).toString(), protocolo);
+    }
+    EXPECT_EQ(dactesImpressos.size(), 1);
+}
+
+// The consultation's status decides as for the NF-e: 150 is authorised like 100; 101, 151 and
+// 155 mark the CT-e cancelled and nothing is sent; an answer of another service (an NF-e's, with
+// an empty key) writes nothing and sends nothing.
+TEST_F(CTeCarregar, SituacaoDaConsultaComoNaNFe)
+{
+    struct Caso {
+        int cStat;
+        bool nfe;            // the answer is an NF-e's consultation, with no key
+        bool emitido;
+        const char *nota;    // NFIMP, CANCELADA of NOTA_FISCAL
+        const char *linha;
+    } casos[] = {
+        {150, false, true, "SX", "\rCTe já estava emitida com chave "},
+        {101, false, false, "SS", "\rCTe cancelado na autorizadora (101 - "},
+        {151, false, false, "SS", "\rCTe cancelado na autorizadora (151 - "},
+        {155, false, false, "SS", "\rCTe cancelado na autorizadora (155 - "},
+        {100, true, false, "XX", "Resposta inesperada da autorizadora: o serviço CTeConsultaV4 esperava retConsSitCTe"},
+    };
+    inserirEmpresaCTe();
+    int numero = 600;
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.cStat);
+        ++numero;
+        inserirCTe(numero, {{"NFIMP", "X"}, {"CANCELADA", "X"}});
+        const QByteArray assinado = cteDoModulo(numero);
+        const QString chave = xpathText(assinado, "//*[local-name()='infCte']/@Id").mid(3);
+        const QByteArray digest = xpathText(assinado, "//*[local-name()='DigestValue']").toLatin1();
+        LoopbackAuthority &a = autoridadeCTe();
+        a.setResponder([&](const AuthorityRequest &r) {
+            if (k.nfe)
+                return LoopbackAuthority::soap(NfeAnswers::retConsSitNFe(2, QString(), 100, QStringLiteral("Autorizado o uso da NF-e")),
+                                               LoopbackAuthority::requestNamespace(r.body), "cteConsultaCTResult");
+            const QByteArray prot = CteAnswers::protCTe(2, chave, k.cStat == 150 ? 150 : 100, QStringLiteral("Autorizado"),
+                                                        QStringLiteral("135240000000777"), digest);
+            return LoopbackAuthority::soap(CteAnswers::retConsSitCTe(2, 35, k.cStat, QStringLiteral("Situação %1").arg(k.cStat), prot),
+                                           LoopbackAuthority::requestNamespace(r.body), "cteConsultaCTResult");
+        });
+        const int pedidosAntes = int(a.requests().size());
+        prepararCTe(numero);
+        dms1->CTECarregar();
+        EXPECT_EQ(dms1->CTeEmitido, k.emitido) << qPrintable(dms1->LogCTe);
+        EXPECT_TRUE(dms1->LogCTe.contains(QString::fromUtf8(k.linha))) << qPrintable(dms1->LogCTe);
+        EXPECT_EQ(int(a.requests().size()) - pedidosAntes, 1);   // the consultation only
+        EXPECT_EQ(colunaNota(QStringLiteral("NFIMP||CANCELADA"), numero).toString(), QLatin1String(k.nota));
+        EXPECT_EQ(xmlGuardado(numero).startsWith(QStringLiteral("<cteProc")), k.emitido);
+        if (!k.emitido && k.nfe)
+            EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL_XML WHERE CODNF=?"), {numero}).toInt(), 0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL_NFe WHERE CODNF=?"), {numero}).toInt(), k.emitido ? 1 : 0);
+        EXPECT_EQ(valorSuporte(QStringLiteral("SELECT COUNT(*) FROM nota_fiscal_xml WHERE doccod=%1").arg(numero)).toInt(), k.emitido ? 1 : 0);
+    }
+    EXPECT_TRUE(dactesImpressos.isEmpty());
+}
+
+// A company without its CT-e settings is told so, and nothing is asked of the authority.
+TEST_F(CTeCarregar, EmpresaSemConfiguracaoDeCTe)
+{
+    inserirEmpresa();
+    inserirCTe(482);
+    autoridadeCTe();
+    prepararCTe(482);
+    try {
+        dms1->CTECarregar();
+        ADD_FAILURE() << "no refusal";
+    } catch (const ErroFiscal &e) {
+        EXPECT_EQ(e.mensagem(), QStringLiteral("A empresa 1 não tem configuração de CT-e (empresa_cte)."));
+    }
+    EXPECT_TRUE(servidor->requests().isEmpty());
 }

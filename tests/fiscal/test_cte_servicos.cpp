@@ -30,7 +30,8 @@ QByteArray cteDeTeste()
 {
     return "<CTe xmlns=\"http://www.portalfiscal.inf.br/cte\"><infCte versao=\"4.00\" Id=\"CTe" + kChave.toLatin1()
            + "\"><ide><tpAmb>2</tpAmb><xNome>Ação é ç</xNome></ide></infCte><Signature "
-             "xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignatureValue>AA==</SignatureValue></Signature></CTe>";
+             "xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo><Reference><DigestValue>ZGlnZXN0</DigestValue>"
+             "</Reference></SignedInfo><SignatureValue>AA==</SignatureValue></Signature></CTe>";
 }
 
 } // namespace
@@ -120,8 +121,10 @@ TEST(CTeServicos, RespostasDaAutoridadeSimulada)
     };
     for (const Caso &k : casos) {
         CteScenario cenario(QString::fromLatin1(k.cenario));
+        if (QByteArray(k.cenario) == "ja-autorizada")
+            cenario.holds(cteDeTeste());
         servidor.setResponder([&cenario](const AuthorityRequest &r) { return cenario.answer(r); });
-        const ResultadoCTe r = k.consultar ? ws.consultar(kChave) : ws.enviar(cteDeTeste(), kChave);
+        const ResultadoCTe r = k.consultar ? ws.consultar(kChave, {QStringLiteral("ZGlnZXN0")}) : ws.enviar(cteDeTeste(), kChave);
         const QString rotulo = QStringLiteral("%1 %2").arg(QLatin1String(k.cenario), k.consultar ? "consulta" : "envio");
         EXPECT_EQ(r.respondeu, k.respondeu) << qPrintable(rotulo + " " + r.erro);
         EXPECT_EQ(r.cStat, k.cStat) << qPrintable(rotulo);

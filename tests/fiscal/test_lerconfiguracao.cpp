@@ -221,8 +221,30 @@ TEST_F(LerConfiguracao, PathMap)
     EXPECT_EQ(dms1->DANFE->PathPDF, QStringLiteral("/srv/c/Dravo/PDF"));
     EXPECT_EQ(dms1->ACBrNFe1.Arquivos.PathNFe, QStringLiteral("/mnt/notas/loja 1"));
     EXPECT_EQ(dms1->Certificado().fileName(), pki.companyPfx());
+    EXPECT_EQ(dms1->MapearCaminho(QStringLiteral("\\\\servidor\\notas")), QStringLiteral("/mnt/notas"));   // the folder itself
     EXPECT_EQ(dms1->MapearCaminho(QStringLiteral("D:\\outro\\x.xml")),
               QDir(frota::applicationFolder()).filePath(QStringLiteral("D:/outro/x.xml")));
+
+    // Back to the stored form the sibling programs read: the longest local folder that holds
+    // the path, with the stored prefix's separators; a path outside every folder as it is.
+    const struct {
+        const char *local;
+        const char *guardado;
+    } casos[] = {
+        {"/mnt/notas/loja 1/202511/NFe/x-nfe.xml", "\\\\servidor\\notas\\loja 1\\202511\\NFe\\x-nfe.xml"},
+        {"/srv/c/Dravo/PDF/x-nfe.pdf", "C:\\Dravo\\PDF\\x-nfe.pdf"},
+        {"/srv/c", "C:\\"},
+        {"/srv/cx/y.xml", "/srv/cx/y.xml"},
+        {"/outra/pasta/z.xml", "/outra/pasta/z.xml"},
+        {"", ""},
+    };
+    for (const auto &k : casos) {
+        const QString local = QString::fromUtf8(k.local);
+        EXPECT_EQ(dms1->CaminhoGuardado(local), QString::fromUtf8(k.guardado)) << k.local;
+        if (!local.isEmpty())
+            EXPECT_EQ(dms1->MapearCaminho(dms1->CaminhoGuardado(local)), local) << k.local;
+    }
+    EXPECT_EQ(dms1->CaminhoGuardado(pki.companyPfx()), QStringLiteral("C:\\Certificados\\empresa.pfx"));
 }
 
 // The system parameters 97, 155 and 310 of the company, "N" when their rows are missing.

@@ -145,7 +145,7 @@ TEST_F(Servicos, ConsultationByKey)
                                             : QByteArray();
         autoridade.enqueue(LoopbackAuthority::soap(NfeAnswers::retConsSitNFe(2, kChave, k.cStat, QStringLiteral("Motivo %1").arg(k.cStat), prot),
                                                    kConsultaNs));
-        const ResultadoNFe r = servicos().consultar(kChave);
+        const ResultadoNFe r = servicos().consultar(kChave, {QStringLiteral("ZGlnZXN0")});
         ASSERT_TRUE(r.respondeu) << qPrintable(r.erro);
         EXPECT_EQ(r.cStat, k.cStat);
         EXPECT_EQ(r.xMotivo, QStringLiteral("Motivo %1").arg(k.cStat));
@@ -247,7 +247,7 @@ TEST_F(Servicos, RejectionsAreReadable)
 TEST_F(Servicos, TransportFailures)
 {
     cenario(QStringLiteral("falha"));
-    const ResultadoNFe falha = servicos().consultar(kChave);
+    const ResultadoNFe falha = servicos().consultar(kChave, {});
     EXPECT_FALSE(falha.respondeu);
     EXPECT_TRUE(falha.erro.contains(QStringLiteral("HTTP 500"))) << qPrintable(falha.erro);
     EXPECT_TRUE(falha.erro.contains(QStringLiteral("Erro interno do servidor"))) << qPrintable(falha.erro);
@@ -257,12 +257,12 @@ TEST_F(Servicos, TransportFailures)
     s.caBundle = TestPki::shared().caPem();
     SoapClient semCertificado(Certificate(), s);
     NFeServicos anonimo(semCertificado, *enderecos, 55, QStringLiteral("SP"), 2);
-    const ResultadoNFe recusado = anonimo.consultar(kChave);
+    const ResultadoNFe recusado = anonimo.consultar(kChave, {});
     EXPECT_FALSE(recusado.respondeu);
     EXPECT_TRUE(recusado.erro.contains(QStringLiteral("sem o certificado"))) << qPrintable(recusado.erro);
 
     NFeServicos producao(*cliente, *enderecos, 55, QStringLiteral("SP"), 1);
-    const ResultadoNFe semEndereco = producao.consultar(kChave);
+    const ResultadoNFe semEndereco = producao.consultar(kChave, {});
     EXPECT_FALSE(semEndereco.respondeu);
     EXPECT_FALSE(semEndereco.enviado);
     EXPECT_FALSE(semEndereco.erro.isEmpty());

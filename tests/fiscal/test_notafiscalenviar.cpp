@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,7 +22,9 @@
 
 #include "FiscalFixture.h"
 #include "core/AppFolder.h"
+#include "support/CupsCapture.h"
 #include "support/FiscalCheckers.h"
+#include "support/ReportReaders.h"
 #include "support/TestPki.h"
 #include "support/FusoDoProcesso.h"
 #include "support/XmlPath.h"
@@ -36,6 +40,11 @@ using frota::test::xpathText;
 namespace {
 
 const QByteArray kDeclaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+QByteArray semDeclaracao(const QByteArray &xml)
+{
+    return xml.startsWith(kDeclaracao) ? xml.mid(kDeclaracao.size()) : xml;
+}
 
 QByteArray lerArquivo(const QString &caminho)
 {
@@ -104,7 +113,8 @@ protected:
 } // namespace
 
 // The situation the consultation finds decides, with or without EnviarNF: authorised (100,
-// 150) marks the invoice S/S/N and keeps the nfeProc; cancelled (101) marks NFIMP and CANCELADA;
+// 150: the authority holds this very document) marks the invoice S/S/N and keeps the nfeProc,
+// with no DANFE printed (it was not this call's send); cancelled (101) marks NFIMP and CANCELADA;
 // denied (110) is recorded; anything else without EnviarNF marks it not issued. Only "anything
 // else" with EnviarNF sends.
 TEST_F(Envio, OutcomeOfTheConsultation)
@@ -132,7 +142,13 @@ TEST_F(Envio, OutcomeOfTheConsultation)
         ++numero;
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(k.cenario ? k.cenario : "110")).arg(k.enviar).toStdString());
         inserirNota(QStringLiteral("55"), numero, {{"NFIMP", "X"}, {"VALIDSN", "X"}, {"CANCELADA", "X"}});
+        // Found authorised: the authority holds this very document (sent from another station).
+        const QByteArray cenarioNome(k.cenario ? k.cenario : "");
+        const bool achada = cenarioNome == "ja-autorizada" || cenarioNome == "fora-de-prazo";
+        const QByteArray assinado = achada ? documentoAssinado(QStringLiteral("55"), numero) : QByteArray();
         LoopbackAuthority &a = autoridade(QString::fromLatin1(k.cenario ? k.cenario : "autoriza"));
+        if (achada)
+            cenario->holds(assinado, cenarioNome == "fora-de-prazo" ? 150 : 100);
         if (!k.cenario) {
             a.setResponder([](const frota::test::AuthorityRequest &r) {
                 const QString chave = frota::test::xpathText(r.body, "//n:chNFe");
@@ -164,6 +180,7 @@ TEST_F(Envio, OutcomeOfTheConsultation)
         }
         EXPECT_EQ(registro(QStringLiteral("CHAVE"), QStringLiteral("55"), numero), dms1->ChaveNF);
     }
+    EXPECT_TRUE(danfesImpressos.isEmpty());
 }
 
 // Sent and authorised: the same write-back as a document found authorised, the send date, the
@@ -196,6 +213,9 @@ TEST_F(Envio, SentAndAuthorised)
     EXPECT_EQ(lerArquivo(dms1->ArquivoXMLNF), kDeclaracao + guardado);
     EXPECT_TRUE(dms1->ArquivoXMLNF.startsWith(base->db.home().file(QStringLiteral("fiscal/2025"))))
         << qPrintable(dms1->ArquivoXMLNF);
+    // Its DANFE printed once, from the nfeProc.
+    ASSERT_EQ(danfesImpressos.size(), 1);
+    EXPECT_EQ(semDeclaracao(danfesImpressos.first()), semDeclaracao(guardado));
 
     const QString protocolo = xpathText(guardado, "//n:nProt");
     EXPECT_EQ(dms1->ProtocoloNF, protocolo);
@@ -219,6 +239,7 @@ TEST_F(Envio, SentAndAuthorised)
     EXPECT_EQ(lerArquivo(dms1->ArquivoXMLNF), kDeclaracao + guardado);
     EXPECT_EQ(registro(QStringLiteral("PROTOCOLO"), QStringLiteral("55"), 7), protocolo);
     EXPECT_EQ(valor(QStringLiteral("SELECT DATENVIO FROM NOTA_FISCAL WHERE NF=7")).toString(), dataEnvio);
+    EXPECT_EQ(danfesImpressos.size(), 1);   // not printed again
 }
 
 // 103 (received): the receipt is queried with the injected waits until the authorisation.
@@ -440,10 +461,16 @@ TEST_F(Envio, DateTimesOnTheIssuersClock)
 // noted in MensagemRetorno, and the rest of the write-back still done.
 TEST_F(Envio, FailedWriteBacksAreRecorded)
 {
-    autoridade(QStringLiteral("ja-autorizada"));
+    // The authority holds the documents: each call finds its document authorised.
+    const auto jaAutorizada = [this](int numero) {
+        inserirNota(QStringLiteral("55"), numero);
+        const QByteArray assinado = documentoAssinado(QStringLiteral("55"), numero);
+        autoridade(QStringLiteral("ja-autorizada"));
+        cenario->holds(assinado);
+    };
 
     // The support table refuses the copy: a row of erro_sql.
-    inserirNota(QStringLiteral("55"), 70);
+    jaAutorizada(70);
     executarSuporte(QStringLiteral("DROP TABLE nota_fiscal_xml"));
     preparar(QStringLiteral("55"), 70);
     EXPECT_EQ(emitir(), QString());
@@ -454,7 +481,7 @@ TEST_F(Envio, FailedWriteBacksAreRecorded)
     EXPECT_TRUE(valorSuporte(QStringLiteral("SELECT tex_sql FROM erro_sql")).toString().contains(QStringLiteral("nota_fiscal_xml")));
 
     // A main-database write refused: its own record.
-    inserirNota(QStringLiteral("55"), 71);
+    jaAutorizada(71);
     executarScript("CREATE TRIGGER recusa BEFORE INSERT ON NOTA_FISCAL_NFe BEGIN SELECT RAISE(ABORT, 'registro recusado'); END;");
     preparar(QStringLiteral("55"), 71);
     EXPECT_EQ(emitir(), QString());
@@ -468,8 +495,8 @@ TEST_F(Envio, FailedWriteBacksAreRecorded)
     const QString suporte = base->db.home().file(QStringLiteral("suporte.db"));
     for (const QString &sufixo : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(suporte + sufixo);
+    jaAutorizada(72);
     ASSERT_TRUE(QDir().mkpath(suporte));   // a folder where the database file should be
-    inserirNota(QStringLiteral("55"), 72);
     preparar(QStringLiteral("55"), 72);
     EXPECT_EQ(emitir(), QString());
     EXPECT_EQ(flags(QStringLiteral("55"), 72), QStringLiteral("SSN"));
@@ -544,7 +571,7 @@ TEST_F(Envio, ThroughTheCompanyProxy)
     const QString tinyproxy = QStandardPaths::findExecutable(QStringLiteral("tinyproxy"));
     if (tinyproxy.isEmpty())
         GTEST_SKIP() << "tinyproxy is not installed";
-    autoridade(QStringLiteral("ja-autorizada"));
+    autoridade(QStringLiteral("autoriza"));
     int numero = 100;
     for (const bool comSenha : {false, true}) {
         SCOPED_TRACE(comSenha ? "com senha" : "aberto");
@@ -597,7 +624,7 @@ TEST_F(Envio, ThroughTheCompanyProxy)
             executar(QStringLiteral("UPDATE EMPRESA_NFE SET PROXY_SENHA='S3nha123'"));
         }
         inserirNota(QStringLiteral("55"), ++numero);
-        preparar(QStringLiteral("55"), numero);
+        preparar(QStringLiteral("55"), numero, true);
         EXPECT_EQ(emitir(), QString());
         EXPECT_TRUE(dms1->NFAutorizada) << qPrintable(dms1->MensagemRetorno);
         proxy.terminate();
@@ -651,4 +678,223 @@ TEST_F(Demonstracao, DemoDocumentsAreIssued)
             EXPECT_EQ(xpathText(xml, "//n:detPag/n:card/n:tpIntegra"), QStringLiteral("2"));
         }
     }
+}
+
+// Answers that are not what the call asked write nothing: not the invoice's flags, not its XML,
+// not its record, not the support copy, no file, and no send after such a consultation. Each
+// names what did not match.
+TEST_F(Envio, UnexpectedAnswersWriteNothing)
+{
+    using frota::test::AuthorityRequest;
+    const QByteArray nfeNs = "http://www.portalfiscal.inf.br/nfe";
+    const QString outraChave = NfeAnswers::withCheckDigit(QStringLiteral("3525111122233300018155001000000999100000999"));
+    // The key and the digest the request carries (a consultation carries only the key).
+    const auto chaveDe = [](const AuthorityRequest &r) {
+        const QString consultada = xpathText(r.body, "//n:chNFe");
+        return consultada.isEmpty() ? xpathText(r.body, "//n:infNFe/@Id").mid(3) : consultada;
+    };
+    const auto resposta = [](const AuthorityRequest &r, const QByteArray &mensagem) {
+        return LoopbackAuthority::soap(mensagem, LoopbackAuthority::requestNamespace(r.body));
+    };
+    const auto naoConsta = [&](const AuthorityRequest &r) {
+        return resposta(r, NfeAnswers::retConsSitNFe(2, chaveDe(r), 217, QStringLiteral("Rejeição: NF-e não consta")));
+    };
+    struct Caso {
+        const char *nome;
+        bool enviar;
+        std::function<AuthorityAnswer(const AuthorityRequest &)> consulta;
+        std::function<AuthorityAnswer(const AuthorityRequest &)> envio;
+        const char *motivo;   // in MensagemRetorno after "Resposta inesperada da autorizadora: "
+    };
+    const Caso casos[] = {
+        {"100 sem protocolo", false,
+         [&](const AuthorityRequest &r) { return resposta(r, NfeAnswers::retConsSitNFe(2, chaveDe(r), 100, QStringLiteral("Autorizado o uso da NF-e"))); },
+         nullptr, "veio sem o protocolo"},
+        {"resposta de outro serviço", false,
+         [&](const AuthorityRequest &r) { return resposta(r, NfeAnswers::retInutNFe(2, 35, 102, QStringLiteral("Inutilização de número homologado"), QStringLiteral("135250000000001"))); },
+         nullptr, "esperava retConsSitNFe"},
+        {"outro namespace", false,
+         [&](const AuthorityRequest &r) {
+             QByteArray m = NfeAnswers::retConsSitNFe(2, chaveDe(r), 100, QStringLiteral("Autorizado o uso do CT-e"));
+             return resposta(r, m.replace(nfeNs, "http://www.portalfiscal.inf.br/cte"));
+         },
+         nullptr, "http://www.portalfiscal.inf.br/cte"},
+        {"chave de outro documento", false,
+         [&](const AuthorityRequest &r) {
+             const QByteArray prot = NfeAnswers::protNFe(2, outraChave, 100, QStringLiteral("Autorizado"), QStringLiteral("135250000000002"), "ZGlnZXN0");
+             return resposta(r, NfeAnswers::retConsSitNFe(2, outraChave, 100, QStringLiteral("Autorizado"), prot));
+         },
+         nullptr, "é de outro documento"},
+        {"digVal de outro conteúdo", false,
+         [&](const AuthorityRequest &r) {
+             const QByteArray prot = NfeAnswers::protNFe(2, chaveDe(r), 100, QStringLiteral("Autorizado"), QStringLiteral("135250000000003"), "b3V0cm8gY29udGXDumRv");
+             return resposta(r, NfeAnswers::retConsSitNFe(2, chaveDe(r), 100, QStringLiteral("Autorizado"), prot));
+         },
+         nullptr, "não é o DigestValue do documento assinado"},
+        {"página HTML com 200", false,
+         [](const AuthorityRequest &) {
+             AuthorityAnswer a;
+             a.body = "<html><body><h1>Acesso bloqueado pelo proxy</h1></body></html>";
+             a.contentType = "text/html";
+             return a;
+         },
+         nullptr, "não é um envelope SOAP"},
+        {"corpo vazio", false, [](const AuthorityRequest &) { return AuthorityAnswer(); }, nullptr, "sem conteúdo"},
+        {"envio autorizado com digVal de outro conteúdo", true, naoConsta,
+         [&](const AuthorityRequest &r) {
+             const QByteArray prot = NfeAnswers::protNFe(2, chaveDe(r), 100, QStringLiteral("Autorizado"), QStringLiteral("135250000000004"), "b3V0cm8gY29udGXDumRv");
+             return resposta(r, NfeAnswers::retEnviNFe(2, 35, 104, QStringLiteral("Lote processado"), prot));
+         },
+         "não é o DigestValue do documento assinado"},
+        {"envio respondido pela consulta", true, naoConsta,
+         [&](const AuthorityRequest &r) { return resposta(r, NfeAnswers::retConsSitNFe(2, chaveDe(r), 100, QStringLiteral("Autorizado"))); },
+         "esperava retEnviNFe"},
+    };
+    int numero = 200;
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        ++numero;
+        inserirNota(QStringLiteral("55"), numero, {{"NFIMP", "X"}, {"VALIDSN", "X"}, {"CANCELADA", "X"}});
+        LoopbackAuthority &a = autoridade(QStringLiteral("autoriza"));
+        a.setResponder([&k](const AuthorityRequest &r) {
+            return r.body.contains("<consSitNFe") || !k.envio ? k.consulta(r) : k.envio(r);
+        });
+        const int envios = pedidos("enviNFe");
+        preparar(QStringLiteral("55"), numero, k.enviar);
+        EXPECT_EQ(emitir(), QString());
+        EXPECT_FALSE(dms1->NFAutorizada);
+        EXPECT_TRUE(dms1->MensagemRetorno.contains(QStringLiteral("Resposta inesperada da autorizadora: "))) << qPrintable(dms1->MensagemRetorno);
+        EXPECT_TRUE(dms1->MensagemRetorno.contains(QString::fromUtf8(k.motivo))) << qPrintable(dms1->MensagemRetorno);
+        EXPECT_EQ(pedidos("enviNFe") - envios, k.enviar ? 1 : 0);
+        EXPECT_EQ(flags(QStringLiteral("55"), numero), QStringLiteral("XXX"));
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL_XML WHERE CODNF=?"), {numero}).toInt(), 0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL_NFe WHERE CODNF=?"), {numero}).toInt(), 0);
+        EXPECT_TRUE(valor(QStringLiteral("SELECT DATENVIO FROM NOTA_FISCAL WHERE NF=?"), {numero}).isNull());
+        EXPECT_EQ(valorSuporte(QStringLiteral("SELECT COUNT(*) FROM nota_fiscal_xml WHERE doccod=%1").arg(numero)).toInt(), 0);
+        EXPECT_TRUE(danfesImpressos.isEmpty());
+    }
+    EXPECT_TRUE(QDir(base->db.home().file(QStringLiteral("fiscal"))).entryList({"*-nfe.xml"}, QDir::Files).isEmpty());
+}
+
+// A voiding is acted upon only when the answer is the voiding of the range asked, with its
+// protocol: a consultation's answer, another range or no protocol leave the invoice as it was.
+TEST_F(Envio, UnexpectedVoidingAnswersWriteNothing)
+{
+    using frota::test::AuthorityRequest;
+    const auto faixa = [](const AuthorityRequest &r, const char *numero) {
+        QByteArray f;
+        for (const char *nome : {"ano", "CNPJ", "mod", "serie"})
+            f += QByteArray("<") + nome + ">" + xpathText(r.body, QStringLiteral("//n:%1").arg(QLatin1String(nome))).toUtf8() + "</" + nome + ">";
+        return f + "<nNFIni>" + numero + "</nNFIni><nNFFin>" + numero + "</nNFFin>";
+    };
+    struct Caso {
+        const char *nome;
+        std::function<QByteArray(const AuthorityRequest &)> mensagem;
+        const char *motivo;
+    };
+    const Caso casos[] = {
+        {"resposta da consulta", [](const AuthorityRequest &) { return NfeAnswers::retConsSitNFe(2, QStringLiteral("352511"), 102, QStringLiteral("Homologado")); }, "esperava retInutNFe"},
+        {"outra faixa", [&](const AuthorityRequest &r) { return NfeAnswers::retInutNFe(2, 35, 102, QStringLiteral("Homologado"), QStringLiteral("135250000000009"), faixa(r, "10")); }, "outra faixa (nNFIni 10, pedido 9)"},
+        {"sem protocolo", [&](const AuthorityRequest &r) { return NfeAnswers::retInutNFe(2, 35, 102, QStringLiteral("Homologado"), QString(), faixa(r, "9")); }, "sem o número do protocolo"},
+    };
+    inserirNota(QStringLiteral("55"), 9, {{"CANCELADA", "N"}});
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        LoopbackAuthority &a = autoridade(QStringLiteral("autoriza"));
+        a.setResponder([&k](const AuthorityRequest &r) { return LoopbackAuthority::soap(k.mensagem(r), LoopbackAuthority::requestNamespace(r.body)); });
+        preparar(QStringLiteral("55"), 9);
+        EXPECT_NO_THROW(dms1->notafiscalInutilizar());
+        EXPECT_FALSE(dms1->NumeroInutilizado);
+        EXPECT_TRUE(dms1->MensagemInutilizacao.startsWith(QStringLiteral("Resposta inesperada da autorizadora: "))) << qPrintable(dms1->MensagemInutilizacao);
+        EXPECT_TRUE(dms1->MensagemInutilizacao.contains(QString::fromUtf8(k.motivo))) << qPrintable(dms1->MensagemInutilizacao);
+        EXPECT_EQ(valor(QStringLiteral("SELECT CANCELADA FROM NOTA_FISCAL WHERE NF=9")).toString(), QStringLiteral("N"));
+        EXPECT_EQ(valorSuporte(QStringLiteral("SELECT COUNT(*) FROM nota_fiscal_xml")).toInt(), 0);
+    }
+    // The voiding as asked still voids.
+    autoridade(QStringLiteral("autoriza"));
+    preparar(QStringLiteral("55"), 9);
+    dms1->notafiscalInutilizar();
+    EXPECT_TRUE(dms1->NumeroInutilizado) << qPrintable(dms1->MensagemInutilizacao);
+    EXPECT_EQ(valor(QStringLiteral("SELECT CANCELADA FROM NOTA_FISCAL WHERE NF=9")).toString(), QStringLiteral("S"));
+}
+
+// Authorised by its send, the NF-e and the NFC-e print their DANFE straight away: the layout of
+// the model (A4; the NFC-e roll), to IMPRESNFE, COPIA_IMPRESSAO copies, no preview and no
+// dialog (a run without a screen has neither). The job is read back from the CUPS capture queue.
+TEST_F(Envio, DanfePrintedOnAuthorisation)
+{
+    QString motivo;
+    if (!frota::test::captureQueuesReady(&motivo))
+        GTEST_SKIP() << qPrintable(motivo);
+    executar(QStringLiteral("UPDATE EMPRESA_NFE SET IMPRESNFE=?, COPIA_IMPRESSAO=2, IMPLAR=80"),
+             {QString::fromLatin1(frota::test::kRawQueue)});
+    dms1->ImprimirNaAutorizacao = [this](const QByteArray &xml) { dms1->ImprimirDANFEAutorizado(xml); };
+    inserir(QStringLiteral("FORMA_PAGTO"), {{"FORMPAG", 1}, {"FORMPAGTIPO", "PIX"}, {"TITINT", "B"}});
+    autoridade(QStringLiteral("autoriza"));
+    struct Caso {
+        const char *modelo;
+        const char *texto;    // printed on that layout only
+        bool rolo;            // the page narrower than A4
+    } casos[] = {{"55", "DANFE", false}, {"65", "NFC-e", true}};
+    int numero = 300;
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.modelo);
+        ++numero;
+        const QString modelo = QString::fromLatin1(k.modelo);
+        // A code of its own, so that the job's title ("DANFE " + key) is this run's.
+        const int codigo = 10000000 + int(QDateTime::currentMSecsSinceEpoch() % 89999999);
+        Linha nota = {{"NCHAVE", codigo}};
+        if (modelo == QLatin1String("65"))
+            nota["NFCNPJCPF"] = "";   // a consumer without a tax number
+        inserirNota(modelo, numero, nota);
+        inserir(QStringLiteral("NOTA_FISCAL_PARCEL"), {{"EMPCODIGO", 1}, {"MODELO", modelo}, {"SERIE", "1"}, {"NF", numero},
+                                                       {"PARCEL", 1}, {"FROMPAG", 1}, {"NFVAL", "10.00"}});
+        preparar(modelo, numero, true);
+        EXPECT_EQ(emitir(), QString());
+        ASSERT_TRUE(dms1->NFAutorizada) << qPrintable(dms1->MensagemRetorno);
+        EXPECT_FALSE(dms1->MensagemRetorno.contains(QStringLiteral("DANFE"))) << qPrintable(dms1->MensagemRetorno);
+        const QString titulo = QStringLiteral("DANFE ") + dms1->ChaveNF.mid(3);
+        const QByteArray job = frota::test::capturedJob(QString::fromLatin1(frota::test::kRawQueue), titulo);
+        ASSERT_FALSE(job.isEmpty()) << "no job titled DANFE " << qPrintable(dms1->ChaveNF.mid(3));
+        QTemporaryDir pasta;
+        const QString pdf = pasta.filePath(QStringLiteral("job.pdf"));
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(job);
+        f.close();
+        const QString texto = frota::test::pdfText(pdf);
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(k.texto))) << qPrintable(texto.left(2000));
+        EXPECT_FALSE(texto.contains(QStringLiteral("CANCELADA")));
+        const auto info = frota::test::runTool(QStringLiteral("pdfinfo"), {pdf});
+        const QString tamanho = info.out.section(QStringLiteral("Page size:"), 1).section(QLatin1Char('\n'), 0, 0).simplified();
+        EXPECT_EQ(tamanho.startsWith(QStringLiteral("595")), !k.rolo) << qPrintable(tamanho);
+        // One page, two copies asked of CUPS.
+        EXPECT_EQ(frota::test::pdfPages(pdf), 1);
+        if (!QStandardPaths::findExecutable(QStringLiteral("ipptool")).isEmpty())
+            EXPECT_EQ(frota::test::capturedJobCopies(QString::fromLatin1(frota::test::kRawQueue), titulo), 2);
+    }
+}
+
+// The record keeps the file's path in the stored form the sibling programs read (frota.ini
+// [Caminhos] read backwards); the module maps it to this machine's path again when it finds
+// the file.
+TEST_F(Envio, RecordHoldsTheStoredPath)
+{
+    const QString local = base->db.home().file(QStringLiteral("fiscal"));
+    escreverArquivo(QStringLiteral("frota.ini"), "[Caminhos]\nC:\\Nota Fiscal-e\\=" + local.toUtf8() + "\n");
+    executar(QStringLiteral("UPDATE EMPRESA_NFE SET DIRETORIO_NFE='C:\\Nota Fiscal-e'"));
+    inserirNota(QStringLiteral("55"), 400);
+    autoridade(QStringLiteral("autoriza"));
+    preparar(QStringLiteral("55"), 400, true);
+    EXPECT_EQ(emitir(), QString());
+    ASSERT_TRUE(dms1->NFAutorizada) << qPrintable(dms1->MensagemRetorno);
+    const QString arquivo = dms1->ArquivoXMLNF;
+    ASSERT_TRUE(arquivo.startsWith(local + QLatin1Char('/'))) << qPrintable(arquivo);
+    const QString guardado = registro(QStringLiteral("ARQXML"), QStringLiteral("55"), 400);
+    EXPECT_EQ(guardado, QStringLiteral("C:\\Nota Fiscal-e\\") + arquivo.mid(local.size() + 1).replace(QLatin1Char('/'), QLatin1Char('\\')));
+
+    ASSERT_TRUE(QFile::remove(arquivo));
+    dms1->LocalizarArquivo();
+    EXPECT_EQ(dms1->ArquivoXMLNF, arquivo);
+    EXPECT_TRUE(QFile::exists(arquivo));
 }

@@ -4,8 +4,11 @@
 
 #include <QDateTime>
 
+#include "platform/fiscal/Certificate.h"
 #include "platform/fiscal/Xml.h"
+#include "platform/fiscal/XmlSigner.h"
 #include "support/NfeAuthority.h"
+#include "support/TestPki.h"
 
 namespace frota::test {
 
@@ -27,7 +30,8 @@ QByteArray element(const char *name, int value)
 const ScenarioInfo kScenarios[] = {
     {"autoriza", "consulta 217 até o envio; o envio síncrono (CT-e em gzip + base64) autoriza com 100; depois a "
                  "consulta acha 100"},
-    {"ja-autorizada", "a consulta já acha o CT-e autorizado (100); nada é enviado"},
+    {"ja-autorizada", "a consulta já acha o CT-e autorizado (100); nada é enviado; sem o documento, que a "
+                      "autoridade não recebeu, o protocolo vem sem digVal e o programa recusa a resposta"},
     {"duplicidade", "o envio responde 539: duplicidade com diferença na chave, com a chave existente (cCT 31234567), "
                     "que a consulta passa a achar autorizada"},
     {"rejeita", "o envio responde 215 (falha no schema XML)"},
@@ -136,6 +140,47 @@ QByteArray CteScenario::authorise(int tpAmb, const QString &key, const QByteArra
     return prot;
 }
 
+namespace {
+
+// The digest the same CT-e would have under another key (its Id, cCT and cDV changed), signed
+// with the test certificate: what an authority holding that CT-e gives in its protocol.
+QByteArray digestUnderKey(const QByteArray &cte, const QString &key, const QString &otherKey)
+{
+    using frota::fiscal::XmlDocument;
+    QByteArray text = XmlDocument::withoutDeclaration(cte);
+    text.replace("Id=\"CTe" + key.toLatin1() + '"', "Id=\"CTe" + otherKey.toLatin1() + '"');
+    text.replace("<cCT>" + key.mid(35, 8).toLatin1() + "</cCT>", "<cCT>" + otherKey.mid(35, 8).toLatin1() + "</cCT>");
+    text.replace("<cDV>" + key.right(1).toLatin1() + "</cDV>", "<cDV>" + otherKey.right(1).toLatin1() + "</cDV>");
+    const qsizetype signature = text.indexOf("<Signature");
+    if (signature >= 0)
+        text.remove(signature, text.indexOf("</Signature>", signature) + int(sizeof "</Signature>") - 1 - signature);
+    QString error;
+    XmlDocument doc = XmlDocument::parse(text, &error);
+    const frota::fiscal::Certificate certificate =
+        frota::fiscal::Certificate::fromPfxFile(TestPki::shared().companyPfx(), TestPki::password(), &error);
+    if (doc.isNull() || certificate.isNull())
+        return QByteArray();
+    frota::fiscal::XmlSigner signer(certificate);
+    if (!signer.sign(doc, QStringLiteral("infCte"), &error))
+        return QByteArray();
+    return doc.elementText(QStringLiteral("DigestValue")).toLatin1();
+}
+
+} // namespace
+
+void CteScenario::holds(const QByteArray &signedDocument)
+{
+    using frota::fiscal::XmlDocument;
+    QString error;
+    const XmlDocument doc = XmlDocument::parse(XmlDocument::withoutDeclaration(signedDocument), &error);
+    const auto *inf = doc.isNull() ? nullptr : doc.findElement(QStringLiteral("infCte"));
+    if (!inf)
+        return;
+    const int tpAmb = doc.elementText(QStringLiteral("tpAmb")).toInt() == 1 ? 1 : 2;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    authorise(tpAmb, XmlDocument::attribute(inf, QStringLiteral("Id")).mid(3), doc.elementText(QStringLiteral("DigestValue")).toLatin1());
+}
+
 AuthorityAnswer CteScenario::answer(const AuthorityRequest &request)
 {
     using frota::fiscal::XmlDocument;
@@ -202,7 +247,7 @@ AuthorityAnswer CteScenario::answer(const AuthorityRequest &request)
             existing.replace(35, 8, QStringLiteral("31234567"));
             existing = NfeAnswers::withCheckDigit(existing);
             if (existing != key) {
-                const QByteArray prot = authorise(tpAmb, existing, QByteArray());
+                const QByteArray prot = authorise(tpAmb, existing, digestUnderKey(cte, key, existing));
                 const QString nProt = XmlDocument::parse(prot, &parseError).elementText(QStringLiteral("nProt"));
                 summary("envio", 539);
                 return LoopbackAuthority::soap(

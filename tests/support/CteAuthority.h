@@ -27,9 +27,11 @@ struct CteAnswers {
 class CteScenario {
 public:
     // "autoriza": consultation 217 until sent, the send authorises (100);
-    // "ja-autorizada": the consultation finds it authorised;
+    // "ja-autorizada": the consultation finds it authorised (with the digest of a document
+    //     given to holds(), else without digVal, which the program refuses);
     // "duplicidade": the send is refused as a duplicate with a different key (539) naming an
-    //     authorised key with cCT 31234567, which the consultation then finds;
+    //     authorised key with cCT 31234567, which the consultation then finds (the same CT-e
+    //     under that key, its digest computed by signing it with the test certificate);
     // "rejeita": the send is refused by the schema (215);
     // "lenta": the send is answered after 3 s (authorised all the same);
     // "consulta-falha": the consultation answers HTTP 500, the send authorises.
@@ -45,6 +47,10 @@ public:
 
     // What the scenario answered last, for a log line: service and status code.
     QString lastSummary() const;
+
+    // The authority already holds this signed CTe: the consultation of its key finds it
+    // authorised with its digest.
+    void holds(const QByteArray &signedDocument);
 
     // The CT-es received (decoded), and the consultations, in order.
     QList<QByteArray> received() const;

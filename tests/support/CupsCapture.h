@@ -22,4 +22,8 @@ QString uniqueJobTitle(const QString &what);
 // timeoutMs; empty when no such job arrived.
 QByteArray capturedJob(const QString &queue, const QString &title, int timeoutMs = 30000);
 
+// The copies asked of CUPS for the completed job of the queue with this title (1 when the job
+// asked for none), read with ipptool; 0 when no such job is known or ipptool is missing.
+int capturedJobCopies(const QString &queue, const QString &title);
+
 } // namespace frota::test

@@ -28,8 +28,9 @@ QByteArray element(const char *name, int value)
 
 const ScenarioInfo kScenarios[] = {
     {"autoriza", "consulta 217 até o envio; o envio (síncrono) autoriza com 100; depois a consulta acha 100"},
-    {"ja-autorizada", "a consulta já acha o documento autorizado (100)"},
-    {"fora-de-prazo", "a consulta acha o documento autorizado fora de prazo (150)"},
+    {"ja-autorizada", "a consulta já acha o documento autorizado (100); sem o documento, que a autoridade não "
+                      "recebeu, o protocolo vem sem digVal e o programa recusa a resposta"},
+    {"fora-de-prazo", "a consulta acha o documento autorizado fora de prazo (150); sem digVal, como ja-autorizada"},
     {"cancelada", "a consulta acha o documento cancelado (101)"},
     {"denegada", "o envio responde uso denegado (302); a consulta passa a achar 302"},
     {"rejeita", "o envio responde lote processado (104) com a rejeição 778 do documento"},
@@ -172,6 +173,22 @@ QByteArray NfeScenario::authorise(int tpAmb, const QString &key, const QByteArra
     const QByteArray prot = NfeAnswers::protNFe(tpAmb, key, cStat, reason, protocol, digest);
     m_decided[key] = prot;
     return prot;
+}
+
+void NfeScenario::holds(const QByteArray &signedDocument, int cStat)
+{
+    using frota::fiscal::XmlDocument;
+    QString error;
+    const XmlDocument doc = XmlDocument::parse(XmlDocument::withoutDeclaration(signedDocument), &error);
+    const auto *inf = doc.isNull() ? nullptr : doc.findElement(QStringLiteral("infNFe"));
+    if (!inf)
+        return;
+    const QString key = XmlDocument::attribute(inf, QStringLiteral("Id")).mid(3);
+    const int tpAmb = doc.elementText(QStringLiteral("tpAmb")).toInt() == 1 ? 1 : 2;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    authorise(tpAmb, key, doc.elementText(QStringLiteral("DigestValue")).toLatin1(), cStat,
+              cStat == 150 ? QStringLiteral("Autorizado o uso da NF-e, autorização fora de prazo")
+                           : QStringLiteral("Autorizado o uso da NF-e"));
 }
 
 AuthorityAnswer NfeScenario::answer(const AuthorityRequest &request)

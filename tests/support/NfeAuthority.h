@@ -53,6 +53,12 @@ public:
     // What the scenario answered last, for a log line: service and status code.
     QString lastSummary() const;
 
+    // The authority already holds this signed document (an NFe, as another station's earlier
+    // send left it): the consultation of its key finds it with this status, and a protocol
+    // carrying its digest. Without it, "ja-autorizada" and "fora-de-prazo" answer a protocol
+    // without digVal (the authority cannot know the content), which the program refuses.
+    void holds(const QByteArray &signedDocument, int cStat = 100);
+
 private:
     QByteArray authorise(int tpAmb, const QString &key, const QByteArray &digest, int cStat, const QString &reason);
 

@@ -128,7 +128,7 @@ TEST_F(FerramentaFiscal, FilesAndVoidingByName)
     // Printing asks for the preview, which a run without a screen does not have: a clear refusal.
     const Execucao impressa = executar(comuns() + nota + QStringList{"ImprimirDANFE"});
     EXPECT_EQ(impressa.codigo, 1) << qPrintable(impressa.saida + impressa.erros);
-    EXPECT_TRUE(impressa.saida.contains(QStringLiteral("visualização"))) << qPrintable(impressa.saida + impressa.erros);
+    EXPECT_TRUE(impressa.erros.contains(QStringLiteral("visualização"))) << qPrintable(impressa.saida + impressa.erros);
 
     db.exec("INSERT INTO NOTA_FISCAL (EMPCODIGO, MODELO, SERIE, NF, CANCELADA) VALUES (1, '55', '1', 2, 'N')");
     const QStringList pulada = {"EmpresaNF=1", "ModeloNF=55", "SerieNF=1", "NumeroNF=2"};
@@ -149,6 +149,7 @@ TEST_F(FerramentaFiscal, RefusalsAndUsage)
     };
     const Caso casos[] = {
         {{"EmpresaNF=1", "ModeloNF=55", "SerieNF=1", "NumeroNF=77", "notafiscalenviar"}, 1, "não existe"},
+        {{"EmpresaNF=1", "ModeloNF=55", "SerieNF=1", "NumeroNF=77", "LocalizarArquivo"}, 1, "XML da NF-e não encontrado"},
         {{"EmpresaNF=9", "ModeloNF=55", "LerConfiguracao"}, 1, "não tem configuração de NF-e"},
         {{"EmpresaNF=1", "ModeloNF=65", "LerConfiguracao"}, 0, "DANFE=DANFCe"},
         {{"EmpresaNF=1", "Inexistente=2", "notafiscalenviar"}, 2, "Variável desconhecida"},
@@ -198,6 +199,63 @@ TEST_F(FerramentaFiscal, NFCeOnAMachineInUTC)
     };
     EXPECT_TRUE(texto.contains(noRelogioDoEmitente(dhEmi))) << qPrintable(noRelogioDoEmitente(dhEmi) + "\n" + texto);
     EXPECT_TRUE(texto.contains(noRelogioDoEmitente(dhRecbto))) << qPrintable(noRelogioDoEmitente(dhRecbto) + "\n" + texto);
+}
+
+// How a run ended is its exit code: 3 whenever the authority did not authorise or did not void
+// (whatever the reason), with the reason on the standard error; 0 once it did.
+TEST_F(FerramentaFiscal, ExitCodesSayHowItEnded)
+{
+    struct Caso {
+        const char *cenario;
+        const char *procedimento;
+        bool enviar;
+        int codigo;
+        const char *trecho;     // on the standard error (empty: no reason there)
+    };
+    const Caso casos[] = {
+        {"falha", "notafiscalenviar", true, 3, "NF-e não autorizada: A consulta da nota na autorizadora falhou"},
+        {"cancelada", "notafiscalenviar", true, 3, "NF-e não autorizada (101): Cancelamento"},
+        {"autoriza", "notafiscalenviar", false, 3, "NF-e não autorizada: a autorizadora não tem a nota"},
+        {"rejeita", "notafiscalenviar", true, 3, "NF-e não autorizada (778): Lote processado; Rejeição"},
+        {"duplicidade", "notafiscalenviar", true, 3, "NF-e não autorizada (539)"},
+        {"inutilizacao-rejeitada", "notafiscalInutilizar", false, 3, "Número não inutilizado: 252"},
+        {"numero-usado", "notafiscalInutilizar", false, 3, "Número não inutilizado: Faixa já foi utilizada"},
+        {"autoriza", "notafiscalInutilizar", false, 0, ""},
+        {"denegada", "notafiscalenviar", true, 3, "NF-e não autorizada (302): Lote processado; Uso Denegado"},
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(std::string(k.cenario) + " " + k.procedimento);
+        frota::test::NfeScenario cenarioDoCaso{QString::fromLatin1(k.cenario)};
+        autoridade.setResponder([&cenarioDoCaso](const frota::test::AuthorityRequest &r) { return cenarioDoCaso.answer(r); });
+        const QString numero = QByteArray(k.procedimento) == "notafiscalInutilizar" ? QStringLiteral("NumeroNF=9")
+                                                                                     : QStringLiteral("NumeroNF=1");
+        const Execucao r = executar(comuns() + QStringList{"EmpresaNF=1", "ModeloNF=55", "SerieNF=1", numero,
+                                                           k.enviar ? "EnviarNF=S" : "EnviarNF=N",
+                                                           QString::fromLatin1(k.procedimento)});
+        EXPECT_EQ(r.codigo, k.codigo) << qPrintable(r.saida + r.erros);
+        if (*k.trecho)
+            EXPECT_TRUE(r.erros.contains(QString::fromUtf8(k.trecho))) << qPrintable(r.erros);
+        else
+            EXPECT_FALSE(r.erros.contains(QStringLiteral("inutilizado"))) << qPrintable(r.erros);
+        EXPECT_FALSE(r.saida.isEmpty());   // the output variables stay on the standard output
+    }
+}
+
+// Both programs answer --help on the standard output, with exit 0.
+TEST_F(FerramentaFiscal, HelpIsNoError)
+{
+    for (const QString &programa : {QStringLiteral("frota-fiscal"), QStringLiteral("frota-autoridade-teste")}) {
+        QProcess p;
+        p.start(frota::test::builtProgram(programa), {QStringLiteral("--help")});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << qPrintable(programa);
+        const QString saida = QString::fromLocal8Bit(p.readAllStandardOutput());
+        EXPECT_TRUE(saida.startsWith(QStringLiteral("Uso: ") + programa)) << qPrintable(saida);
+        EXPECT_FALSE(p.readAllStandardError().contains("Uso:")) << qPrintable(programa);
+    }
+    const Execucao r = executar({QStringLiteral("--help")});
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("3 a autorizadora não autorizou"))) << qPrintable(r.saida);
 }
 
 TEST_F(FerramentaFiscal, TheStoredCTeAsPdfAndByEmail)
@@ -257,10 +315,10 @@ TEST_F(FerramentaFiscal, TheStoredCTeAsPdfAndByEmail)
 
     const Execucao semDestino = executar(cteDemo + QStringList{"CTEEmail"});
     EXPECT_EQ(semDestino.codigo, 1);
-    EXPECT_TRUE(semDestino.saida.contains(QStringLiteral("Nenhum destinatário"))) << qPrintable(semDestino.saida);
+    EXPECT_TRUE(semDestino.erros.contains(QStringLiteral("Nenhum destinatário"))) << qPrintable(semDestino.erros);
     const Execucao semXml = executar(QStringList{"EmpresaNF=1", "ModeloNF=57", "SerieNF=1", "NumeroNF=483", "CTEImprimir"});
     EXPECT_EQ(semXml.codigo, 1);
-    EXPECT_TRUE(semXml.saida.contains(QStringLiteral("XML do CT-e não encontrado"))) << qPrintable(semXml.saida);
+    EXPECT_TRUE(semXml.erros.contains(QStringLiteral("XML do CT-e não encontrado"))) << qPrintable(semXml.erros);
 }
 
 // A CT-e of company 1 issued by name against the simulated CT-e authority, with settings that
@@ -292,6 +350,17 @@ TEST_F(FerramentaFiscal, IssuesACteByName)
     const QStringList argumentos = comuns()
                                    + QStringList{QStringLiteral("PastaSchemasCTe=") + frota::test::fiscalSchemas() + "/cte-4.00",
                                                  "EmpresaNF=1", "ModeloNF=57", "SerieNF=1", "NumeroNF=483", "CTECarregar"};
+    // Refused by the authority: exit 3, the reason on the standard error.
+    {
+        frota::test::CteScenario recusa(QStringLiteral("rejeita"));
+        autoridade.setResponder([&recusa](const frota::test::AuthorityRequest &r) { return recusa.answer(r); });
+        const Execucao recusado = executar(argumentos);
+        EXPECT_EQ(recusado.codigo, 3) << qPrintable(recusado.saida + recusado.erros);
+        EXPECT_EQ(recusado.valor(QStringLiteral("CTeEmitido")), QStringLiteral("N"));
+        EXPECT_TRUE(recusado.erros.contains(QStringLiteral("CT-e não emitido: "))) << qPrintable(recusado.erros);
+        EXPECT_TRUE(recusado.erros.contains(QStringLiteral("Cte não emitida"))) << qPrintable(recusado.erros);
+        autoridade.setResponder([&cte](const frota::test::AuthorityRequest &r) { return cte.answer(r); });
+    }
     const Execucao r = executar(argumentos);
     EXPECT_EQ(r.codigo, 0) << qPrintable(r.saida + r.erros);
     EXPECT_EQ(r.valor(QStringLiteral("CTeEmitido")), QStringLiteral("S")) << qPrintable(r.saida);

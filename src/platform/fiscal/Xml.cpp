@@ -235,6 +235,11 @@ QString XmlDocument::localName(const _xmlNode *node)
     return node ? QString::fromUtf8(reinterpret_cast<const char *>(node->name)) : QString();
 }
 
+QString XmlDocument::namespaceUri(const _xmlNode *node)
+{
+    return node && node->ns && node->ns->href ? QString::fromUtf8(reinterpret_cast<const char *>(node->ns->href)) : QString();
+}
+
 QString XmlDocument::text(const _xmlNode *node)
 {
     if (!node)

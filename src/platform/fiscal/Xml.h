@@ -57,6 +57,8 @@ public:
     // The child elements of a node in order, all of them or those of one local name.
     static std::vector<_xmlNode *> childElements(const _xmlNode *parent, const QString &localName = QString());
     static QString localName(const _xmlNode *node);
+    // The namespace of an element (empty when it has none).
+    static QString namespaceUri(const _xmlNode *node);
     static QString text(const _xmlNode *node);
     static QString attribute(const _xmlNode *node, const QString &name);
     // Walking the elements of a node: its first child element, the element after it among its

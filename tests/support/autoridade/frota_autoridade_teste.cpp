@@ -31,11 +31,13 @@ void print(const QString &text)
     std::fflush(stdout);
 }
 
-int usage(const QString &problem = QString())
+// The usage text: on the standard output when asked for (--help, exit 0), else on the standard
+// error after the problem (exit 2).
+int usage(const QString &problem = QString(), bool asked = false)
 {
     if (!problem.isEmpty())
         std::fprintf(stderr, "%s\n\n", problem.toLocal8Bit().constData());
-    std::fprintf(stderr, "%s",
+    std::fprintf(asked ? stdout : stderr, "%s",
                  "Uso: frota-autoridade-teste [--cenario NOME] [--cenario-cte NOME] [--porta N] [--pasta DIR]\n"
                  "                              [--enderecos ARQUIVO]\n"
                  "       frota-autoridade-teste --lista\n\n"
@@ -44,7 +46,7 @@ int usage(const QString &problem = QString())
                  "--pasta: certificados de teste (padrão: <pasta do programa>/autoridade-teste).\n"
                  "--enderecos: tabela de endereços a escrever (padrão: fiscal-endpoints.ini da pasta do\n"
                  "programa, se não existir ou se foi escrita por este programa).\n");
-    return 2;
+    return asked ? 0 : 2;
 }
 
 // A CT-e service: the table sends those to .../CTe/<UF>/<service>.
@@ -105,7 +107,9 @@ int main(int argc, char **argv)
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (a == QLatin1String("--lista")) {
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            return usage(QString(), true);
+        } else if (a == QLatin1String("--lista")) {
             print(QStringLiteral("Cenários da NF-e e da NFC-e (--cenario):"));
             for (const QString &name : frota::test::NfeScenario::names())
                 print(QStringLiteral("%1\n    %2").arg(name, frota::test::NfeScenario::describe(name)));
