@@ -76,17 +76,37 @@ private:
     double m_startMb = -1;
 };
 
-// Pages of a PDF file, from its page objects; -1 when it cannot be read.
+// Pages of a PDF file, from its page objects; -1 when it cannot be read. The file is read in
+// blocks of 1 MB (a marker cut by a block's end is found in the next one), so the count adds
+// nothing like the file's size to the process's peak memory.
 inline int pdfPages(const QString &file)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return -1;
-    const QByteArray bytes = f.readAll();
+    static constexpr char kMarker[] = "/Type /Page";
+    constexpr qsizetype kMarkerSize = sizeof kMarker - 1;
+    constexpr qsizetype kBlock = 1 << 20;
+    QByteArray buffer;
     int pages = 0;
-    for (qsizetype at = bytes.indexOf("/Type /Page"); at >= 0; at = bytes.indexOf("/Type /Page", at + 1))
-        if (bytes.mid(at + 11, 1) != "s")
-            ++pages;
+    for (;;) {
+        const QByteArray block = f.read(kBlock);
+        if (block.isEmpty())
+            break;
+        buffer += block;
+        // A marker is counted once the byte after it is here ("/Type /Pages" is no page).
+        qsizetype at = buffer.indexOf(kMarker);
+        qsizetype keepFrom = std::max<qsizetype>(0, buffer.size() - kMarkerSize);
+        for (; at >= 0 && at + kMarkerSize < buffer.size(); at = buffer.indexOf(kMarker, at + 1))
+            if (buffer.at(at + kMarkerSize) != 's')
+                ++pages;
+        if (at >= 0)
+            keepFrom = std::min(keepFrom, at);
+        buffer = buffer.mid(keepFrom);
+    }
+    // A marker at the very end of the file.
+    if (buffer.endsWith(kMarker))
+        ++pages;
     return pages;
 }
 

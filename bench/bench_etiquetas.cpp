@@ -1,7 +1,8 @@
 // Labels and the products report at volume: a purchase entry of 12 000 units over graded and
 // ungraded products (the label rows, then layout 19, two columns with Code 128, written to PDF),
 // and the products sold and returned over 200 000 sale items (the grouped figures, then the
-// report written to PDF). Prints the times, pages and the process's peak memory.
+// report written to PDF). Prints the times, pages and the peak memory: of the labels' PDF (as
+// the label procedure writes it, page by page) and of the whole process.
 //
 // Targets: label rows under 300 ms; 12 000 labels to PDF under 8 s and 400 MB; the products
 // report under 2 s.
@@ -13,7 +14,6 @@
 #include <memory>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include "Medidas.h"
@@ -119,14 +119,19 @@ void vendas(Connection &c, int itens)
     t.commit();
 }
 
+// The report written to PDF the way the label procedure sends it out (to a PDF file, or a
+// printer, the pages go out one by one as they are laid out), its pages counted afterwards from
+// the file.
 bool pdf(frota::report::Report &rep, const QString &arquivo, int *paginas, QString *erro)
 {
-    const frota::report::Document doc = rep.layout();
-    *paginas = int(doc.pages.size());
-    QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly))
+    rep.setDeviceType(frota::report::DeviceType::Pdf);
+    rep.setTextFileName(arquivo);
+    if (!rep.print()) {
+        *erro = rep.errorString();
         return false;
-    return frota::report::writePdf(doc, f, erro) && f.commit();
+    }
+    *paginas = frota::bench::pdfPages(arquivo);
+    return true;
 }
 
 } // namespace
@@ -160,6 +165,7 @@ int main(int argc, char **argv)
         linhas = LinhasEtiqueta(q, pedido);
         melhorLinhas = std::min(melhorLinhas, msSince(t));
     }
+    frota::bench::PeakWindow janela;
     QElapsedTimer t;
     t.start();
     QString erro;
@@ -170,7 +176,7 @@ int main(int argc, char **argv)
         return 1;
     }
     const double msPdf = msSince(t);
-    const double picoEtiquetas = peakMb();
+    const double picoEtiquetas = janela.peakMb();
     rep.reset();
 
     // --- products sold and returned -------------------------------------------------------------
@@ -196,10 +202,12 @@ int main(int argc, char **argv)
 
     std::printf("\nlabels: %d units -> %zu rows in %.1f ms (target < 300 ms) %s\n", unidades, linhas.size(), melhorLinhas,
                 melhorLinhas < 300 ? "met" : "MISSED");
-    std::printf("layout 19 to PDF: %d pages in %.2f s (target < 8 s) %s, peak %.0f MB (target < 400 MB) %s\n", paginas,
-                msPdf / 1000, msPdf < 8000 ? "met" : "MISSED", picoEtiquetas, picoEtiquetas < 400 ? "met" : "MISSED");
+    std::printf("layout 19 to PDF: %d pages in %.2f s (target < 8 s) %s, peak %.0f MB (target < 400 MB) %s "
+                "(%.0f MB before, the label rows held)\n",
+                paginas, msPdf / 1000, msPdf < 8000 ? "met" : "MISSED", picoEtiquetas,
+                picoEtiquetas < 400 ? "met" : "MISSED", janela.startMb());
     std::printf("products sold and returned: %d items -> %d groups in %.0f ms, with the PDF (%d pages) %.2f s "
-                "(target < 2 s) %s, peak %.0f MB\n",
+                "(target < 2 s) %s, peak of the process %.0f MB\n",
                 itens, dados->rowCount(), msDados, paginasProdutos, msProdutos / 1000, msProdutos < 2000 ? "met" : "MISSED",
                 peakMb());
     return 0;

@@ -1,6 +1,6 @@
-// The fuel page over years of supplies: 1 000 000 entries of three companies over the five
-// years up to today, in an embedded database built from the program's schema. For several
-// filters it prints
+// The fuel page over years of supplies: 1 000 000 and then 3 000 000 entries of three companies
+// over the five years up to today (every day, today included, holds its share), each in an
+// embedded database built from the program's schema. For several filters it prints
 //   - the number of entries the filter selects,
 //   - the time from CarregarAbastecimentos (Enter in a filter box) until the grid has painted
 //     its first screen of rows,
@@ -11,8 +11,8 @@
 //   - the same first screen through the sqlite3 command-line tool, for comparison,
 // and the process's peak memory at the end.
 //
-// Targets: first screen < 150 ms, summaries < 500 ms, peak memory < 150 MB; the one-year
-// filter's first screen at most 1.5 times the C library's.
+// Targets, at either size: first screen < 150 ms, summaries < 500 ms, peak memory < 150 MB; the
+// one-year filter's first screen at most 1.3 times the C library's.
 //
 // The C library and the command-line tool run the statement text and bound values the grid
 // runs for its first rows: the library steps through the grid's chunk of rows and reads every
@@ -21,7 +21,7 @@
 // a LIMIT of the grid's chunk size in place of the grid stopping after one chunk, twice, and the
 // second run is reported.
 //
-//     build/bench_fuel [--rows=N] [--repeat=N]
+//     build/bench_fuel [--rows=N[,N...]] [--repeat=N]
 
 #include <sys/resource.h>
 
@@ -109,7 +109,9 @@ void build(const QString &file, int rows, const QDate &last)
         q.addBindValue(i);
         q.addBindValue(i % kCompanies + 1);
         q.addBindValue(toll ? QStringLiteral("P") : QStringLiteral("A"));
-        q.addBindValue(first.addDays(qint64(i) * days / std::max(1, rows - 1)).toString(Qt::ISODate));
+        // Spread evenly over the days + 1 dates, today included: today holds its share (hundreds
+        // of supplies at a million), as the default filter shows them.
+        q.addBindValue(first.addDays(qint64(i - 1) * (days + 1) / rows).toString(Qt::ISODate));
         q.addBindValue(i % 300 + 1);
         q.addBindValue(i % 40 + 1);
         q.addBindValue(toll ? 6 : i % 5 + 1);
@@ -273,23 +275,9 @@ struct Scenario {
     QString de, ate, busca;
 };
 
-} // namespace
-
-int main(int argc, char **argv)
+// One size: the database built, the fuel page opened on it, every filter measured.
+bool medir(int rows, int repeat)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int rows = 1000000;
-    int repeat = 5;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--rows=", 7) == 0)
-            rows = std::max(1, std::atoi(argv[i] + 7));
-        else if (std::strncmp(argv[i], "--repeat=", 9) == 0)
-            repeat = std::max(1, std::atoi(argv[i] + 9));
-    }
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-
     QTemporaryDir home;
     qputenv("FROTA_HOME", home.path().toUtf8());
     const QString file = home.filePath(QStringLiteral("frota.db"));
@@ -395,11 +383,42 @@ int main(int argc, char **argv)
                 chunk, cli ? " on the NOCASE copy" : " (copy failed)");
     std::printf("Peak memory: %.1f MB (after building the database: %.1f MB)\n", peakMb(), peakAfterBuild);
     std::printf("Targets: first screen < 150 ms, summaries < 500 ms, peak memory < 150 MB, one year's first screen "
-                "<= 1.5 x the C library's (now %.2f)\n",
+                "<= 1.3 x the C library's (now %.2f)\n",
                 oneYearRatio);
 
     login.reset();
     principal.reset();
     dm1.reset();
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // --rows=N[,N...]: the sizes measured, one after the other (by default 1 M and 3 M).
+    std::vector<int> sizes;
+    int repeat = 5;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--rows=", 7) == 0) {
+            for (const QByteArray &n : QByteArray(argv[i] + 7).split(','))
+                if (n.toInt() > 0)
+                    sizes.push_back(n.toInt());
+        } else if (std::strncmp(argv[i], "--repeat=", 9) == 0) {
+            repeat = std::max(1, std::atoi(argv[i] + 9));
+        }
+    }
+    if (sizes.empty())
+        sizes = {1000000, 3000000};
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    bool ok = true;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        if (i > 0)
+            std::printf("\n");
+        ok = medir(sizes[i], repeat) && ok;
+    }
     return ok ? 0 : 1;
 }

@@ -6,9 +6,13 @@
 //   - the number of rows found and the rows the grid actually read,
 // then the time and the peak memory of the fleet list "Relatorio de Frota" written to PDF for a
 // few searches (rows read through the procedure, laid out and written, as the output dialog's
-// PDF button does), and the process's peak memory.
+// PDF button does), the list of every vehicle previewed (offscreen: the time until its first page
+// is drawn, then to reach its last page) and printed on the capture queue frota-test-relatorio
+// when it exists, each with its peak memory, and the PDF's time beside a plain QPdfWriter
+// writing the same pages and text items (the anchor), and the process's peak memory.
 //
-// Targets: first screen < 150 ms; the list of every vehicle to PDF under 120 MB peak.
+// Targets: first screen < 150 ms; the list of every vehicle to PDF, previewed and printed under
+// 120 MB peak, its preview's first page under 1 s, its PDF within 1.0 x the plain writer.
 //
 //     build/bench_vehicles [--rows=N] [--repeat=N] [--no-print]
 
@@ -25,6 +29,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinterInfo>
+#include <QPrintPreviewWidget>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -39,8 +48,10 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionDescription.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportLayout.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateBox.h"
+#include "platform/ui/ReportPreview.h"
 #include "platform/ui/UiServices.h"
 #include "reports/UDMPrint.h"
 
@@ -121,6 +132,45 @@ struct Cenario {
     const char *nome;
     std::function<void(TFPesqMaq &)> preencher;
 };
+
+// The anchor of the fleet list's time: the same pages and text items (each text in its box,
+// with its font and alignment) written by a plain program through QPdfWriter and QPainter,
+// nothing else. Returns the milliseconds of the writing alone; -1 when it fails.
+double pdfSimples(const frota::report::Document &doc, const QString &arquivo, qint64 *textos)
+{
+    std::vector<QFont> fontes;
+    for (const frota::report::FontSpec &f : doc.fonts)
+        fontes.push_back(frota::report::toQFont(f));
+    QElapsedTimer t;
+    t.start();
+    QPdfWriter pdf(arquivo);
+    pdf.setResolution(1200);
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                  doc.page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                  QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    QPainter painter;
+    if (!painter.begin(&pdf))
+        return -1;
+    const double k = 1200 / 25.4;
+    *textos = 0;
+    for (size_t i = 0; i < doc.pages.size(); ++i) {
+        if (i > 0)
+            pdf.newPage();
+        for (const frota::report::LaidItem &item : doc.pages[i].items) {
+            if (item.kind != frota::report::ItemKind::Text)
+                continue;
+            painter.setFont(fontes.at(size_t(item.font)));
+            const QRectF caixa(item.rect.left() * k, item.rect.top() * k, item.rect.width() * k, item.rect.height() * k);
+            const Qt::Alignment alinhamento = item.align == frota::report::Align::Right    ? Qt::AlignRight
+                                              : item.align == frota::report::Align::Center ? Qt::AlignHCenter
+                                                                                            : Qt::AlignLeft;
+            painter.drawText(caixa, int(alinhamento | Qt::AlignTop), item.text);
+            ++*textos;
+        }
+    }
+    painter.end();
+    return msSince(t);
+}
 
 } // namespace
 
@@ -255,6 +305,117 @@ int main(int argc, char **argv)
                     "process's CPU time meanwhile\n");
         std::printf("peak MB: the process's peak resident memory during that run; (start) its size when it began\n");
         std::printf("Target: every box empty to PDF under 120 MB peak\n");
+
+        // The same list (every box empty) previewed and printed, as the output dialog's buttons do.
+        frota::ui::installReportWindows();
+        w->FormShow();
+        w->BBPesquisarClick();
+        std::printf("\n%-32s %9s %9s %9s %9s %9s\n", "fleet list, every box empty", "pages", "ms", "last ms", "peak MB",
+                    "(start)");
+        {
+            frota::bench::PeakWindow memoria;
+            QElapsedTimer t;
+            t.start();
+            double primeira = -1, ultima = -1;
+            int paginas = -1;
+            ui.onDialog = [&](QDialog *d) {
+                if (auto *previa = qobject_cast<frota::ui::ReportPreview *>(d)) {
+                    previa->show();
+                    QApplication::processEvents();
+                    primeira = msSince(t);
+                    paginas = previa->pageCount();
+                    QElapsedTimer u;
+                    u.start();
+                    previa->view()->setCurrentPage(previa->pageCount());
+                    QApplication::processEvents();
+                    ultima = msSince(u);
+                }
+                return int(QDialog::Rejected);
+            };
+            bool feito = w->PrepararRelatorio();
+            if (feito) {
+                w->ppReport1->setDeviceType(frota::report::DeviceType::Screen);
+                feito = w->ppReport1->print(w.get());
+            }
+            ui.onDialog = nullptr;
+            if (feito && paginas > 0)
+                std::printf("%-32s %9d %9.1f %9.1f %9.1f %9.1f\n", "preview (first page shown)", paginas, primeira,
+                            ultima, memoria.peakMb(), memoria.startMb());
+            else {
+                std::printf("%-32s failed: %s\n", "preview", qPrintable(w->ppReport1 ? w->ppReport1->errorString() : QString()));
+                ok = false;
+            }
+            w->ppDBPipeline1->setDataSet(nullptr);
+            w->ADOSPImobilizadoR.close();
+        }
+        const QString fila = QStringLiteral("frota-test-relatorio");
+        if (QPrinterInfo::printerInfo(fila).isNull()) {
+            std::printf("%-32s (no queue %s: scripts/start-test-services.sh)\n", "print", qPrintable(fila));
+        } else {
+            frota::bench::PeakWindow memoria;
+            QElapsedTimer t;
+            t.start();
+            bool feito = w->PrepararRelatorio();
+            if (feito) {
+                w->ppReport1->setDeviceType(frota::report::DeviceType::Printer);
+                w->ppReport1->setPrinterName(fila);
+                w->ppReport1->setShowPrintDialog(false);
+                feito = w->ppReport1->print(w.get());
+            }
+            if (feito)
+                std::printf("%-32s %9s %9.1f %9s %9.1f %9.1f\n", "print (queue frota-test-relatorio)", "", msSince(t), "",
+                            memoria.peakMb(), memoria.startMb());
+            else {
+                std::printf("%-32s failed: %s\n", "print", qPrintable(w->ppReport1 ? w->ppReport1->errorString() : QString()));
+                ok = false;
+            }
+            w->ppDBPipeline1->setDataSet(nullptr);
+            w->ADOSPImobilizadoR.close();
+        }
+        std::printf("preview ms: Visualizar until the first page is drawn in the window (pages counted, the first ones "
+                    "laid out); last ms: moving to the last page\n");
+        std::printf("Targets: preview, print and PDF under 120 MB peak; the preview's first page under 1 s\n");
+
+        // The anchor: the PDF run again beside a plain QPdfWriter writing the same pages and text items.
+        std::printf("Peak memory before the anchor: %.1f MB\n", peakMb());
+        Stats lista, simples;
+        qint64 textos = 0;
+        int paginasLista = 0;
+        for (int r = 0; r < std::max(1, std::min(repeat, 3)); ++r) {
+            const QString pdf = home.filePath(QStringLiteral("frota.pdf"));
+            QElapsedTimer t;
+            t.start();
+            bool feito = w->PrepararRelatorio();
+            if (feito) {
+                w->ppReport1->setTextFileName(pdf);
+                w->ppReport1->setDeviceType(frota::report::DeviceType::Pdf);
+                feito = w->ppReport1->print();
+            }
+            lista.ms.push_back(msSince(t));
+            w->ppDBPipeline1->setDataSet(nullptr);
+            w->ADOSPImobilizadoR.close();
+            if (!feito) {
+                ok = false;
+                break;
+            }
+            paginasLista = pdfPages(pdf);
+            if (w->PrepararRelatorio()) {
+                const frota::report::Document doc = w->ppReport1->layout();
+                w->ppDBPipeline1->setDataSet(nullptr);
+                w->ADOSPImobilizadoR.close();
+                const double ms = pdfSimples(doc, home.filePath(QStringLiteral("simples.pdf")), &textos);
+                if (ms < 0) {
+                    ok = false;
+                    break;
+                }
+                simples.ms.push_back(ms);
+            }
+        }
+        if (!simples.ms.empty())
+            std::printf("\nfleet list, every box empty, to PDF: %.1f ms (best %.1f), %d pages; plain QPdfWriter, the same "
+                        "%lld text items in their boxes: %.1f ms (best %.1f); ratio %.2f (target <= 1.00)\n",
+                        lista.median(), lista.best(), paginasLista, static_cast<long long>(textos), simples.median(),
+                        simples.best(), lista.median() / simples.median());
     }
 
     std::printf("\nPeak memory: %.1f MB\n", peakMb());

@@ -4,16 +4,16 @@
 
 const frota::ui::ImageList &ImageList16()
 {
-    if (const frota::ui::ImageList *lista = ModuloRelatorios().ImageList16)
-        return *lista;
+    if (ModuloRelatorios().ImageList16)
+        return ModuloRelatorios().ImageList16();
     static const frota::ui::ImageList lista = frota::ui::ImageList::cxImageList16();
     return lista;
 }
 
 const frota::ui::ImageList &ImageList24()
 {
-    if (const frota::ui::ImageList *lista = ModuloRelatorios().ImageList24)
-        return *lista;
+    if (ModuloRelatorios().ImageList24)
+        return ModuloRelatorios().ImageList24();
     static const frota::ui::ImageList lista = frota::ui::ImageList::cxImageList24();
     return lista;
 }

@@ -19,9 +19,10 @@ struct TModuloRelatorios {
     std::function<bool(int clicod, int usucli, const QString &app, const QString &tela, const QString &comando,
                        const QString &textoSql)>
         GravarErroSuporte;
-    // The image lists of the fleet windows.
-    const frota::ui::ImageList *ImageList16 = nullptr;
-    const frota::ui::ImageList *ImageList24 = nullptr;
+    // The image lists of the fleet windows, built on their first use (a run that shows no
+    // window never builds them).
+    std::function<const frota::ui::ImageList &()> ImageList16;
+    std::function<const frota::ui::ImageList &()> ImageList24;
 };
 
 struct TJanelaPrincipal {

@@ -228,14 +228,21 @@ void TPaginaAbastecimento::CarregarAbastecimentos()
                                                            : QVariant();
     // From here on a failure leaves the list closed, without a message.
     try {
+        // The list is closed; its connection stays open from load to load (opening it again
+        // would read the whole schema again each time) and sees what other workstations wrote,
+        // since no statement of the list stays open between loads.
         ADOQAbastecimento->close();
-        ADOCListagem.setDisconnected();
+        const QString busca = cxButtonEdit1->text();
         CaminhoPeriodo caminho = CaminhoPeriodo::PorData;
-        if (ADOCListagem.dialect().isSqlite() && (de || ate)) {
-            const auto [primeira, ultima] = periodoDaEmpresa(ADOCListagem, CodEmpresa);
-            caminho = EscolherCaminhoPeriodo(de, ate, primeira, ultima);
+        CaminhoBusca caminhoBusca;
+        if (ADOCListagem.dialect().isSqlite()) {
+            caminhoBusca = EscolherCaminhoBusca(ADOCListagem, busca);
+            if ((de || ate) && caminhoBusca.forma == CaminhoBusca::Forma::PelaLista) {
+                const auto [primeira, ultima] = periodoDaEmpresa(ADOCListagem, CodEmpresa);
+                caminho = EscolherCaminhoPeriodo(de, ate, primeira, ultima);
+            }
         }
-        FiltroAbastecimento = MontarFiltroAbastecimento(CodEmpresa, de, ate, cxButtonEdit1->text(), caminho);
+        FiltroAbastecimento = MontarFiltroAbastecimento(CodEmpresa, de, ate, busca, caminho, caminhoBusca);
         frota::ui::SqlListSource lista;
         lista.connection = &ADOCListagem;
         lista.select = SqlListaAbastecimentos(FiltroAbastecimento);

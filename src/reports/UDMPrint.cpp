@@ -93,8 +93,14 @@ TDMPrint::TDMPrint(QObject *parent)
                                       const QString &comando, const QString &textoSql) {
         return GravarErroSuporte(clicod, usucli, app, tela, comando, textoSql);
     };
-    modulo.ImageList16 = &cxImageList16;
-    modulo.ImageList24 = &cxImageList24;
+    modulo.ImageList16 = [this]() -> const frota::ui::ImageList & {
+        prepararImagens();
+        return cxImageList16;
+    };
+    modulo.ImageList24 = [this]() -> const frota::ui::ImageList & {
+        prepararImagens();
+        return cxImageList24;
+    };
 
     // The server functions the report statements call, before any connection opens.
     RegistrarFuncoesServidor();
@@ -140,10 +146,17 @@ void TDMPrint::DataModuleCreate()
 
     ADOCSuporte.setDescription(std::make_shared<const frota::db::ConnectionDescription>(m_descricaoSuporte));
 
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        cxImageList16 = frota::ui::ImageList::cxImageList16();
-        cxImageList24 = frota::ui::ImageList::cxImageList24();
-    }
+    // The image lists are built when a window first asks for them (prepararImagens).
+    m_imagensProntas = false;
+}
+
+void TDMPrint::prepararImagens()
+{
+    if (m_imagensProntas || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    cxImageList16 = frota::ui::ImageList::cxImageList16();
+    cxImageList24 = frota::ui::ImageList::cxImageList24();
+    m_imagensProntas = true;
 }
 
 void TDMPrint::CarregarConfigDB()

@@ -466,8 +466,9 @@ public:
     QString TextoMemo;                                // the production order's formula texts,
                                                       // or the tickets' customer block
 
-    // --- image lists of the fleet windows (pictures by index; built when the program has a
-    // graphical application object, empty otherwise) ---------------------------------------
+    // --- image lists of the fleet windows (pictures by index; built when a window first asks
+    // for them through the module's image lists, and only when the program has a graphical
+    // application object: empty otherwise) -------------------------------------------------
     frota::ui::ImageList cxImageList16;
     frota::ui::ImageList cxImageList24;
 
@@ -627,6 +628,9 @@ public:
     frota::Currency TotalDetalheBoleto;
 
 private:
+    // Builds the image lists once.
+    void prepararImagens();
+    bool m_imagensProntas = false;
     // The sale's order and company as whole numbers (RecusaImpressao otherwise).
     int pedidoVenda() const;
     int empresaVenda() const;

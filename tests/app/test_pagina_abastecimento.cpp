@@ -1135,6 +1135,25 @@ TEST_F(PaginaAbastecimentoTest, ListLoadFailureIsNotShown)
     EXPECT_TRUE(f.ui.questions.isEmpty());
 }
 
+TEST_F(PaginaAbastecimentoTest, ReloadKeepsTheListsConnectionAndSeesNewEntries)
+{
+    const int primeiro = lancamento(1, "2024-01-05", "1000");
+    abrirPagina();
+    filtrar("", "", "");
+    ASSERT_EQ(codigosListados(), std::vector<int>{primeiro});
+    // A temporary table lives as long as the connection that made it.
+    QSqlQuery marca(p->ADOCListagem.database());
+    ASSERT_TRUE(marca.exec("CREATE TEMP TABLE MARCA_CONEXAO (X INTEGER)"));
+    marca.finish();
+    // An entry saved by another workstation after the first load.
+    const int segundo = lancamento(2, "2024-01-06", "5000");
+    filtrar("", "", "");
+    EXPECT_EQ(codigosListados(), (std::vector<int>{primeiro, segundo}));
+    EXPECT_EQ(rodape("CODIGO"), "2");
+    QSqlQuery ainda(p->ADOCListagem.database());
+    EXPECT_TRUE(ainda.exec("SELECT COUNT(*) FROM MARCA_CONEXAO")) << "the list's connection was opened again";
+}
+
 // The demo database lets a newcomer enter a supply from start to end.
 // An installation made by `frota-demodb --empty` for a company without other programs: with the
 // rows the tool writes and what the program's own registers add (a fuel type; a vehicle with its

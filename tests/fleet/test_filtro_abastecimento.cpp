@@ -101,14 +101,35 @@ protected:
         const auto somas = totais(SqlListaAbastecimentos(referencia), referencia);
         EXPECT_EQ(somas.rowCount, qint64(esperado.size()));
         for (CaminhoPeriodo c : {CaminhoPeriodo::PorData, CaminhoPeriodo::PorCodigo}) {
-            const FiltroConsulta f = MontarFiltroAbastecimento(empresa, de, ate, busca, c);
-            EXPECT_EQ(codigos(SqlListaAbastecimentos(f) + ordem, f), esperado) << qPrintable(busca);
-            EXPECT_EQ(codigos(SqlTotaisAbastecimentos(f) + ordem, f), esperado) << qPrintable(busca);
-            const auto rodape = totais(SqlTotaisAbastecimentos(f), f);
-            EXPECT_EQ(rodape.rowCount, somas.rowCount) << qPrintable(busca);
-            EXPECT_EQ(rodape.values, somas.values) << qPrintable(busca);
+            for (const CaminhoBusca &b : caminhosDaBusca(busca)) {
+                const FiltroConsulta f = MontarFiltroAbastecimento(empresa, de, ate, busca, c, b);
+                const std::string forma = std::string(b.forma == CaminhoBusca::Forma::PelasChaves ? "by keys" : "list")
+                                          + (b.veiculos && b.combustiveis && b.formasPagto && b.fornecedores
+                                                 ? ", every register" : ", matching registers");
+                SCOPED_TRACE(forma);
+                EXPECT_EQ(codigos(SqlListaAbastecimentos(f) + ordem, f), esperado) << qPrintable(busca);
+                EXPECT_EQ(codigos(SqlTotaisAbastecimentos(f) + ordem, f), esperado) << qPrintable(busca);
+                const auto rodape = totais(SqlTotaisAbastecimentos(f), f);
+                EXPECT_EQ(rodape.rowCount, somas.rowCount) << qPrintable(busca);
+                EXPECT_EQ(rodape.values, somas.values) << qPrintable(busca);
+            }
         }
         return esperado;
+    }
+
+    // Every way a search can be written: through the list or the keys, over every register or
+    // over those the probe found matching.
+    std::vector<CaminhoBusca> caminhosDaBusca(const QString &busca)
+    {
+        CaminhoBusca todos;
+        CaminhoBusca todosPelasChaves;
+        todosPelasChaves.forma = CaminhoBusca::Forma::PelasChaves;
+        CaminhoBusca achados = EscolherCaminhoBusca(DM1->ADOCExecut, busca);
+        CaminhoBusca achadosPelaLista = achados;
+        achadosPelaLista.forma = CaminhoBusca::Forma::PelaLista;
+        CaminhoBusca achadosPelasChaves = achados;
+        achadosPelasChaves.forma = CaminhoBusca::Forma::PelasChaves;
+        return {todos, todosPelasChaves, achadosPelaLista, achadosPelasChaves};
     }
 
     int a = 0, b = 0, c = 0, semFornecedor = 0, orfao = 0, semDescricao = 0;
@@ -179,6 +200,65 @@ TEST_F(FiltroAbastecimentoTest, SearchText)
     EXPECT_EQ(count("CONSUMO_VEICULOS"), 8);
 }
 
+TEST_F(FiltroAbastecimentoTest, SearchWayFollowsTheMatchingRegistersAndEntries)
+{
+    struct Caso {
+        const char *busca;
+        bool veiculos, combustiveis, formasPagto, fornecedores;
+        qint64 limite;
+        CaminhoBusca::Forma forma;
+    };
+    using F = CaminhoBusca::Forma;
+    // Entries of any company or kind with a supplier: the suppliers of the entries are "Posto ...".
+    const qint64 comFornecedor = db->value("select count(*) from CONSUMO_VEICULOS where CODCON is not null").toLongLong();
+    ASSERT_GT(comFornecedor, 5);
+    for (const Caso &k : std::vector<Caso>{
+             {"gol", true, false, false, false, 10000, F::PelasChaves},        // vehicle description
+             {"xyz9", true, false, false, false, 10000, F::PelasChaves},       // plate
+             {"DIESEL", false, true, false, false, 10000, F::PelasChaves},
+             {"dinheiro", false, false, true, false, 10000, F::PelasChaves},
+             {"d'ávila", false, false, false, true, 10000, F::PelasChaves},
+             {"a", true, true, true, true, 10000, F::PelasChaves},
+             {"posto", false, false, false, true, comFornecedor, F::PelaLista},   // as many entries as the limit
+             {"posto", false, false, false, true, comFornecedor + 1, F::PelasChaves},
+             {"nada disso", false, false, false, false, 10000, F::PelaLista},
+         }) {
+        SCOPED_TRACE(k.busca);
+        const CaminhoBusca c = EscolherCaminhoBusca(DM1->ADOCExecut, QString::fromUtf8(k.busca), k.limite);
+        EXPECT_EQ(c.veiculos, k.veiculos);
+        EXPECT_EQ(c.combustiveis, k.combustiveis);
+        EXPECT_EQ(c.formasPagto, k.formasPagto);
+        EXPECT_EQ(c.fornecedores, k.fornecedores);
+        EXPECT_EQ(c.forma, k.forma);
+    }
+    EXPECT_TRUE(EscolherCaminhoBusca(DM1->ADOCExecut, QString()).algumCadastro());
+}
+
+TEST_F(FiltroAbastecimentoTest, SearchByKeysReadsOnlyTheEntriesFound)
+{
+    // The entries found by their register keys are read by their codes, in code order: the
+    // company's range of the list index is not walked, and nothing is sorted afterwards.
+    const std::optional<QDate> nada;
+    for (const auto &[de, ate] : std::vector<std::pair<std::optional<QDate>, std::optional<QDate>>>{
+             {nada, nada}, {QDate(2024, 1, 6), QDate(2024, 1, 31)}}) {
+        CaminhoBusca chaves = EscolherCaminhoBusca(DM1->ADOCExecut, QStringLiteral("gol"));
+        ASSERT_EQ(chaves.forma, CaminhoBusca::Forma::PelasChaves);
+        const FiltroConsulta f = MontarFiltroAbastecimento(1, de, ate, QStringLiteral("gol"), CaminhoPeriodo::PorData, chaves);
+        frota::db::Query q(DM1->ADOCExecut);
+        q.setSql(QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM (") + SqlListaAbastecimentos(f)
+                 + QStringLiteral(") grid_q ORDER BY ") + OrdemListaAbastecimentos);
+        f.aplicar(q);
+        q.open();
+        QStringList passos;
+        for (; !q.eof(); q.next())
+            passos << q.asString("detail");
+        const QString plano = passos.join('\n');
+        EXPECT_TRUE(passos.contains(QStringLiteral("SEARCH C USING INTEGER PRIMARY KEY (rowid=?)"))) << qPrintable(plano);
+        EXPECT_FALSE(plano.contains(QLatin1String("CONSUMO_VEICULOS_LISTA"))) << qPrintable(plano);
+        EXPECT_FALSE(plano.contains(QLatin1String("ORDER BY"))) << qPrintable(plano);
+    }
+}
+
 TEST_F(FiltroAbastecimentoTest, FooterOfAnySearchReadsTheListIndexAlone)
 {
     // The search reaches the registers through their keys, which the list index holds with the
@@ -234,6 +314,12 @@ TEST_F(FiltroAbastecimentoTest, ReportsLeaveOutEntriesWithoutSupplier)
     // The period and the search reach the reports too.
     const FiltroConsulta f2 = MontarFiltroAbastecimento(1, QDate(2024, 1, 6), std::nullopt, QStringLiteral("gol"));
     EXPECT_EQ(codigos(SqlRelatorioAbastecimentos(d, f2, RelatorioAbastecimento::Veiculo), f2), (V{c, c + 1}));
+    // So does a search found through the register keys.
+    const CaminhoBusca chaves = EscolherCaminhoBusca(DM1->ADOCExecut, QStringLiteral("gol"));
+    ASSERT_EQ(chaves.forma, CaminhoBusca::Forma::PelasChaves);
+    const FiltroConsulta f3 = MontarFiltroAbastecimento(1, QDate(2024, 1, 6), std::nullopt, QStringLiteral("gol"),
+                                                        CaminhoPeriodo::PorData, chaves);
+    EXPECT_EQ(codigos(SqlRelatorioAbastecimentos(d, f3, RelatorioAbastecimento::Veiculo), f3), (V{c, c + 1}));
 }
 
 } // namespace

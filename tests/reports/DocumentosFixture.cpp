@@ -22,7 +22,7 @@ void DocumentosTest::SetUp()
             s.relatorio = previa->document().title;
             s.pdf = pasta.filePath(QStringLiteral("saida%1.pdf").arg(saidas.size()));
             QFile f(s.pdf);
-            if (!f.open(QIODevice::WriteOnly) || !report::writePdf(previa->document(), f, &s.erro))
+            if (!f.open(QIODevice::WriteOnly) || !report::writePdf(previa->pages(), f, &s.erro))
                 s.erro += QStringLiteral(" (PDF da prévia)");
             saidas.push_back(s);
             return int(QDialog::Rejected);

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "Padrao/ContextoLogin.h"
+#include "Padrao/Imagens.h"
 #include "ReportsFixture.h"
 #include "platform/db/DbError.h"
 #include "platform/report/DataPipeline.h"
@@ -403,6 +404,10 @@ TEST_F(ReportsTest, ImageListsOfTheFleetWindows)
 {
     frota::test::qtApp();
     TDMPrint &m = modulo();
+    // Built when a window first asks for them: a run that shows no window never builds them.
+    EXPECT_EQ(m.cxImageList16.count(), 0);
+    EXPECT_EQ(&ImageList16(), &m.cxImageList16);
+    EXPECT_EQ(&ImageList24(), &m.cxImageList24);
     EXPECT_EQ(m.cxImageList16.count(), 181);
     EXPECT_EQ(m.cxImageList16.size(), QSize(16, 16));
     EXPECT_EQ(m.cxImageList24.count(), 169);

@@ -1,6 +1,7 @@
 #include "platform/report/Report.h"
 
 #include <limits>
+#include <map>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
@@ -527,9 +528,121 @@ bool Report::printDocument(const Document &doc, bool withDialog, QWidget *parent
     return true;
 }
 
+// A report's pages for the preview, laid out when asked for. The counting pass gives the
+// page count (and the breaks the output pass fills "page N of M" from); a page not kept is
+// laid out by the output pass run again from the start, which keeps the pages around it and
+// stops after them. One print date for every pass.
+class PagesOnDemand : public PageSource {
+public:
+    explicit PagesOnDemand(Report &report)
+        : m_report(report), m_now(report.m_now.isValid() ? report.m_now : QDateTime::currentDateTime()),
+          m_lookup([&report](const QString &n) { return report.pipeline(n); })
+    {
+    }
+
+    // The counting pass; false (with the report's error) when it fails.
+    bool count()
+    {
+        try {
+            m_report.restartPipelines();
+            m_breaks = countPages(m_report.m_tpl, m_lookup, m_now);
+        } catch (const std::exception &e) {
+            return m_report.fail(QStringLiteral("Erro ao montar o relatório %1: %2")
+                                     .arg(m_report.m_tpl.name, QString::fromLocal8Bit(e.what())));
+        }
+        m_info.title = m_report.m_tpl.title;
+        m_info.page = m_report.m_tpl.page;
+        m_info.previewZoom = m_report.m_tpl.previewZoom;
+        return true;
+    }
+
+    const Document &document() const override { return m_info; }
+    int pageCount() const override { return static_cast<int>(m_breaks.size()); }
+
+    bool eachPage(const std::function<bool(const Page &, const Document &)> &f) override
+    {
+        // One output pass, each page handed over as it is laid out.
+        bool complete = true;
+        const PageSink sink = [&](Page &&page, const Document &doc) { return complete = f(page, doc); };
+        try {
+            m_report.restartPipelines();
+            Document info = layoutPages(m_report.m_tpl, m_lookup, m_now, sink, &m_breaks);
+            m_info = std::move(info);
+        } catch (const std::exception &) {
+            return false;
+        }
+        m_kept.clear();
+        return complete;
+    }
+
+    Document whole() override
+    {
+        m_report.restartPipelines();
+        m_kept.clear();
+        return layoutReport(m_report.m_tpl, m_lookup, m_now);
+    }
+
+    const Page *page(int index) override
+    {
+        if (index < 0 || index >= pageCount())
+            return nullptr;
+        if (const auto it = m_kept.find(index); it != m_kept.end())
+            return &it->second;
+        // The pages just before (the way back) and a few after (the way on) are kept.
+        const int first = std::max(0, index - kBefore);
+        const int last = index + kAfter;
+        m_kept.clear();
+        int number = -1;
+        const PageSink sink = [&](Page &&page, const Document &) {
+            ++number;
+            if (number >= first)
+                m_kept.emplace(number, std::move(page));
+            return number < last;
+        };
+        try {
+            m_report.restartPipelines();
+            Document info = layoutPages(m_report.m_tpl, m_lookup, m_now, sink, &m_breaks);
+            info.pages.clear();
+            m_info = std::move(info);
+            m_report.m_warnings = m_info.warnings;
+        } catch (const std::exception &) {
+            m_kept.clear();
+            return nullptr;
+        }
+        const auto it = m_kept.find(index);
+        return it == m_kept.end() ? nullptr : &it->second;
+    }
+
+private:
+    static constexpr int kBefore = 2;
+    static constexpr int kAfter = 5;
+    Report &m_report;
+    QDateTime m_now;
+    PipelineLookup m_lookup;
+    PageBreaks m_breaks;
+    Document m_info;
+    std::map<int, Page> m_kept;
+};
+
 bool Report::preview(QWidget *parent)
 {
     const ReportWindows &windows = reportWindows();
+    if (!windows.preview && !windows.previewPages)
+        return fail(QStringLiteral("Este programa não tem a janela de visualização de relatórios."));
+    m_error.clear();
+    if (windows.previewPages && !m_tpl.page.roll) {
+        PagesOnDemand pages(*this);
+        if (!pages.count())
+            return false;
+        // Printed from the preview: laid out again page by page straight to the printer.
+        windows.previewPages(pages, [this](QWidget *w) {
+            if (printPages(m_showPrintDialog, w))
+                return QString();
+            return m_error;
+        }, parent);
+        m_error.clear();
+        return true;
+    }
     if (!windows.preview)
         return fail(QStringLiteral("Este programa não tem a janela de visualização de relatórios."));
     Document doc;
@@ -569,27 +682,48 @@ bool Report::print(QWidget *parent)
 
 bool writePdf(const Document &doc, QIODevice &device, QString *error)
 {
+    DocumentPages pages(doc);
+    return writePdf(pages, device, error);
+}
+
+bool writePdf(PageSource &pages, QIODevice &device, QString *error)
+{
     PdfPageWriter pdf(device);
-    bool ok = true;
-    for (const Page &page : doc.pages)
-        if (!(ok = pdf.add(page, doc)))
-            break;
-    ok = ok && pdf.finish(doc);
-    if (!ok && error)
-        *error = pdf.error();
-    return ok;
+    QString problem;
+    int number = 0;
+    const bool complete = pages.eachPage([&](const Page &page, const Document &doc) {
+        ++number;
+        if (pdf.add(page, doc))
+            return true;
+        problem = pdf.error();
+        return false;
+    });
+    if (!complete && problem.isEmpty())
+        problem = QStringLiteral("a página %1 não pôde ser montada.").arg(number + 1);
+    if (problem.isEmpty() && !pdf.finish(pages.document()))
+        problem = pdf.error();
+    if (!problem.isEmpty() && error)
+        *error = problem;
+    return problem.isEmpty();
 }
 
 bool saveDocument(const Document &doc, const QString &fileName, QString *error)
+{
+    DocumentPages pages(doc);
+    return saveDocument(pages, fileName, error);
+}
+
+bool saveDocument(PageSource &pages, const QString &fileName, QString *error)
 {
     const QString extension = QFileInfo(fileName).suffix().toLower();
     QString message;
     const bool ok = saveWith(fileName, [&](QIODevice &dev) {
         if (extension == QLatin1String("xls") || extension == QLatin1String("rtf")) {
+            const Document doc = pages.whole();
             const QByteArray bytes = extension == QLatin1String("xls") ? writeXls(doc) : writeRtf(doc);
             return dev.write(bytes) == bytes.size();
         }
-        return writePdf(doc, dev, &message);
+        return writePdf(pages, dev, &message);
     }, message);
     if (!ok && error)
         *error = message;

@@ -40,11 +40,58 @@ namespace frota::report {
 // "XLSData", "RTF").
 enum class DeviceType { Screen, Printer, Pdf, XlsData, Rtf };
 
+// The pages a preview shows: the document's page set-up, fonts and count first, each page when
+// it is shown.
+class PageSource {
+public:
+    virtual ~PageSource() = default;
+    // Title, page set-up, fonts and bands of the pages handed out so far (its own list of pages
+    // may be empty).
+    virtual const Document &document() const = 0;
+    virtual int pageCount() const = 0;
+    // Page `index` (from 0); nullptr when there is no such page or it could not be laid out.
+    // The pointer stays valid until the next call.
+    virtual const Page *page(int index) = 0;
+    // Every page in order to `f` with the document it belongs to (false from `f` stops);
+    // false when a page could not be laid out or `f` stopped.
+    virtual bool eachPage(const std::function<bool(const Page &, const Document &)> &f)
+    {
+        for (int i = 0; i < pageCount(); ++i) {
+            const Page *p = page(i);
+            if (!p || !f(*p, document()))
+                return false;
+        }
+        return true;
+    }
+    // The whole document with its pages (the spreadsheet and RTF need it whole).
+    virtual Document whole() = 0;
+};
+
+// The pages of a document laid out whole.
+class DocumentPages : public PageSource {
+public:
+    explicit DocumentPages(const Document &doc) : m_doc(doc) {}
+    const Document &document() const override { return m_doc; }
+    int pageCount() const override { return static_cast<int>(m_doc.pages.size()); }
+    const Page *page(int index) override
+    {
+        return index >= 0 && index < pageCount() ? &m_doc.pages[static_cast<size_t>(index)] : nullptr;
+    }
+    Document whole() override { return m_doc; }
+
+private:
+    const Document &m_doc;
+};
+
 // The windows the engine shows, as the window layer supplies them.
 struct ReportWindows {
     // Shows the preview of a laid-out document modally. Its print button calls print with the
     // preview as parent and shows the error print answers (empty: printed or cancelled).
     std::function<void(const Document &doc, const std::function<QString(QWidget *)> &print, QWidget *parent)> preview;
+    // The same for a report whose pages are laid out as they are shown (a report previewed
+    // through Report::preview); when missing, the report is laid out whole for `preview`.
+    std::function<void(PageSource &pages, const std::function<QString(QWidget *)> &print, QWidget *parent)>
+        previewPages;
     // Lets the user choose printer, pages and copies for a document of pageCount pages; false
     // when cancelled.
     std::function<bool(QPrinter &printer, int pageCount, bool allowPrintToFile, QWidget *parent)> printDialog;
@@ -128,7 +175,10 @@ public:
     bool printDocument(const Document &doc, bool withDialog, QWidget *parent = nullptr);
     // The preview window, shown modally; its print button prints the previewed pages (print
     // errors are shown there). False when the report could not be laid out or the program has
-    // no preview window.
+    // no preview window. The pages are counted first (a counting pass) and each one is laid
+    // out when shown, so a long report is never held whole: a page not among the few kept is
+    // laid out by running the output pass again from the start up to it. A roll, whose length
+    // is its content's, is laid out whole.
     bool preview(QWidget *parent = nullptr);
 
     QString errorString() const { return m_error; }
@@ -136,6 +186,7 @@ public:
     QStringList warnings() const { return m_warnings; }
 
 private:
+    friend class PagesOnDemand;
     bool fail(const QString &e)
     {
         m_error = e;
@@ -167,10 +218,14 @@ private:
 
 // Writes the document as PDF (selectable text) to an open device.
 bool writePdf(const Document &doc, QIODevice &device, QString *error);
+// The same for pages handed out one by one (those of a preview).
+bool writePdf(PageSource &pages, QIODevice &device, QString *error);
 
 // Writes a laid-out document to a file in the format its extension names: ".xls" the spreadsheet,
 // ".rtf" RTF, anything else PDF. The file is complete or not there; false with *error otherwise.
 bool saveDocument(const Document &doc, const QString &fileName, QString *error);
+// The same for pages handed out one by one (those of a preview): a PDF is written page by page.
+bool saveDocument(PageSource &pages, const QString &fileName, QString *error);
 
 // Sets a printer up for the document's paper (A4 portrait or landscape, or the roll's width and
 // length) with the page origin at the paper's corner.

@@ -31,8 +31,61 @@ using report::Document;
 using report::PagePainter;
 
 ReportPreview::ReportPreview(const Document &doc, std::function<void(QWidget *)> print, QWidget *parent)
-    : QDialog(parent), m_doc(doc), m_printFn(std::move(print)), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    : QDialog(parent), m_own(std::make_unique<report::DocumentPages>(doc)), m_source(*m_own), m_printFn(std::move(print)),
+      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
+    build();
+}
+
+ReportPreview::ReportPreview(report::PageSource &pages, std::function<void(QWidget *)> print, QWidget *parent)
+    : QDialog(parent), m_source(pages), m_printFn(std::move(print)), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    build();
+}
+
+const Document &ReportPreview::document() const
+{
+    return m_source.document();
+}
+
+void ReportPreview::paintPages(QPrinter *printer)
+{
+    // Every page takes its place in the view; only the current one and its neighbours are
+    // drawn (a page is asked for before the document, whose fonts grow with the pages laid out).
+    const int count = m_source.pageCount();
+    const int current = std::clamp(m_view->currentPage(), 1, std::max(1, count)) - 1;
+    m_drawn.clear();
+    for (int i = std::max(0, current - 1); i <= std::min(count - 1, current + 1); ++i)
+        if (m_source.page(i))
+            m_drawn.insert(i);
+    QPainter painter(printer);
+    PagePainter pages(printer->resolution() / 25.4);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            printer->newPage();
+        if (!m_drawn.count(i))
+            continue;
+        if (const report::Page *page = m_source.page(i))
+            pages.paint(painter, *page, m_source.document());
+    }
+}
+
+void ReportPreview::drawCurrentWhenMissing()
+{
+    // Scrolled or moved to a page not drawn yet: drawn once the event that moved there is over.
+    if (m_redrawQueued || m_source.pageCount() == 0 || m_drawn.count(m_view->currentPage() - 1))
+        return;
+    m_redrawQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_redrawQueued = false;
+        if (!m_drawn.count(m_view->currentPage() - 1))
+            m_view->updatePreview();
+    }, Qt::QueuedConnection);
+}
+
+void ReportPreview::build()
+{
+    const Document &doc = m_source.document();
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(QStringLiteral("Visualizar: %1").arg(doc.title));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
@@ -47,15 +100,8 @@ ReportPreview::ReportPreview(const Document &doc, std::function<void(QWidget *)>
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_view = new QPrintPreviewWidget(m_printer.get(), this);
     m_view->setViewMode(QPrintPreviewWidget::SinglePageView);
-    connect(m_view, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
-        QPainter painter(printer);
-        PagePainter pages(m_doc, printer->resolution() / 25.4);
-        for (int i = 0; i < static_cast<int>(m_doc.pages.size()); ++i) {
-            if (i > 0)
-                printer->newPage();
-            pages.paint(painter, i);
-        }
-    });
+    connect(m_view, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::paintPages);
+    connect(m_view, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::drawCurrentWhenMissing);
     connect(m_view, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updatePageLabel);
 
     auto icon = [this](const char *theme, QStyle::StandardPixmap fallback) {
@@ -102,7 +148,7 @@ ReportPreview::ReportPreview(const Document &doc, std::function<void(QWidget *)>
     layout->addWidget(m_view, 1);
     resize(900, 700);
     setWindowState(windowState() | Qt::WindowMaximized);
-    if (doc.previewZoom == report::PreviewZoom::Actual) {
+    if (m_source.document().previewZoom == report::PreviewZoom::Actual) {
         m_view->setZoomMode(QPrintPreviewWidget::CustomZoom);
         m_view->setZoomFactor(1.0);
     } else {
@@ -114,8 +160,13 @@ ReportPreview::ReportPreview(const Document &doc, std::function<void(QWidget *)>
     // The view fits the pages again whenever it is shown or resized, centring the current page;
     // the top of that page is shown once it has done so.
     m_pages = m_view->findChild<QGraphicsView *>();
-    if (m_pages)
+    if (m_pages) {
         m_pages->installEventFilter(this);
+        // Moving to another page (the buttons, the scroll bars, the wheel) scrolls the view: the
+        // page that comes into view is drawn then.
+        for (QScrollBar *bar : {m_pages->verticalScrollBar(), m_pages->horizontalScrollBar()})
+            connect(bar, &QScrollBar::valueChanged, this, &ReportPreview::drawCurrentWhenMissing);
+    }
 }
 
 bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
@@ -171,7 +222,7 @@ void ReportPreview::save()
     if (extension != QLatin1String("pdf") && extension != QLatin1String("xls") && extension != QLatin1String("rtf"))
         chosen += QStringLiteral(".pdf");
     QString error;
-    if (!report::saveDocument(document(), chosen, &error))
+    if (!report::saveDocument(m_source, chosen, &error))
         services().message(this, error, MsgIcon::Error);
 }
 
@@ -186,17 +237,29 @@ void ReportPreview::updatePageLabel()
         m_pageLabel->setText(QStringLiteral("Página %1 de %2").arg(m_view->currentPage()).arg(m_view->pageCount()));
 }
 
+namespace {
+
+// The preview shown modally; what its print button could not print goes to an error box.
+void mostrarPrevia(report::PageSource &pages, const std::function<QString(QWidget *)> &print, QWidget *parent)
+{
+    ReportPreview dialog(pages, [&print](QWidget *w) {
+        const QString error = print(w);
+        if (!error.isEmpty())
+            services().message(w, error, MsgIcon::Error);
+    }, parent);
+    services().execDialog(&dialog);
+}
+
+} // namespace
+
 void installReportWindows()
 {
     report::ReportWindows windows;
     windows.preview = [](const Document &doc, const std::function<QString(QWidget *)> &print, QWidget *parent) {
-        ReportPreview dialog(doc, [&print](QWidget *w) {
-            const QString error = print(w);
-            if (!error.isEmpty())
-                services().message(w, error, MsgIcon::Error);
-        }, parent);
-        services().execDialog(&dialog);
+        report::DocumentPages pages(doc);
+        mostrarPrevia(pages, print, parent);
     };
+    windows.previewPages = mostrarPrevia;
     windows.printDialog = [](QPrinter &printer, int pageCount, bool allowPrintToFile, QWidget *parent) {
         QPrintDialog dialog(&printer, parent);
         dialog.setOption(QAbstractPrintDialog::PrintToFile, allowPrintToFile);

@@ -7,6 +7,8 @@
 #include <QGraphicsView>
 #include <QPrintPreviewWidget>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
+#include <set>
 #include <QToolBar>
 #include <QToolButton>
 #include <QFileInfo>
@@ -149,6 +151,63 @@ TEST_F(ReportPreviewTest, OpensAtTheTopOfTheFirstPageAtTheZoomTheReportAsks)
         EXPECT_GE(depois, 0);
         EXPECT_LE(depois, 20);
     }
+}
+
+TEST_F(ReportPreviewTest, PagesAreLaidOutWhenShown)
+{
+    std::vector<FuelRow> rows;
+    for (int i = 0; i < 800; ++i)
+        rows.push_back({i, "2024-01-10", "F", "V", "Pix", i < 400 ? "DIESEL" : "ETANOL", "1.000", "5.000", "5.00",
+                        "1.00", "1.0"});
+    auto rep = fuelReport(rows);
+    rep->setPrintDateTime(QDateTime(QDate(2024, 2, 1), QTime(8, 30)));
+    QTemporaryDir pasta;
+    const QString inteiro = pasta.filePath("inteiro.pdf");
+    ASSERT_TRUE(rep->exportPdf(inteiro)) << qPrintable(rep->errorString());
+    const int paginas = pdfPages(inteiro);
+    ASSERT_GT(paginas, 10);
+
+    qint64 detalhes = 0;
+    ASSERT_TRUE(rep->setBeforePrint("ppDetailBand1", [&] { ++detalhes; }));
+    ui::installReportWindows();
+    ui::FakeUiServices ui;
+    std::set<int> aoAbrir, naUltima;
+    qint64 detalhesAoAbrir = 0;
+    QString paginasDaPrevia;
+    ui.onDialog = [&](QDialog *d) {
+        auto *previa = qobject_cast<ReportPreview *>(d);
+        if (!previa)
+            return int(QDialog::Rejected);
+        previa->show();
+        QApplication::processEvents();
+        EXPECT_EQ(previa->pageCount(), paginas);
+        aoAbrir = previa->drawnPages();
+        detalhesAoAbrir = detalhes;
+        // The last page, through the toolbar's button.
+        for (QAction *a : previa->findChildren<QAction *>())
+            if (a->text() == QStringLiteral("Última"))
+                a->trigger();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(previa->view()->currentPage(), paginas);
+        naUltima = previa->drawnPages();
+        // Every page handed out by the preview, saved as its "Salvar" saves them.
+        paginasDaPrevia = pasta.filePath("previa.pdf");
+        QString erro;
+        EXPECT_TRUE(saveDocument(previa->pages(), paginasDaPrevia, &erro)) << qPrintable(erro);
+        return int(QDialog::Rejected);
+    };
+    rep->setDeviceType(DeviceType::Screen);
+    ASSERT_TRUE(rep->print()) << qPrintable(rep->errorString());
+    // Opened: the rows counted once, then only the first pages laid out.
+    EXPECT_EQ(aoAbrir, (std::set<int>{0, 1}));
+    EXPECT_GE(detalhesAoAbrir, qint64(rows.size()));
+    EXPECT_LT(detalhesAoAbrir, qint64(rows.size()) * 3 / 2);
+    EXPECT_EQ(naUltima, (std::set<int>{paginas - 2, paginas - 1}));
+    // The pages shown are those of the report, "page N of M" included.
+    EXPECT_EQ(pdfPages(paginasDaPrevia), paginas);
+    EXPECT_EQ(pdfText(paginasDaPrevia), pdfText(inteiro));
+    EXPECT_TRUE(pdfText(inteiro).contains(QStringLiteral("%1").arg(paginas)));
 }
 
 // "Salvar" in the preview: PDF proposed in "Temporario"; the name's extension picks the format
