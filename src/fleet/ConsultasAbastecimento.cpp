@@ -35,7 +35,7 @@ QString SqlRelatorioAbastecimentos(const frota::db::Dialect &dialeto, const Filt
     case RelatorioAbastecimento::Combustivel: ordem = QStringLiteral(" Order by DESLAN"); break;
     case RelatorioAbastecimento::FormaPagto: ordem = QStringLiteral(" Order by FORMPAGTIPO"); break;
     case RelatorioAbastecimento::Fornecedor: ordem = QStringLiteral(" Order by CLIENOME"); break;
-    case RelatorioAbastecimento::Veiculo: ordem = QStringLiteral(" Order by ") + veiculo; break;
+    case RelatorioAbastecimento::Veiculo: ordem = QStringLiteral(" Order by ") + dialeto.orderText(veiculo); break;
     }
     return QStringLiteral("Select CODIGO,CONDAT,KMRODA,QUALTR,VALUNI,ENTREV,VALTOT,ULTKMR,MEDKMR,") + veiculo
            + QStringLiteral(" AS COLUMN1,DESLAN,FORMPAGTIPO,CLIENOME From CONSUMO_VEICULOS,MAQUINAS,TIPO_LANC_VEICULO,"

@@ -18,6 +18,10 @@ private:
     QString m_mensagem;
 };
 
+// The gender of the noun a message names, for the adjective that agrees with it.
+enum class Genero { Masculino, Feminino };
+
 // A whole number held in a text module variable (a code the caller typed): its value, or
-// RecusaImpressao "<oQue> inválido: "<texto>"." for a text that is no whole number.
-int CodigoDaVariavel(const QString &texto, const QString &oQue);
+// RecusaImpressao "<oQue> inválido: "<texto>"." ("inválida" for a feminine noun) for a text that
+// is no whole number.
+int CodigoDaVariavel(const QString &texto, const QString &oQue, Genero genero = Genero::Masculino);

@@ -127,8 +127,9 @@ public:
     // items ADOQProdVend and the detail sets (returns, installments, services, vehicle,
     // addresses, phones, total lines).
     void Abrirtabelas();
-    // ADOQProdVenDev as the sold lines followed by the returned ones (negative totals).
-    void AbrirTabelaProdVedDev();
+    // ADOQProdVenDev as the sold lines followed by the returned ones (negative totals); the sold
+    // lines only when `devolucoes` is false (the gift-exchange coupon).
+    void AbrirTabelaProdVedDev(bool devolucoes = true);
     // The header, then ADOQProdVenDev as kitchen lines (name, line break, note; only the item
     // ItemCozinha when it is set) and the services.
     void AbrirtabelaCozinha();

@@ -37,7 +37,7 @@ void executarCarne(const char *procedimento, const std::function<void()> &corpo)
 
 bool TDMPrint::liberarCarne()
 {
-    const int empresa = CodigoDaVariavel(CodEmpresaRelatorio, QStringLiteral("Empresa do relatório"));
+    const int empresa = CodigoDaVariavel(CodEmpresaRelatorio, QStringLiteral("Empresa do relatório"), Genero::Feminino);
     {
         DisconnectGuard desligar(ADOCExecut);
         const ParametroSistema p = LerParametroSistema(ADOQExecut, empresa, 56);
@@ -74,7 +74,7 @@ void TDMPrint::Carne()
         DisconnectGuard desligar(ADOCExecut);
         if (CodPedido.trimmed() != QLatin1String("0")) {
             const int pedido = CodigoDaVariavel(CodPedido, QStringLiteral("Número da venda"));
-            const int empresa = CodigoDaVariavel(CodEmpresaRelatorio, QStringLiteral("Empresa do relatório"));
+            const int empresa = CodigoDaVariavel(CodEmpresaRelatorio, QStringLiteral("Empresa do relatório"), Genero::Feminino);
             const std::vector<std::pair<int, int>> recebimentos = RecebimentosDaVenda(ADOQCaixaCodigo, pedido, empresa);
             if (recebimentos.empty()) {
                 services().message(nullptr, QStringLiteral("Venda aguardado faturamento!"), MsgIcon::Information);
@@ -89,7 +89,7 @@ void TDMPrint::Carne()
             }
         } else {
             AbrirCarneRecebimento(ADOQCarne, CodigoDaVariavel(CodRegistro, QStringLiteral("Recebimento")),
-                                  CodigoDaVariavel(EmpresaRegistro, QStringLiteral("Empresa do recebimento")));
+                                  CodigoDaVariavel(EmpresaRegistro, QStringLiteral("Empresa do recebimento"), Genero::Feminino));
         }
         imprimirCarne();
     });

@@ -245,7 +245,8 @@ void TDMPrint::AbrirTabelasMultiVendas()
     q.add(QStringLiteral("WHERE SP.CANCEL='N'"));
     q.add(QStringLiteral("AND SP.EMPCODIGO=:EMP"));
     q.add(QStringLiteral("AND SP.PEDIDO IN(") + marcas.join(QLatin1Char(',')) + QStringLiteral(") AND SP.ITEM_PAI=0"));
-    q.add(QStringLiteral("ORDER BY NOME"));
+    // NOME is a CASE: it sorts as a text column only with the collation named.
+    q.add(QStringLiteral("ORDER BY ") + ADOCRelatorio.dialect().orderText(QStringLiteral("NOME")));
     q.bind(QStringLiteral("EMP"), empresa);
     for (int i = 0; i < pedidos->size(); ++i)
         q.bind(QStringLiteral("P%1").arg(i), pedidos->at(i));

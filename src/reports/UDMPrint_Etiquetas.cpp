@@ -27,7 +27,7 @@ void TDMPrint::EtiquetaProduto()
         if (!layout)
             throw RecusaImpressao(QStringLiteral("Modelo de etiqueta inválido: %1").arg(ModeloEtiqueta));
         PedidoEtiquetas pedido;
-        pedido.Empresa = CodigoDaVariavel(CodEmpresaRelatorio, QStringLiteral("Empresa do relatório"));
+        pedido.Empresa = CodigoDaVariavel(CodEmpresaRelatorio, QStringLiteral("Empresa do relatório"), Genero::Feminino);
         pedido.Compra = codigoOpcional(CodCompraEtiqueta, QStringLiteral("Compra"));
         pedido.Produto = codigoOpcional(ProdutoEtiqueta, QStringLiteral("Produto"));
         pedido.Quantidade = QtdEtiquetas;

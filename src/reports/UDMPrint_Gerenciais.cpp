@@ -35,7 +35,7 @@ void cabecalhoListagem(Report &rep, const QString &empresa, const QString &filtr
 
 QString TDMPrint::nomeEmpresaRelatorio()
 {
-    const int empresa = CodigoDaVariavel(CodEmpresaRelatorio, QStringLiteral("Empresa do relatório"));
+    const int empresa = CodigoDaVariavel(CodEmpresaRelatorio, QStringLiteral("Empresa do relatório"), Genero::Feminino);
     DisconnectGuard desligar(ADOCExecut);
     ADOQExecut.clear();
     ADOQExecut.add(QStringLiteral("SELECT EMPFANTASIA FROM EMPRESA WHERE EMPCODIGO=:EMP"));
@@ -154,7 +154,7 @@ void TDMPrint::ImprimirProdutosVendidos()
     ADOCRelatorio.setDisconnected();
     try {
         CarregarImpressorasDelivery();
-        const int empresa = CodigoDaVariavel(CodEmpresaRelatorio, QStringLiteral("Empresa do relatório"));
+        const int empresa = CodigoDaVariavel(CodEmpresaRelatorio, QStringLiteral("Empresa do relatório"), Genero::Feminino);
         AbrirEmpresa(empresa);
         const QDate desde = InicioDiaComercial(RelogioServidor(ADOQGerencial));
         auto rep = modeloGerencial(QStringLiteral("produtos_dia.json"), DadosProdutosDoDia(ADOQGerencial, empresa, desde));
@@ -178,7 +178,7 @@ void TDMPrint::ImprimirProdutosVendidos()
 void TDMPrint::ImprimirReciboTitPag()
 {
     imprimirGerencial([this] {
-        const int empresa = CodigoDaVariavel(CodEmpresaRelatorio, QStringLiteral("Empresa do relatório"));
+        const int empresa = CodigoDaVariavel(CodEmpresaRelatorio, QStringLiteral("Empresa do relatório"), Genero::Feminino);
         const int pagamento = CodigoDaVariavel(CodRegistro, QStringLiteral("Pagamento"));
         return modeloGerencial(QStringLiteral("recibo_titpag.json"), DadosReciboTitPag(ADOQGerencial, empresa, pagamento));
     });
@@ -188,8 +188,8 @@ void TDMPrint::ImprimirReciboTitPag()
 
 void TDMPrint::TransferenciaDepositos()
 {
-    const int empresa = CodigoDaVariavel(CodEmpresaRelatorio, QStringLiteral("Empresa do relatório"));
-    const int movimento = CodigoDaVariavel(CodMovEstoque, QStringLiteral("Transferência"));
+    const int empresa = CodigoDaVariavel(CodEmpresaRelatorio, QStringLiteral("Empresa do relatório"), Genero::Feminino);
+    const int movimento = CodigoDaVariavel(CodMovEstoque, QStringLiteral("Transferência"), Genero::Feminino);
     DisconnectGuard desligar(ADOCExecut);
     const CabecalhoTransferencia c = LerTransferencia(ADOQExecut, empresa, movimento);
     DepositoOrigem = c.origem;
@@ -209,8 +209,8 @@ void TDMPrint::ImprimirTransferencia()
             arquivo = QStringLiteral("transferencia_lista.json");
         else
             throw RecusaImpressao(QStringLiteral("Modelo de transferência inválido: %1").arg(ModeloTransferencia));
-        const int empresa = CodigoDaVariavel(CodEmpresaRelatorio, QStringLiteral("Empresa do relatório"));
-        const int movimento = CodigoDaVariavel(CodMovEstoque, QStringLiteral("Transferência"));
+        const int empresa = CodigoDaVariavel(CodEmpresaRelatorio, QStringLiteral("Empresa do relatório"), Genero::Feminino);
+        const int movimento = CodigoDaVariavel(CodMovEstoque, QStringLiteral("Transferência"), Genero::Feminino);
         const QString nomeEmpresa = nomeEmpresaRelatorio();
         auto rep = modeloGerencial(arquivo, DadosProdutosTransferencia(ADOQGerencial, empresa, movimento));
         const QString numero = frota::FormatFloat(QStringLiteral("#0"), movimento);

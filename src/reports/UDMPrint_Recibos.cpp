@@ -21,7 +21,7 @@ using frota::ui::services;
 void TDMPrint::ReciboTituloRec()
 {
     try {
-        const int empresa = CodigoDaVariavel(CodEmpresaRelatorio, QStringLiteral("Empresa do relatório"));
+        const int empresa = CodigoDaVariavel(CodEmpresaRelatorio, QStringLiteral("Empresa do relatório"), Genero::Feminino);
         ParametrosRecibo p;
         {
             DisconnectGuard desligar(ADOCExecut);
@@ -48,7 +48,7 @@ void TDMPrint::ReciboTituloRecAbriTabelas()
 {
     ADOCRelatorio.setDisconnected();
     const int recebimento = CodigoDaVariavel(CodRecebimento, QStringLiteral("Recebimento"));
-    const int empresa = CodigoDaVariavel(CodEmpresaRelatorio, QStringLiteral("Empresa do relatório"));
+    const int empresa = CodigoDaVariavel(CodEmpresaRelatorio, QStringLiteral("Empresa do relatório"), Genero::Feminino);
     ReciboAberto = LerRecibo(ADOQRecibo, recebimento, empresa);
     TituloRecibo = QString::number(ReciboAberto.TituloRenegociado);
 }

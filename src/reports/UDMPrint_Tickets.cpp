@@ -324,6 +324,9 @@ void TDMPrint::Impressao40CFrxCozinhaAdicional()
         ImpressaoTermica = 1;
         ADOCRelatorio.setDisconnected();
         AbrirtabelaCozinha();
+        // The one item asked for must be on the sale: an empty kitchen ticket is no ticket.
+        if (ADOQProdVenDev.vazio() && !ItemCozinha.trimmed().isEmpty())
+            throw RecusaImpressao(QStringLiteral("Item %1 não encontrado no pedido %2.").arg(ItemCozinha.trimmed(), CodPedido.trimmed()));
         std::unique_ptr<Report> r = modeloTicket(QStringLiteral("RCumpomCozinhaIndividual.json"));
         imprimirTicket76(*r, false, 1, false);
     });
@@ -463,6 +466,9 @@ void TDMPrint::abrirRecebimentoCaixa()
                                   moeda(q, "VPROD"), moeda(q, "VSERV"), moeda(q, "VFRET"), moeda(q, "VDESC"), moeda(q, "VJURO"),
                                   moeda(q, "VTOTA"), q.field(QStringLiteral("DATCAI")).value(), moeda(q, "VALDESC")};
           });
+    // No receipt of that code: nothing to print (an empty receipt is no receipt).
+    if (ADOQCXCaixa.vazio())
+        throw RecusaImpressao(QStringLiteral("Recebimento %1 não encontrado na empresa %2.").arg(*recebimento).arg(empresa));
 }
 
 void TDMPrint::ImpressaoCaixaRebiboBaixa()
@@ -508,7 +514,8 @@ void TDMPrint::ImpressaoCumpoTroca()
     executarVenda([this] {
         ImpressaoTermica = 0;
         Abrirtabelas();
-        AbrirTabelaProdVedDev();
+        // A gift is exchanged for what was sold: the returned goods are not on the coupon.
+        AbrirTabelaProdVedDev(false);
         std::unique_ptr<Report> r = modeloTicket(QStringLiteral("RCupomTroca.json"));
         {
             DisconnectGuard desligar(ADOCExecut);

@@ -483,8 +483,17 @@ void TDMPrint::ImprimiPesagemVenda()
             lidas.push_back(l);
         }
         q.close();
-        if (lidas.empty())
-            throw RecusaImpressao(QStringLiteral("Pedido não encontrado"));
+        if (lidas.empty()) {
+            // A sale that exists but has no weighing is told apart from one that does not exist.
+            frota::db::Query s(ADOCRelatorio);
+            s.add(QStringLiteral("SELECT PEDIDO FROM SAIDA WHERE PEDIDO=:COD AND EMPCODIGO=:EMP"));
+            s.bind(QStringLiteral("COD"), pedido);
+            s.bind(QStringLiteral("EMP"), empresa);
+            s.open();
+            if (s.eof())
+                throw RecusaImpressao(QStringLiteral("Pedido não encontrado"));
+            throw RecusaImpressao(QStringLiteral("A venda %1 não tem pesagem.").arg(pedido));
+        }
         // Four copies of every row, one per copy number, each whole (equal rows stay apart).
         const int via = static_cast<int>(ADOQPesagemVenda.campos().indexOf(QStringLiteral("DESVIA")));
         std::vector<QVariantList> linhas;

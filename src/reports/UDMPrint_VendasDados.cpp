@@ -438,7 +438,7 @@ void TDMPrint::abrirServicos()
     }));
 }
 
-void TDMPrint::AbrirTabelaProdVedDev()
+void TDMPrint::AbrirTabelaProdVedDev(bool devolucoes)
 {
     const int pedido = pedidoVenda();
     const int empresa = empresaVenda();
@@ -472,6 +472,10 @@ void TDMPrint::AbrirTabelaProdVedDev()
                           texto(q, QStringLiteral("SAIPRODOSB"))});
     }
     q.close();
+    if (!devolucoes) {
+        ADOQProdVenDev.abrir(std::move(linhas));
+        return;
+    }
 
     // The returns after every sold line, each returned row on its own (two equal returns are
     // two lines), negative.

@@ -17,6 +17,7 @@
 // refused its inputs ("Pedido não encontrado"), 2 the run could not start or failed (bad option,
 // unknown name, database error).
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -211,12 +212,19 @@ QString lerOpcoes(const QStringList &args, Opcoes &o)
 
 void listar()
 {
+    // The descriptions start in one column, two blanks past the longest name.
+    qsizetype largura = 30;
+    for (const imprimir::Procedimento &p : imprimir::procedimentos())
+        largura = std::max(largura, p.nome.size());
+    for (const imprimir::Variavel &v : imprimir::variaveis())
+        largura = std::max(largura, v.nome.size());
+    largura += 2;
     out() << "Procedimentos:\n";
     for (const imprimir::Procedimento &p : imprimir::procedimentos())
-        out() << "  " << p.nome.leftJustified(32) << p.descricao << '\n';
+        out() << "  " << p.nome.leftJustified(largura) << p.descricao << '\n';
     out() << "Variáveis (--var Nome=Valor):\n";
     for (const imprimir::Variavel &v : imprimir::variaveis())
-        out() << "  " << v.nome.leftJustified(32) << v.tipo << '\n';
+        out() << "  " << v.nome.leftJustified(largura) << v.tipo << '\n';
     out().flush();
 }
 

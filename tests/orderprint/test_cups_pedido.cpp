@@ -1,5 +1,6 @@
 // Orders printed on the capture queues of scripts/start-test-services.sh: the raw bytes that reach
-// the spooler are the golden bytes of the documents (Windows-1252, CR LF, the printer's codes),
+// the spooler are the golden bytes of the documents (code page 850 on the 80-column printer,
+// Windows-1252 on the 40-column spooler route, CR LF, the printer's codes),
 // and the canvas receipt's job is a PDF that pdftotext reads. Skipped without the queues.
 
 #include "orderprint/PedidoFixture.h"
@@ -29,7 +30,7 @@ protected:
             + frota::test::kRawQueue + "\r\n");
     }
 
-    // A quote ("ORÇAMENTO", whose "Ç" is 0xC7 in Windows-1252) to a company, with an item
+    // A quote ("ORÇAMENTO", whose "Ç" is 0x80 in code page 850, 0xC7 in Windows-1252) to a company, with an item
     // discount, a return and two installments.
     Pedido orcamento()
     {
@@ -64,7 +65,7 @@ TEST_F(CupsPedido, EightyColumnQuoteArrivesAsItsGoldenBytes)
     ASSERT_FALSE(bytes.isEmpty()) << "no job titled " << titulo.toStdString();
     conferirGolden("orcamento_80.bin", bytes);
     EXPECT_TRUE(bytes.startsWith(QByteArray("\x1B@\x1Bx\x00\x1BP\x1B" "2\x1B" "C\x21", 12)));
-    EXPECT_TRUE(bytes.contains("**** OR\xC7" "AMENTO ****"));
+    EXPECT_TRUE(bytes.contains("**** OR\x80" "AMENTO ****"));   // "Ç" in code page 850
     EXPECT_TRUE(bytes.endsWith("\r\n\x0C"));
 }
 

@@ -3,6 +3,7 @@
 // failures, and what the 80 mm and A4 receipts print.
 
 #include <gtest/gtest.h>
+#include <QRegularExpression>
 #include <QDate>
 #include <QFile>
 
@@ -253,9 +254,12 @@ TEST_F(Recibos, EightyMillimetreReceipt)
     dm->ReciboTituloRecTermica();
     ASSERT_EQ(saidas.size(), 1u) << S(mensagens().join('|'));
     ASSERT_TRUE(saidas[0].erro.isEmpty()) << S(saidas[0].erro);
-    // Paper of 80 x 165,1 mm: 226,8 x 468 points, as pdfinfo rounds them.
+    // A roll 80 mm wide (226,8 points, as pdfinfo rounds them) as long as the receipt: one page,
+    // the signature line on it.
     const QString info = frota::test::runTool(QStringLiteral("pdfinfo"), {saidas[0].pdf}).out;
-    EXPECT_TRUE(info.contains(QStringLiteral("Page size:       227 x 468 pts"))) << S(info);
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+227 x \\d+ pts")))) << S(info);
+    EXPECT_EQ(frota::test::pdfPages(saidas[0].pdf), 1);
+    EXPECT_TRUE(texto().contains(QStringLiteral("Assinatura")));
     const QString t = texto();
     for (const char *parte : {"Loja Centro", "RECIBO", "Nº 0000000300", "15/03/2024", "1001 - Maria da Conceição",
                               "123.456.789-09", "Valinhos - SP CEP 13270-000", "Rua São João, 45", "Av. Brasil, 100",
@@ -264,6 +268,12 @@ TEST_F(Recibos, EightyMillimetreReceipt)
                               "300,33", "Pagamento", "Forma de pagamento", "Cheque", "1.400,00", "Troco", "15,44",
                               "Assinatura"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(parte))) << parte;
+    // The company's block (name, street) above the receipt's caption, the customer's below it.
+    const auto em = [&t](const char *parte) { return t.indexOf(QString::fromUtf8(parte)); };
+    EXPECT_LT(em("Loja Centro"), em("Rua São João, 45"));
+    EXPECT_LT(em("Rua São João, 45"), em("RECIBO"));
+    EXPECT_LT(em("RECIBO"), em("1001 - Maria da Conceição"));
+    EXPECT_LT(em("1001 - Maria da Conceição"), em("Av. Brasil, 100"));
 
     // Without change and renegotiation their blocks are left out.
     exec(QStringLiteral("DELETE FROM RECEB_TIT_TROCO"));

@@ -695,3 +695,107 @@ TEST_F(Tickets, EveryTicketPrintedOnTheCaptureQueues)
         EXPECT_FALSE(textos.isEmpty()) << c.nome << ": no job with " << S(marca);
     }
 }
+
+// The table-closing ticket lists the items by name the way the text columns sort: accents and
+// case aside ("Água" before "bolo" before "REFRIGERANTE").
+TEST_F(Tickets, TableClosingSortsItemNamesAsTextColumnsDo)
+{
+    pedidosDelivery();
+    exec("UPDATE PRODUTO SET PRODNOME='Água' WHERE PRODUTO=4");
+    exec("UPDATE PRODUTO SET PRODNOME='bolo' WHERE PRODUTO=2");
+    dm->CodPedido = QStringLiteral("201");
+    dm->ListaPedidos = QStringLiteral("200,201");
+    dm->TotalMesa = QStringLiteral("57,50");
+    dm->Impressao40CFrxComandaMultVend();
+    ASSERT_EQ(impressos.size(), 1u) << S(ui.lastMessage());
+    ASSERT_EQ(dm->ADOQProdDiverso.quantidade(), 3);
+    QStringList nomes;
+    for (int i = 0; i < 3; ++i)
+        nomes << dm->ADOQProdDiverso.texto(QStringLiteral("NOME"), i);
+    EXPECT_EQ(nomes, (QStringList{QString::fromUtf8("Água"), "bolo", "REFRIGERANTE"}));
+}
+
+// On the delivery ticket and its kitchen copy an item's rule is drawn after its complements,
+// however many lines the item's name takes.
+TEST_F(Tickets, DeliveryRuleComesAfterTheItemsComplements)
+{
+    pedidosDelivery();
+    exec("UPDATE PRODUTO SET PRODNOME='X-BURGUER DUPLO COM QUEIJO PRATO E MOLHO DA CASA' WHERE PRODUTO=2");
+    exec("UPDATE SAIDA_PROD SET COMPLEMENTOS=? WHERE PEDIDO=200 AND ITEM=1",
+         {QStringLiteral(R"([{"name":"Bacon extra","quantity":2,"unitPrice":3,"price":6},)"
+                         R"({"name":"Sem cebola","quantity":1,"unitPrice":0,"price":0}])")});
+    dm->CodPedido = QStringLiteral("200");
+    struct Linhas {
+        std::vector<double> regras;         // tops of the horizontal rules
+        QHash<QString, QRectF> textos;      // first text containing each word
+    };
+    std::vector<Linhas> laidOut;
+    dm->DesvioSaida = [&laidOut](Report &r) {
+        Linhas l;
+        const frota::report::Document doc = r.layout();
+        for (const frota::report::LaidItem &item : doc.pages[0].items) {
+            if (item.kind == frota::report::ItemKind::Line && item.rect.height() == 0)
+                l.regras.push_back(item.rect.top());
+            else if (item.kind == frota::report::ItemKind::Text)
+                for (const char *w : {"X-BURGUER", "Bacon extra", "Sem cebola", "REFRIGERANTE"})
+                    if (item.text.contains(QLatin1String(w)) && !l.textos.contains(QLatin1String(w)))
+                        l.textos.insert(QLatin1String(w), item.rect);
+        }
+        laidOut.push_back(l);
+        return true;
+    };
+    dm->Impressao40CFrxDelivery();
+    dm->Impressao40CFrxCozinhaDelivery();
+    ASSERT_EQ(laidOut.size(), 2u) << S(ui.lastMessage());
+    for (const Linhas &l : laidOut) {
+        ASSERT_EQ(l.textos.size(), 4) << l.textos.keys().join(',').toStdString();
+        const QRectF nome = l.textos.value("X-BURGUER"), sem = l.textos.value("Sem cebola"),
+                     proximo = l.textos.value("REFRIGERANTE");
+        EXPECT_GT(l.textos.value("Bacon extra").top(), nome.top());
+        // No rule between the item and its last complement; one between that and the next item.
+        for (double y : l.regras)
+            EXPECT_FALSE(y > nome.top() && y < sem.bottom() - 0.01) << y;
+        EXPECT_TRUE(std::any_of(l.regras.begin(), l.regras.end(),
+                                [&](double y) { return y >= sem.bottom() - 0.01 && y <= proximo.top() + 0.01; }));
+    }
+}
+
+// The gift-exchange coupon names what was sold, never what came back.
+TEST_F(Tickets, ExchangeCouponListsTheSoldItemsOnly)
+{
+    exec("INSERT INTO SAIDA_PROD_ENT (EMPCODIGO, PEDIDO, PRODUTO, SAIDPRODQUANT, SAIDPRODVALUN, CANCEL) VALUES"
+         " (1, 100, 4, 1, 3, 'N')");
+    dm->ImpressaoCumpoTroca();
+    ASSERT_EQ(impressos.size(), 1u) << S(ui.lastMessage());
+    EXPECT_TRUE(tudo().contains(QStringLiteral("PNEU ARO 14"))) << S(tudo());
+    EXPECT_TRUE(tudo().contains(QStringLiteral("REFRIGERANTE")));
+    EXPECT_FALSE(tudo().contains(QStringLiteral("AGUA"))) << S(tudo());
+}
+
+// A code that names nothing is refused with a message and prints nothing, as the other
+// procedures do.
+TEST_F(Tickets, ReceiptAndKitchenItemThatDoNotExistAreRefused)
+{
+    temColuna("SAIDA", "CANCELADO", "CHAR(1) NOT NULL DEFAULT 'N'");
+    temColuna("CAIXA_RECEB_PEDIDO", "EMPVEN", "INTEGER");
+    struct Caso {
+        const char *nome;
+        std::function<void()> preparar;
+        std::function<void()> imprimir;
+        const char *mensagem;
+    };
+    const Caso casos[] = {
+        {"recibo de caixa inexistente", [this] { dm->CodRecebimento = QStringLiteral("999"); },
+         [this] { dm->ImpressaoCaixaRebiboBaixa(); }, "Recebimento 999 não encontrado na empresa 1."},
+        {"item de cozinha inexistente", [this] { dm->ItemCozinha = QStringLiteral("9"); },
+         [this] { dm->Impressao40CFrxCozinhaAdicional(); }, "Item 9 não encontrado no pedido 100."},
+    };
+    for (const Caso &c : casos) {
+        impressos.clear();
+        ui.clear();
+        c.preparar();
+        c.imprimir();
+        EXPECT_TRUE(impressos.empty()) << c.nome;
+        EXPECT_EQ(S(ui.lastMessage()), c.mensagem) << c.nome;
+    }
+}

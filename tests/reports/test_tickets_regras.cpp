@@ -114,6 +114,11 @@ TEST(TicketsRegras, HeaderTexts)
     EXPECT_EQ(S(delivery::TextoTipoSaida(QStringLiteral("Mesa"), 12)), "MESA 12");
     EXPECT_EQ(S(delivery::TextoDisplayId(QStringLiteral("4521"))), "PEDIDO #4521");
     EXPECT_EQ(S(delivery::TextoCPF(QStringLiteral("123"))), "Incluri CPF na Nota Fiscal: 123");
+    // Without the marketplace's data the caption goes too (text + NULL is NULL).
+    for (const QString &vazio : {QString(), QStringLiteral(""), QStringLiteral("  ")}) {
+        EXPECT_EQ(S(delivery::TextoDisplayId(vazio)), "");
+        EXPECT_EQ(S(delivery::TextoCPF(vazio)), "");
+    }
     EXPECT_EQ(S(delivery::TextoEndereco(QStringLiteral("Rua A"), QStringLiteral("10"))), "Rua A, 10");
     EXPECT_EQ(S(delivery::FormatarValor(C("1234.5"))), "R$ 1.234,50");
     const QDateTime dt(QDate(2025, 3, 9), QTime(8, 5, 7));

@@ -270,12 +270,16 @@ TEST_F(Documentos, WeighingRowsPrintFourTimes)
     dm->ImprimiPesagemVenda();
     EXPECT_EQ(dm->ADOQPesagemVenda.quantidade(), 8);
 
-    // A sale without a weighing prints nothing.
+    // A sale without a weighing prints nothing and says so; a sale that does not exist is not found.
     exec("DELETE FROM SAIDA_PESAGEM");
-    impressos.clear();
-    dm->ImprimiPesagemVenda();
-    EXPECT_TRUE(impressos.empty());
-    EXPECT_EQ(S(ui.lastMessage()), "Pedido não encontrado");
+    for (const auto &[pedido, mensagem] :
+         {std::pair{"100", "A venda 100 não tem pesagem."}, std::pair{"999", "Pedido não encontrado"}}) {
+        impressos.clear();
+        dm->CodPedido = QString::fromLatin1(pedido);
+        dm->ImprimiPesagemVenda();
+        EXPECT_TRUE(impressos.empty()) << pedido;
+        EXPECT_EQ(S(ui.lastMessage()), mensagem);
+    }
 }
 
 TEST_F(Documentos, RefusedSalesPrintNothing)

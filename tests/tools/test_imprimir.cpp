@@ -2,6 +2,7 @@
 // name, one procedure, the values shown afterwards, the runs that cannot start (exit code 2, a
 // message on the standard error, nothing run) and the procedures' refusals of their inputs (1).
 #include <gtest/gtest.h>
+#include <QRegularExpression>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -45,6 +46,21 @@ TEST_F(Imprimir, ListsItsProceduresAndVariables)
     for (const char *nome : {"DescontoProduto", "CarregarImpressoraPadrao", "CodPedido", "CodEmpresaRelatorio",
                              "ImprimirDireto", "QtdVias", "ImpressoraVenda"})
         EXPECT_TRUE(r.saida.contains(QLatin1String(nome))) << nome;
+    // Every name, the longest too, is apart from its description: the descriptions start in
+    // one column, after two blanks at least.
+    qsizetype coluna = -1;
+    for (const QString &linha : r.saida.split(QLatin1Char('\n'))) {
+        if (!linha.startsWith(QLatin1String("  ")))
+            continue;
+        const qsizetype fimNome = linha.indexOf(QLatin1Char(' '), 2);
+        ASSERT_GT(fimNome, 2) << qPrintable(linha);
+        const qsizetype descricao = linha.indexOf(QRegularExpression(QStringLiteral("\\S")), fimNome);
+        ASSERT_GE(descricao, fimNome + 2) << qPrintable(linha);
+        if (coluna < 0)
+            coluna = descricao;
+        EXPECT_EQ(descricao, coluna) << qPrintable(linha);
+    }
+    EXPECT_GT(coluna, 0);
 }
 
 TEST_F(Imprimir, SetsVariablesForTheLoginCompanyAndShowsTheResults)
@@ -127,7 +143,7 @@ TEST_F(Imprimir, EachFamilyRefusesABadInputWithExitOneAndItsMessage)
         {{"CodPedido=x"}, "AbrirTabelasDelivery", "Pedido inválido: \"x\""},
         {{"CodPedido=x"}, "Carne", "Número da venda inválido: \"x\""},
         {{"CodRecebimento=x"}, "ReciboTituloRec", "Recebimento inválido: \"x\""},
-        {{"CodMovEstoque=x"}, "ImprimirTransferencia", "inválido: \"x\""},
+        {{"CodMovEstoque=x"}, "ImprimirTransferencia", "Transferência inválida: \"x\""},
         {{"UsuarioCaixa=0", "SituacaoCaixa=T", "DataInicial=01/12/2024"}, "ImprimirFechamentoCaixaA4",
          "Data inicial inválida: \"01/12/2024\""},
         {{"UsuarioCaixa=0", "SituacaoCaixa=X'--"}, "ImprimirFechamentoCaixa", "Situação do caixa inválida"},

@@ -9,6 +9,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include "platform/print/DotMatrixPrinter.h"
 #include "support/Programs.h"
 #include "support/ReportReaders.h"
 #include "support/TestDb.h"
@@ -86,12 +87,18 @@ TEST_F(ImprimirPedido, EveryDocumentOfTheFormOnTheDemoData)
         ASSERT_EQ(r.arquivos.size(), c.arquivos.size()) << r.arquivos.join('\n').toStdString() << r.erros.toStdString();
         for (qsizetype i = 0; i < r.arquivos.size(); ++i)
             EXPECT_TRUE(r.arquivos[i].endsWith(c.arquivos[i])) << r.arquivos[i].toStdString();
-        // Raw files are Windows-1252, which agrees with Latin-1 on every character they hold here.
+        // The 80-column pages are in code page 850, the raw 40-column receipts in Windows-1252
+        // (which agrees with Latin-1 on every character they hold here).
         const QString primeiro = r.arquivos.front();
         const bool pdf = primeiro.endsWith(QLatin1String(".pdf"));
-        const QString texto = pdf ? frota::test::pdfText(primeiro).simplified() : QString::fromLatin1(ler(primeiro));
-        for (const QString &t : c.textos)
-            EXPECT_TRUE(texto.contains(pdf ? t.simplified() : t)) << t.toStdString() << "\n" << texto.toStdString();
+        const bool matricial = primeiro.endsWith(QLatin1String("_VDOPrint_Document.prn"));
+        const QByteArray bytes = pdf ? QByteArray() : ler(primeiro);
+        const QString texto = pdf ? frota::test::pdfText(primeiro).simplified() : QString::fromLatin1(bytes);
+        for (const QString &t : c.textos) {
+            const bool achou = pdf ? texto.contains(t.simplified())
+                               : matricial ? bytes.contains(frota::print::toCp850(t)) : texto.contains(t);
+            EXPECT_TRUE(achou) << t.toStdString() << "\n" << texto.toStdString();
+        }
         for (const QString &a : r.arquivos)
             QFile::remove(a);
     }

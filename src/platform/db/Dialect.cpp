@@ -7,6 +7,11 @@ QString Dialect::concat(const QStringList &expressions) const
     return expressions.join(isSqlite() ? QStringLiteral(" || ") : QStringLiteral(" + "));
 }
 
+QString Dialect::orderText(const QString &expr) const
+{
+    return isSqlite() ? expr + QStringLiteral(" COLLATE CI_AS") : expr;
+}
+
 QString Dialect::top(int rows) const
 {
     return isSqlite() ? QString() : QStringLiteral("TOP %1 ").arg(rows);

@@ -18,6 +18,12 @@ public:
     // Text concatenation of SQL expressions: a || b || c, or a + b + c.
     QString concat(const QStringList &expressions) const;
 
+    // A text expression (a CASE, a concatenation, an alias of one) as an ORDER BY term that sorts
+    // as the text columns do, ignoring case and accents' code points ("Água" before "Bolo"):
+    // SQLite gives an expression no collation of its own, so it names the columns' CI_AS; SQL
+    // Server sorts by the database's default collation already.
+    QString orderText(const QString &expr) const;
+
     // First-rows limit: "SELECT " + top(1) + "... ORDER BY x" + limit(1). One of the two is
     // always empty: "TOP 1 " on SQL Server, " LIMIT 1" on SQLite.
     QString top(int rows) const;

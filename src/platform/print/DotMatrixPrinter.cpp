@@ -1,6 +1,7 @@
 #include "platform/print/DotMatrixPrinter.h"
 
-#include "core/Cp1252.h"
+#include <QHash>
+
 #include "platform/print/PrinterText.h"
 #include "platform/print/RawRoutes.h"
 
@@ -13,10 +14,13 @@ constexpr char kFormLines = 33;
 
 // Every printer code the documents use.
 struct EscP {
-    // Reset; draft quality; 10 cpi; 1/6 inch line spacing; form length in lines.
+    // Reset; draft quality; 10 cpi; 1/6 inch line spacing; form length in lines; then the
+    // character table: PC850 (multilingual, every Portuguese letter) assigned to table 1
+    // (ESC ( t 3 0 1 3 0) and selected (ESC t 1), whatever table the printer's panel chose.
     static QByteArray start()
     {
-        static const char codes[] = {0x1B, '@', 0x1B, 'x', 0, 0x1B, 'P', 0x1B, '2', 0x1B, 'C', kFormLines};
+        static const char codes[] = {0x1B, '@', 0x1B, 'x', 0, 0x1B, 'P', 0x1B, '2', 0x1B, 'C', kFormLines,
+                                     0x1B, '(', 't', 3, 0, 1, 3, 0, 0x1B, 't', 1};
         return QByteArray(codes, sizeof codes);
     }
     static constexpr char condensedOn[] = "\x0F";   // SI
@@ -25,6 +29,26 @@ struct EscP {
     static QByteArray wideOff() { return QByteArray("\x1BW\x00", 3); }
     static constexpr char lineEnd[] = "\r\n";
     static constexpr char formFeed[] = "\x0C";
+};
+
+// The upper half of code page 850, byte 0x80 onwards.
+constexpr char16_t kCp850[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 0x80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 0x88
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 0x90
+    0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192,  // 0x98
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // 0xA0
+    0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // 0xA8
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0,  // 0xB0
+    0x00A9, 0x2563, 0x2551, 0x2557, 0x255D, 0x00A2, 0x00A5, 0x2510,  // 0xB8
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3,  // 0xC0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4,  // 0xC8
+    0x00F0, 0x00D0, 0x00CA, 0x00CB, 0x00C8, 0x0131, 0x00CD, 0x00CE,  // 0xD0
+    0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580,  // 0xD8
+    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE,  // 0xE0
+    0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4,  // 0xE8
+    0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,  // 0xF0
+    0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,  // 0xF8
 };
 
 bool condensed(DotMatrixSize s)
@@ -53,6 +77,42 @@ QString sizeName(DotMatrixSize s)
 }
 
 } // namespace
+
+QByteArray toCp850(QStringView text)
+{
+    static const QHash<char16_t, char> upper = [] {
+        QHash<char16_t, char> h;
+        for (int i = 0; i < 128; ++i)
+            h.insert(kCp850[i], static_cast<char>(0x80 + i));
+        return h;
+    }();
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+            continue;
+        }
+        if (const auto it = upper.constFind(u); it != upper.constEnd()) {
+            out += *it;
+            continue;
+        }
+        switch (u) {
+        case 0x2018: case 0x2019: case 0x201A: out += '\''; continue;
+        case 0x201C: case 0x201D: case 0x201E: out += '"'; continue;
+        case 0x2013: case 0x2014: out += '-'; continue;
+        case 0x2026: out += "..."; continue;
+        default: break;
+        }
+        const QString base = QString(ch).normalized(QString::NormalizationForm_D);
+        if (!base.isEmpty() && base.at(0).unicode() < 0x80 && base.at(0).unicode() >= 0x20)
+            out += static_cast<char>(base.at(0).unicode());
+        else
+            out += '?';
+    }
+    return out;
+}
 
 int lineWidth(DotMatrixSize size)
 {
@@ -97,7 +157,7 @@ QByteArray renderEscP(const DotMatrixDocument &doc)
                 isWide = wide(run.size);
                 out += isWide ? EscP::wideOn() : EscP::wideOff();
             }
-            out += toCp1252(run.text);
+            out += toCp850(run.text);
         }
         out += EscP::lineEnd;
     }

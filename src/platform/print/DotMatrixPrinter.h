@@ -25,12 +25,18 @@
 #include <functional>
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <vector>
 
 namespace frota::print {
 
 enum class DotMatrixSize { Default, Condensed, Large, LargeCondensed };
 enum class DotMatrixAlign { Left, Centre };
+
+// Text in code page 850, the character table the 80-column jobs select. A character it lacks
+// becomes its base letter when it has one ("Ŕ" -> "R"), common punctuation its plain form (curly
+// quotes, dashes), anything else "?".
+QByteArray toCp850(QStringView text);
 
 // Characters per line of each size: 80 at 10 cpi, 137 condensed, 40 double width, 68 double
 // width condensed.
@@ -58,8 +64,9 @@ struct DotMatrixDocument {
     std::vector<DotMatrixLine> lines;
 };
 
-// The bytes for the printer: the start codes, then each line's texts in Windows-1252 with the
-// size codes where the size changes, CR LF at each line's end and FF for a form feed.
+// The bytes for the printer: the start codes (with the selection of the PC850 character table),
+// then each line's texts in code page 850 with the size codes where the size changes, CR LF at
+// each line's end and FF for a form feed.
 QByteArray renderEscP(const DotMatrixDocument &doc);
 
 // The document as text, one line per printed line: the size and alignment in force, then the

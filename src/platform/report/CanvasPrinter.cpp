@@ -132,6 +132,36 @@ bool CanvasPrinter::EndDoc()
 // ---------------------------------------------------------------------------------------------
 // Layout and outputs
 
+QStringList canvasRows(const QStringList &lines)
+{
+    QStringList rows;
+    rows.reserve(lines.size());
+    for (const QString &line : lines) {
+        QString rest = print::printableText(line);
+        // Trailing blanks take no room; a blank line stays a line.
+        while (rest.endsWith(QLatin1Char(' ')))
+            rest.chop(1);
+        // A rule (one sign repeated, "-----") is drawn across the roll, not wrapped.
+        if (rest.size() > kCanvasColumns && !rest.at(0).isLetterOrNumber() && !rest.at(0).isSpace()
+            && rest.count(rest.at(0)) == rest.size()) {
+            rows << rest.left(kCanvasColumns);
+            continue;
+        }
+        while (rest.size() > kCanvasColumns) {
+            // The last blank that leaves a head of 40 columns at most; a word longer than the
+            // line is cut at the 40th column.
+            const qsizetype blank = rest.lastIndexOf(QLatin1Char(' '), kCanvasColumns);
+            QString head = blank > 0 ? rest.left(blank) : rest.left(kCanvasColumns);
+            rest = blank > 0 ? rest.mid(blank + 1) : rest.mid(kCanvasColumns);
+            while (head.endsWith(QLatin1Char(' ')))
+                head.chop(1);
+            rows << head;
+        }
+        rows << rest;
+    }
+    return rows;
+}
+
 Document canvasLayout(const CanvasDocument &canvas)
 {
     FontSpec font;
@@ -144,13 +174,14 @@ Document canvasLayout(const CanvasDocument &canvas)
     doc.title = canvas.title;
     doc.page.roll = true;
     doc.page.width = kCanvasColumns * column;
-    doc.page.height = std::max<qsizetype>(1, canvas.lines.size()) * lineHeight;
+    const QStringList rows = canvasRows(canvas.lines);
+    doc.page.height = std::max<qsizetype>(1, rows.size()) * lineHeight;
     doc.page.marginLeft = doc.page.marginTop = doc.page.marginRight = doc.page.marginBottom = 0;
     doc.fonts.push_back(font);
     doc.pages.emplace_back();
     Page &page = doc.pages.back();
-    for (qsizetype i = 0; i < canvas.lines.size(); ++i) {
-        const QString text = print::printableText(canvas.lines[i]);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString &text = rows[i];
         if (text.trimmed().isEmpty())
             continue;
         LaidItem item;
@@ -158,7 +189,7 @@ Document canvasLayout(const CanvasDocument &canvas)
         item.text = text;
         item.font = 0;
         item.textWidth = static_cast<float>(text.size() * column);
-        item.rect = QRectF(0, i * lineHeight, std::max(doc.page.width, text.size() * column), lineHeight);
+        item.rect = QRectF(0, i * lineHeight, doc.page.width, lineHeight);
         page.items.push_back(std::move(item));
     }
     return doc;

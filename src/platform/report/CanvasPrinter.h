@@ -91,9 +91,14 @@ private:
     QString m_error;
 };
 
-// The document laid out as one roll page: 40 columns of the font wide, one line of text under
-// the other from the top, the page as long as the lines (one line at least). Lines are drawn
-// whole from column 0; what passes the paper's edge is the device's to show or not.
+// The rows the roll shows for the document's lines: a line longer than 40 columns goes on in
+// the rows below it, broken at its last blank within the 40 columns (a longer word at the 40th
+// column); trailing blanks take no room. Nothing is lost but the end of a rule (one sign repeated,
+// "-----" of a condensed layout), which is drawn across the roll.
+QStringList canvasRows(const QStringList &lines);
+
+// The document laid out as one roll page: 40 columns of the font wide, the rows of canvasRows
+// one under the other from the top, the page as long as they are (one row at least).
 Document canvasLayout(const CanvasDocument &doc);
 
 // The document as a PDF file (written whole or not at all).

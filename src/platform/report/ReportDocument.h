@@ -38,6 +38,7 @@ struct LaidItem {
 struct PrintedBand {
     BandKind kind;
     int level = 0;      // group level for group bands, sub-report depth otherwise
+    bool repeated = false;  // a title printed again at the top of a continuation page
 };
 
 struct Page {

@@ -186,6 +186,7 @@ struct Metrics {
     // Advances of the Latin characters, filled as met (kerning is off, so a Latin text's width
     // is the sum of its characters'); 0 = not measured yet.
     std::vector<double> advance = std::vector<double>(0x250, 0.0);
+    QHash<char32_t, double> other;  // the other characters, measured as met
 };
 
 struct Accumulator {
@@ -205,6 +206,7 @@ struct SectionRun {
     int depth;
     std::vector<CalcRef> calcs;
     bool calcsMayGrow = false;  // a total is shown in a component that can make its band taller
+    bool headed = false;        // its title is printed: a new page may repeat it
 };
 
 struct Prepared {
@@ -240,7 +242,7 @@ public:
         startPage(false);
         if (main.title)
             printBand(*main.title, 0, false);
-        if (main.pageHeader)
+        if (main.pageHeader && main.pageHeader->firstPage)
             printBand(*main.pageHeader, 0, true);
         m_fresh = true;
         runSection(main, 0);
@@ -301,6 +303,7 @@ private:
     } m_tail;
     int m_openGroups = 0;  // open groups of the main section, for reprinted headers
     bool m_reprinting = false;
+    bool m_repeating = false;  // printing a title again on a continuation page
     // A detail band in columns: the column the next one takes (0: a new row) and the top of the
     // row being filled.
     int m_column = 0;
@@ -359,44 +362,67 @@ private:
         return static_cast<int>(m_doc.fonts.size() - 1);
     }
 
+    // Width of the character at s[i] (a surrogate pair counts as one); *size gets its length.
+    // Kerning is off, so a text's width is the sum of its characters': each is measured once
+    // per font and kept.
+    double charWidth(Metrics &m, const QString &s, qsizetype i, int *size)
+    {
+        const char16_t u = s[i].unicode();
+        *size = 1;
+        if (u >= 0x20 && u < m.advance.size()) {
+            double &a = m.advance[u];
+            if (a == 0)
+                a = m.fm.horizontalAdvance(s[i]) * kMmPerPx + 1e-12;
+            return a;
+        }
+        char32_t code = u;
+        if (QChar::isHighSurrogate(u) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode())) {
+            code = QChar::surrogateToUcs4(u, s[i + 1].unicode());
+            *size = 2;
+        }
+        auto it = m.other.constFind(code);
+        if (it != m.other.constEnd())
+            return *it;
+        const double a = m.fm.horizontalAdvance(s.mid(i, *size)) * kMmPerPx;
+        m.other.insert(code, a);
+        return a;
+    }
+
     double textWidth(int font, const QString &s)
     {
         Metrics &m = m_metrics[static_cast<size_t>(font)];
         double w = 0;
-        for (QChar ch : s) {
-            const char16_t u = ch.unicode();
-            if (u >= m.advance.size() || u < 0x20)
-                return m.fm.horizontalAdvance(s) * kMmPerPx;
-            double &a = m.advance[u];
-            if (a == 0)
-                a = m.fm.horizontalAdvance(ch) * kMmPerPx + 1e-12;
-            w += a;
-        }
+        int size = 1;
+        for (qsizetype i = 0; i < s.size(); i += size)
+            w += charWidth(m, s, i, &size);
         return w;
     }
 
     // The text cut to the width; *measured gets the whole text's width when it was measured.
+    // One pass over the characters, stopping where the width is reached.
     QString cutToWidth(int font, const QString &s, double width, double *measured = nullptr)
     {
         if (width <= 0 || s.size() * m_metrics[font].widest <= width)
             return s;
-        const double whole = textWidth(font, s);
-        if (measured)
-            *measured = whole;
-        if (whole <= width + kEps)
-            return s;
-        int lo = 0, hi = static_cast<int>(s.size());
-        while (lo < hi) {
-            const int mid = (lo + hi + 1) / 2;
-            if (textWidth(font, s.left(mid)) <= width + kEps)
-                lo = mid;
-            else
-                hi = mid - 1;
+        Metrics &m = m_metrics[static_cast<size_t>(font)];
+        double w = 0;
+        int size = 1;
+        for (qsizetype i = 0; i < s.size(); i += size) {
+            const double a = charWidth(m, s, i, &size);
+            if (w + a > width + kEps)
+                return s.left(i);
+            w += a;
         }
-        return s.left(lo);
+        if (measured)
+            *measured = w;
+        return s;
     }
 
-    QStringList wrap(int font, QString text, double width)
+    // The text broken into lines no wider than `width`: at its line breaks, then at the last
+    // blank that fits (the blank itself is dropped), a word longer than a line cut where the
+    // line is full. Each character is measured once, so the time grows with the text's length
+    // alone. At most `maxLines` lines are made (0: all of them).
+    QStringList wrap(int font, QString text, double width, qsizetype maxLines = 0)
     {
         // The usual case, one line that fits, is not split.
         if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))
@@ -404,33 +430,63 @@ private:
             return {text};
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        Metrics &m = m_metrics[static_cast<size_t>(font)];
         QStringList out;
-        const QStringList paragraphs = text.split(QLatin1Char('\n'));
-        for (const QString &para : paragraphs) {
-            if (width <= 0 || textWidth(font, para) <= width + kEps) {
-                out << para;
+        const auto full = [&] { return maxLines > 0 && out.size() >= maxLines; };
+        qsizetype paraStart = 0;
+        while (paraStart <= text.size() && !full()) {
+            qsizetype paraEnd = text.indexOf(QLatin1Char('\n'), paraStart);
+            if (paraEnd < 0)
+                paraEnd = text.size();
+            if (width <= 0) {
+                out << text.mid(paraStart, paraEnd - paraStart);
+                paraStart = paraEnd + 1;
                 continue;
             }
-            QString line;
-            const QStringList words = para.split(QLatin1Char(' '));
-            for (const QString &word : words) {
-                const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-                if (textWidth(font, candidate) <= width + kEps) {
-                    line = candidate;
+            qsizetype lineStart = paraStart;
+            qsizetype blank = -1;       // the last blank of the line being filled
+            double lineWidth = 0;
+            double afterBlank = 0;      // width of what follows that blank on the line
+            int size = 1;
+            for (qsizetype i = paraStart; i < paraEnd && !full();) {
+                const double a = charWidth(m, text, i, &size);
+                const bool isBlank = text[i] == QLatin1Char(' ');
+                if (lineWidth + a <= width + kEps) {
+                    lineWidth += a;
+                    afterBlank += a;
+                    if (isBlank) {
+                        blank = i;
+                        afterBlank = 0;
+                    }
+                    i += size;
                     continue;
                 }
-                if (!line.isEmpty())
-                    out << line;
-                line = word;
-                while (textWidth(font, line) > width + kEps) {
-                    QString head = cutToWidth(font, line, width);
-                    if (head.isEmpty())
-                        head = line.left(1);
-                    out << head;
-                    line = line.mid(head.size());
+                if (isBlank) {                      // the line ends at this blank
+                    out << text.mid(lineStart, i - lineStart);
+                    lineStart = i + 1;
+                    lineWidth = afterBlank = 0;
+                    blank = -1;
+                    i += 1;
+                } else if (blank >= lineStart) {    // back to the last blank; this character again
+                    out << text.mid(lineStart, blank - lineStart);
+                    lineStart = blank + 1;
+                    lineWidth = afterBlank;
+                    blank = -1;
+                } else if (i > lineStart) {         // a word longer than the line
+                    out << text.mid(lineStart, i - lineStart);
+                    lineStart = i;
+                    lineWidth = afterBlank = 0;
+                } else {                            // one character wider than the line
+                    out << text.mid(i, size);
+                    i += size;
+                    lineStart = i;
+                    lineWidth = afterBlank = 0;
                 }
             }
-            out << line;
+            // The rest of the paragraph (an empty paragraph is an empty line).
+            if (!full() && (lineStart < paraEnd || lineStart == paraStart))
+                out << text.mid(lineStart, paraEnd - lineStart);
+            paraStart = paraEnd + 1;
         }
         return out;
     }
@@ -453,6 +509,11 @@ private:
         m_column = 0;
         m_contentBottom = m_t.page.roll ? std::numeric_limits<double>::infinity()
                                         : m_t.page.height - m_t.page.marginBottom - footerHeight();
+        if (withHeader && m_t.main.reprintTitle && m_t.main.title) {
+            m_repeating = true;
+            printBand(*m_t.main.title, 0, true);
+            m_repeating = false;
+        }
         if (withHeader && m_t.main.pageHeader)
             printBand(*m_t.main.pageHeader, 0, true);
         if (withHeader && m_openGroups > 0 && !m_reprinting) {
@@ -464,7 +525,26 @@ private:
             }
             m_reprinting = false;
         }
+        if (withHeader)
+            printContinuingHeaders();
         m_fresh = true;
+    }
+
+    // The titles (column headings) of the sub-reports that go on over this new page and repeat
+    // them, outermost first, each with its own section's row current.
+    void printContinuingHeaders()
+    {
+        for (size_t r = 0; r < m_runs.size(); ++r) {
+            SectionRun *run = m_runs[r];
+            if (run->depth == 0 || !run->headed || !run->section->reprintTitle || !run->section->title)
+                continue;
+            std::vector<SectionRun *> inner(m_runs.begin() + static_cast<std::ptrdiff_t>(r) + 1, m_runs.end());
+            m_runs.resize(r + 1);
+            m_repeating = true;
+            printBand(*run->section->title, run->depth, true);
+            m_repeating = false;
+            m_runs.insert(m_runs.end(), inner.begin(), inner.end());
+        }
     }
 
     void finishPage()
@@ -602,6 +682,7 @@ private:
 
         if (depth > 0 && s.title)
             printBand(*s.title, depth, false);
+        run.headed = true;
 
         // The rows are read forward: the group keys of the row before are kept to find the
         // breaks, and the pipeline shows that row again while the closed groups' footers print.
@@ -902,14 +983,12 @@ private:
                 const int font = fontIndex(c.font);
                 const bool wraps = c.kind == ComponentKind::Memo || c.wordWrap;
                 if (wraps) {
-                    QStringList lines = wrap(font, p.text, c.width);
                     const double lh = m_metrics[font].line;
-                    if (c.stretch && !band.fixedHeight) {
+                    const bool grows = c.stretch && !band.fixedHeight;
+                    const int fit = std::max(1, static_cast<int>(std::floor((c.height + kEps) / lh)));
+                    QStringList lines = wrap(font, p.text, c.width, grows ? 0 : fit);
+                    if (grows) {
                         p.height = std::max(c.height, lines.size() * lh);
-                    } else {
-                        const int fit = std::max(1, static_cast<int>(std::floor((c.height + kEps) / lh)));
-                        if (lines.size() > fit)
-                            lines = lines.mid(0, fit);
                     }
                     p.text = lines.join(QLatin1Char('\n'));
                 } else if (c.kind == ComponentKind::DataField || (c.kind == ComponentKind::Label && !c.autoSize)) {
@@ -936,6 +1015,21 @@ private:
                     p.shift = std::max(p.shift, growth + q.shift);
             }
         }
+        // A frame that stretches stays around what it was drawn around: its foot keeps its gap
+        // below the lowest of the components inside it, as they grew and moved.
+        if (!band.fixedHeight)
+            for (Prepared &f : prepared) {
+                if (f.c->kind != ComponentKind::Shape || !f.c->stretch)
+                    continue;
+                const double top = f.c->top, bottom = f.c->top + f.c->height;
+                double designed = top, laid = top;
+                for (const Prepared &q : prepared)
+                    if (&q != &f && q.c->top + kEps >= top && q.c->top + q.c->height <= bottom + kEps) {
+                        designed = std::max(designed, q.c->top + q.c->height);
+                        laid = std::max(laid, q.c->top + q.shift + q.height);
+                    }
+                f.height = std::max(f.c->height, laid + (bottom - designed) - (top + f.shift));
+            }
         for (const Prepared &p : prepared)
             if (p.c->kind != ComponentKind::SubReport)
                 bandHeight = std::max(bandHeight, p.c->top + p.shift + p.height);
@@ -1043,7 +1137,7 @@ private:
     void emitItems(std::vector<Prepared> &prepared, int level, BandKind kind, double top, double left)
     {
         const int bandIndex = static_cast<int>(m_doc.bands.size());
-        m_doc.bands.push_back(PrintedBand{kind, level});
+        m_doc.bands.push_back(PrintedBand{kind, level, m_repeating});
 
         for (Prepared &p : prepared) {
             Component &c = *p.c;

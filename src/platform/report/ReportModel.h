@@ -61,7 +61,8 @@ struct Component {
     QString field;       // data field, memo, barcode, QR code and calculation source
     QString format;      // FormatFloat mask, date mask ("DD/MM/YYYY") or page pattern
     bool wordWrap = false;  // data field / memo: break lines at the width
-    bool stretch = false;   // memo / data field: grow in height (and grow the band)
+    bool stretch = false;   // memo / data field: grow in height (and grow the band); shape:
+                            // grow with the band (a frame around texts that grow)
     bool autoSize = true;   // label: may run past its width; otherwise cut at the width
 
     CalcKind calc = CalcKind::Sum;
@@ -106,6 +107,9 @@ struct Band {
     // The band keeps its height: stretching components are cut at their own height and never
     // grow it (booklet stubs that must fill a page in equal parts).
     bool fixedHeight = false;
+    // Page header only: printed on the first page as well (false: a heading for the pages that
+    // continue the document, the first one having its title).
+    bool firstPage = true;
     std::vector<Component> components;
     // Runs once for every printing of the band, before its components are laid out; it may change
     // components (text, visibility, width, field) and the band's own visibility and height.
@@ -132,6 +136,9 @@ struct Section {
     std::optional<Band> detail;
     std::optional<Band> pageFooter;   // main section only
     std::optional<Band> summary;
+    // The title is printed again at the top of every page the section goes on to: above the page
+    // header for the report itself, below it for a sub-report (its column headings).
+    bool reprintTitle = false;
 };
 
 struct PageSetup {

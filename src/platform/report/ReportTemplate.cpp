@@ -207,6 +207,7 @@ private:
                 fail(QStringLiteral("%1: sub-relatório não tem cabeçalho de página.").arg(m_where));
             s.pageHeader = band(object(o, "pageHeader", "pageHeader"), BandKind::PageHeader);
         }
+        s.reprintTitle = boolean(o, "reprintTitle", m_where, false);
         if (o.contains("groups")) {
             if (!o.value("groups").isArray())
                 fail(QStringLiteral("%1: \"groups\" deve ser uma lista.").arg(m_where));
@@ -250,6 +251,9 @@ private:
         b.height = number(o, "height", where, 0, true);
         b.visible = boolean(o, "visible", where, true);
         b.fixedHeight = boolean(o, "fixedHeight", where, false);
+        b.firstPage = boolean(o, "firstPage", where, true);
+        if (!b.firstPage && kind != BandKind::PageHeader)
+            fail(QStringLiteral("%1: só o cabeçalho de página pode faltar na primeira página (\"firstPage\").").arg(where));
         if (o.contains("columns")) {
             if (kind != BandKind::Detail)
                 fail(QStringLiteral("%1: só a banda de detalhe pode ter colunas.").arg(where));
@@ -349,6 +353,7 @@ private:
                  {"ellipse", ShapeKind::Ellipse}});
             c.penWidth = number(o, "pen", where, 0.5);
             c.fill = color(o, "fill", where, QColor());
+            c.stretch = boolean(o, "stretch", where, false);
             break;
         case ComponentKind::Image:
             c.pictureFile = string(o, "file", where);

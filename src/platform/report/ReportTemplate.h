@@ -14,6 +14,8 @@
 //   "font": { "family": "DejaVu Sans", "size": 8 },         // default font of the components
 //   "dataPipeline": "DBPAbast",             // the master pipeline (user name)
 //   "title":      <band>,  "pageHeader": <band>,
+//   "reprintTitle": true,                   // the title again at the top of every further page
+//                                           // (a sub-report's: below the page header)
 //   "groups": [ { "name": "ppGroup1", "field": "DESLAN", "reprintHeader": false,
 //                 "header": <band>, "footer": <band> } ],      // outermost group first
 //   "detail":     <band>,  "pageFooter": <band>, "summary": <band>
@@ -21,6 +23,8 @@
 //
 // A band: { "name": "ppDetailBand1", "height": 5, "visible": true, "components": [ ... ] }
 //   "fixedHeight": true   the band never grows: stretching components are cut at their height
+//   "firstPage": false    page header only: printed from the second page on (the heading of
+//                         the pages that continue a document whose first page has its title)
 //   "columns": { "count": 3, "width": 35.333 }   detail band only: printed across the page in
 //                         that many columns (width in mm; default the printable width divided
 //                         by the count), filling a row before going down
@@ -46,12 +50,13 @@
 //               "format": a date mask, or for pages a pattern with {page} and {pages}
 //               (default for pageNofM: "Página {page} de {pages}")
 //   "line":     "position": "top|bottom|left|right" of the box (default top), "pen" (points)
-//   "shape":    "shape": "rectangle|roundRect|ellipse", "pen", "fill": "#rrggbb"
+//   "shape":    "shape": "rectangle|roundRect|ellipse", "pen", "fill": "#rrggbb",
+//               "stretch": true (a frame: grows with its band, keeping its gap to the band's foot)
 //   "image":    "file" (relative names in the application folder), "stretch", "keepAspect"
 //   "barcode":  "symbology": "ean13|code128|code39|i2of5", "text" or "field", "showText"
 //   "qrcode":   "text" or "field", "level": "L|M|Q|H"
-//   "subReport": "dataPipeline", and "title", "groups", "detail", "summary" as a report;
-//               printed inside its band from the component's top, flowing over pages
+//   "subReport": "dataPipeline", and "title", "groups", "detail", "summary", "reprintTitle" as
+//               a report; printed inside its band from the component's top, flowing over pages
 //
 // Component, band and group names are unique in a template; code finds them by name.
 //

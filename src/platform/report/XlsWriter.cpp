@@ -76,7 +76,7 @@ bool exported(const Document &doc, const LaidItem &item, int firstHeader)
     if (item.kind != ItemKind::Text || item.band < 0)
         return false;
     const PrintedBand &b = doc.bands[static_cast<size_t>(item.band)];
-    if (b.kind == BandKind::PageFooter)
+    if (b.kind == BandKind::PageFooter || b.repeated)   // a title again on a later page: once is enough
         return false;
     if (b.kind == BandKind::PageHeader && item.band != firstHeader)
         return false;
@@ -85,17 +85,15 @@ bool exported(const Document &doc, const LaidItem &item, int firstHeader)
 
 Sheet buildSheet(const Document &doc)
 {
+    // The page header of the first page, once; the headings of the continuation pages never.
     int firstHeader = -1;
-    for (const Page &p : doc.pages) {
-        for (const LaidItem &item : p.items)
+    if (!doc.pages.empty())
+        for (const LaidItem &item : doc.pages.front().items)
             if (item.kind == ItemKind::Text && item.band >= 0
                 && doc.bands[static_cast<size_t>(item.band)].kind == BandKind::PageHeader) {
                 firstHeader = item.band;
                 break;
             }
-        if (firstHeader >= 0)
-            break;
-    }
 
     // Columns: the left edges of the exported texts, those within 1.5 mm of each other merged.
     std::vector<double> lefts;

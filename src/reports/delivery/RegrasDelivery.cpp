@@ -178,11 +178,15 @@ QString TextoComprasLoja(const QVariant &quantidade)
 
 QString TextoDisplayId(const QString &displayId)
 {
+    if (displayId.trimmed().isEmpty())
+        return {};
     return QStringLiteral("PEDIDO #") + displayId;
 }
 
 QString TextoCPF(const QString &documento)
 {
+    if (documento.trimmed().isEmpty())
+        return {};
     return QStringLiteral("Incluri CPF na Nota Fiscal: ") + documento;
 }
 

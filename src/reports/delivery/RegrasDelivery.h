@@ -82,9 +82,9 @@ QString TextoEndereco(const QString &rua, const QString &numero);
 QString TextoClienteDelivery(bool consumidor, const QString &nomeDigitado, qlonglong codigo, const QString &nome);
 // "Primeiro pedido na sua loja" for none (NULL or 0), else n + " pedidos na sua loja".
 QString TextoComprasLoja(const QVariant &quantidade);
-// "PEDIDO #" + the marketplace's order number.
+// "PEDIDO #" + the marketplace's order number; nothing without a number (text + NULL).
 QString TextoDisplayId(const QString &displayId);
-// "Incluri CPF na Nota Fiscal: " + the customer's document number.
+// "Incluri CPF na Nota Fiscal: " + the customer's document number; nothing without one.
 QString TextoCPF(const QString &documento);
 // The payment by the marketplace method (the first one).
 QString TextoPagamento(const DocumentoPedido &d);

@@ -252,7 +252,9 @@ TEST_F(Cups, DotMatrixDocumentArrivesAsItsEscPBytes)
     ASSERT_FALSE(job.isEmpty()) << "no job titled " << p.Title.toStdString();
     EXPECT_EQ(job, renderEscP(p.document()));
     EXPECT_TRUE(job.startsWith(QByteArray("\x1B@\x1Bx\x00", 5)));
-    EXPECT_TRUE(job.contains("CONSTRU\xC7\xC3O"));
+    // PC850 selected at the start (ESC ( t 3 0 1 3 0, ESC t 1), the text in it: Ç 0x80, Ã 0xC7.
+    EXPECT_TRUE(job.contains(QByteArray("\x1B(t\x03\x00\x01\x03\x00\x1Bt\x01", 10)));
+    EXPECT_TRUE(job.contains("CONSTRU\x80\xC7O"));
     EXPECT_TRUE(job.endsWith("VLR TOTAL\r\n\x0C"));
 }
 

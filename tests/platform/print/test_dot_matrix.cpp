@@ -15,8 +15,10 @@ using namespace frota::print;
 
 namespace {
 
-// ESC @ (reset), ESC x 0 (draft), ESC P (10 cpi), ESC 2 (6 lpi), ESC C 33 (form of 33 lines).
-const QByteArray kStart("\x1B\x40\x1B\x78\x00\x1B\x50\x1B\x32\x1B\x43\x21", 12);
+// ESC @ (reset), ESC x 0 (draft), ESC P (10 cpi), ESC 2 (6 lpi), ESC C 33 (form of 33 lines),
+// ESC ( t 3 0 1 3 0 (PC850 assigned to character table 1), ESC t 1 (table 1 selected).
+const QByteArray kStart("\x1B\x40\x1B\x78\x00\x1B\x50\x1B\x32\x1B\x43\x21"
+                        "\x1B\x28\x74\x03\x00\x01\x03\x00\x1B\x74\x01", 23);
 const QByteArray SI("\x0F");
 const QByteArray DC2("\x12");
 const QByteArray WIDE_ON("\x1B\x57\x01", 3);
@@ -153,8 +155,11 @@ TEST_F(DotMatrix, OperationsOnPaper)
         {"control characters print as blanks",
          [](DotMatrixPrinter &p) { p.Print(0, QString::fromUtf8("A\rB\nC\fD\x1B" "E\tF\x7F" "G\u0085H"), true); },
          false, plain("A B C D E F G H"), "A B C D E F G H\r\n"},
-        {"text in Windows-1252", [](DotMatrixPrinter &p) { p.Print(0, QString::fromUtf8("AÇÃO €"), true); },
-         false, plain(QString::fromUtf8("AÇÃO €")), "A\xC7\xC3O \x80\r\n"},
+        {"every Portuguese letter in code page 850", [](DotMatrixPrinter &p) { p.Print(0, QString::fromUtf8("ÁÂÃÀÇÉÊÍÓÔÕÚÜ áâãàçéêíóôõúü ºª°"), true); },
+         false, plain(QString::fromUtf8("ÁÂÃÀÇÉÊÍÓÔÕÚÜ áâãàçéêíóôõúü ºª°")), QByteArray("\xB5\xB6\xC7\xB7\x80\x90\xD2\xD6\xE0\xE2\xE5\xE9\x9A \xA0\x83\xC6\x85\x87\x82\x88\xA1\xA2\x93\xE4\xA3\x81 \xA7\xA6\xF8\r\n")},
+        {"what code page 850 lacks: the base letter, plain punctuation, otherwise ?",
+         [](DotMatrixPrinter &p) { p.Print(0, QString::fromUtf8("Ŕ “x” – € 中"), true); },
+         false, plain(QString::fromUtf8("Ŕ “x” – € 中")), "R \"x\" - ? ?\r\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

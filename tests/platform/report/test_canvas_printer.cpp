@@ -115,12 +115,17 @@ TEST_F(Canvas, RollPageOfFortyColumnsAsLongAsTheLines)
     CanvasDocument receipt;
     receipt.lines = kReceipt;
     const Document d = canvasLayout(receipt);
-    EXPECT_NEAR(d.pageHeight(), kReceipt.size() * lineHeight, 1e-6);
+    // The item line of 76 columns goes on in the row below it.
+    QStringList rows = kReceipt;
+    rows.replace(5, QStringLiteral("  7891234567895 CIMENTO CP II 50KG PARA"));
+    rows.insert(6, QStringLiteral("OBRAS DE ALVENARIA E REBOCO EXTERNO"));
+    EXPECT_NEAR(d.pageHeight(), rows.size() * lineHeight, 1e-6);
     EXPECT_NEAR(d.pageWidth(), d1.pageWidth(), 1e-9);
-    // One text item per line that has any, at its line, drawn from column 0 and whole.
-    ASSERT_EQ(d.pages[0].items.size(), 6u);
+    // One text item per row that has any, at its row, drawn from column 0 and within the roll.
+    ASSERT_EQ(d.pages[0].items.size(), 7u);
     for (const LaidItem &item : d.pages[0].items) {
-        const qsizetype index = kReceipt.indexOf(item.text);
+        EXPECT_LE(item.text.size(), 40) << S(item.text);
+        const qsizetype index = rows.indexOf(item.text);
         ASSERT_GE(index, 0) << S(item.text);
         EXPECT_NEAR(item.rect.top(), index * lineHeight, 1e-6);
         EXPECT_EQ(item.rect.left(), 0);
@@ -129,6 +134,34 @@ TEST_F(Canvas, RollPageOfFortyColumnsAsLongAsTheLines)
 
     receipt.fontSize = 10;
     EXPECT_NEAR(canvasLayout(receipt).pageWidth(), fortyColumnsMm(10), 0.2);
+}
+
+TEST(CanvasRows, ALineLongerThanFortyColumnsGoesOnBelow)
+{
+    const QString x40(40, QLatin1Char('x'));
+    struct Caso {
+        const char *nome;
+        QStringList linhas;
+        QStringList linhasNoRolo;
+    };
+    const Caso casos[] = {
+        {"cabe", {"FATURA: 0000000057 10/03/2025 - 14:05:09"}, {"FATURA: 0000000057 10/03/2025 - 14:05:09"}},
+        {"hora da fatura na linha de baixo", {"FATURA: 0000000057  10/03/2025 - 14:05:09"},
+         {"FATURA: 0000000057  10/03/2025 -", "14:05:09"}},
+        {"41 colunas: a última palavra desce", {"PARCELA 1 10/04/2025 BOLETO BANCARIO 41,00"},
+         {"PARCELA 1 10/04/2025 BOLETO BANCARIO", "41,00"}},
+        {"palavra maior que a linha", {x40 + "yz"}, {x40, "yz"}},
+        {"brancos do fim não ocupam", {"ABC" + QString(50, QLatin1Char(' '))}, {"ABC"}},
+        {"linha vazia fica", {"", "A"}, {"", "A"}},
+        {"régua de 53 traços cruza o rolo", {QString(53, QLatin1Char('-')), QString(45, QLatin1Char('='))},
+         {QString(40, QLatin1Char('-')), QString(40, QLatin1Char('='))}},
+        {"traços com texto quebram", {QString(30, QLatin1Char('-')) + " TOTAL 12,00"}, {QString(30, QLatin1Char('-')) + " TOTAL", "12,00"}},
+        {"texto de muitas linhas", {QString("palavra ").repeated(20).trimmed()},
+         {"palavra palavra palavra palavra palavra", "palavra palavra palavra palavra palavra",
+          "palavra palavra palavra palavra palavra", "palavra palavra palavra palavra palavra"}},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(canvasRows(c.linhas), c.linhasNoRolo) << c.nome;
 }
 
 TEST_F(Canvas, PdfReadsBackLineByLine)
@@ -152,6 +185,7 @@ TEST_F(Canvas, PdfReadsBackLineByLine)
         if (found >= 0)
             at = found;
     }
+    EXPECT_TRUE(text.contains(QStringLiteral("OBRAS DE ALVENARIA E REBOCO EXTERNO")));   // the wrapped rest
     EXPECT_EQ(frota::test::pdfPages(file), 1);
 
     const frota::test::ToolResult info = frota::test::runTool("pdfinfo", {file});
