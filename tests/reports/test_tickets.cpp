@@ -799,3 +799,31 @@ TEST_F(Tickets, ReceiptAndKitchenItemThatDoNotExistAreRefused)
         EXPECT_EQ(S(ui.lastMessage()), c.mensagem) << c.nome;
     }
 }
+
+// An item without complements keeps its one empty complement row, which prints nothing: no
+// amount, no quantity.
+TEST_F(Tickets, DeliveryItemWithoutComplementsPrintsAnEmptyRow)
+{
+    pedidosDelivery();
+    exec("UPDATE SAIDA SET CODTIPSERV='M' WHERE PEDIDO=200");
+    exec("UPDATE SAIDA_PROD SET COMPLEMENTOS=? WHERE PEDIDO=200", {QStringLiteral(R"([{"nome":"Limão","qtd":0,"valor":1}])")});
+    dm->CodPedido = QStringLiteral("200");
+    std::vector<QStringList> complementos;   // texts of the complement rows, per ticket
+    dm->DesvioSaida = [&complementos](Report &r) {
+        QStringList textos;
+        const frota::report::Document doc = r.layout();
+        for (const frota::report::Page &p : doc.pages)
+            for (const frota::report::LaidItem &item : p.items)
+                if (item.kind == frota::report::ItemKind::Text && item.text.contains(QLatin1String("0")))
+                    textos << item.text;
+        complementos.push_back(textos);
+        return true;
+    };
+    dm->Impressao40CFrxDelivery();
+    dm->Impressao40CFrxCozinhaDelivery();
+    ASSERT_EQ(complementos.size(), 2u) << S(ui.lastMessage());
+    for (const QStringList &t : complementos) {
+        EXPECT_FALSE(t.contains(QStringLiteral("R$ 0,00"))) << S(t.join('|'));
+        EXPECT_FALSE(t.contains(QStringLiteral("0"))) << S(t.join('|'));
+    }
+}

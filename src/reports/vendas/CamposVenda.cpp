@@ -69,7 +69,9 @@ QHash<QString, Campos> definicoes()
                        lista("SAIDPRODQUANT,SAIDPRODVALUN,VLR_UNIT,VLRTOTAL,DESCACRE")};
     d.insert("ADOQVendProd", itens);
     d.insert("ADOQProdDiverso", itens);
-    d.insert("ADOQVendProdComp", {lista("ITEM,PRODUTO,Complemento,Unid,Quant,unitPrice,Total"), lista("unitPrice,Total")});
+    // The complements come as Currency already; an item without complements has one empty row
+    // whose NULL amounts must stay NULL (an amount field would print them as 0,00).
+    d.insert("ADOQVendProdComp", {lista("ITEM,PRODUTO,Complemento,Unid,Quant,unitPrice,Total")});
     d.insert("ADOQVendaPagto", d.value("ADOQVParcel"));
     // The cash-desk receipt: the receipt (COLUMN1 its code in ten digits), its payments, its
     // change and the sales it covers.
