@@ -6,7 +6,7 @@
 #include "core/Formats.h"
 #include "fiscal/ErroFiscal.h"
 #include "fiscal/RespostaAutorizadora.h"
-#include "fiscal/TextoImpresso.h"
+#include "reports/TextoImpresso.h"
 #include "platform/report/DataPipeline.h"
 #include "platform/report/Report.h"
 #include "reports/Modelos.h"

@@ -1,10 +1,12 @@
-#include "fiscal/TextoImpresso.h"
+#include "reports/TextoImpresso.h"
 
 #include <cmath>
 
 #include <QFontMetricsF>
 #include <QImage>
 
+#include "core/ValueFormat.h"
+#include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"
 
 namespace {
@@ -73,4 +75,34 @@ void reduzirFonteParaCaber(frota::report::Component &componente, const QString &
     };
     while (componente.font.size - 0.5 >= minimo && !cabe())
         componente.font.size -= 0.5;
+}
+
+void TextosInteirosNaBanda(frota::report::Report &relatorio, const QString &banda, const QStringList &componentes,
+                           double minimo)
+{
+    frota::report::Band *b = relatorio.band(banda);
+    if (!b)
+        return;
+    struct Ajuste {
+        frota::report::Component *componente;
+        double tamanho;   // the designed font size
+    };
+    std::vector<Ajuste> ajustes;
+    for (const QString &nome : componentes)
+        if (frota::report::Component *c = relatorio.component(nome))
+            ajustes.push_back({c, c->font.size});
+    std::function<void()> antes = b->beforePrint;
+    frota::report::Report *r = &relatorio;
+    b->beforePrint = [r, ajustes, antes, minimo] {
+        if (antes)
+            antes();
+        for (const Ajuste &a : ajustes) {
+            frota::report::Component &c = *a.componente;
+            c.font.size = a.tamanho;
+            frota::report::DataPipeline *dados = c.pipeline.isEmpty() ? r->dataPipeline() : r->pipeline(c.pipeline);
+            if (!dados || c.field.isEmpty())
+                continue;
+            reduzirFonteParaCaber(c, frota::FormatValue(dados->value(c.field), c.format), minimo);
+        }
+    };
 }

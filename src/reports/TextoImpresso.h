@@ -1,7 +1,8 @@
 #pragma once
 // Text measured as the report engine measures it (its resolution, its fonts), for the printed
-// fiscal documents that must fit a value in a fixed box: lines broken ahead of time to know how
-// many a box holds, a font made smaller until a name fits its width.
+// documents that must fit a value in a fixed box (the fiscal documents, the booklet, the
+// production sheets): lines broken ahead of time to know how many a box holds, a font made
+// smaller until a name fits its width.
 
 #include <QString>
 #include <QStringList>
@@ -19,3 +20,14 @@ QStringList quebrarLinhas(const QString &texto, const frota::report::FontSpec &f
 // text fits: on one line of its width, or, for a component that breaks lines, in the lines its
 // height holds.
 void reduzirFonteParaCaber(frota::report::Component &componente, const QString &texto, double minimo);
+
+namespace frota::report {
+class Report;
+}
+
+// Texts that print whole in a band of fixed height: before each printing of `banda`, each of the
+// data fields named gets its designed font back and then, with reduzirFonteParaCaber, the size at
+// which the record's value fits its box (down to `minimo` points). A callback the band already
+// has runs first.
+void TextosInteirosNaBanda(frota::report::Report &relatorio, const QString &banda, const QStringList &componentes,
+                           double minimo);

@@ -14,6 +14,7 @@
 #include "platform/ui/UiServices.h"
 #include "reports/RecusaImpressao.h"
 #include "reports/Modelos.h"
+#include "reports/TextoImpresso.h"
 #include "reports/gerenciais/DadosGerenciais.h"
 
 using frota::db::DisconnectGuard;
@@ -70,11 +71,26 @@ void TDMPrint::imprimirGerencial(const std::function<std::unique_ptr<Report>()> 
 
 // --- production sheets ------------------------------------------------------------------------
 
+namespace {
+
+// The sheets with stubs are of a fixed height: the customer's name and the description wrap in
+// their boxes and give way in size rather than be cut.
+void textosInteirosNaFicha(frota::report::Report &rep)
+{
+    TextosInteirosNaBanda(rep, QStringLiteral("ppDetailBand1"),
+                          {QStringLiteral("ppDBTextNome"), QStringLiteral("ppMemoDescricao"), QStringLiteral("ppMemoStub1"),
+                           QStringLiteral("ppMemoStub2")},
+                          4.5);
+}
+
+} // namespace
+
 void TDMPrint::ImprimirFicha1()
 {
     imprimirGerencial([this] {
         auto rep = modeloGerencial(QStringLiteral("ficha1.json"), DadosFichas(ADOQGerencial, FiltroFicha));
         TextoComponente(*rep, "ppLabelTextoFicha1", TextoFicha1);
+        textosInteirosNaFicha(*rep);
         return rep;
     });
 }
@@ -85,6 +101,7 @@ void TDMPrint::ImprimirFicha2()
         auto rep = modeloGerencial(QStringLiteral("ficha2.json"), DadosFichas(ADOQGerencial, FiltroFicha));
         TextoComponente(*rep, "ppLabelTextoFicha1", TextoFicha1);
         TextoComponente(*rep, "ppLabelTextoFicha2", TextoFicha2);
+        textosInteirosNaFicha(*rep);
         return rep;
     });
 }
@@ -107,6 +124,11 @@ void TDMPrint::ImprimirFichaC()
             if (foto2)
                 foto2->setPicture(foto1 ? foto1->pictureFile : foto);
         });
+        // Both blocks of the sheet are of a fixed height: the names give way in size.
+        TextosInteirosNaBanda(*rep, QStringLiteral("ppDetailBand134"),
+                              {QStringLiteral("ppDBTextC1_0"), QStringLiteral("ppDBTextC1_2"), QStringLiteral("ppDBTextC2_0"),
+                               QStringLiteral("ppDBTextC2_2")},
+                              4.5);
         return rep;
     });
 }

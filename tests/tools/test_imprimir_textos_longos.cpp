@@ -240,6 +240,11 @@ TEST_F(ImprimirTextosLongos, EveryLongTextADocumentShowsIsWhole)
         {"ImprimirFechamentoCaixa", movimento},
         {"ResumoVendas", {}},
         {"TintometriaFormula", {"CodPedido=2003"}},
+        {"Carne", {"CodPedido=2011"}},
+        {"CarneTitulo", {"FiltroCarne=titulos=3003;abertas=S"}},
+        {"ImprimirFicha1", {"FiltroFicha=601,602"}},
+        {"ImprimirFicha2", {"FiltroFicha=601,602", "TextoFicha1=Estamparia", "TextoFicha2=Expedição"}},
+        {"ImprimirFichaC", {"FiltroFicha=601"}},
     };
     for (const Documento &d : documentos) {
         const QString pdf = imprimir(d);

@@ -7,6 +7,7 @@
 #include "reports/Condicoes.h"
 #include "reports/Modelos.h"
 #include "reports/ParcelaAberta.h"
+#include "reports/TextoImpresso.h"
 
 namespace {
 
@@ -164,7 +165,14 @@ std::unique_ptr<frota::report::Report> RelatorioCarne(bool retrato, std::shared_
 {
     std::unique_ptr<frota::report::Report> rep =
         CarregarModelo(retrato ? QStringLiteral("carne.json") : QStringLiteral("carne_paisagem.json"), erro);
-    if (rep)
+    if (rep) {
         rep->addPipeline(std::move(dados));
+        // The stubs are of a fixed height: the names and the place of payment wrap in
+        // their boxes and give way in size rather than be cut.
+        TextosInteirosNaBanda(*rep, QStringLiteral("ppDetailBand1"),
+                              {QStringLiteral("ppDBText3"), QStringLiteral("ppDBText33"), QStringLiteral("ppDBText6"),
+                               QStringLiteral("ppDBText56"), QStringLiteral("ppDBTextLocal")},
+                              4.5);
+    }
     return rep;
 }
