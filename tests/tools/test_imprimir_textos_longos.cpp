@@ -55,6 +55,7 @@ QString textoLongo(const QString &marca, int tamanho)
 struct Documento {
     const char *procedimento;
     QStringList variaveis;
+    bool cadaVez = false;   // a form whose stubs repeat the texts: each time they print, whole
 };
 
 class ImprimirTextosLongos : public ::testing::Test {
@@ -240,11 +241,11 @@ TEST_F(ImprimirTextosLongos, EveryLongTextADocumentShowsIsWhole)
         {"ImprimirFechamentoCaixa", movimento},
         {"ResumoVendas", {}},
         {"TintometriaFormula", {"CodPedido=2003"}},
-        {"Carne", {"CodPedido=2011"}},
-        {"CarneTitulo", {"FiltroCarne=titulos=3003;abertas=S"}},
-        {"ImprimirFicha1", {"FiltroFicha=601,602"}},
-        {"ImprimirFicha2", {"FiltroFicha=601,602", "TextoFicha1=Estamparia", "TextoFicha2=Expedição"}},
-        {"ImprimirFichaC", {"FiltroFicha=601"}},
+        {"Carne", {"CodPedido=2011"}, true},
+        {"CarneTitulo", {"FiltroCarne=titulos=3003;abertas=S"}, true},
+        {"ImprimirFicha1", {"FiltroFicha=601,602"}, true},
+        {"ImprimirFicha2", {"FiltroFicha=601,602", "TextoFicha1=Estamparia", "TextoFicha2=Expedição"}, true},
+        {"ImprimirFichaC", {"FiltroFicha=601"}, true},
     };
     for (const Documento &d : documentos) {
         const QString pdf = imprimir(d);
@@ -256,7 +257,7 @@ TEST_F(ImprimirTextosLongos, EveryLongTextADocumentShowsIsWhole)
             if (!lido.contains(it.key()))
                 continue;
             ++mostrados;
-            EXPECT_TRUE(lido.contains(it.value().texto))
+            EXPECT_TRUE(d.cadaVez ? lido.count(it.key()) == lido.count(it.value().texto) : lido.contains(it.value().texto))
                 << d.procedimento << " " << d.variaveis.join(' ').toStdString() << ": " << it.value().coluna.toStdString()
                 << " \"" << it.value().texto.toStdString() << "\" não sai inteiro em\n" << lido.toStdString();
         }
