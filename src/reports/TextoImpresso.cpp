@@ -99,10 +99,13 @@ void TextosInteirosNaBanda(frota::report::Report &relatorio, const QString &band
         for (const Ajuste &a : ajustes) {
             frota::report::Component &c = *a.componente;
             c.font.size = a.tamanho;
-            frota::report::DataPipeline *dados = c.pipeline.isEmpty() ? r->dataPipeline() : r->pipeline(c.pipeline);
-            if (!dados || c.field.isEmpty())
+            if (c.field.isEmpty()) {   // a caption: its own text
+                reduzirFonteParaCaber(c, c.text, minimo);
                 continue;
-            reduzirFonteParaCaber(c, frota::FormatValue(dados->value(c.field), c.format), minimo);
+            }
+            frota::report::DataPipeline *dados = c.pipeline.isEmpty() ? r->dataPipeline() : r->pipeline(c.pipeline);
+            if (dados)
+                reduzirFonteParaCaber(c, frota::FormatValue(dados->value(c.field), c.format), minimo);
         }
     };
 }

@@ -26,8 +26,8 @@ class Report;
 }
 
 // Texts that print whole in a band of fixed height: before each printing of `banda`, each of the
-// data fields named gets its designed font back and then, with reduzirFonteParaCaber, the size at
-// which the record's value fits its box (down to `minimo` points). A callback the band already
-// has runs first.
+// components named (data fields, or captions with their own text) gets its designed font back and
+// then, with reduzirFonteParaCaber, the size at which the record's value fits its box (down to
+// `minimo` points). A callback the band already has runs first.
 void TextosInteirosNaBanda(frota::report::Report &relatorio, const QString &banda, const QStringList &componentes,
                            double minimo);

@@ -246,6 +246,15 @@ TEST_F(ImprimirTextosLongos, EveryLongTextADocumentShowsIsWhole)
         {"ImprimirFicha1", {"FiltroFicha=601,602"}, true},
         {"ImprimirFicha2", {"FiltroFicha=601,602", "TextoFicha1=Estamparia", "TextoFicha2=Expedição"}, true},
         {"ImprimirFichaC", {"FiltroFicha=601"}, true},
+        {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=19"}, true},
+        {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=30"}, true},
+        {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=31"}, true},
+        {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=32"}, true},
+        {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=33"}, true},
+        {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=34"}, true},
+        {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=35"}, true},
+        {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=36"}, true},
+        {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=37"}, true},
     };
     for (const Documento &d : documentos) {
         const QString pdf = imprimir(d);

@@ -11,6 +11,7 @@
 #include "platform/report/DataPipeline.h"
 #include "platform/report/Report.h"
 #include "reports/Modelos.h"
+#include "reports/TextoImpresso.h"
 
 using frota::Currency;
 using frota::db::Query;
@@ -254,7 +255,9 @@ const LayoutEtiqueta *LayoutDeEtiqueta(int codigo)
     return nullptr;
 }
 
-std::unique_ptr<frota::report::Report> RelatorioEtiquetas(const LayoutEtiqueta &modelo,
+namespace {
+
+std::unique_ptr<frota::report::Report> montarEtiquetas(const LayoutEtiqueta &modelo,
                                                           std::shared_ptr<frota::report::MemoryPipeline> dados,
                                                           int parcelas, const QString &logo,
                                                           const QString &nomeFantasia, QString *erro)
@@ -309,5 +312,29 @@ std::unique_ptr<frota::report::Report> RelatorioEtiquetas(const LayoutEtiqueta &
         if (parcelado)
             parcelado->setVisible(!ocultarParcelas);
     };
+    return rep;
+}
+
+} // namespace
+
+std::unique_ptr<frota::report::Report> RelatorioEtiquetas(const LayoutEtiqueta &modelo,
+                                                          std::shared_ptr<frota::report::MemoryPipeline> dados,
+                                                          int parcelas, const QString &logo,
+                                                          const QString &nomeFantasia, QString *erro)
+{
+    std::unique_ptr<frota::report::Report> rep = montarEtiquetas(modelo, std::move(dados), parcelas, logo, nomeFantasia, erro);
+    if (!rep || !rep->model().main.detail)
+        return rep;
+    // A label is of a fixed size: its texts (names, references, the company) break into the
+    // lines their box holds and print in a smaller font where it cannot hold them, rather than
+    // be cut.
+    QStringList textos;
+    for (frota::report::Component &c : rep->model().main.detail->components)
+        if ((c.kind == frota::report::ComponentKind::DataField && c.format.isEmpty())
+            || c.kind == frota::report::ComponentKind::Memo || c.kind == frota::report::ComponentKind::Label) {
+            c.wordWrap = true;
+            textos << c.name;
+        }
+    TextosInteirosNaBanda(*rep, rep->model().main.detail->name, textos, 3.5);
     return rep;
 }
