@@ -1003,10 +1003,13 @@ TEST_F(PaginaAbastecimentoTest, ReportPrintsTheListsSelectionGrouped)
             preview->saveAction()->trigger();
         return int(QDialog::Accepted);
     };
+    // Called through a local pointer: GCC's alignment check misreads a member-function pointer
+    // called on a member of the fixture.
+    TPaginaAbastecimento *const pagina = p;
     for (const auto &r : relatorios) {
         SCOPED_TRACE(r.nome);
         f.ui.fileNames.push_back(salvos.filePath(QString::fromUtf8(r.nome)));
-        (p->*r.item)();
+        (pagina->*r.item)();
         EXPECT_TRUE(f.ui.messages.empty()) << f.ui.lastMessage().toStdString();
         const QString salvo = frota::test::pdfText(salvos.filePath(QString::fromUtf8(r.nome) + ".pdf"));
         EXPECT_TRUE(salvo.contains("Relatório de Abastecimento")) << salvo.toStdString();
