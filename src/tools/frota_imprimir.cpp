@@ -406,6 +406,9 @@ int main(int argc, char *argv[])
 
     int codigo = 2;
     try {
+        // One run, one job: the modules' connections share one link to each database file,
+        // opened on first use and closed when the run ends.
+        const frota::db::SharedLinkScope umaLigacao;
         codigo = executar(o, servicos);
     } catch (const RecusaImpressao &e) {
         codigo = falha(e.mensagem(), 1);

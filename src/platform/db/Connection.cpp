@@ -5,6 +5,7 @@
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -42,7 +43,88 @@ QString sqliteUri(const QString &path, bool readOnly, bool immutable)
            + (immutable ? QStringLiteral("&immutable=1") : QString());
 }
 
+// The identity of a file (device and inode): a file replaced or removed and made again under
+// the same name has another one. False when there is no such file.
+bool fileIdentity(const QString &path, dev_t *device, ino_t *inode)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    *device = st.st_dev;
+    *inode = st.st_ino;
+    return true;
+}
+
+// Descriptions that open a file the same way may share its link.
+bool opensAlike(const ConnectionDescription &a, const ConnectionDescription &b)
+{
+    return a.schemaResource == b.schemaResource && a.upgradeFolder == b.upgradeFolder
+           && a.createWhenMissing == b.createWhenMissing && a.busyTimeoutMs == b.busyTimeoutMs;
+}
+
 } // namespace
+
+// One open database file shared by the connections of a SharedLinkScope.
+struct SharedLink {
+    QString qtName;
+    QString path;   // absolute
+    ConnectionDescription description;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool readOnly = false;
+    std::vector<Connection *> users;
+    // The connection with a transaction or a read-only stretch on the link, if any.
+    Connection *owner = nullptr;
+
+    SharedLink() = default;
+    SharedLink(const SharedLink &) = delete;
+    SharedLink &operator=(const SharedLink &) = delete;
+    ~SharedLink()
+    {
+        if (!QSqlDatabase::contains(qtName))
+            return;
+        {
+            QSqlDatabase db = QSqlDatabase::database(qtName, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(qtName);
+    }
+
+    bool stillSameFile() const
+    {
+        dev_t d = 0;
+        ino_t i = 0;
+        return fileIdentity(path, &d, &i) && d == device && i == inode;
+    }
+};
+
+struct SharedLinkScope::State {
+    std::vector<std::shared_ptr<SharedLink>> links;
+    int opens = 0;
+};
+
+namespace {
+SharedLinkScope *g_scope = nullptr;   // the innermost scope in force
+} // namespace
+
+SharedLinkScope::SharedLinkScope() : m_state(std::make_unique<State>()), m_outer(g_scope)
+{
+    g_scope = this;
+}
+
+SharedLinkScope::~SharedLinkScope()
+{
+    g_scope = m_outer;
+    // A link closes here unless a connection is still on it; then it closes when that
+    // connection leaves it.
+    m_state->links.clear();
+}
+
+int SharedLinkScope::opens() const
+{
+    return m_state->opens;
+}
 
 Connection::Connection(const QString &role, SharedDescription description)
     : m_role(role), m_qtName(nextQtName(role)), m_description(std::move(description))
@@ -54,6 +136,8 @@ Connection::~Connection()
     for (DataSet *ds : std::vector<DataSet *>(m_dataSets))
         ds->connectionGone();
     m_dataSets.clear();
+    if (m_link)
+        leaveSharedLink();
     if (m_registered) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
@@ -79,9 +163,14 @@ Dialect Connection::dialect() const
     return m_description ? m_description->dialect() : Dialect(Engine::Sqlite);
 }
 
+const QString &Connection::connectionName() const
+{
+    return m_link ? m_link->qtName : m_qtName;
+}
+
 bool Connection::connected() const
 {
-    return m_open && m_registered && QSqlDatabase::database(m_qtName, false).isOpen();
+    return m_open && (m_link || m_registered) && QSqlDatabase::database(connectionName(), false).isOpen();
 }
 
 void Connection::attachDataSet(DataSet *dataSet)
@@ -99,6 +188,12 @@ void Connection::setDisconnected()
 {
     for (DataSet *ds : std::vector<DataSet *>(m_dataSets))
         ds->close();
+    if (m_link) {
+        leaveSharedLink();
+        m_transactionDepth = 0;
+        m_open = false;
+        return;
+    }
     if (!m_registered) {
         m_open = false;
         m_transactionDepth = 0;
@@ -123,14 +218,16 @@ QSqlDatabase Connection::database()
     if (!m_description)
         throw DbError(tr("A conexão %1 não tem banco de dados configurado.").arg(m_role));
     if (m_open) {
-        QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+        if (m_link && m_link->owner && m_link->owner != this)
+            moveToOwnLink();
+        QSqlDatabase db = QSqlDatabase::database(connectionName(), false);
         if (db.isOpen())
             return db;
         // The link went away under us: start over.
         setDisconnected();
     }
     open();
-    return QSqlDatabase::database(m_qtName, false);
+    return QSqlDatabase::database(connectionName(), false);
 }
 
 void Connection::open()
@@ -140,14 +237,106 @@ void Connection::open()
     if (!m_description)
         throw DbError(tr("A conexão %1 não tem banco de dados configurado.").arg(m_role));
     setDisconnected();
-    if (m_description->engine == Engine::Sqlite)
-        openSqlite();
-    else
+    if (m_description->engine == Engine::Sqlite) {
+        if (!joinSharedLink()) {
+            openSqlite(m_qtName);
+            m_registered = true;
+            if (m_readOnlyDepth > 0)
+                sqlite::enterReadOnly(sqliteHandle());
+        }
+    } else {
         openSqlServer();
+    }
     m_open = true;
 }
 
-void Connection::openSqlite()
+bool Connection::joinSharedLink()
+{
+    if (!g_scope)
+        return false;
+    const QString path = QFileInfo(m_description->sqliteFile).absoluteFilePath();
+    std::vector<std::shared_ptr<SharedLink>> &links = g_scope->m_state->links;
+    std::shared_ptr<SharedLink> link;
+    for (auto it = links.begin(); it != links.end(); ++it) {
+        SharedLink &l = **it;
+        if (l.path != path)
+            continue;
+        if (!opensAlike(l.description, *m_description) || (l.owner && l.owner != this))
+            return false;
+        if (!l.stillSameFile()) {
+            // The file was replaced or removed since the link opened it. The connections still
+            // on the link keep what they read; this one opens the file as it is now.
+            if (!l.users.empty())
+                return false;
+            links.erase(it);   // closes it
+            break;
+        }
+        link = *it;
+        break;
+    }
+    if (!link) {
+        link = std::make_shared<SharedLink>();
+        link->qtName = nextQtName(QStringLiteral("compartilhada"));
+        link->path = path;
+        link->description = *m_description;
+        openSqlite(link->qtName);   // on failure the link goes away with its Qt connection
+        link->readOnly = m_readOnly;
+        if (!fileIdentity(path, &link->device, &link->inode))
+            return false;   // gone already: the link closes, and this connection tries on its own
+        ++g_scope->m_state->opens;
+        links.push_back(link);
+    }
+    m_link = link;
+    link->users.push_back(this);
+    m_readOnly = link->readOnly;
+    if (m_readOnlyDepth > 0) {
+        link->owner = this;
+        sqlite::enterReadOnly(sqliteHandle());
+    }
+    return true;
+}
+
+void Connection::leaveSharedLink()
+{
+    std::shared_ptr<SharedLink> link = std::move(m_link);
+    m_link.reset();
+    if (link->owner == this) {
+        const QSqlDatabase db = QSqlDatabase::database(link->qtName, false);
+        sqlite3 *h = nullptr;
+        if (db.isOpen() && db.driver()) {
+            const QVariant v = db.driver()->handle();
+            if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+                h = *static_cast<sqlite3 *const *>(v.constData());
+        }
+        if (h && m_transactionDepth > 0 && !sqlite3_get_autocommit(h))
+            sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (m_readOnlyDepth > 0)
+            sqlite::leaveReadOnly(h);
+        link->owner = nullptr;
+    }
+    link->users.erase(std::remove(link->users.begin(), link->users.end(), this), link->users.end());
+}
+
+void Connection::moveToOwnLink()
+{
+    for (DataSet *ds : std::vector<DataSet *>(m_dataSets))
+        ds->keepRowsInMemory();
+    leaveSharedLink();
+    m_open = false;
+    openSqlite(m_qtName);
+    m_registered = true;
+    if (m_readOnlyDepth > 0)
+        sqlite::enterReadOnly(sqliteHandle());
+    m_open = true;
+}
+
+void Connection::releaseSharedLink()
+{
+    if (m_link && m_link->owner == this && m_transactionDepth == 0 && m_readOnlyDepth == 0)
+        m_link->owner = nullptr;
+}
+
+void Connection::openSqlite(const QString &qtName)
 {
     const ConnectionDescription &d = *m_description;
     const QString path = QFileInfo(d.sqliteFile).absoluteFilePath();
@@ -164,11 +353,9 @@ void Connection::openSqlite()
     // read-only, without the switch to WAL or any other write.
     m_readOnly = !sqlite::isWritable(path);
 
-    if (!m_registered) {
-        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_qtName);
-        m_registered = true;
-    }
-    QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+    if (!QSqlDatabase::contains(qtName))
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), qtName);
+    QSqlDatabase db = QSqlDatabase::database(qtName, false);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(d.busyTimeoutMs));
 
     // A read-only WAL database whose shared-memory file does not exist and cannot be created
@@ -181,7 +368,10 @@ void Connection::openSqlite()
             throw DbError(tr("Não foi possível abrir o banco de dados \"%1\": %2")
                               .arg(shown, detail::errorText(db.lastError(), Engine::Sqlite)));
 
-        sqlite3 *handle = sqliteHandle();
+        sqlite3 *handle = nullptr;
+        if (const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+            v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+            handle = *static_cast<sqlite3 *const *>(v.constData());
         QString reason;
         int rc = SQLITE_OK;
         if (!handle) {
@@ -217,8 +407,6 @@ void Connection::openSqlite()
                 db.close();
                 throw;
             }
-            if (m_readOnlyDepth > 0)
-                sqlite::enterReadOnly(handle);
             return;
         }
         db.close();
@@ -253,9 +441,9 @@ void Connection::openSqlServer()
 
 sqlite3 *Connection::sqliteHandle() const
 {
-    if (!m_registered)
+    if (!m_link && !m_registered)
         return nullptr;
-    const QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+    const QSqlDatabase db = QSqlDatabase::database(connectionName(), false);
     if (!db.isOpen() || !db.driver())
         return nullptr;
     const QVariant v = db.driver()->handle();
@@ -266,24 +454,34 @@ sqlite3 *Connection::sqliteHandle() const
 
 void Connection::beginReadOnly()
 {
-    if (m_readOnlyDepth++ == 0 && dialect().isSqlite())
+    if (m_readOnlyDepth++ == 0 && dialect().isSqlite()) {
+        if (m_link && m_link->owner && m_link->owner != this)
+            moveToOwnLink();
+        if (m_link)
+            m_link->owner = this;
         sqlite::enterReadOnly(sqliteHandle());
+    }
 }
 
 void Connection::endReadOnly()
 {
     if (m_readOnlyDepth == 0)
         return;
-    if (--m_readOnlyDepth == 0 && dialect().isSqlite())
+    if (--m_readOnlyDepth == 0 && dialect().isSqlite()) {
         sqlite::leaveReadOnly(sqliteHandle());
+        releaseSharedLink();
+    }
 }
 
 void Connection::releaseCursors()
 {
     if (!dialect().isSqlite())
         return;
-    for (DataSet *ds : std::vector<DataSet *>(m_dataSets))
-        ds->keepRowsInMemory();
+    // On a shared link the lists of every connection on it read through the one snapshot.
+    const std::vector<Connection *> on = m_link ? m_link->users : std::vector<Connection *>{this};
+    for (Connection *c : on)
+        for (DataSet *ds : std::vector<DataSet *>(c->m_dataSets))
+            ds->keepRowsInMemory();
 }
 
 void Connection::statementFailed(const QSqlError &error)
@@ -336,6 +534,8 @@ void Connection::beginTransaction()
         // Takes the write lock now (waiting the busy timeout), so that the transaction does not
         // fail half-way when another workstation writes.
         execRaw(QStringLiteral("BEGIN IMMEDIATE"));
+        if (m_link)
+            m_link->owner = this;
     } else {
         QSqlDatabase db = database();
         if (!db.transaction()) {
@@ -359,8 +559,10 @@ void Connection::commit()
         } catch (...) {
             if (sqlite3 *h = sqliteHandle(); h && !sqlite3_get_autocommit(h))
                 sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+            releaseSharedLink();
             throw;
         }
+        releaseSharedLink();
     } else {
         QSqlDatabase db = database();
         if (!db.commit()) {
@@ -382,6 +584,7 @@ void Connection::rollback()
     if (dialect().isSqlite()) {
         if (sqlite3 *h = sqliteHandle(); h && !sqlite3_get_autocommit(h))
             sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        releaseSharedLink();
     } else {
         QSqlDatabase::database(m_qtName, false).rollback();
     }

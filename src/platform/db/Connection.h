@@ -11,9 +11,15 @@
 // functions of ServerObjects. A file that this process may not write (the file or its folder)
 // is opened read-only and nothing is written at open; every write then fails with a message
 // that says so.
+//
+// Opening an embedded database costs more than most statements run on it (SQLite reads the
+// whole schema again), and the shared query idiom sets a connection disconnected before and
+// after each use. A run that does one job and ends (a command-line tool running one procedure)
+// therefore holds a SharedLinkScope: see there.
 
 #include <QSqlDatabase>
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "platform/db/ConnectionDescription.h"
@@ -25,6 +31,7 @@ struct sqlite3;
 namespace frota::db {
 
 class DataSet;
+struct SharedLink;
 
 class Connection {
 public:
@@ -34,8 +41,9 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     const QString &role() const { return m_role; }
-    // The Qt Sql connection name (unique per object: role plus a serial number).
-    const QString &connectionName() const { return m_qtName; }
+    // The Qt Sql connection name in use: the object's own (role plus a serial number), or the
+    // link it shares within a SharedLinkScope.
+    const QString &connectionName() const;
 
     // Gives the connection its description; an open connection is set disconnected first.
     void setDescription(SharedDescription description);
@@ -84,19 +92,62 @@ private:
     friend class Transaction;
     void attachDataSet(DataSet *dataSet);
     void detachDataSet(DataSet *dataSet);
-    void openSqlite();
+    void openSqlite(const QString &qtName);
     void openSqlServer();
     void execRaw(const QString &sql);
+    // Within a SharedLinkScope: takes the scope's link to this database file (opening it when
+    // the scope has none yet); false when this connection must open one of its own.
+    bool joinSharedLink();
+    // Leaves the shared link: an unfinished transaction of this connection is rolled back and
+    // its read-only stretch lifted there; the link stays open for the others.
+    void leaveSharedLink();
+    // Another connection holds a transaction or a read-only stretch on the shared link: this
+    // one reads its lists into memory and goes on with a database connection of its own, as it
+    // would without the sharing.
+    void moveToOwnLink();
+    // The link is free again once this connection has neither a transaction nor a read-only
+    // stretch on it.
+    void releaseSharedLink();
 
     QString m_role;
     QString m_qtName;
     SharedDescription m_description;
-    bool m_registered = false;   // the Qt connection name exists
+    bool m_registered = false;   // the Qt connection name m_qtName exists
+    std::shared_ptr<SharedLink> m_link;   // the scope's link in use, or none
     bool m_open = false;
     bool m_readOnly = false;
     int m_transactionDepth = 0;
     int m_readOnlyDepth = 0;
     std::vector<DataSet *> m_dataSets;
+};
+
+// For the length of a run that does one job and ends: the SQLite connections of one database
+// file share one open link instead of opening the file at every use, and the link is closed when
+// the scope ends (or, for a connection still on it then, when that connection lets it go).
+// "Set disconnected" still closes the connection's data sets and rolls back its transaction;
+// only the file stays open. Sharing never changes what a connection sees or may do:
+//   - a connection that finds another one's transaction or read-only stretch on the link goes on
+//     with a connection of its own (it does not read uncommitted rows, nor join that
+//     transaction, nor inherit the read-only guard);
+//   - before a write or a transaction the lists still reading on the link, of every connection
+//     on it, read their remaining rows into memory (Connection::releaseCursors);
+//   - a file replaced or removed since the link opened it is opened again as it is now.
+// Scopes nest; the innermost one is in force. One thread only, as the program itself.
+class SharedLinkScope {
+public:
+    SharedLinkScope();
+    ~SharedLinkScope();
+    SharedLinkScope(const SharedLinkScope &) = delete;
+    SharedLinkScope &operator=(const SharedLinkScope &) = delete;
+
+    // How many times this scope opened a database file.
+    int opens() const;
+
+private:
+    friend class Connection;
+    struct State;
+    std::unique_ptr<State> m_state;
+    SharedLinkScope *m_outer = nullptr;
 };
 
 // A transaction on a connection, committed by commit() and rolled back when the guard goes
