@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <map>
+#include <optional>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
@@ -337,8 +338,23 @@ bool Report::layoutStream(bool count, const std::function<bool(int pageCount)> &
         PageBreaks breaks;
         count = count || showsPageCount(m_tpl);
         if (count) {
+            // Most documents that show "page N of M" are one page long: the counting pass lays
+            // that page out, and then it is the whole output.
+            std::optional<Page> first;
             restartPipelines();
-            breaks = countPages(m_tpl, lookup, now);
+            Document doc = countPagesLayingOutOne(m_tpl, lookup, now, [&first](Page &&page, const Document &) {
+                first = std::move(page);
+                return true;
+            }, &breaks);
+            if (breaks.size() == 1 && first) {
+                if (ready && !ready(1))
+                    return false;
+                sink(std::move(*first), doc);   // the only page: whether the sink wants more does not matter
+                m_warnings = doc.warnings;
+                if (info)
+                    *info = std::move(doc);
+                return true;
+            }
         }
         if (ready && !ready(count ? static_cast<int>(breaks.size()) : -1))
             return false;

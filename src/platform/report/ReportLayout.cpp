@@ -176,6 +176,10 @@ enum class LayoutPass {
     Whole,   // every page kept in the Document; the page count filled in at the end
     Count,   // band heights and page breaks only: no items, nothing kept
     Output,  // each page handed to a sink, the page count known from a counting pass
+    // The counting pass on the guess that the document is one page long: the first page is
+    // laid out as the output pass would lay out a one-page document and handed to the sink;
+    // once a second page begins, the rest is only counted (Count).
+    OnePage,
 };
 
 struct Metrics {
@@ -226,7 +230,9 @@ public:
            const PageSink *sink = nullptr, const PageBreaks *counted = nullptr)
         : m_t(tpl), m_lookup(pipelines), m_now(now), m_device(1, 1, QImage::Format_Mono), m_pass(pass),
           m_emit(pass != LayoutPass::Count), m_cells(pass == LayoutPass::Whole), m_sink(sink), m_counted(counted),
-          m_pageTotal(pass == LayoutPass::Output && counted ? static_cast<int>(counted->size()) : 0)
+          m_pageTotal(pass == LayoutPass::Output && counted ? static_cast<int>(counted->size())
+                      : pass == LayoutPass::OnePage               ? 1
+                                                                  : 0)
     {
         const int dpm = static_cast<int>(std::lround(kMeasureDpi / 0.0254));
         m_device.setDotsPerMeterX(dpm);
@@ -563,7 +569,7 @@ private:
     {
         if (m_pass == LayoutPass::Whole) {
             m_doc.pages.push_back(std::move(m_page));
-        } else if (m_pass == LayoutPass::Output && m_sink && !m_stopped) {
+        } else if ((m_pass == LayoutPass::Output || m_pass == LayoutPass::OnePage) && m_sink && !m_stopped) {
             if (!(*m_sink)(std::move(m_page), m_doc))
                 m_stopped = true;
         }
@@ -574,6 +580,12 @@ private:
     {
         finishPage();
         deliverPage();
+        if (m_pass == LayoutPass::OnePage) {
+            // Not one page after all: the rest is only counted.
+            m_pass = LayoutPass::Count;
+            m_emit = false;
+            m_pageTotal = 0;
+        }
         startPage(true);
     }
 
@@ -1273,6 +1285,15 @@ Document layoutPages(Template &tpl, const PipelineLookup &pipelines, const QDate
                      const PageBreaks *counted)
 {
     return Layout(tpl, pipelines, now, LayoutPass::Output, &sink, counted).run();
+}
+
+Document countPagesLayingOutOne(Template &tpl, const PipelineLookup &pipelines, const QDateTime &now,
+                                const PageSink &firstPage, PageBreaks *breaks)
+{
+    Layout layout(tpl, pipelines, now, LayoutPass::OnePage, &firstPage);
+    Document doc = layout.run();
+    *breaks = layout.breaks();
+    return doc;
 }
 
 } // namespace frota::report

@@ -39,6 +39,14 @@ PageBreaks countPages(Template &tpl, const PipelineLookup &pipelines, const QDat
 Document layoutPages(Template &tpl, const PipelineLookup &pipelines, const QDateTime &now, const PageSink &sink,
                      const PageBreaks *counted);
 
+// The counting pass of a document that is most often one page long: its first page is laid out
+// as the output pass lays out a one-page document and handed to `firstPage`; the page breaks go
+// to `breaks`. With one break the page handed on is the whole output (no output pass needed,
+// the Document returned goes with it); with more, the rest was only counted, the page handed on
+// is not the output, and the breaks serve the output pass as countPages' do.
+Document countPagesLayingOutOne(Template &tpl, const PipelineLookup &pipelines, const QDateTime &now,
+                                const PageSink &firstPage, PageBreaks *breaks);
+
 // The QFont of a font spec (point sizes; the device's resolution gives the physical size).
 QFont toQFont(const FontSpec &spec);
 

@@ -885,6 +885,34 @@ TEST_F(Engine, DataIsReadForwardOncePerPass)
     }
 }
 
+TEST_F(Engine, AOnePageDocumentIsLaidOutInOnePass)
+{
+    // "Page N of M" on a document of one page: the counting pass lays that page out and it is
+    // the output. One row more than fits and the guess is over: counted, then laid out again,
+    // every page with the right count.
+    struct Case {
+        int rows;
+        int pages;
+        int passes;
+    };
+    const Case cases[] = {{1, 1, 1}, {51, 1, 1}, {52, 2, 2}, {120, 3, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rows);
+        auto rep = fromJson(countingTemplate("pageNofM"));
+        auto data = std::make_shared<CountingPipeline>("P", c.rows);
+        rep->addPipeline(data);
+        const QString text = pdf(*rep, QStringLiteral("uma.pdf"));
+        ASSERT_EQ(pdfPages(dir.filePath("uma.pdf")), c.pages);
+        EXPECT_EQ(data->firstReads, c.passes);
+        EXPECT_EQ(data->nextReads, c.passes * c.rows);
+        for (int p = 1; p <= c.pages; ++p)
+            EXPECT_TRUE(text.contains(QStringLiteral("Página %1 de %2").arg(p).arg(c.pages))) << p;
+        EXPECT_EQ(text.count(QStringLiteral("Página ")), c.pages);
+        EXPECT_TRUE(text.contains(QStringLiteral("último %1").arg(c.rows)));
+        EXPECT_TRUE(rep->warnings().isEmpty()) << qPrintable(rep->warnings().join('\n'));
+    }
+}
+
 TEST_F(Engine, DataChangedBetweenTheCountAndTheOutputIsReported)
 {
     // The count comes from a first pass over the data; rows another workstation adds before the
