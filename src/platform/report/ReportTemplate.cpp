@@ -395,54 +395,72 @@ private:
 // "page", "font" and "dataPipeline" replace the base's. The result is checked as any template.
 
 enum class Node { Band, Group, Component };
-using Visit = std::function<void(Node, QJsonObject &)>;
+// Called on every band, group and component; true when it changed the node. Only what changed
+// is written back into the tree (a template's changes are many names, each looked for in every
+// node: the looking must not copy the tree).
+using Visit = std::function<bool(Node, QJsonObject &)>;
 
 const char *const kBandKeys[] = {"title", "pageHeader", "detail", "pageFooter", "summary"};
 
-void visitSection(QJsonObject &section, const Visit &f);
+bool visitSection(QJsonObject &section, const Visit &f);
 
-void visitBand(QJsonObject &band, const Visit &f)
+bool visitBand(QJsonObject &band, const Visit &f)
 {
-    f(Node::Band, band);
+    bool changed = f(Node::Band, band);
     if (!band.value("components").isArray())
-        return;
+        return changed;
     QJsonArray components = band.value("components").toArray();
+    bool componentsChanged = false;
     for (qsizetype i = 0; i < components.size(); ++i) {
         if (!components.at(i).isObject())
             continue;
         QJsonObject c = components.at(i).toObject();
-        f(Node::Component, c);
+        bool componentChanged = f(Node::Component, c);
         if (c.value("type").toString() == QLatin1String("subReport"))
-            visitSection(c, f);
-        components[i] = c;
+            componentChanged = visitSection(c, f) || componentChanged;
+        if (componentChanged) {
+            components[i] = c;
+            componentsChanged = true;
+        }
     }
-    band.insert("components", components);
+    if (componentsChanged)
+        band.insert("components", components);
+    return changed || componentsChanged;
 }
 
-void visitSection(QJsonObject &section, const Visit &f)
+bool visitSection(QJsonObject &section, const Visit &f)
 {
+    bool changed = false;
     auto bandAt = [&](QJsonObject &owner, const char *key) {
         if (!owner.value(QLatin1String(key)).isObject())
-            return;
+            return false;
         QJsonObject b = owner.value(QLatin1String(key)).toObject();
-        visitBand(b, f);
+        if (!visitBand(b, f))
+            return false;
         owner.insert(QLatin1String(key), b);
+        return true;
     };
     for (const char *key : kBandKeys)
-        bandAt(section, key);
+        changed = bandAt(section, key) || changed;
     if (!section.value("groups").isArray())
-        return;
+        return changed;
     QJsonArray groups = section.value("groups").toArray();
+    bool groupsChanged = false;
     for (qsizetype i = 0; i < groups.size(); ++i) {
         if (!groups.at(i).isObject())
             continue;
         QJsonObject g = groups.at(i).toObject();
-        f(Node::Group, g);
-        bandAt(g, "header");
-        bandAt(g, "footer");
-        groups[i] = g;
+        bool groupChanged = f(Node::Group, g);
+        groupChanged = bandAt(g, "header") || groupChanged;
+        groupChanged = bandAt(g, "footer") || groupChanged;
+        if (groupChanged) {
+            groups[i] = g;
+            groupsChanged = true;
+        }
     }
-    section.insert("groups", groups);
+    if (groupsChanged)
+        section.insert("groups", groups);
+    return changed || groupsChanged;
 }
 
 bool sameName(const QJsonObject &node, const QString &name)
@@ -480,16 +498,19 @@ void removeComponents(QJsonObject &root, const QJsonValue &list)
         visitSection(root, [&](Node kind, QJsonObject &node) {
             other = other || sameName(node, name);
             if (kind != Node::Band)
-                return;
+                return false;
             QJsonArray components = node.value("components").toArray();
+            const int before = removed;
             for (qsizetype i = components.size() - 1; i >= 0; --i) {
                 if (sameName(components.at(i).toObject(), name)) {
                     components.removeAt(i);
                     ++removed;
                 }
             }
-            if (node.contains("components"))
-                node.insert("components", components);
+            if (removed == before || !node.contains("components"))
+                return false;
+            node.insert("components", components);
+            return true;
         });
         if (removed == 0)
             fail(other ? QStringLiteral("remove: \"%1\" não é um componente.").arg(name)
@@ -515,11 +536,12 @@ void setProperties(QJsonObject &root, const QJsonValue &list)
         int found = 0;
         visitSection(root, [&](Node, QJsonObject &node) {
             if (!sameName(node, name))
-                return;
+                return false;
             ++found;
             for (auto it = change.begin(); it != change.end(); ++it)
                 if (it.key() != QLatin1String("name"))
                     node.insert(it.key(), it.value());
+            return true;
         });
         if (found == 0)
             fail(QStringLiteral("set: \"%1\" não existe no modelo base.").arg(name));
@@ -537,12 +559,13 @@ void addComponents(QJsonObject &root, const QJsonValue &bands)
         int found = 0;
         visitSection(root, [&](Node kind, QJsonObject &node) {
             if (kind != Node::Band || !sameName(node, it.key()))
-                return;
+                return false;
             ++found;
             QJsonArray components = node.value("components").toArray();
             for (const QJsonValue &c : it.value().toArray())
                 components.append(c);
             node.insert("components", components);
+            return true;
         });
         if (found == 0)
             fail(QStringLiteral("add: a banda \"%1\" não existe no modelo base.").arg(it.key()));
