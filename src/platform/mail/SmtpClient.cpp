@@ -3,22 +3,54 @@
 #include <algorithm>
 #include <cstring>
 #include <curl/curl.h>
-#include <mutex>
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include "core/RuntimeLibrary.h"
+
 namespace frota::mail {
 
 namespace {
 
-std::once_flag g_curlOnce;
+// libcurl, opened when the first message goes out rather than linked into the program (see
+// core/RuntimeLibrary.h), and initialised once.
+struct Curl {
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_perform) easy_perform = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_slist_append) slist_append = nullptr;
+    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+};
 
-void ensureCurl()
+// The library's functions; nullptr (and why in `error`) when it cannot be had.
+const Curl *curlLibrary(QString *error)
 {
-    std::call_once(g_curlOnce, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    static RuntimeLibrary lib("libcurl.so.4");
+    static const Curl *const ready = []() -> const Curl * {
+        static Curl c;
+        const bool all = lib.resolve(c.global_init, "curl_global_init") && lib.resolve(c.easy_init, "curl_easy_init")
+                         && lib.resolve(c.easy_setopt, "curl_easy_setopt")
+                         && lib.resolve(c.easy_perform, "curl_easy_perform")
+                         && lib.resolve(c.easy_getinfo, "curl_easy_getinfo")
+                         && lib.resolve(c.easy_cleanup, "curl_easy_cleanup")
+                         && lib.resolve(c.easy_strerror, "curl_easy_strerror")
+                         && lib.resolve(c.slist_append, "curl_slist_append")
+                         && lib.resolve(c.slist_free_all, "curl_slist_free_all");
+        if (!all)
+            return nullptr;
+        c.global_init(CURL_GLOBAL_DEFAULT);
+        return &c;
+    }();
+    if (!ready && error)
+        *error = lib.error();
+    return ready;
 }
 
 bool isPlainAscii(const QString &text)
@@ -256,7 +288,10 @@ SendResult send(const SmtpSettings &s, const Message &m)
     if (s.port <= 0 || s.port > 65535)
         return refuse(QStringLiteral("Porta do servidor de e-mail inválida: %1.").arg(s.port));
 
-    ensureCurl();
+    QString missing;
+    const Curl *const lib = curlLibrary(&missing);
+    if (!lib)
+        return refuse(QStringLiteral("Não foi possível enviar o e-mail: %1").arg(missing));
     const QByteArray message = composeMessage(m);
     QString host = s.host.trimmed();
     if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')))
@@ -282,52 +317,52 @@ SendResult send(const SmtpSettings &s, const Message &m)
             break;
         const long perAttemptMs = long(std::min<qint64>(s.timeoutMs > 0 ? s.timeoutMs : 60000, leftMs));
         r.attempts = attempt;
-        CURL *curl = curl_easy_init();
+        CURL *curl = lib->easy_init();
         if (!curl)
             return refuse(QStringLiteral("Não foi possível iniciar o envio de e-mail."));
         char errorText[CURL_ERROR_SIZE] = {0};
         curl_slist *recipients = nullptr;
         for (const QString &a : m.to)
-            recipients = curl_slist_append(recipients, ("<" + a.toLatin1() + ">").constData());
+            recipients = lib->slist_append(recipients, ("<" + a.toLatin1() + ">").constData());
         Upload upload{&message};
 
-        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_PROXY, "");   // the environment's proxies are not for mail
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, perAttemptMs);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(perAttemptMs, std::min(stepMs, 20000L)));
+        lib->easy_setopt(curl, CURLOPT_URL, url.constData());
+        lib->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+        lib->easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+        lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        lib->easy_setopt(curl, CURLOPT_PROXY, "");   // the environment's proxies are not for mail
+        lib->easy_setopt(curl, CURLOPT_TIMEOUT_MS, perAttemptMs);
+        lib->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(perAttemptMs, std::min(stepMs, 20000L)));
         // A server silent for a whole step (no byte either way) ends the attempt; libcurl counts
         // the silence in whole seconds.
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, (stepMs + 999) / 1000));
+        lib->easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        lib->easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, (stepMs + 999) / 1000));
         // The wait for each answer of the server, the one after the message included (there the
         // transfer is over and neither bound above applies).
-        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT,
+        lib->easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT,
                          std::max(1L, std::min(stepMs, perAttemptMs) / 1000));
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(s.implicitTls || s.startTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
-        curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        lib->easy_setopt(curl, CURLOPT_USE_SSL, long(s.implicitTls || s.startTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+        lib->easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+        lib->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        lib->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!caBundle.isEmpty())
-            curl_easy_setopt(curl, CURLOPT_CAINFO, caBundle.constData());
+            lib->easy_setopt(curl, CURLOPT_CAINFO, caBundle.constData());
         if (!user.isEmpty()) {
-            curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-            curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+            lib->easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+            lib->easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
         }
-        curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
-        curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
-        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(curl, CURLOPT_READFUNCTION, &readUpload);
-        curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
-        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
+        lib->easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
+        lib->easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
+        lib->easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        lib->easy_setopt(curl, CURLOPT_READFUNCTION, &readUpload);
+        lib->easy_setopt(curl, CURLOPT_READDATA, &upload);
+        lib->easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
 
-        const CURLcode code = curl_easy_perform(curl);
+        const CURLcode code = lib->easy_perform(curl);
         long smtpCode = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &smtpCode);
-        curl_slist_free_all(recipients);
-        curl_easy_cleanup(curl);
+        lib->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &smtpCode);
+        lib->slist_free_all(recipients);
+        lib->easy_cleanup(curl);
         if (code == CURLE_OK) {
             r.ok = true;
             r.error.clear();
@@ -337,7 +372,7 @@ SendResult send(const SmtpSettings &s, const Message &m)
         if (code == CURLE_USE_SSL_FAILED)
             detail = QStringLiteral("o servidor não oferece conexão segura (STARTTLS)");
         if (detail.isEmpty())
-            detail = QString::fromUtf8(curl_easy_strerror(code));
+            detail = QString::fromUtf8(lib->easy_strerror(code));
         const bool messageStarted = upload.offset > 0;
         if (messageStarted) {
             r.maybeDelivered = true;

@@ -2,13 +2,66 @@
 
 #include <cups/cups.h>
 
+#include "core/RuntimeLibrary.h"
+
 namespace frota::print {
 
 namespace {
 
-QString lastCupsError()
+// The spooler's library, opened when a job or a question first goes to the spooler rather than
+// linked into the program (see core/RuntimeLibrary.h).
+struct Cups {
+    decltype(&::cupsLastErrorString) lastErrorString = nullptr;
+    decltype(&::cupsLastError) lastError = nullptr;
+    decltype(&::ippNewRequest) newRequest = nullptr;
+    decltype(&::ippAddStrings) addStrings = nullptr;
+    decltype(&::cupsDoRequest) doRequest = nullptr;
+    decltype(&::ippFirstAttribute) firstAttribute = nullptr;
+    decltype(&::ippNextAttribute) nextAttribute = nullptr;
+    decltype(&::ippGetName) getName = nullptr;
+    decltype(&::ippGetValueTag) getValueTag = nullptr;
+    decltype(&::ippGetString) getString = nullptr;
+    decltype(&::ippDelete) deleteIpp = nullptr;
+    decltype(&::cupsGetNamedDest) getNamedDest = nullptr;
+    decltype(&::cupsFreeDests) freeDests = nullptr;
+    decltype(&::cupsAddOption) addOption = nullptr;
+    decltype(&::cupsCreateJob) createJob = nullptr;
+    decltype(&::cupsFreeOptions) freeOptions = nullptr;
+    decltype(&::cupsCancelJob2) cancelJob = nullptr;
+    decltype(&::cupsStartDocument) startDocument = nullptr;
+    decltype(&::cupsWriteRequestData) writeRequestData = nullptr;
+    decltype(&::cupsFinishDocument) finishDocument = nullptr;
+};
+
+// The library's functions; nullptr (and why in `error`) when it cannot be had.
+const Cups *cupsLibrary(QString *error)
 {
-    return QString::fromUtf8(cupsLastErrorString());
+    static RuntimeLibrary lib("libcups.so.2");
+    static const Cups *const ready = []() -> const Cups * {
+        static Cups c;
+        const bool all = lib.resolve(c.lastErrorString, "cupsLastErrorString")
+                         && lib.resolve(c.lastError, "cupsLastError") && lib.resolve(c.newRequest, "ippNewRequest")
+                         && lib.resolve(c.addStrings, "ippAddStrings") && lib.resolve(c.doRequest, "cupsDoRequest")
+                         && lib.resolve(c.firstAttribute, "ippFirstAttribute")
+                         && lib.resolve(c.nextAttribute, "ippNextAttribute") && lib.resolve(c.getName, "ippGetName")
+                         && lib.resolve(c.getValueTag, "ippGetValueTag") && lib.resolve(c.getString, "ippGetString")
+                         && lib.resolve(c.deleteIpp, "ippDelete") && lib.resolve(c.getNamedDest, "cupsGetNamedDest")
+                         && lib.resolve(c.freeDests, "cupsFreeDests") && lib.resolve(c.addOption, "cupsAddOption")
+                         && lib.resolve(c.createJob, "cupsCreateJob") && lib.resolve(c.freeOptions, "cupsFreeOptions")
+                         && lib.resolve(c.cancelJob, "cupsCancelJob2")
+                         && lib.resolve(c.startDocument, "cupsStartDocument")
+                         && lib.resolve(c.writeRequestData, "cupsWriteRequestData")
+                         && lib.resolve(c.finishDocument, "cupsFinishDocument");
+        return all ? &c : nullptr;
+    }();
+    if (!ready && error)
+        *error = QStringLiteral("O serviço de impressão (CUPS) não está disponível: %1").arg(lib.error());
+    return ready;
+}
+
+QString lastCupsError(const Cups &cups)
+{
+    return QString::fromUtf8(cups.lastErrorString());
 }
 
 bool failed(QString *error, const QString &message)
@@ -24,28 +77,31 @@ std::optional<QStringList> CupsPrinterSystem::queryQueues(QString *error)
 {
     // CUPS-Get-Printers asks the scheduler for its own queues (printers and classes) only:
     // no network discovery, so the answer is immediate and a name is a queue or nothing.
-    ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+    const Cups *cups = cupsLibrary(error);
+    if (!cups)
+        return std::nullopt;
+    ipp_t *request = cups->newRequest(IPP_OP_CUPS_GET_PRINTERS);
     static const char *const attributes[] = {"printer-name"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, attributes);
-    ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
-    const ipp_status_t status = cupsLastError();
+    cups->addStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, attributes);
+    ipp_t *response = cups->doRequest(CUPS_HTTP_DEFAULT, request, "/");
+    const ipp_status_t status = cups->lastError();
     if (!response) {
         if (status == IPP_STATUS_ERROR_NOT_FOUND)   // the scheduler has no queue at all
             return QStringList();
         if (error)
-            *error = QStringLiteral("O serviço de impressão (CUPS) não respondeu: %1").arg(lastCupsError());
+            *error = QStringLiteral("O serviço de impressão (CUPS) não respondeu: %1").arg(lastCupsError(*cups));
         return std::nullopt;
     }
     QStringList names;
-    for (ipp_attribute_t *attr = ippFirstAttribute(response); attr; attr = ippNextAttribute(response)) {
-        const char *attrName = ippGetName(attr);
-        if (attrName && qstrcmp(attrName, "printer-name") == 0 && ippGetValueTag(attr) == IPP_TAG_NAME)
-            names << QString::fromUtf8(ippGetString(attr, 0, nullptr));
+    for (ipp_attribute_t *attr = cups->firstAttribute(response); attr; attr = cups->nextAttribute(response)) {
+        const char *attrName = cups->getName(attr);
+        if (attrName && qstrcmp(attrName, "printer-name") == 0 && cups->getValueTag(attr) == IPP_TAG_NAME)
+            names << QString::fromUtf8(cups->getString(attr, 0, nullptr));
     }
-    ippDelete(response);
+    cups->deleteIpp(response);
     if (status > IPP_STATUS_OK_EVENTS_COMPLETE && status != IPP_STATUS_ERROR_NOT_FOUND) {
         if (error)
-            *error = QStringLiteral("O serviço de impressão (CUPS) recusou a consulta: %1").arg(lastCupsError());
+            *error = QStringLiteral("O serviço de impressão (CUPS) recusou a consulta: %1").arg(lastCupsError(*cups));
         return std::nullopt;
     }
     return names;
@@ -69,11 +125,12 @@ bool CupsPrinterSystem::printerExists(const QString &name)
 QString CupsPrinterSystem::defaultPrinter()
 {
     // The user's default (LPDEST, PRINTER, lpoptions) first, then the scheduler's.
-    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    const Cups *cups = cupsLibrary(nullptr);
+    cups_dest_t *dest = cups ? cups->getNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr) : nullptr;
     if (!dest)
         return QString();
     const QString name = QString::fromUtf8(dest->name);
-    cupsFreeDests(1, dest);
+    cups->freeDests(1, dest);
     return name;
 }
 
@@ -118,38 +175,39 @@ bool CupsPrinterSystem::submit(const QString &printer, const QString &documentNa
     if (data.isEmpty())
         return true;
 
+    const Cups &cups = *cupsLibrary(nullptr);   // the queues were read through it
     const QByteArray name = queue.toUtf8();
     const QByteArray title = documentName.toUtf8();
     cups_option_t *jobOptions = nullptr;
     int optionCount = 0;
     for (const auto &[option, value] : options)
-        optionCount = cupsAddOption(option.constData(), value.constData(), optionCount, &jobOptions);
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), title.constData(), optionCount, jobOptions);
-    cupsFreeOptions(optionCount, jobOptions);
+        optionCount = cups.addOption(option.constData(), value.constData(), optionCount, &jobOptions);
+    const int job = cups.createJob(CUPS_HTTP_DEFAULT, name.constData(), title.constData(), optionCount, jobOptions);
+    cups.freeOptions(optionCount, jobOptions);
     if (job <= 0) {
         return failed(error, QStringLiteral("A impressora \"%1\" não aceitou o documento: %2")
-                                 .arg(queue, lastCupsError()));
+                                 .arg(queue, lastCupsError(cups)));
     }
     auto abandon = [&](const QString &why) {
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
+        cups.cancelJob(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
         return failed(error, QStringLiteral("Falha ao enviar o documento para a impressora \"%1\": %2").arg(queue, why));
     };
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, title.constData(), format, 1)
+    if (cups.startDocument(CUPS_HTTP_DEFAULT, name.constData(), job, title.constData(), format, 1)
         != HTTP_STATUS_CONTINUE) {
-        return abandon(lastCupsError());
+        return abandon(lastCupsError(cups));
     }
     constexpr qsizetype chunk = 64 * 1024;
     for (qsizetype offset = 0; offset < data.size(); offset += chunk) {
         const qsizetype length = std::min(chunk, data.size() - offset);
-        if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.constData() + offset, static_cast<size_t>(length))
+        if (cups.writeRequestData(CUPS_HTTP_DEFAULT, data.constData() + offset, static_cast<size_t>(length))
             != HTTP_STATUS_CONTINUE) {
-            const QString why = lastCupsError();
-            cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData());
+            const QString why = lastCupsError(cups);
+            cups.finishDocument(CUPS_HTTP_DEFAULT, name.constData());
             return abandon(why);
         }
     }
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData()) > IPP_STATUS_OK_EVENTS_COMPLETE)
-        return abandon(lastCupsError());
+    if (cups.finishDocument(CUPS_HTTP_DEFAULT, name.constData()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+        return abandon(lastCupsError(cups));
     return true;
 }
 
