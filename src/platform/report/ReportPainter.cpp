@@ -115,7 +115,10 @@ void PagePainter::paint(QPainter &painter, const Page &page, const Document &doc
                     const QFontMetricsF fm(font->font, painter.device());
                     font->ascent = fm.ascent();
                     font->lineSpacing = fm.lineSpacing();
-                    font->raw = QRawFont::fromFont(font->font);
+                    // The font as the device sees it: the glyphs of the very font the metrics
+                    // above came from (a font not bound to the device would be set up again for
+                    // the screen first).
+                    font->raw = QRawFont::fromFont(QFont(font->font, painter.device()));
                     if (font->raw.isValid())
                         font->raw.setPixelSize(font->font.pointSizeF() * painter.device()->logicalDpiY() / 72.0);
                 }
