@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QUrl>
 
+#include "core/RuntimeLibrary.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Execution.h"
@@ -495,11 +496,17 @@ void Connection::statementFailed(const QSqlError &error)
         if (db.isOpen() && db.driver()) {
             const QVariant handle = db.driver()->handle();
             // Qt's ODBC driver hands out its connection handle as an SQLHANDLE (a void*).
-            if (handle.isValid()
+            // The driver manager is the one Qt's ODBC driver loaded, opened here by name (the
+            // program does not link it: a run on the embedded database never loads it).
+            static RuntimeLibrary odbc("libodbc.so.2");
+            static decltype(&::SQLGetConnectAttr) getConnectAttr = nullptr;
+            if (!getConnectAttr)
+                odbc.resolve(getConnectAttr, "SQLGetConnectAttr");
+            if (getConnectAttr && handle.isValid()
                 && (qstrcmp(handle.typeName(), "void*") == 0 || qstrcmp(handle.typeName(), "SQLHANDLE") == 0)) {
                 SQLHANDLE hdbc = *static_cast<SQLHANDLE const *>(handle.constData());
                 SQLUINTEGER dead = SQL_CD_FALSE;
-                const SQLRETURN rc = SQLGetConnectAttr(hdbc, SQL_ATTR_CONNECTION_DEAD, &dead, SQL_IS_UINTEGER, nullptr);
+                const SQLRETURN rc = getConnectAttr(hdbc, SQL_ATTR_CONNECTION_DEAD, &dead, SQL_IS_UINTEGER, nullptr);
                 linkLost = SQL_SUCCEEDED(rc) && dead == SQL_CD_TRUE;
             }
         }
