@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -490,9 +491,17 @@ QStringList names(const QJsonValue &v, const char *what)
     return list;
 }
 
-void removeComponents(QJsonObject &root, const QJsonValue &list)
+void refuseRemoval(const QString &name, bool namesABandOrGroup)
 {
-    for (const QString &name : names(list, "remove")) {
+    fail(namesABandOrGroup ? QStringLiteral("remove: \"%1\" não é um componente.").arg(name)
+                           : QStringLiteral("remove: o componente \"%1\" não existe no modelo base.").arg(name));
+}
+
+// Drops the named components, one name after the other in the order listed: a name whose
+// components are gone already (listed twice, or inside a sub-report dropped before) is refused.
+void removeEachInTurn(QJsonObject &root, const QStringList &wanted)
+{
+    for (const QString &name : wanted) {
         int removed = 0;
         bool other = false;
         visitSection(root, [&](Node kind, QJsonObject &node) {
@@ -513,8 +522,63 @@ void removeComponents(QJsonObject &root, const QJsonValue &list)
             return true;
         });
         if (removed == 0)
-            fail(other ? QStringLiteral("remove: \"%1\" não é um componente.").arg(name)
-                       : QStringLiteral("remove: o componente \"%1\" não existe no modelo base.").arg(name));
+            refuseRemoval(name, other);
+    }
+}
+
+void removeComponents(QJsonObject &root, const QJsonValue &list)
+{
+    const QStringList wanted = names(list, "remove");
+    // A variant drops many components: all of them in one walk over the template. Taken in
+    // turn they come to the same, unless one of them is a sub-report (what it holds goes with
+    // it): then they are taken in turn.
+    QSet<QString> folded;
+    for (const QString &name : wanted)
+        folded.insert(name.toCaseFolded());
+    const QJsonObject before = root;
+    QHash<QString, int> removed;
+    QSet<QString> bandsAndGroups;   // wanted names that name a band or a group
+    bool subReport = false;
+    visitSection(root, [&](Node kind, QJsonObject &node) {
+        if (kind != Node::Band) {
+            if (kind == Node::Group) {
+                const QString name = node.value("name").toString().toCaseFolded();
+                if (folded.contains(name))
+                    bandsAndGroups.insert(name);
+            }
+            return false;
+        }
+        const QString bandName = node.value("name").toString().toCaseFolded();
+        if (folded.contains(bandName))
+            bandsAndGroups.insert(bandName);
+        QJsonArray components = node.value("components").toArray();
+        bool changed = false;
+        for (qsizetype i = components.size() - 1; i >= 0; --i) {
+            const QJsonObject c = components.at(i).toObject();
+            const QString name = c.value("name").toString().toCaseFolded();
+            if (!folded.contains(name))
+                continue;
+            subReport = subReport || c.value("type").toString() == QLatin1String("subReport");
+            components.removeAt(i);
+            ++removed[name];
+            changed = true;
+        }
+        if (!changed || !node.contains("components"))
+            return false;
+        node.insert("components", components);
+        return true;
+    });
+    if (subReport) {
+        root = before;
+        removeEachInTurn(root, wanted);
+        return;
+    }
+    QSet<QString> done;
+    for (const QString &name : wanted) {
+        const QString key = name.toCaseFolded();
+        if (done.contains(key) || removed.value(key) == 0)
+            refuseRemoval(name, bandsAndGroups.contains(key));
+        done.insert(key);
     }
 }
 

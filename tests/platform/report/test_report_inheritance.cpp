@@ -141,6 +141,34 @@ TEST_F(Inheritance, RemoveSetAndAddChangeTheBaseByName)
     EXPECT_EQ(component(*t, "ppLabelTotal")->font.size, 9);
 }
 
+TEST_F(Inheritance, RemoveTakesManyNamesAtOnce)
+{
+    // Names in any case, from every kind of band, in sub-reports; a sub-report's components
+    // listed before the sub-report itself.
+    write("base.json", kBase);
+    struct Case {
+        const char *remove;
+        QStringList left;   // the components left, by name
+    };
+    const Case cases[] = {
+        {R"(["ppLabel2", "ppdbtextgrupo", "PPSUBTEXT1"])", {"ppLabel1", "ppDBText1", "ppSubReport1"}},
+        {R"(["ppSubText1", "ppSubReport1", "ppLabel1"])", {"ppLabel2", "ppDBTextGrupo", "ppDBText1"}},
+        {R"(["ppLabel1", "ppLabel2", "ppDBTextGrupo", "ppDBText1", "ppSubReport1"])", {}},
+    };
+    const QStringList all = {"ppLabel1", "ppLabel2", "ppDBTextGrupo", "ppDBText1", "ppSubReport1", "ppSubText1"};
+    for (const Case &c : cases) {
+        write("derivado.json", QByteArray(R"({"extends": "base.json", "remove": )") + c.remove + "}");
+        QString error;
+        const auto t = load("derivado.json", &error);
+        ASSERT_TRUE(t) << c.remove << " -> " << error.toStdString();
+        QStringList left;
+        for (const QString &name : all)
+            if (component(*t, name))
+                left << name;
+        EXPECT_EQ(left.join(','), c.left.join(',')) << c.remove;
+    }
+}
+
 TEST_F(Inheritance, BaseMayExtendAnotherAndLiveInAnotherFolder)
 {
     ASSERT_TRUE(QDir(dir.path()).mkpath("comum"));
@@ -175,6 +203,12 @@ TEST_F(Inheritance, RefusalsNameWhatIsWrong)
         {R"({"extends": "base.json", "set": [{"name": "ppNada", "text": "x"}]})", "set: \"ppNada\" não existe"},
         {R"({"extends": "base.json", "remove": ["ppNada"]})", "remove: o componente \"ppNada\" não existe"},
         {R"({"extends": "base.json", "remove": ["ppDetailBand1"]})", "\"ppDetailBand1\" não é um componente"},
+        {R"({"extends": "base.json", "remove": ["ppLabel1", "ppGroup1"]})", "\"ppGroup1\" não é um componente"},
+        // A name listed twice (in any case), or inside a sub-report removed before it.
+        {R"({"extends": "base.json", "remove": ["ppLabel1", "ppDBText1", "PPLABEL1"]})",
+         "remove: o componente \"PPLABEL1\" não existe"},
+        {R"({"extends": "base.json", "remove": ["ppSubReport1", "ppSubText1"]})",
+         "remove: o componente \"ppSubText1\" não existe"},
         {R"({"extends": "base.json", "add": {"ppNada": [{"type": "label", "name": "ppX"}]}})",
          "add: a banda \"ppNada\" não existe"},
         {R"({"extends": "base.json", "add": {"ppDBText1": [{"type": "label", "name": "ppX"}]}})",
