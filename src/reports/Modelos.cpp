@@ -1,8 +1,7 @@
 #include "reports/Modelos.h"
 
-#include <QDirIterator>
+#include <QDir>
 #include <QFileInfo>
-#include <QHash>
 
 #include "platform/db/DbError.h"
 #include "platform/report/Report.h"
@@ -12,26 +11,31 @@ namespace {
 
 const QString kPastaModelos = QStringLiteral(":/src/reports/templates");
 
-// File name -> path, over every family folder; read once.
-const QHash<QString, QString> &arquivos()
+// The family folders; read once.
+const QStringList &familias()
 {
-    static const QHash<QString, QString> todos = [] {
-        QHash<QString, QString> h;
-        QDirIterator it(kPastaModelos, {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString caminho = it.next();
-            h.insert(QFileInfo(caminho).fileName(), caminho);
-        }
-        return h;
+    static const QStringList pastas = [] {
+        QStringList l{kPastaModelos};
+        for (const QString &f : QDir(kPastaModelos).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            l << kPastaModelos + QLatin1Char('/') + f;
+        return l;
     }();
-    return todos;
+    return pastas;
 }
 
 } // namespace
 
 QString ArquivoModelo(const QString &nome)
 {
-    return arquivos().value(nome);
+    // A template's file name is unique over the families: the folder that has it.
+    if (nome.isEmpty() || nome.contains(QLatin1Char('/')))
+        return QString();
+    for (const QString &pasta : familias()) {
+        const QString caminho = pasta + QLatin1Char('/') + nome;
+        if (QFileInfo(caminho).isFile())
+            return caminho;
+    }
+    return QString();
 }
 
 std::unique_ptr<frota::report::Report> CarregarModelo(const QString &nome, QString *erro)

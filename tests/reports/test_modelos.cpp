@@ -2,6 +2,7 @@
 // component per line; the four fuel reports, one base and four variants, each grouping by its
 // field under its own column captions.
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -35,7 +36,8 @@ TEST(Modelos, EveryTemplateIsFoundByItsNameAndLoads)
         vistos.insert(nome, arquivo);
 
         // Compiled into the program and valid.
-        EXPECT_FALSE(ArquivoModelo(nome).isEmpty()) << S(nome);
+        EXPECT_TRUE(ArquivoModelo(nome).endsWith(QFileInfo(arquivo).dir().dirName() + QLatin1Char('/') + nome))
+            << S(nome) << " -> " << S(ArquivoModelo(nome));
         QString erro;
         EXPECT_TRUE(CarregarModelo(nome, &erro)) << S(erro);
 
@@ -58,6 +60,9 @@ TEST(Modelos, EveryTemplateIsFoundByItsNameAndLoads)
     EXPECT_FALSE(CarregarModelo(QStringLiteral("nao_existe.json"), &erro));
     EXPECT_EQ(erro, QStringLiteral("Modelo de relatório \"nao_existe.json\" não encontrado."));
     EXPECT_TRUE(ArquivoModelo(QStringLiteral("nao_existe.json")).isEmpty());
+    // By its file name alone.
+    EXPECT_TRUE(ArquivoModelo(QStringLiteral("vendas/RVenda.json")).isEmpty());
+    EXPECT_TRUE(ArquivoModelo(QString()).isEmpty());
 }
 
 TEST(Modelos, ThePreviewOpensAtTheZoomOfEachReport)
