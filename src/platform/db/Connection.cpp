@@ -239,12 +239,8 @@ void Connection::open()
         throw DbError(tr("A conexão %1 não tem banco de dados configurado.").arg(m_role));
     setDisconnected();
     if (m_description->engine == Engine::Sqlite) {
-        if (!joinSharedLink()) {
-            openSqlite(m_qtName);
-            m_registered = true;
-            if (m_readOnlyDepth > 0)
-                sqlite::enterReadOnly(sqliteHandle());
-        }
+        if (!joinSharedLink())
+            openOwnSqlite();
     } else {
         openSqlServer();
     }
@@ -324,11 +320,21 @@ void Connection::moveToOwnLink()
         ds->keepRowsInMemory();
     leaveSharedLink();
     m_open = false;
-    openSqlite(m_qtName);
+    openOwnSqlite();
+    m_open = true;
+}
+
+void Connection::openOwnSqlite()
+{
+    try {
+        openSqlite(m_qtName);
+    } catch (...) {
+        m_registered = QSqlDatabase::contains(m_qtName);
+        throw;
+    }
     m_registered = true;
     if (m_readOnlyDepth > 0)
         sqlite::enterReadOnly(sqliteHandle());
-    m_open = true;
 }
 
 void Connection::releaseSharedLink()

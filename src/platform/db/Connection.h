@@ -92,7 +92,11 @@ private:
     friend class Transaction;
     void attachDataSet(DataSet *dataSet);
     void detachDataSet(DataSet *dataSet);
+    // Opens the embedded database on the Qt connection `qtName` (this connection's own, or a
+    // link of the scope in force).
     void openSqlite(const QString &qtName);
+    // Opens it on this connection's own Qt connection.
+    void openOwnSqlite();
     void openSqlServer();
     void execRaw(const QString &sql);
     // Within a SharedLinkScope: takes the scope's link to this database file (opening it when
