@@ -19,6 +19,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/ServerObjects.h"
 #include "platform/db/SqliteSupport.h"
+#include "support/DbOutcome.h"
 #include "support/SemGravacao.h"
 
 using frota::db::Connection;
@@ -38,12 +39,7 @@ QByteArray fingerprint(const QString &path)
 
 QString refusal(const std::function<void()> &save)
 {
-    try {
-        save();
-        return QStringLiteral("gravou");
-    } catch (const DbError &e) {
-        return e.message();
-    }
+    return frota::test::dbOutcome(save, QStringLiteral("gravou"));
 }
 
 } // namespace

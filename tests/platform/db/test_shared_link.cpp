@@ -14,18 +14,18 @@
 #include <QFileInfo>
 
 #include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqliteSupport.h"
+#include "support/DbOutcome.h"
 #include "support/TestDb.h"
 
 using frota::db::Connection;
 using frota::db::ConnectionDescription;
-using frota::db::DbError;
 using frota::db::DisconnectGuard;
 using frota::db::Query;
 using frota::db::SharedDescription;
 using frota::db::SharedLinkScope;
+using frota::test::dbOutcome;
 using frota::test::TestDb;
 
 namespace {
@@ -46,16 +46,6 @@ QString count(Connection &c)
     return q.field(0).asString();
 }
 
-// What a statement answered: "ok" or the message of its refusal.
-QString attempt(const std::function<void()> &f)
-{
-    try {
-        f();
-        return QStringLiteral("ok");
-    } catch (const DbError &e) {
-        return e.message();
-    }
-}
 
 void insert(Connection &c, int x)
 {
@@ -104,13 +94,13 @@ QStringList twoModules(bool shared, int *opens = nullptr)
         seen << QStringLiteral("b during a's transaction: ") + count(b);
         for (list.next(); !list.eof(); list.next())
             seen << list.field(0).asString();
-        seen << QStringLiteral("b writes during a's transaction: ") + attempt([&] { insert(b, 9); });
+        seen << QStringLiteral("b writes during a's transaction: ") + dbOutcome([&] { insert(b, 9); });
     }   // rolled back
     seen << QStringLiteral("after the rollback: ") + count(b);
 
     a.beginReadOnly();
-    seen << QStringLiteral("a writes in its read-only stretch: ") + attempt([&] { insert(a, 7); });
-    seen << QStringLiteral("b writes meanwhile: ") + attempt([&] { insert(b, 5); });
+    seen << QStringLiteral("a writes in its read-only stretch: ") + dbOutcome([&] { insert(a, 7); });
+    seen << QStringLiteral("b writes meanwhile: ") + dbOutcome([&] { insert(b, 5); });
     a.endReadOnly();
 
     for (int x : {6, 8}) {
@@ -126,7 +116,7 @@ QStringList twoModules(bool shared, int *opens = nullptr)
     a.beginTransaction();
     insert(a, 10);
     a.setDisconnected();
-    seen << QStringLiteral("b's own transaction: ") + attempt([&] {
+    seen << QStringLiteral("b's own transaction: ") + dbOutcome([&] {
         frota::db::Transaction t(b);
         insert(b, 11);
         t.commit();
@@ -135,7 +125,7 @@ QStringList twoModules(bool shared, int *opens = nullptr)
     a.beginReadOnly();
     count(a);
     a.setDisconnected();
-    seen << QStringLiteral("b after a's read-only stretch: ") + attempt([&] { insert(b, 12); });
+    seen << QStringLiteral("b after a's read-only stretch: ") + dbOutcome([&] { insert(b, 12); });
     a.endReadOnly();
     b.setDisconnected();
     seen << QStringLiteral("outside: ") + QString::number(countOutside(db.path()));
@@ -222,7 +212,7 @@ TEST(SharedLink, AFileReplacedDuringTheRunIsReadAsItIsNow)
 
     // Removed: said as without the run's link.
     QFile::remove(path);
-    const QString said = attempt([&] { count(a); });
+    const QString said = dbOutcome([&] { count(a); });
     EXPECT_TRUE(said.contains(QStringLiteral("não foi encontrado"))) << said.toStdString();
 }
 
