@@ -29,6 +29,21 @@ Certificate company(const QString &file = QString())
     return c;
 }
 
+// The certificate of a key and a certificate in PEM files, put into a PFX by the openssl tool.
+Certificate pfxFromPem(const QTemporaryDir &dir, const QString &key, const QString &certificate)
+{
+    const QString pfx = dir.filePath(QStringLiteral("certificado.pfx"));
+    const auto made = frota::test::runProgram(
+        QStringLiteral("openssl"), {QStringLiteral("pkcs12"), QStringLiteral("-export"), QStringLiteral("-inkey"), key,
+                                    QStringLiteral("-in"), certificate, QStringLiteral("-out"), pfx,
+                                    QStringLiteral("-passout"), QStringLiteral("pass:fixo")});
+    EXPECT_TRUE(made.ok) << qPrintable(made.output);
+    QString error;
+    const Certificate c = Certificate::fromPfxFile(pfx, QStringLiteral("fixo"), &error);
+    EXPECT_FALSE(c.isNull()) << qPrintable(error);
+    return c;
+}
+
 int count(const QByteArray &text, const QByteArray &what)
 {
     return int(text.count(what));
@@ -161,6 +176,7 @@ TEST(XmlSigner, RefusalsExplainThemselves)
         {"root element", "<b Id=\"x\">1</b>", "b", "é a raiz"},
         {"same Id twice", "<a><c Id=\"x\"/><b Id=\"x\">1</b></a>", "b", "mais de um elemento"},
         {"not XML", "<a><b>", "b", "XML mal formado"},
+        {"relative namespace name", "<a xmlns:q=\"rel\"><b Id=\"x\">1</b></a>", "b", "forma canônica"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,6 +190,23 @@ TEST(XmlSigner, RefusalsExplainThemselves)
     EXPECT_FALSE(without.isReady(&error));
     EXPECT_TRUE(without.sign(frota::test::inutilizationRequest(), QStringLiteral("infInut"), &error).isEmpty());
     EXPECT_TRUE(error.contains(QLatin1String("certificado"))) << qPrintable(error);
+
+    // A certificate of an elliptic-curve key: the fiscal signature method is RSA-SHA1.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto made = frota::test::runProgram(
+        QStringLiteral("openssl"),
+        {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+         QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+         dir.filePath(QStringLiteral("ec.key")), QStringLiteral("-out"), dir.filePath(QStringLiteral("ec.pem")),
+         QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-subj"), QStringLiteral("/CN=EMPRESA EC:11222333000181")});
+    ASSERT_TRUE(made.ok) << qPrintable(made.output);
+    XmlSigner elliptic(pfxFromPem(dir, dir.filePath(QStringLiteral("ec.key")), dir.filePath(QStringLiteral("ec.pem"))));
+    EXPECT_FALSE(elliptic.isReady(&error));
+    EXPECT_TRUE(error.contains(QLatin1String("RSA"))) << qPrintable(error);
+    XmlDocument request = XmlDocument::parse(frota::test::inutilizationRequest(), &error);
+    EXPECT_FALSE(elliptic.sign(request, QStringLiteral("infInut"), &error));
+    EXPECT_EQ(request.toByteArray(), XmlDocument::parse(frota::test::inutilizationRequest(), &error).toByteArray());
 }
 
 // A signed message cut out of the SOAP envelope it travelled in (as the SOAP client hands over
@@ -384,17 +417,7 @@ QString fixedFolder()
 
 Certificate fixedCertificate(const QTemporaryDir &dir)
 {
-    const QString pfx = dir.filePath(QStringLiteral("fixo.pfx"));
-    const auto made = frota::test::runProgram(
-        QStringLiteral("openssl"), {QStringLiteral("pkcs12"), QStringLiteral("-export"), QStringLiteral("-inkey"),
-                                    fixedFolder() + QStringLiteral("/chave.pem"), QStringLiteral("-in"),
-                                    fixedFolder() + QStringLiteral("/certificado.pem"), QStringLiteral("-out"), pfx,
-                                    QStringLiteral("-passout"), QStringLiteral("pass:fixo")});
-    EXPECT_TRUE(made.ok) << qPrintable(made.output);
-    QString error;
-    const Certificate c = Certificate::fromPfxFile(pfx, QStringLiteral("fixo"), &error);
-    EXPECT_FALSE(c.isNull()) << qPrintable(error);
-    return c;
+    return pfxFromPem(dir, fixedFolder() + QStringLiteral("/chave.pem"), fixedFolder() + QStringLiteral("/certificado.pem"));
 }
 
 QByteArray fixedDocument(const char *name)
