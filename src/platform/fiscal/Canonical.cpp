@@ -1,6 +1,7 @@
 #include "platform/fiscal/Canonical.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include <libxml/c14n.h>
@@ -81,7 +82,7 @@ bool plainDocument(xmlDocPtr doc)
 // The canonical form written straight from the tree.
 class Writer {
 public:
-    explicit Writer(QByteArray &out) : m_out(out) {}
+    explicit Writer(std::string &out) : m_out(out) {}
 
     void apex(xmlNodePtr element)
     {
@@ -130,7 +131,7 @@ private:
     void name(const xmlNs *ns, const xmlChar *local)
     {
         if (ns && ns->prefix && *ns->prefix)
-            m_out.append(reinterpret_cast<const char *>(ns->prefix)).append(':');
+            m_out.append(reinterpret_cast<const char *>(ns->prefix)).append(1, ':');
         m_out.append(reinterpret_cast<const char *>(local));
     }
 
@@ -194,7 +195,7 @@ private:
     // The element with the declarations `rendered` and the attributes collected for it.
     void element_(xmlNodePtr element, std::vector<const xmlNs *> &rendered)
     {
-        m_out.append('<');
+        m_out.append(1, '<');
         name(element->ns, element->name);
         std::sort(rendered.begin(), rendered.end(), nsBefore);
         for (const xmlNs *ns : rendered) {
@@ -203,19 +204,19 @@ private:
             } else {
                 m_out.append(" xmlns=\"");
             }
-            m_out.append(reinterpret_cast<const char *>(ns->href ? ns->href : BAD_CAST "")).append('"');
+            m_out.append(reinterpret_cast<const char *>(ns->href ? ns->href : BAD_CAST "")).append(1, '"');
         }
         std::sort(m_attributes.begin(), m_attributes.end(), attributeBefore);
         for (const xmlAttr *attr : m_attributes) {
-            m_out.append(' ');
+            m_out.append(1, ' ');
             name(attr->ns, attr->name);
             m_out.append("=\"");
             for (const xmlNode *part = attr->children; part; part = part->next)
                 if (part->content)
                     attributeValue(part->content);
-            m_out.append('"');
+            m_out.append(1, '"');
         }
-        m_out.append('>');
+        m_out.append(1, '>');
         for (xmlNodePtr child = element->children; child; child = child->next) {
             switch (child->type) {
             case XML_ELEMENT_NODE:
@@ -229,9 +230,10 @@ private:
             case XML_PI_NODE:
                 m_out.append("<?").append(reinterpret_cast<const char *>(child->name));
                 if (child->content && *child->content) {
-                    m_out.append(' ');
+                    m_out.append(1, ' ');
                     QByteArray content(reinterpret_cast<const char *>(child->content));
-                    m_out.append(content.replace("\r", "&#xD;"));
+                    content.replace("\r", "&#xD;");
+                    m_out.append(content.constData(), size_t(content.size()));
                 }
                 m_out.append("?>");
                 break;
@@ -241,7 +243,7 @@ private:
         }
         m_out.append("</");
         name(element->ns, element->name);
-        m_out.append('>');
+        m_out.append(1, '>');
     }
 
     // An element below the first: the declarations whose value differs from the one in scope.
@@ -266,7 +268,7 @@ private:
         m_scope.resize(mark);
     }
 
-    QByteArray &m_out;
+    std::string &m_out;
     std::vector<const xmlNs *> m_scope;   // the declarations in scope, the nearest last
     std::vector<xmlAttrPtr> m_attributes;
 };
@@ -305,9 +307,10 @@ bool canonicalElement(xmlNodePtr element, QByteArray *canonical)
 {
     if (!element || element->type != XML_ELEMENT_NODE || !plainDocument(element->doc))
         return element && canonicalElementByLibxml(element, canonical);
-    canonical->clear();
-    canonical->reserve(16 * 1024);
-    Writer(*canonical).apex(element);
+    std::string buffer;
+    buffer.reserve(16 * 1024);
+    Writer(buffer).apex(element);
+    *canonical = QByteArray(buffer.data(), qsizetype(buffer.size()));
     return true;
 }
 

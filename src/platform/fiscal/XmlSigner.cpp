@@ -25,7 +25,7 @@ struct XmlSigner::Key {
     EVP_PKEY *key = nullptr;
     // RSA-SHA1 signing with the key, set up once; each signature starts from a copy.
     EVP_MD_CTX *prepared = nullptr;
-    QByteArray certificateDer;   // the signer's certificate, for KeyInfo
+    QByteArray certificateBase64;   // the signer's certificate for KeyInfo: DER in base64 as xmlsec writes it
     ~Key()
     {
         EVP_MD_CTX_free(prepared);
@@ -196,7 +196,15 @@ XmlSigner::XmlSigner(const Certificate &certificate) : m_key(std::make_unique<Ke
     }
     EVP_PKEY_up_ref(pkey);
     m_key->key = pkey;
-    m_key->certificateDer = certificate.certificateDer();
+    const QByteArray der = certificate.certificateDer();
+    xmlChar *base64 = xmlSecBase64Encode(reinterpret_cast<const xmlSecByte *>(der.constData()),
+                                         static_cast<xmlSecSize>(der.size()), xmlSecBase64GetDefaultLineSize());
+    if (!base64) {
+        m_problem = QStringLiteral("O certificado não pôde ser preparado para a assinatura.");
+        return;
+    }
+    m_key->certificateBase64 = QByteArray(reinterpret_cast<const char *>(base64));
+    xmlFree(base64);
     m_key->prepared = EVP_MD_CTX_new();
     if (!m_key->prepared || EVP_DigestSignInit(m_key->prepared, nullptr, EVP_sha1(), nullptr, pkey) != 1) {
         m_problem = QStringLiteral("A chave privada do certificado não é aceita para assinatura (%1).")
@@ -300,12 +308,12 @@ bool XmlSigner::sign(XmlDocument &document, const QString &elementName, QString 
     if (!signedOk || !writeBase64(signatureValue, value, valueSize))
         return failure(QStringLiteral("valor da assinatura"));
 
-    // 3. KeyInfo: the signer's certificate, DER in base64 as xmlsec writes it.
+    // 3. KeyInfo: the signer's certificate.
     xmlNodePtr certificateNode = xmlSecFindChild(x509Data, xmlSecNodeX509Certificate, xmlSecDSigNs);
-    if (!certificateNode
-        || !writeBase64(certificateNode, reinterpret_cast<const unsigned char *>(m_key->certificateDer.constData()),
-                        size_t(m_key->certificateDer.size())))
+    if (!certificateNode)
         return failure(QStringLiteral("certificado"));
+    xmlNodeAddContentLen(certificateNode, BAD_CAST m_key->certificateBase64.constData(),
+                         int(m_key->certificateBase64.size()));
     return true;
 }
 
