@@ -135,46 +135,30 @@ private:
         m_out.append(reinterpret_cast<const char *>(local));
     }
 
-    // Texts: & < > and carriage return escaped.
-    void text(const xmlChar *content)
+    // Texts: & < > and carriage return escaped; attribute values: & < " tab, line feed and
+    // carriage return.
+    void escaped(const xmlChar *content, bool attribute)
     {
         const char *run = reinterpret_cast<const char *>(content);
         const char *p = run;
         for (; *p; ++p) {
-            const char *escaped = nullptr;
+            const char *escape = nullptr;
             switch (*p) {
-            case '&': escaped = "&amp;"; break;
-            case '<': escaped = "&lt;"; break;
-            case '>': escaped = "&gt;"; break;
-            case '\r': escaped = "&#xD;"; break;
-            default: continue;
+            case '&': escape = "&amp;"; break;
+            case '<': escape = "&lt;"; break;
+            case '\r': escape = "&#xD;"; break;
+            case '>': escape = attribute ? nullptr : "&gt;"; break;
+            case '"': escape = attribute ? "&quot;" : nullptr; break;
+            case '\t': escape = attribute ? "&#x9;" : nullptr; break;
+            case '\n': escape = attribute ? "&#xA;" : nullptr; break;
+            default: break;
             }
-            m_out.append(run, p - run).append(escaped);
+            if (!escape)
+                continue;
+            m_out.append(run, size_t(p - run)).append(escape);
             run = p + 1;
         }
-        m_out.append(run, p - run);
-    }
-
-    // Attribute values: & < " tab, line feed and carriage return escaped.
-    void attributeValue(const xmlChar *content)
-    {
-        const char *run = reinterpret_cast<const char *>(content);
-        const char *p = run;
-        for (; *p; ++p) {
-            const char *escaped = nullptr;
-            switch (*p) {
-            case '&': escaped = "&amp;"; break;
-            case '<': escaped = "&lt;"; break;
-            case '"': escaped = "&quot;"; break;
-            case '\t': escaped = "&#x9;"; break;
-            case '\n': escaped = "&#xA;"; break;
-            case '\r': escaped = "&#xD;"; break;
-            default: continue;
-            }
-            m_out.append(run, p - run).append(escaped);
-            run = p + 1;
-        }
-        m_out.append(run, p - run);
+        m_out.append(run, size_t(p - run));
     }
 
     // Namespace declarations by prefix, the default one first; attributes without a namespace
@@ -213,7 +197,7 @@ private:
             m_out.append("=\"");
             for (const xmlNode *part = attr->children; part; part = part->next)
                 if (part->content)
-                    attributeValue(part->content);
+                    escaped(part->content, true);
             m_out.append(1, '"');
         }
         m_out.append(1, '>');
@@ -225,7 +209,7 @@ private:
             case XML_TEXT_NODE:
             case XML_CDATA_SECTION_NODE:
                 if (child->content)
-                    text(child->content);
+                    escaped(child->content, false);
                 break;
             case XML_PI_NODE:
                 m_out.append("<?").append(reinterpret_cast<const char *>(child->name));
