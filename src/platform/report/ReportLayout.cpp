@@ -1205,6 +1205,13 @@ private:
                        && (p.c->linePosition == LinePosition::Left || p.c->linePosition == LinePosition::Right)));
     }
 
+    // A horizontal rule: drawn at one height (its box's top or foot), so no page's end cuts it.
+    static bool isRule(const Prepared &p)
+    {
+        return p.c->kind == ComponentKind::Line
+               && (p.c->linePosition == LinePosition::Top || p.c->linePosition == LinePosition::Bottom);
+    }
+
     // Where a part of the band that begins at `start` ends, at most at `limit`: between two lines
     // of every growing text it crosses, and above every other component it would cut (a picture,
     // a barcode, a single line of text). No higher than `start` when nothing fits.
@@ -1214,7 +1221,7 @@ private:
         for (bool moved = true; moved && end > start + kEps;) {
             moved = false;
             for (const Prepared &p : prepared) {
-                if (p.c->kind == ComponentKind::SubReport || drawnInParts(p))
+                if (p.c->kind == ComponentKind::SubReport || drawnInParts(p) || isRule(p))
                     continue;
                 const double top = p.c->top + p.shift;
                 if (top + kEps >= end || top + p.height <= end + kEps)
@@ -1292,9 +1299,12 @@ private:
                     if (m_cells)
                         piece.cell = piece.text;
                     part.push_back(std::move(piece));
-                } else if (!printed[i] && (lastPart || top < end - kEps)) {
-                    printed[i] = true;
-                    part.push_back(p);
+                } else {
+                    const bool foot = isRule(p) && p.c->linePosition == LinePosition::Bottom;
+                    if (!printed[i] && (lastPart || (foot ? bottom : top) < end - kEps)) {
+                        printed[i] = true;
+                        part.push_back(p);
+                    }
                 }
             }
             if (m_emit)

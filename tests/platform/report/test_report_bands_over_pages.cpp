@@ -111,6 +111,13 @@ TEST(BandsOverPages, ATallGrowingTextGoesOnOverPagesWhereverItsBandIs)
                "detail":{"name":"sd","height":5,"components":[%2]}}]})")
              .arg(kNome, memo("", 0.5)),
          200, 40, 1, "MENSAGENS", ""},
+        {"sub-relatório abaixo do texto",
+         QStringLiteral(R"("dataPipeline":"P","detail":{"name":"d","height":5,"components":[%1]},
+             "summary":{"name":"s","height":12,"components":[%2,
+               {"type":"subReport","name":"sub","dataPipeline":"U","left":0,"top":10,"width":190,"height":5,
+               "detail":{"name":"sd","height":5,"components":[{"type":"dbText","name":"un","field":"N","left":0,"width":40,"height":4}]}}]})")
+             .arg(kNome, memo("T", 0)),
+         200, 40, 1, "linha c", "sub depois"},
         {"sub-relatório num detalhe",
          QStringLiteral(R"("dataPipeline":"P","detail":{"name":"d","height":10,"components":[%1,
              {"type":"subReport","name":"sub","dataPipeline":"T","left":0,"top":5,"width":190,"height":5,
@@ -135,8 +142,11 @@ TEST(BandsOverPages, ATallGrowingTextGoesOnOverPagesWhereverItsBandIs)
         p->addRow({"linha c", "1", ""});
         auto t = std::make_shared<MemoryPipeline>("T", QStringList{"OBS"});
         t->addRow({longo});
+        auto u = std::make_shared<MemoryPipeline>("U", QStringList{"N"});
+        u->addRow({"sub depois"});
         rep->addPipeline(p);
         rep->addPipeline(t);
+        rep->addPipeline(u);
         const Document doc = rep->layout();
         EXPECT_TRUE(rep->warnings().isEmpty()) << rep->warnings().join('\n').toStdString();
 
@@ -198,7 +208,8 @@ TEST(BandsOverPages, ATallGrowingTextGoesOnOverPagesWhereverItsBandIs)
 }
 
 // A frame around a text that goes on over pages is drawn in parts, one on each page, beside the
-// lines that page holds; a picture below the text is not cut by the page's end.
+// lines that page holds; a rule and a picture below the text print once, below its last line,
+// neither cut by the page's end.
 TEST(BandsOverPages, FramesGoInPartsAndPicturesWhole)
 {
     frota::test::guiApp();
@@ -210,6 +221,8 @@ TEST(BandsOverPages, FramesGoInPartsAndPicturesWhole)
     auto rep = modelo(QStringLiteral(R"("dataPipeline":"P","detail":{"name":"d","height":40,"components":[
         {"type":"shape","name":"moldura","stretch":true,"left":0,"top":0,"width":100,"height":8},
         {"type":"memo","name":"obs","field":"OBS","stretch":true,"left":2,"top":2,"width":80,"height":4},
+        {"type":"line","name":"topo","position":"top","left":0,"top":0,"width":100,"height":300},
+        {"type":"line","name":"regua","position":"bottom","left":0,"top":8,"width":100,"height":1.5},
         {"type":"image","name":"img","file":"%1","left":0,"top":10,"width":30,"height":30}]})")
                           .arg(foto));
     ASSERT_TRUE(rep);
@@ -220,9 +233,12 @@ TEST(BandsOverPages, FramesGoInPartsAndPicturesWhole)
     ASSERT_GE(doc.pages.size(), 2u);
     const std::vector<Lida> todas = lidas(doc, fontLineSpacingMm(FontSpec()));
     int partes = 0, figuras = 0, linhasLidas = 0;
+    std::vector<std::pair<size_t, double>> reguas;   // page, height
     for (size_t pg = 0; pg < doc.pages.size(); ++pg) {
         std::vector<QRectF> molduras;
         for (const LaidItem &i : doc.pages[pg].items) {
+            if (i.kind == ItemKind::Line)
+                reguas.emplace_back(pg, i.rect.top());
             if (i.kind == ItemKind::Rect)
                 molduras.push_back(i.rect);
             if (i.kind == ItemKind::Image) {
@@ -246,6 +262,15 @@ TEST(BandsOverPages, FramesGoInPartsAndPicturesWhole)
     }
     EXPECT_GE(partes, 2);
     EXPECT_EQ(linhasLidas, 150);
+    // The rules: the one over the band at its top, the one below the text once, under its last
+    // line (a rule's box that reaches past the page's end does not keep the text off the page).
+    const auto ultima = std::find_if(todas.begin(), todas.end(), [](const Lida &l) { return l.texto == "m150"; });
+    ASSERT_NE(ultima, todas.end());
+    ASSERT_EQ(reguas.size(), 2u);
+    EXPECT_EQ(reguas[0].first, 0u);
+    EXPECT_NEAR(reguas[0].second, 10, 0.01);
+    EXPECT_EQ(int(reguas[1].first), ultima->pagina);
+    EXPECT_GT(reguas[1].second, ultima->base);
     EXPECT_EQ(figuras, 1);
     EXPECT_TRUE(rep->warnings().isEmpty()) << rep->warnings().join('\n').toStdString();
 }
