@@ -688,16 +688,23 @@ private:
         collectCalcs(run);
         m_runs.push_back(&run);
 
-        if (depth > 0 && s.title)
-            printBand(*s.title, depth, false);
-        run.headed = true;
-
         // The rows are read forward: the group keys of the row before are kept to find the
         // breaks, and the pipeline shows that row again while the closed groups' footers print.
         DataPipeline *p = run.pipeline;
         bool more = p ? p->first() : forms;
         if (p && !p->errorString().isEmpty())
             warn(QStringLiteral("Pipeline \"%1\": %2").arg(p->userName(), p->errorString()));
+
+        // A sub-report's title (its column headings) never stays alone at the foot of a page: it
+        // goes to the next one with its first row unless both fit below what is printed.
+        if (depth > 0 && s.title) {
+            if (!m_fresh && more && s.title->visible
+                && m_y + measureBand(*s.title) + openingHeight(s, 0) > m_contentBottom + kEps)
+                newPage();
+            printBand(*s.title, depth, false);
+        }
+        run.headed = true;
+
         const int groups = static_cast<int>(s.groups.size());
         std::vector<QString> keys(static_cast<size_t>(groups));
         qint64 rows = 0;
@@ -720,14 +727,8 @@ private:
             if (rows == 0 || brk < groups) {
                 // A group header never stays alone at the foot of a page: it goes to the next
                 // one unless the headers that open here and the first detail fit below it.
-                if (!m_fresh) {
-                    double together = s.detail ? heightToStart(*s.detail) : 0;
-                    for (int g = brk; g < groups; ++g)
-                        if (s.groups[static_cast<size_t>(g)].header)
-                            together += measureBand(*s.groups[static_cast<size_t>(g)].header);
-                    if (m_y + together > m_contentBottom + kEps)
-                        newPage();
-                }
+                if (!m_fresh && m_y + openingHeight(s, brk) > m_contentBottom + kEps)
+                    newPage();
                 for (int g = brk; g < groups; ++g) {
                     for (const CalcRef &r : run.calcs)
                         if (r.resetLevel == g)
@@ -754,6 +755,17 @@ private:
         if (p && depth > 0)
             p->restart();
         m_runs.pop_back();
+    }
+
+    // The height the group headers from `firstGroup` on and the detail of the current row need
+    // below what is printed to begin on this page.
+    double openingHeight(Section &s, int firstGroup)
+    {
+        double height = s.detail ? heightToStart(*s.detail) : 0;
+        for (size_t g = static_cast<size_t>(firstGroup); g < s.groups.size(); ++g)
+            if (s.groups[g].header)
+                height += measureBand(*s.groups[g].header);
+        return height;
     }
 
     void closeGroups(SectionRun &run, int downTo, int depth)
