@@ -170,6 +170,18 @@ TEST(RegrasAutorizadora, ConferenciaAntesDoEnvio)
         {"CPF do destinatário", [](NFeFonte &f) { f.nota.NFCNPJCPF = QStringLiteral("123.456.789-00"); }, "rejeição 237"},
         {"IE do destinatário, pela UF dele", [](NFeFonte &f) { f.nota.NFIESTPROD = QStringLiteral("12345678"); }, "rejeição 210"},
         {"destinatário isento", [](NFeFonte &f) { f.nota.NFIESTPROD = QStringLiteral("isento"); }, ""},
+        {"destinatário em MG",
+         [](NFeFonte &f) {
+             f.nota.NFUF = QStringLiteral("MG");
+             f.nota.NFIESTPROD = QStringLiteral("062.307.904/0081");
+         },
+         ""},
+        {"IE de MG com o dígito errado",
+         [](NFeFonte &f) {
+             f.nota.NFUF = QStringLiteral("MG");
+             f.nota.NFIESTPROD = QStringLiteral("062.307.904/0082");
+         },
+         "não é válida para MG (rejeição 210)"},
         {"destinatário sem IE", [](NFeFonte &f) { f.nota.NFIESTPROD.clear(); }, ""},
         {"destinatário no exterior",
          [](NFeFonte &f) {
