@@ -49,8 +49,9 @@ TEST(RegrasAutorizadora, CnpjECpf)
     EXPECT_FALSE(regras::cpfValido(QStringLiteral("11222333000181")));
 }
 
-// The valid rows of SP, RJ, RS, PR, SC and PE are the worked examples of the states' published rules
-// (Sintegra, "Conferência de Inscrições Estaduais"); each followed by the same with a wrong digit.
+// The valid rows are the worked examples of the states' published rules (Sintegra, "Conferência
+// de Inscrições Estaduais", and the states' own pages), each followed by the same with a wrong
+// digit, and the states' own cases (lengths, prefixes, the digit that picks the modulus).
 TEST(RegrasAutorizadora, InscricaoEstadualPorEstado)
 {
     struct Caso {
@@ -68,28 +69,6 @@ TEST(RegrasAutorizadora, InscricaoEstadualPorEstado)
         {"MS", "28.324.143-0", false},    {"MS", "28.324.143-8", true},
         {"PE", "0321418-40", true},       {"PE", "0321418-41", false},      {"PE", "18.1.001.0000004-9", true},
         {"PE", "18.1.001.0000004-8", false}, {"PE", "1234567890", false},
-        {"sp", " isento ", true},         {"RJ", "ISENTO", true},           {"SP", "", false},
-        // States without a check-digit rule here: 2 to 14 digits.
-        {"AC", "01.004.823/001-12", true}, {"PA", "1", false},             {"AP", "123456789012345", false},
-    };
-    for (const Caso &k : casos) {
-        SCOPED_TRACE(std::string(k.uf) + " " + k.ie);
-        EXPECT_EQ(regras::inscricaoEstadualValida(QLatin1String(k.uf), QLatin1String(k.ie)), k.valida);
-    }
-    EXPECT_TRUE(regras::temRegraInscricao(QStringLiteral("pr")));
-    EXPECT_FALSE(regras::temRegraInscricao(QStringLiteral("AP")));
-}
-
-// BA, GO, MG, RO and TO: each state's published example, the same number with a check digit
-// changed, and the state's own cases (lengths, prefixes, the digit that picks the modulus).
-TEST(RegrasAutorizadora, InscricaoEstadualBahiaGoiasMinasRondoniaTocantins)
-{
-    struct Caso {
-        const char *uf;
-        const char *ie;
-        bool valida;
-    };
-    const Caso casos[] = {
         // BA, 8 digits: modulo 10 when the first digit is 0-5 or 8, modulo 11 for 6, 7 and 9.
         {"BA", "123456-63", true},        {"BA", "123456-64", false},       {"BA", "123456-73", false},
         {"BA", "623456-99", true},        {"BA", "623456-98", false},
@@ -113,14 +92,18 @@ TEST(RegrasAutorizadora, InscricaoEstadualBahiaGoiasMinasRondoniaTocantins)
         // 9-digit one on its format only.
         {"TO", "29 01 022783 6", true},   {"TO", "29 01 022783 7", false},  {"TO", "29 99 022783 6", true},
         {"TO", "29 04 022783 6", false},  {"TO", "29022783-6", true},
+        {"sp", " isento ", true},         {"RJ", "ISENTO", true},           {"SP", "", false},
         {"ba", " isento ", true},         {"MG", "ISENTO", true},           {"RO", "", false},
+        // States without a check-digit rule here: 2 to 14 digits.
+        {"AC", "01.004.823/001-12", true}, {"PA", "1", false},             {"AP", "123456789012345", false},
     };
     for (const Caso &k : casos) {
         SCOPED_TRACE(std::string(k.uf) + " " + k.ie);
         EXPECT_EQ(regras::inscricaoEstadualValida(QLatin1String(k.uf), QLatin1String(k.ie)), k.valida);
     }
-    for (const char *uf : {"BA", "GO", "MG", "RO", "TO"})
+    for (const char *uf : {"pr", "BA", "GO", "MG", "RO", "TO"})
         EXPECT_TRUE(regras::temRegraInscricao(QLatin1String(uf))) << uf;
+    EXPECT_FALSE(regras::temRegraInscricao(QStringLiteral("AP")));
 }
 
 // Rejection 897: equal to nNF, a repeated digit, an ascending run (9 followed by 0).
