@@ -54,6 +54,104 @@ int dv(const QString &d, int posicao)
     return d.at(posicao).digitValue();
 }
 
+// Sum of the digits of `d` times the weights `primeiro`, `primeiro` - 1, ... (one weight a digit).
+int somaDecrescente(const QString &d, int primeiro)
+{
+    int s = 0;
+    for (int i = 0; i < d.size(); ++i)
+        s += d.at(i).digitValue() * (primeiro - i);
+    return s;
+}
+
+// 11 minus the remainder, less 10 when that gives 10 or 11.
+int dvMenosDez(int s)
+{
+    const int t = 11 - s % 11;
+    return t > 9 ? t - 10 : t;
+}
+
+// 10 minus the remainder modulo 10, 0 for a remainder of 0.
+int dvModulo10(int s)
+{
+    return (10 - s % 10) % 10;
+}
+
+// Bahia: 8 digits (6 and 2 check digits) or 9 (7 and 2). The second check digit is worked out
+// first, over the number, with the weights from its size + 1 down to 2; the first over the
+// number followed by the second, with the weights one higher. Modulo 10 when the deciding digit
+// (the first of an 8-digit number, the second of a 9-digit one) is 0-5 or 8, else modulo 11.
+bool inscricaoBahia(const QString &d)
+{
+    if (d.size() != 8 && d.size() != 9)
+        return false;
+    const int n = d.size() - 2;
+    const bool modulo10 = QStringLiteral("0123458").contains(d.at(d.size() == 9 ? 1 : 0));
+    const auto digito = [&](int s) { return modulo10 ? dvModulo10(s) : dvModulo11(s); };
+    const QString numero = d.left(n);
+    const int segundo = digito(somaDecrescente(numero, n + 1));
+    const int primeiro = digito(somaDecrescente(numero + QString::number(segundo), n + 2));
+    return primeiro == dv(d, n) && segundo == dv(d, n + 1);
+}
+
+// Goias: 9 digits starting 10, 11 or 20 to 29; weights 9..2, a remainder of 0 or 1 gives 0. The
+// former text of the same rule gave 1 for a remainder of 1 in 10103105..10119997 and took 0 or 1
+// for 11094402: those are taken too, so that no registration issued under it is refused.
+bool inscricaoGoias(const QString &d)
+{
+    if (d.size() != 9)
+        return false;
+    const int inicio = d.left(2).toInt();
+    if (inicio != 10 && inicio != 11 && (inicio < 20 || inicio > 29))
+        return false;
+    const int r = soma(d, {9, 8, 7, 6, 5, 4, 3, 2}) % 11;
+    const int digito = dv(d, 8);
+    if (r > 1)
+        return digito == 11 - r;
+    if (digito == 0)
+        return true;
+    const int numero = d.left(8).toInt();
+    return r == 1 && digito == 1 && (numero == 11094402 || (numero >= 10103105 && numero <= 10119997));
+}
+
+// Minas Gerais: 13 digits, 3 of the city, 6 of the registration, 2 of the establishment and 2
+// check digits. The first: a 0 put after the city code, the 12 digits times 1, 2, 1, 2... from
+// the left, the digits of the products summed, the next ten above less the sum (0 on a ten).
+// The second: the 12 digits with the first check digit, weights 3, 2, 11..2, modulo 11.
+bool inscricaoMinas(const QString &d)
+{
+    if (d.size() != 13)
+        return false;
+    const QString igualado = d.left(3) + QLatin1Char('0') + d.mid(3, 8);
+    int s = 0;
+    for (int i = 0; i < igualado.size(); ++i) {
+        const int produto = igualado.at(i).digitValue() * (i % 2 == 0 ? 1 : 2);
+        s += produto / 10 + produto % 10;
+    }
+    return dvModulo10(s) == dv(d, 11) && dvModulo11(soma(d, {3, 2, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2})) == dv(d, 12);
+}
+
+// Rondonia: since 08/2000, 14 digits, weights 6..2, 9..2 over the first 13; before, 9 digits
+// (3 of the city, 5 of the company), weights 6..2 over the company's 5. Both: 11 minus the
+// remainder, less 10 when that gives 10 or 11 (a former number padded with zeros keeps its digit).
+bool inscricaoRondonia(const QString &d)
+{
+    if (d.size() == 14)
+        return dvMenosDez(soma(d, {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2})) == dv(d, 13);
+    if (d.size() == 9)
+        return dvMenosDez(soma(d.mid(3), {6, 5, 4, 3, 2})) == dv(d, 8);
+    return false;
+}
+
+// Tocantins, the 11-digit registration: the 3rd and 4th digits the kind of company (01, 02, 03
+// or 99) and out of the sum; the other 8 with the weights 9..2, modulo 11 (0 below 2).
+bool inscricaoTocantins11(const QString &d)
+{
+    static const QStringList tipos = {"01", "02", "03", "99"};
+    if (!tipos.contains(d.mid(2, 2)))
+        return false;
+    return dvModulo11(soma(d.left(2) + d.mid(4, 6), {9, 8, 7, 6, 5, 4, 3, 2})) == dv(d, 10);
+}
+
 } // namespace
 
 bool cnpjValido(const QString &cnpj)
@@ -85,7 +183,7 @@ bool cnpjOuCpfValido(const QString &numero)
 
 bool temRegraInscricao(const QString &uf)
 {
-    static const QStringList estados = {"SP", "RJ", "RS", "PR", "SC", "MS", "PE"};
+    static const QStringList estados = {"SP", "RJ", "RS", "PR", "SC", "MS", "PE", "BA", "GO", "MG", "RO", "TO"};
     return estados.contains(uf.trimmed().toUpper());
 }
 
@@ -126,12 +224,27 @@ bool inscricaoEstadualValida(const QString &uf, const QString &ie)
         if (d.size() == 9)
             return dvModulo11(soma(d, {8, 7, 6, 5, 4, 3, 2})) == dv(d, 7)
                    && dvModulo11(soma(d, {9, 8, 7, 6, 5, 4, 3, 2})) == dv(d, 8);
-        if (d.size() == 14) {
-            const int t = 11 - soma(d, {5, 4, 3, 2, 1, 9, 8, 7, 6, 5, 4, 3, 2}) % 11;
-            return (t > 9 ? t - 10 : t) == dv(d, 13);
-        }
+        if (d.size() == 14)
+            return dvMenosDez(soma(d, {5, 4, 3, 2, 1, 9, 8, 7, 6, 5, 4, 3, 2})) == dv(d, 13);
         return false;
     }
+    // Bahia: Sefaz-BA, "Fórmula de cálculo dos dígitos verificadores da inscrição estadual" (9
+    // digits, 1234567-48 and 1623456-51) and the roteiro of the 8-digit number (123456-63).
+    if (estado == QLatin1String("BA"))
+        return inscricaoBahia(d);
+    // Goias: Sintegra roteiro, 10.987.654-7.
+    if (estado == QLatin1String("GO"))
+        return inscricaoGoias(d);
+    // Minas Gerais: the state's routine for the check digits, 062.307.904/0081.
+    if (estado == QLatin1String("MG"))
+        return inscricaoMinas(d);
+    // Rondonia: Sintegra roteiro, 101.62521-3 before 08/2000 and 0000000062521-3 since.
+    if (estado == QLatin1String("RO"))
+        return inscricaoRondonia(d);
+    // Tocantins: Sintegra roteiro, 29 01 022783 6. No published rule was found for the 9-digit
+    // number without the kind of company, so that one is taken on its format only.
+    if (estado == QLatin1String("TO") && d.size() == 11)
+        return inscricaoTocantins11(d);
     return true;
 }
 

@@ -30,8 +30,9 @@ bool cpfValido(const QString &cpf);
 bool cnpjOuCpfValido(const QString &numero);
 
 // A state registration (IE) of a state: "ISENTO" (any case) is always taken; an empty one is
-// not; the states with a public check-digit rule here (SP, RJ, RS, PR, SC, MS, PE) have their
-// lengths and digits checked; for the other states only that it is made of 2 to 14 digits.
+// not; the states with a public check-digit rule here (SP, RJ, RS, PR, SC, MS, PE, BA, GO, MG,
+// RO, and TO's 11-digit number) have their lengths and digits checked; for the other states
+// only that it is made of 2 to 14 digits.
 bool inscricaoEstadualValida(const QString &uf, const QString &ie);
 // Whether inscricaoEstadualValida checks the check digits of that state.
 bool temRegraInscricao(const QString &uf);

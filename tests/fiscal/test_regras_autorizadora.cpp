@@ -49,8 +49,9 @@ TEST(RegrasAutorizadora, CnpjECpf)
     EXPECT_FALSE(regras::cpfValido(QStringLiteral("11222333000181")));
 }
 
-// The valid rows of SP, RJ, RS, PR, SC and PE are the worked examples of the states' published rules
-// (Sintegra, "Conferência de Inscrições Estaduais"); each followed by the same with a wrong digit.
+// The valid rows are the worked examples of the states' published rules (Sintegra, "Conferência
+// de Inscrições Estaduais", and the states' own pages), each followed by the same with a wrong
+// digit, and the states' own cases (lengths, prefixes, the digit that picks the modulus).
 TEST(RegrasAutorizadora, InscricaoEstadualPorEstado)
 {
     struct Caso {
@@ -68,16 +69,41 @@ TEST(RegrasAutorizadora, InscricaoEstadualPorEstado)
         {"MS", "28.324.143-0", false},    {"MS", "28.324.143-8", true},
         {"PE", "0321418-40", true},       {"PE", "0321418-41", false},      {"PE", "18.1.001.0000004-9", true},
         {"PE", "18.1.001.0000004-8", false}, {"PE", "1234567890", false},
+        // BA, 8 digits: modulo 10 when the first digit is 0-5 or 8, modulo 11 for 6, 7 and 9.
+        {"BA", "123456-63", true},        {"BA", "123456-64", false},       {"BA", "123456-73", false},
+        {"BA", "623456-99", true},        {"BA", "623456-98", false},
+        // BA, 9 digits: the second digit picks the modulus (2: modulo 10, 6: modulo 11).
+        {"BA", "1234567-48", true},       {"BA", "1234567-47", false},      {"BA", "1234567-58", false},
+        {"BA", "1623456-51", true},       {"BA", "1623456-52", false},      {"BA", "1234563", false},
+        {"BA", "12.345.678-90", false},
+        // GO: 9 digits starting 10, 11 or 20-29; 11094402 and 10103105..10119997 with a
+        // remainder of 1 take 0 or 1, any other number with that remainder only 0.
+        {"GO", "10.987.654-7", true},     {"GO", "10.987.654-8", false},    {"GO", "12.987.654-2", false},
+        {"GO", "11.094.402-0", true},     {"GO", "11.094.402-1", true},     {"GO", "11.094.402-2", false},
+        {"GO", "10.103.105-1", true},     {"GO", "10.103.105-0", true},     {"GO", "10.120.003-1", false},
+        {"GO", "10.120.003-0", true},     {"GO", "123456789012345", false}, {"GO", "10987654", false},
+        // MG: 13 digits; the first check digit over the number with a 0 after the city code.
+        {"MG", "062.307.904/0081", true}, {"MG", "062.307.904/0082", false}, {"MG", "062.307.904/0091", false},
+        {"MG", "62.307.904/0081", false},
+        // RO: 9 digits before 08/2000, 14 since (the former number padded keeps its digit).
+        {"RO", "101.62521-3", true},      {"RO", "101.62521-4", false},     {"RO", "0000000062521-3", true},
+        {"RO", "0000000062521-4", false}, {"RO", "62521-3", false},
+        // TO: the 11-digit number, the kind of company (01, 02, 03, 99) out of the sum; the
+        // 9-digit one on its format only.
+        {"TO", "29 01 022783 6", true},   {"TO", "29 01 022783 7", false},  {"TO", "29 99 022783 6", true},
+        {"TO", "29 04 022783 6", false},  {"TO", "29022783-6", true},
         {"sp", " isento ", true},         {"RJ", "ISENTO", true},           {"SP", "", false},
-        {"MG", "0012345678901", true},    {"BA", "12345663", true},         {"BA", "1", false},
-        {"GO", "123456789012345", false},
+        {"ba", " isento ", true},         {"MG", "ISENTO", true},           {"RO", "", false},
+        // States without a check-digit rule here: 2 to 14 digits.
+        {"AC", "01.004.823/001-12", true}, {"PA", "1", false},             {"AP", "123456789012345", false},
     };
     for (const Caso &k : casos) {
         SCOPED_TRACE(std::string(k.uf) + " " + k.ie);
         EXPECT_EQ(regras::inscricaoEstadualValida(QLatin1String(k.uf), QLatin1String(k.ie)), k.valida);
     }
-    EXPECT_TRUE(regras::temRegraInscricao(QStringLiteral("pr")));
-    EXPECT_FALSE(regras::temRegraInscricao(QStringLiteral("MG")));
+    for (const char *uf : {"pr", "BA", "GO", "MG", "RO", "TO"})
+        EXPECT_TRUE(regras::temRegraInscricao(QLatin1String(uf))) << uf;
+    EXPECT_FALSE(regras::temRegraInscricao(QStringLiteral("AP")));
 }
 
 // Rejection 897: equal to nNF, a repeated digit, an ascending run (9 followed by 0).
@@ -127,6 +153,18 @@ TEST(RegrasAutorizadora, ConferenciaAntesDoEnvio)
         {"CPF do destinatário", [](NFeFonte &f) { f.nota.NFCNPJCPF = QStringLiteral("123.456.789-00"); }, "rejeição 237"},
         {"IE do destinatário, pela UF dele", [](NFeFonte &f) { f.nota.NFIESTPROD = QStringLiteral("12345678"); }, "rejeição 210"},
         {"destinatário isento", [](NFeFonte &f) { f.nota.NFIESTPROD = QStringLiteral("isento"); }, ""},
+        {"destinatário em MG",
+         [](NFeFonte &f) {
+             f.nota.NFUF = QStringLiteral("MG");
+             f.nota.NFIESTPROD = QStringLiteral("062.307.904/0081");
+         },
+         ""},
+        {"IE de MG com o dígito errado",
+         [](NFeFonte &f) {
+             f.nota.NFUF = QStringLiteral("MG");
+             f.nota.NFIESTPROD = QStringLiteral("062.307.904/0082");
+         },
+         "não é válida para MG (rejeição 210)"},
         {"destinatário sem IE", [](NFeFonte &f) { f.nota.NFIESTPROD.clear(); }, ""},
         {"destinatário no exterior",
          [](NFeFonte &f) {

@@ -1,5 +1,6 @@
 #include "support/ReportReaders.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -47,6 +48,62 @@ QString pdfDrawnText(const QString &file)
     const ToolResult r = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"),
                                                                QStringLiteral("UTF-8"), file, QStringLiteral("-")});
     return r.exitCode == 0 ? r.out.simplified() : QString();
+}
+
+QStringList pdfDrawnPages(const QString &file)
+{
+    const ToolResult r = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"),
+                                                               QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+    if (r.exitCode != 0)
+        return {};
+    // pdftotext ends every page with a form feed.
+    QStringList pages = r.out.split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    for (QString &p : pages)
+        p = p.simplified();
+    return pages;
+}
+
+namespace {
+
+// Length of the common beginning of a and b from their positions.
+qsizetype matching(const QString &a, qsizetype from, const QString &b, qsizetype bFrom)
+{
+    qsizetype n = 0;
+    while (from + n < a.size() && bFrom + n < b.size() && a[from + n] == b[bFrom + n])
+        ++n;
+    return n;
+}
+
+} // namespace
+
+Printings printingsOf(const QStringList &pages, const QString &text, const QString &start)
+{
+    Printings out;
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        for (qsizetype at = pages[p].indexOf(start); at >= 0; at = pages[p].indexOf(start, at + 1)) {
+            ++out.count;
+            qsizetype read = matching(text, 0, pages[p], at);
+            // Over the page breaks: the next page's heading first, then the rest of the text,
+            // where the longest part of it reads on.
+            for (qsizetype next = p + 1; read < text.size() && next < pages.size(); ++next) {
+                while (read < text.size() && text[read] == QLatin1Char(' '))
+                    ++read;
+                const QString &page = pages[next];
+                const qsizetype other = page.indexOf(start);
+                const QString first = text.mid(read, 20);
+                qsizetype best = 0;
+                for (qsizetype q = page.indexOf(first); q >= 0 && (other < 0 || q < other); q = page.indexOf(first, q + 1))
+                    best = std::max(best, matching(text, read, page, q));
+                if (best < first.size())
+                    break;
+                read += best;
+            }
+            out.whole += read == text.size();
+        }
+    }
+    return out;
 }
 
 int pdfPages(const QString &file)

@@ -27,6 +27,17 @@ QString pdfText(const QString &file);
 // Text of a PDF in the order it was drawn (pdftotext -raw), its blanks and line breaks each made
 // one blank: a value wrapped over several lines of its column reads whole.
 QString pdfDrawnText(const QString &file);
+// The same, page by page.
+QStringList pdfDrawnPages(const QString &file);
+// The printings of `text` on pages read by pdfDrawnPages, each begun by `start` (the text's own
+// beginning, found nowhere else), and how many of them read whole. A printing that goes on over
+// a page break reads on at the first line of the next page below its heading: the rest of the
+// text found there, before any other printing of it begins, wherever that page's heading ends.
+struct Printings {
+    int count = 0;
+    int whole = 0;
+};
+Printings printingsOf(const QStringList &pages, const QString &text, const QString &start);
 // Page count by pdfinfo; -1 on failure.
 int pdfPages(const QString &file);
 // The barcodes of a PDF's pages as zbarimg reads them from pdftoppm images (300 dpi), page by

@@ -55,7 +55,6 @@ QString textoLongo(const QString &marca, int tamanho)
 struct Documento {
     const char *procedimento;
     QStringList variaveis;
-    bool cadaVez = false;   // a form whose stubs repeat the texts: each time they print, whole
 };
 
 class ImprimirTextosLongos : public ::testing::Test {
@@ -194,8 +193,10 @@ const QStringList kVenda = {"CodPedido=1001"};
 
 } // namespace
 
-// Each long text a document shows reads whole in its PDF (its words in order, wherever the
-// column wrapped them), in every A4 document, sheet and ticket.
+// Each long text a document shows reads whole in its PDF every time it is printed (its words in
+// order, wherever the column wrapped them, and on over a page break where a long footer message
+// or note goes on to the next page), never cut and never a piece of it printed again: in every
+// A4 document, sheet, ticket, form and label.
 TEST_F(ImprimirTextosLongos, EveryLongTextADocumentShowsIsWhole)
 {
     const QStringList movimento = {"UsuarioCaixa=0", "SituacaoCaixa=T", "CodCaixa="};
@@ -203,6 +204,7 @@ TEST_F(ImprimirTextosLongos, EveryLongTextADocumentShowsIsWhole)
         {"ImpressaoLogo", kVenda},
         {"ImpressaoLogoVeiculo", kVenda},
         {"ImpressaoLogoVeiculo", {"CodPedido=1003"}},
+        {"ImpressaoLogoVeiculoavpz", kVenda},
         {"ImpressaoCentralizado", kVenda},
         {"ImpressaoLogoAssinat", kVenda},
         {"ImpressaoLogoEndEntrega", kVenda},
@@ -241,34 +243,37 @@ TEST_F(ImprimirTextosLongos, EveryLongTextADocumentShowsIsWhole)
         {"ImprimirFechamentoCaixa", movimento},
         {"ResumoVendas", {}},
         {"TintometriaFormula", {"CodPedido=2003"}},
-        {"Carne", {"CodPedido=2011"}, true},
-        {"CarneTitulo", {"FiltroCarne=titulos=3003;abertas=S"}, true},
-        {"ImprimirFicha1", {"FiltroFicha=601,602"}, true},
-        {"ImprimirFicha2", {"FiltroFicha=601,602", "TextoFicha1=Estamparia", "TextoFicha2=Expedição"}, true},
-        {"ImprimirFichaC", {"FiltroFicha=601"}, true},
-        {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=19"}, true},
-        {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=30"}, true},
-        {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=31"}, true},
-        {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=32"}, true},
-        {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=33"}, true},
-        {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=34"}, true},
-        {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=35"}, true},
-        {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=36"}, true},
-        {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=37"}, true},
+        {"Carne", {"CodPedido=2011"}},
+        {"CarneTitulo", {"FiltroCarne=titulos=3003;abertas=S"}},
+        {"ImprimirFicha1", {"FiltroFicha=601,602"}},
+        {"ImprimirFicha2", {"FiltroFicha=601,602", "TextoFicha1=Estamparia", "TextoFicha2=Expedição"}},
+        {"ImprimirFichaC", {"FiltroFicha=601"}},
+        {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=19"}},
+        {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=30"}},
+        {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=31"}},
+        {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=32"}},
+        {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=33"}},
+        {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=34"}},
+        {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=35"}},
+        {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=36"}},
+        {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=37"}},
     };
     for (const Documento &d : documentos) {
         const QString pdf = imprimir(d);
         if (pdf.isEmpty())
             continue;
         const QString lido = frota::test::pdfDrawnText(pdf);
+        const QStringList paginas = frota::test::pdfDrawnPages(pdf);
         int mostrados = 0;
         for (auto it = s_textos.constBegin(); it != s_textos.constEnd(); ++it) {
             if (!lido.contains(it.key()))
                 continue;
             ++mostrados;
-            EXPECT_TRUE(d.cadaVez ? lido.count(it.key()) == lido.count(it.value().texto) : lido.contains(it.value().texto))
+            const frota::test::Printings vezes = frota::test::printingsOf(paginas, it.value().texto, it.key());
+            EXPECT_EQ(vezes.whole, vezes.count)
                 << d.procedimento << " " << d.variaveis.join(' ').toStdString() << ": " << it.value().coluna.toStdString()
-                << " \"" << it.value().texto.toStdString() << "\" não sai inteiro em\n" << lido.toStdString();
+                << " \"" << it.value().texto.left(60).toStdString() << "\" sai " << vezes.count << " vez(es), inteiro "
+                << vezes.whole;
         }
         EXPECT_GT(mostrados, 0) << d.procedimento << ": nenhum texto longo no documento";
     }

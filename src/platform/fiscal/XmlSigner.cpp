@@ -1,6 +1,5 @@
 #include "platform/fiscal/XmlSigner.h"
 
-#include <libxml/c14n.h>
 #include <libxml/tree.h>
 #include <libxml/valid.h>
 #include <openssl/evp.h>
@@ -9,9 +8,7 @@
 #include <xmlsec/buffer.h>
 #include <xmlsec/crypto.h>
 #include <xmlsec/keyinfo.h>
-#include <xmlsec/nodeset.h>
 #include <xmlsec/keys.h>
-#include <xmlsec/openssl/evp.h>
 #include <xmlsec/openssl/x509.h>
 #include <xmlsec/templates.h>
 #include <xmlsec/transforms.h>
@@ -19,17 +16,20 @@
 #include <xmlsec/xmlsec.h>
 #include <xmlsec/xmltree.h>
 
+#include "platform/fiscal/Canonical.h"
 #include "platform/fiscal/FiscalLibraries.h"
 
 namespace frota::fiscal {
 
 struct XmlSigner::Key {
-    xmlSecKeyPtr key = nullptr;
-    QByteArray certificateDer;   // the signer's certificate, for KeyInfo
+    EVP_PKEY *key = nullptr;
+    // RSA-SHA1 signing with the key, set up once; each signature starts from a copy.
+    EVP_MD_CTX *prepared = nullptr;
+    QByteArray certificateBase64;   // the signer's certificate for KeyInfo: DER in base64 as xmlsec writes it
     ~Key()
     {
-        if (key)
-            xmlSecKeyDestroy(key);
+        EVP_MD_CTX_free(prepared);
+        EVP_PKEY_free(key);
     }
 };
 
@@ -130,36 +130,6 @@ private:
     QString m_problem;
 };
 
-// C14N visibility: `element` and everything under it (its attributes and the namespaces in
-// scope on its elements included), nothing else.
-int insideElement(void *element, xmlNodePtr node, xmlNodePtr parent)
-{
-    xmlNodePtr n = (node->type == XML_NAMESPACE_DECL || node->type == XML_ATTRIBUTE_NODE) ? parent : node;
-    for (; n; n = n->parent)
-        if (n == element)
-            return 1;
-    return 0;
-}
-
-int appendBytes(void *target, const char *buffer, int length)
-{
-    static_cast<QByteArray *>(target)->append(buffer, length);
-    return length;
-}
-
-// Inclusive C14N 1.0 without comments of the element's subtree: what the Reference "#Id" with
-// the transforms enveloped-signature and C14N digests when the Signature is outside the element.
-bool canonicalElement(xmlDocPtr doc, xmlNodePtr element, QByteArray *canonical)
-{
-    canonical->clear();
-    xmlOutputBufferPtr out = xmlOutputBufferCreateIO(appendBytes, nullptr, canonical, nullptr);
-    if (!out)
-        return false;
-    const int written = xmlC14NExecute(doc, insideElement, element, XML_C14N_1_0, nullptr, 0, out);
-    const int closed = xmlOutputBufferClose(out);
-    return written >= 0 && closed >= 0;
-}
-
 // The value in base64 as xmlsec writes it into a node (its default line size, no line feeds).
 bool writeBase64(xmlNodePtr node, const unsigned char *data, size_t size)
 {
@@ -217,34 +187,28 @@ XmlSigner::XmlSigner(const Certificate &certificate) : m_key(std::make_unique<Ke
         return;
     }
     EVP_PKEY *pkey = certificate.privateKey();
+    // The signature method of the fiscal documents is RSA-SHA1: another kind of key would make
+    // a value no authority could check.
+    if (!pkey || EVP_PKEY_get_base_id(pkey) != EVP_PKEY_RSA) {
+        m_problem = QStringLiteral("A chave privada do certificado não é RSA; os documentos fiscais são assinados "
+                                   "com RSA-SHA1.");
+        return;
+    }
     EVP_PKEY_up_ref(pkey);
-    xmlSecKeyDataPtr value = xmlSecOpenSSLEvpKeyAdopt(pkey);
-    if (!value) {
-        EVP_PKEY_free(pkey);
+    m_key->key = pkey;
+    const QByteArray der = certificate.certificateDer();
+    xmlChar *base64 = xmlSecBase64Encode(reinterpret_cast<const xmlSecByte *>(der.constData()),
+                                         static_cast<xmlSecSize>(der.size()), xmlSecBase64GetDefaultLineSize());
+    if (!base64) {
+        m_problem = QStringLiteral("O certificado não pôde ser preparado para a assinatura.");
+        return;
+    }
+    m_key->certificateBase64 = QByteArray(reinterpret_cast<const char *>(base64));
+    xmlFree(base64);
+    m_key->prepared = EVP_MD_CTX_new();
+    if (!m_key->prepared || EVP_DigestSignInit(m_key->prepared, nullptr, EVP_sha1(), nullptr, pkey) != 1) {
         m_problem = QStringLiteral("A chave privada do certificado não é aceita para assinatura (%1).")
                         .arg(takeOpenSslErrors());
-        return;
-    }
-    m_key->certificateDer = certificate.certificateDer();
-    m_key->key = xmlSecKeyCreate();
-    if (xmlSecKeySetValue(m_key->key, value) < 0) {
-        xmlSecKeyDataDestroy(value);
-        m_problem = QStringLiteral("A chave privada do certificado não é aceita para assinatura.");
-        return;
-    }
-    // The key's certificate goes into KeyInfo; the issuers of the file stay out of it.
-    xmlSecKeyDataPtr x509 = xmlSecKeyEnsureData(m_key->key, xmlSecOpenSSLKeyDataX509Id);
-    X509 *forKey = X509_dup(certificate.x509());
-    X509 *forList = X509_dup(certificate.x509());
-    if (!x509 || xmlSecOpenSSLKeyDataX509AdoptKeyCert(x509, forKey) < 0) {
-        X509_free(forKey);
-        X509_free(forList);
-        m_problem = QStringLiteral("O certificado não pôde ser preparado para a assinatura.");
-        return;
-    }
-    if (xmlSecOpenSSLKeyDataX509AdoptCert(x509, forList) < 0) {
-        X509_free(forList);
-        m_problem = QStringLiteral("O certificado não pôde ser preparado para a assinatura.");
     }
 }
 
@@ -321,7 +285,7 @@ bool XmlSigner::sign(XmlDocument &document, const QString &elementName, QString 
 
     // 1. The reference: SHA-1 of the element's canonical form.
     QByteArray canonical;
-    if (!canonicalElement(doc, element, &canonical))
+    if (!canonicalElement(element, &canonical))
         return failure(QStringLiteral("forma canônica"));
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int digestSize = 0;
@@ -329,37 +293,27 @@ bool XmlSigner::sign(XmlDocument &document, const QString &elementName, QString 
         || !writeBase64(digestValue, digest, digestSize))
         return failure(QStringLiteral("resumo"));
 
-    // 2. SignedInfo canonicalized and signed by xmlsec.
-    xmlSecTransformCtx transforms;
-    if (xmlSecTransformCtxInitialize(&transforms) < 0)
-        return failure(QStringLiteral("transformações"));
-    bool signedOk = false;
-    xmlSecTransformPtr c14n = xmlSecTransformCtxCreateAndAppend(&transforms, xmlSecTransformInclC14NId);
-    xmlSecTransformPtr rsa = xmlSecTransformCtxCreateAndAppend(&transforms, xmlSecTransformRsaSha1Id);
-    if (c14n && rsa) {
-        c14n->operation = xmlSecTransformOperationSign;
-        rsa->operation = xmlSecTransformOperationSign;
-        xmlSecNodeSetPtr nodes = xmlSecTransformSetKey(rsa, m_key->key) < 0
-                                     ? nullptr
-                                     : xmlSecNodeSetGetChildren(doc, signedInfo, 1, 0);
-        if (nodes) {
-            signedOk = xmlSecTransformCtxXmlExecute(&transforms, nodes) >= 0 && transforms.result
-                       && xmlSecBufferBase64NodeContentWrite(transforms.result, signatureValue,
-                                                             xmlSecBase64GetDefaultLineSize())
-                              == 0;
-            xmlSecNodeSetDestroy(nodes);
-        }
-    }
-    xmlSecTransformCtxFinalize(&transforms);
-    if (!signedOk)
+    // 2. SignedInfo in canonical form, signed with RSA-SHA1 (PKCS #1 v1.5, the same value for the
+    // same bytes and key).
+    if (!canonicalElement(signedInfo, &canonical))
+        return failure(QStringLiteral("forma canônica"));
+    EVP_MD_CTX *rsa = EVP_MD_CTX_new();
+    unsigned char value[1024];
+    size_t valueSize = sizeof value;
+    const bool signedOk = rsa && EVP_MD_CTX_copy_ex(rsa, m_key->prepared) == 1
+                          && EVP_DigestSignUpdate(rsa, canonical.constData(), size_t(canonical.size())) == 1
+                          && EVP_DigestSignFinal(rsa, nullptr, &valueSize) == 1 && valueSize <= sizeof value
+                          && EVP_DigestSignFinal(rsa, value, &valueSize) == 1;
+    EVP_MD_CTX_free(rsa);
+    if (!signedOk || !writeBase64(signatureValue, value, valueSize))
         return failure(QStringLiteral("valor da assinatura"));
 
-    // 3. KeyInfo: the signer's certificate, DER in base64 as xmlsec writes it.
+    // 3. KeyInfo: the signer's certificate.
     xmlNodePtr certificateNode = xmlSecFindChild(x509Data, xmlSecNodeX509Certificate, xmlSecDSigNs);
-    if (!certificateNode
-        || !writeBase64(certificateNode, reinterpret_cast<const unsigned char *>(m_key->certificateDer.constData()),
-                        size_t(m_key->certificateDer.size())))
+    if (!certificateNode)
         return failure(QStringLiteral("certificado"));
+    xmlNodeAddContentLen(certificateNode, BAD_CAST m_key->certificateBase64.constData(),
+                         int(m_key->certificateBase64.size()));
     return true;
 }
 

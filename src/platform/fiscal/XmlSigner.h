@@ -10,11 +10,12 @@
 // Signing again replaces the element's earlier Signature. The signer keeps the key loaded; one
 // signer serves any number of documents, on one thread at a time.
 //
-// The reference digest is SHA-1 over libxml2's C14N of the signed element itself (the enveloped
-// transform removes nothing from it: the Signature is the element's sibling); xmlsec then
-// canonicalizes and signs SignedInfo alone and writes KeyInfo. The output is the one a full
-// xmlsec signing gives, byte for byte, without xmlsec walking its node set over the whole
-// document.
+// The reference digest is SHA-1 over the canonical form of the signed element itself (the
+// enveloped transform removes nothing from it: the Signature is the element's sibling; see
+// Canonical.h); SignedInfo, laid out by xmlsec's template, is put in canonical form the same way
+// and signed with OpenSSL directly (RSA-SHA1, the signing set up once per signer). The output is
+// the one a full xmlsec signing gives, byte for byte, without xmlsec's transform chain walking
+// its node sets over the whole document. A certificate whose key is not RSA signs nothing.
 //
 // verify() is the other side, on xmlsec as well: the signature of a stored or received document
 // checked with the certificate it carries (the certificate's chain is not judged here).

@@ -1,5 +1,6 @@
 #include "platform/report/ReportLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <QBuffer>
@@ -222,6 +223,10 @@ struct Prepared {
     QString cellFormat;
     bool pageCount = false;
     double textWidth = -1;  // mm, of a single line, when known
+    // A text that grows with its lines: how many, and their spacing (0 for any other component).
+    // A band taller than a page is divided between two of these lines.
+    int lines = 0;
+    double lineHeight = 0;
 };
 
 class Layout {
@@ -251,6 +256,7 @@ public:
         if (main.pageHeader && main.pageHeader->firstPage)
             printBand(*main.pageHeader, 0, true);
         m_fresh = true;
+        m_bodyTop = m_y;
         runSection(main, 0);
         finishPage();
         if (m_t.page.roll)
@@ -297,6 +303,7 @@ private:
 
     double m_y = 0;
     double m_contentBottom = 0;
+    double m_bodyTop = 0;  // where this page's bands begin, below its headings
     bool m_fresh = true;
     // The last detail band printed on this page and the group footers printed after it: a group
     // footer or summary that has to go to the next page takes them along, so that no total stands
@@ -534,6 +541,7 @@ private:
         if (withHeader)
             printContinuingHeaders();
         m_fresh = true;
+        m_bodyTop = m_y;
     }
 
     // The titles (column headings) of the sub-reports that go on over this new page and repeat
@@ -692,16 +700,23 @@ private:
         collectCalcs(run);
         m_runs.push_back(&run);
 
-        if (depth > 0 && s.title)
-            printBand(*s.title, depth, false);
-        run.headed = true;
-
         // The rows are read forward: the group keys of the row before are kept to find the
         // breaks, and the pipeline shows that row again while the closed groups' footers print.
         DataPipeline *p = run.pipeline;
         bool more = p ? p->first() : forms;
         if (p && !p->errorString().isEmpty())
             warn(QStringLiteral("Pipeline \"%1\": %2").arg(p->userName(), p->errorString()));
+
+        // A sub-report's title (its column headings) never stays alone at the foot of a page: it
+        // goes to the next one with its first row unless both fit below what is printed.
+        if (depth > 0 && s.title) {
+            if (!m_fresh && more && s.title->visible
+                && m_y + measureBand(*s.title) + openingHeight(s, 0) > m_contentBottom + kEps)
+                newPage();
+            printBand(*s.title, depth, false);
+        }
+        run.headed = true;
+
         const int groups = static_cast<int>(s.groups.size());
         std::vector<QString> keys(static_cast<size_t>(groups));
         qint64 rows = 0;
@@ -724,14 +739,8 @@ private:
             if (rows == 0 || brk < groups) {
                 // A group header never stays alone at the foot of a page: it goes to the next
                 // one unless the headers that open here and the first detail fit below it.
-                if (!m_fresh) {
-                    double together = s.detail ? measureBand(*s.detail) : 0;
-                    for (int g = brk; g < groups; ++g)
-                        if (s.groups[static_cast<size_t>(g)].header)
-                            together += measureBand(*s.groups[static_cast<size_t>(g)].header);
-                    if (m_y + together > m_contentBottom + kEps)
-                        newPage();
-                }
+                if (!m_fresh && m_y + openingHeight(s, brk) > m_contentBottom + kEps)
+                    newPage();
                 for (int g = brk; g < groups; ++g) {
                     for (const CalcRef &r : run.calcs)
                         if (r.resetLevel == g)
@@ -758,6 +767,17 @@ private:
         if (p && depth > 0)
             p->restart();
         m_runs.pop_back();
+    }
+
+    // The height the group headers from `firstGroup` on and the detail of the current row need
+    // below what is printed to begin on this page.
+    double openingHeight(Section &s, int firstGroup)
+    {
+        double height = s.detail ? heightToStart(*s.detail) : 0;
+        for (size_t g = static_cast<size_t>(firstGroup); g < s.groups.size(); ++g)
+            if (s.groups[g].header)
+                height += measureBand(*s.groups[g].header);
+        return height;
     }
 
     void closeGroups(SectionRun &run, int downTo, int depth)
@@ -978,6 +998,35 @@ private:
         return prepareBand(band, prepared);
     }
 
+    // The height a band needs below what is printed to start on this page: the whole band, or
+    // for one that goes on over pages, its first part that can end (a line of its growing text).
+    double heightToStart(Band &band)
+    {
+        if (!band.visible)
+            return 0;
+        std::vector<Prepared> prepared;
+        const double height = prepareBand(band, prepared);
+        if (!divisible(band, prepared) || height <= m_contentBottom - m_bodyTop + kEps)
+            return height;
+        std::vector<double> ends;
+        for (const Prepared &p : prepared)
+            if (p.c->kind != ComponentKind::SubReport)
+                ends.push_back(p.c->top + p.shift + (p.lines > 1 ? p.lineHeight : p.height));
+        std::sort(ends.begin(), ends.end());
+        for (double end : ends)
+            if (partEnd(prepared, 0, end) > kEps)
+                return end;
+        return height;
+    }
+
+    // Whether a band may go on over pages: it has a text that grows by lines, and it is no band
+    // in columns, of fixed height or on a roll.
+    bool divisible(const Band &band, const std::vector<Prepared> &prepared) const
+    {
+        return band.columns <= 1 && !band.fixedHeight && !m_t.page.roll
+               && std::any_of(prepared.begin(), prepared.end(), [](const Prepared &p) { return p.lines > 1; });
+    }
+
     // The visible components of a band with their content, wrapped lines and grown heights; the
     // band's height with them: a band grows to its tallest component.
     double prepareBand(Band &band, std::vector<Prepared> &prepared)
@@ -1001,6 +1050,10 @@ private:
                     QStringList lines = wrap(font, p.text, c.width, grows ? 0 : fit);
                     if (grows) {
                         p.height = std::max(c.height, lines.size() * lh);
+                        if (!p.text.isEmpty()) {
+                            p.lines = static_cast<int>(lines.size());
+                            p.lineHeight = lh;
+                        }
                     }
                     p.text = lines.join(QLatin1Char('\n'));
                 } else if (c.kind == ComponentKind::DataField || (c.kind == ComponentKind::Label && !c.autoSize)) {
@@ -1064,19 +1117,24 @@ private:
         const bool sameRow = columned && m_column > 0;
         if (!columned && !fixedPlace)
             m_column = 0;
+        const bool breaks = !sameRow && !fixedPlace;
+        const bool goesOn = breaks && divisible(band, prepared);
 
-        if (!sameRow && !fixedPlace && !m_fresh && m_y + bandHeight > m_contentBottom + kEps) {
+        // A band that does not fit below what is printed moves whole to the next page; one that
+        // would not fit on a whole page either starts here and goes on over the pages it needs.
+        if (breaks && !m_fresh && m_y + bandHeight > m_contentBottom + kEps
+            && !(goesOn && bandHeight > m_contentBottom - m_bodyTop + kEps)) {
             const bool keepsWithPrevious = band.kind == BandKind::GroupFooter || band.kind == BandKind::Summary;
             if (keepsWithPrevious && m_tail.valid && !m_tail.startsPage)
                 carryTailToNewPage();
             if (m_y + bandHeight > m_contentBottom + kEps)
                 newPage();
         }
-        // A band taller than a whole page is printed from the top of its page, once; what
-        // does not fit runs past the page's end (no band is split across pages).
-        if (!sameRow && !fixedPlace && m_y + bandHeight > m_contentBottom + kEps)
-            warn(QStringLiteral("%1: banda mais alta que a página; o que passa do fim da página não sai.")
-                     .arg(band.name.isEmpty() ? QStringLiteral("banda") : band.name));
+        const bool acrossPages = goesOn && m_y + bandHeight > m_contentBottom + kEps;
+        // A band taller than a whole page with nothing to divide it by is printed from the top
+        // of its page, once; what does not fit runs past the page's end.
+        if (breaks && !acrossPages && m_y + bandHeight > m_contentBottom + kEps)
+            warnTooTall(band);
 
         if (columned && !sameRow)
             m_rowTop = m_y;
@@ -1090,22 +1148,32 @@ private:
         }
         const size_t firstItem = page().items.size();
         const bool startsPage = m_fresh;
+        // Where the band's last part begins, in the band and on its page (the band itself when
+        // it is printed in one piece).
+        Part last{0, top};
+        if (acrossPages) {
+            last = printAcrossPages(band, prepared, level, bandHeight, left);
+        } else {
+            if (m_emit)
+                emitItems(prepared, level, band.kind, top, left);
+            // The page position is the bottom of what is printed: in columns, the row's lowest band.
+            m_y = sameRow ? std::max(m_y, top + bandHeight) : top + bandHeight;
+        }
+        // A sub-report starts where it was placed in the band's last part; one placed beside a
+        // part that went to an earlier page starts below the band.
         std::vector<std::pair<Component *, double>> subReports;
         for (const Prepared &p : prepared)
-            if (p.c->kind == ComponentKind::SubReport && p.c->subReport)
-                subReports.emplace_back(p.c, top + p.c->top + p.shift);
-        if (m_emit)
-            emitItems(prepared, level, band.kind, top, left);
-
-        // The page position is the bottom of what is printed: in columns, the row's lowest band.
-        m_y = sameRow ? std::max(m_y, top + bandHeight) : top + bandHeight;
+            if (p.c->kind == ComponentKind::SubReport && p.c->subReport) {
+                const double at = p.c->top + p.shift;
+                subReports.emplace_back(p.c, at + kEps >= last.start ? last.top + at - last.start : m_y);
+            }
         if (columned)
             m_column = (m_column + 1) % band.columns;
         if (!fixedPlace) {
             m_fresh = false;
-            if (band.kind == BandKind::Detail && subReports.empty() && !columned)
+            if (band.kind == BandKind::Detail && subReports.empty() && !columned && !acrossPages)
                 m_tail = Tail{true, startsPage, firstItem, top};
-            else if (band.kind != BandKind::GroupFooter)
+            else if (band.kind != BandKind::GroupFooter || acrossPages)
                 m_tail.valid = false;
         }
 
@@ -1136,6 +1204,143 @@ private:
         if (!subReports.empty()) {
             m_y = furthest.second;
             m_tail.valid = false;   // a band with its sub-reports is not carried over
+        }
+    }
+
+    void warnTooTall(const Band &band)
+    {
+        warn(QStringLiteral("%1: banda mais alta que a página; o que passa do fim da página não sai.")
+                 .arg(band.name.isEmpty() ? QStringLiteral("banda") : band.name));
+    }
+
+    // A part of a band printed over pages: where it begins in the band, and on its page.
+    struct Part {
+        double start;
+        double top;
+    };
+
+    // A component drawn in parts when its band goes on over pages: a frame or a vertical rule
+    // (each page shows the piece beside the part of the band it holds).
+    static bool drawnInParts(const Prepared &p)
+    {
+        return p.height > kEps
+               && (p.c->kind == ComponentKind::Shape
+                   || (p.c->kind == ComponentKind::Line
+                       && (p.c->linePosition == LinePosition::Left || p.c->linePosition == LinePosition::Right)));
+    }
+
+    // A horizontal rule: drawn at one height (its box's top or foot), so no page's end cuts it.
+    static bool isRule(const Prepared &p)
+    {
+        return p.c->kind == ComponentKind::Line
+               && (p.c->linePosition == LinePosition::Top || p.c->linePosition == LinePosition::Bottom);
+    }
+
+    // Where a part of the band that begins at `start` ends, at most at `limit`: between two lines
+    // of every growing text it crosses, and above every other component it would cut (a picture,
+    // a barcode, a single line of text). No higher than `start` when nothing fits.
+    static double partEnd(const std::vector<Prepared> &prepared, double start, double limit)
+    {
+        double end = limit;
+        for (bool moved = true; moved && end > start + kEps;) {
+            moved = false;
+            for (const Prepared &p : prepared) {
+                if (p.c->kind == ComponentKind::SubReport || drawnInParts(p) || isRule(p))
+                    continue;
+                const double top = p.c->top + p.shift;
+                if (top + kEps >= end || top + p.height <= end + kEps)
+                    continue;   // wholly above or below the end
+                double at = top;
+                if (p.lines > 1) {
+                    if (end + kEps >= top + p.lines * p.lineHeight)
+                        continue;   // its lines end above; the rest of its box is blank
+                    at = top + std::floor((end - top + kEps) / p.lineHeight) * p.lineHeight;
+                }
+                if (at < end - kEps) {
+                    end = at;
+                    moved = true;
+                }
+            }
+        }
+        return end;
+    }
+
+    // Prints a band taller than the room a page has over as many pages as it needs: each part
+    // ends between two lines of its growing texts, and each line, picture or field is printed
+    // once, on the page of the part it begins in. Returns where the last part begins.
+    Part printAcrossPages(Band &band, std::vector<Prepared> &prepared, int level, double bandHeight, double left)
+    {
+        std::vector<QStringList> lines(prepared.size());
+        std::vector<int> nextLine(prepared.size(), 0);
+        std::vector<bool> printed(prepared.size(), false);
+        for (size_t i = 0; i < prepared.size(); ++i)
+            if (prepared[i].lines > 1)
+                lines[i] = prepared[i].text.split(QLatin1Char('\n'));
+        double start = 0;
+        for (;;) {
+            const double room = m_contentBottom - m_y;
+            double end = start + room + kEps >= bandHeight ? bandHeight : partEnd(prepared, start, start + room);
+            if (end <= start + kEps) {
+                if (!m_fresh) {   // nothing fits below what is printed: the band goes on a new page
+                    newPage();
+                    continue;
+                }
+                // Not even a whole page holds what comes next (a picture taller than the page):
+                // it is printed once, and what does not fit runs past the page's end.
+                warnTooTall(band);
+                end = room >= 1 ? std::min(bandHeight, start + room) : bandHeight;
+            }
+            const bool lastPart = end + kEps >= bandHeight;
+            std::vector<Prepared> part;
+            for (size_t i = 0; i < prepared.size(); ++i) {
+                const Prepared &p = prepared[i];
+                const double top = p.c->top + p.shift;
+                const double bottom = top + p.height;
+                if (p.c->kind == ComponentKind::SubReport)
+                    continue;
+                if (drawnInParts(p)) {
+                    const double from = std::max(top, start);
+                    const double to = lastPart ? bottom : std::min(bottom, end);
+                    if (to > from + kEps) {
+                        Prepared piece = p;
+                        piece.shift = from - p.c->top;
+                        piece.height = to - from;
+                        part.push_back(std::move(piece));
+                    }
+                } else if (p.lines > 1) {
+                    const int first = nextLine[i];
+                    int n = first;
+                    while (n < p.lines && (lastPart || top + n * p.lineHeight < end - kEps))
+                        ++n;
+                    if (n == first)
+                        continue;
+                    nextLine[i] = n;
+                    Prepared piece = p;
+                    piece.text = lines[i].mid(first, n - first).join(QLatin1Char('\n'));
+                    piece.shift = p.shift + first * p.lineHeight;
+                    piece.height = n == p.lines ? bottom - (top + first * p.lineHeight) : (n - first) * p.lineHeight;
+                    piece.textWidth = -1;
+                    if (m_cells)
+                        piece.cell = piece.text;
+                    part.push_back(std::move(piece));
+                } else {
+                    const bool foot = isRule(p) && p.c->linePosition == LinePosition::Bottom;
+                    if (!printed[i] && (lastPart || (foot ? bottom : top) < end - kEps)) {
+                        printed[i] = true;
+                        part.push_back(p);
+                    }
+                }
+            }
+            if (m_emit)
+                emitItems(part, level, band.kind, m_y - start, left);
+            if (lastPart) {
+                const Part begun{start, m_y};
+                m_y += bandHeight - start;
+                return begun;
+            }
+            m_fresh = false;
+            newPage();
+            start = end;
         }
     }
 

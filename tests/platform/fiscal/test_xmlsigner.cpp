@@ -8,6 +8,7 @@
 #include "FiscalFixtures.h"
 #include "platform/fiscal/SchemaValidator.h"
 #include "support/FiscalCheckers.h"
+#include "support/Golden.h"
 #include "support/TestPki.h"
 
 using frota::fiscal::Certificate;
@@ -24,6 +25,21 @@ Certificate company(const QString &file = QString())
     EXPECT_TRUE(pki.ok()) << qPrintable(pki.error());
     QString error;
     Certificate c = Certificate::fromPfxFile(file.isEmpty() ? pki.companyPfx() : file, TestPki::password(), &error);
+    EXPECT_FALSE(c.isNull()) << qPrintable(error);
+    return c;
+}
+
+// The certificate of a key and a certificate in PEM files, put into a PFX by the openssl tool.
+Certificate pfxFromPem(const QTemporaryDir &dir, const QString &key, const QString &certificate)
+{
+    const QString pfx = dir.filePath(QStringLiteral("certificado.pfx"));
+    const auto made = frota::test::runProgram(
+        QStringLiteral("openssl"), {QStringLiteral("pkcs12"), QStringLiteral("-export"), QStringLiteral("-inkey"), key,
+                                    QStringLiteral("-in"), certificate, QStringLiteral("-out"), pfx,
+                                    QStringLiteral("-passout"), QStringLiteral("pass:fixo")});
+    EXPECT_TRUE(made.ok) << qPrintable(made.output);
+    QString error;
+    const Certificate c = Certificate::fromPfxFile(pfx, QStringLiteral("fixo"), &error);
     EXPECT_FALSE(c.isNull()) << qPrintable(error);
     return c;
 }
@@ -160,6 +176,7 @@ TEST(XmlSigner, RefusalsExplainThemselves)
         {"root element", "<b Id=\"x\">1</b>", "b", "é a raiz"},
         {"same Id twice", "<a><c Id=\"x\"/><b Id=\"x\">1</b></a>", "b", "mais de um elemento"},
         {"not XML", "<a><b>", "b", "XML mal formado"},
+        {"relative namespace name", "<a xmlns:q=\"rel\"><b Id=\"x\">1</b></a>", "b", "forma canônica"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,6 +190,23 @@ TEST(XmlSigner, RefusalsExplainThemselves)
     EXPECT_FALSE(without.isReady(&error));
     EXPECT_TRUE(without.sign(frota::test::inutilizationRequest(), QStringLiteral("infInut"), &error).isEmpty());
     EXPECT_TRUE(error.contains(QLatin1String("certificado"))) << qPrintable(error);
+
+    // A certificate of an elliptic-curve key: the fiscal signature method is RSA-SHA1.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto made = frota::test::runProgram(
+        QStringLiteral("openssl"),
+        {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+         QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+         dir.filePath(QStringLiteral("ec.key")), QStringLiteral("-out"), dir.filePath(QStringLiteral("ec.pem")),
+         QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-subj"), QStringLiteral("/CN=EMPRESA EC:11222333000181")});
+    ASSERT_TRUE(made.ok) << qPrintable(made.output);
+    XmlSigner elliptic(pfxFromPem(dir, dir.filePath(QStringLiteral("ec.key")), dir.filePath(QStringLiteral("ec.pem"))));
+    EXPECT_FALSE(elliptic.isReady(&error));
+    EXPECT_TRUE(error.contains(QLatin1String("RSA"))) << qPrintable(error);
+    XmlDocument request = XmlDocument::parse(frota::test::inutilizationRequest(), &error);
+    EXPECT_FALSE(elliptic.sign(request, QStringLiteral("infInut"), &error));
+    EXPECT_EQ(request.toByteArray(), XmlDocument::parse(frota::test::inutilizationRequest(), &error).toByteArray());
 }
 
 // A signed message cut out of the SOAP envelope it travelled in (as the SOAP client hands over
@@ -232,6 +266,24 @@ const QByteArray kNFe = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                         "<total><vNF>425.00</vNF></total></infNFe>"
                         "<infNFeSupl><qrCode><![CDATA[https://x/qrcode?p=1|3|2]]></qrCode></infNFeSupl></NFe>";
 
+// What else the canonical form has to get right, in the signed element and in SignedInfo:
+// prefixed namespaces declared above the signed element (SignedInfo carries them too), one
+// declared again with the same value, a default namespace declared and taken back, namespaced
+// attributes out of order, a comment and a processing instruction, CDATA, tabs, line breaks
+// and quotes in attribute values, a carriage return and ">" in text, an empty element.
+const QByteArray kPrefixos =
+    "<n:NFe xmlns:n=\"http://www.portalfiscal.inf.br/nfe\" xmlns:z=\"urn:z\" xmlns:a=\"urn:a\">"
+    "<n:infNFe z:y=\"2\" versao=\"4.00\" a:x=\"1\" Id=\"NFe35251111222333000181550010000004571100004572\" "
+    "xmlns:b=\"urn:b\"><n:ide xmlns:n=\"http://www.portalfiscal.inf.br/nfe\" xmlns=\"urn:d\"><x b:c=\"3\">"
+    "<y xmlns=\"\" a:q=\"v\" xmlns:a=\"urn:a2\"/></x></n:ide><!-- comentário --><?marca dado  ?>"
+    "<n:t>a&#13;b &gt; c<![CDATA[<dado & mais>]]>\tfim</n:t>"
+    "<n:u at=\"tab&#9;lf&#10;cr&#13;aspas&quot;menor&lt;e&amp;maior>'\"></n:u></n:infNFe></n:NFe>";
+
+// An xml:lang above the signed element: the canonical forms inherit it.
+const QByteArray kIdioma = "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" xml:lang=\"pt-BR\" xml:space=\"preserve\">"
+                           "<infNFe versao=\"4.00\" xml:space=\"default\" "
+                           "Id=\"NFe35251111222333000181550010000004571100004572\"><ide><cUF>35</cUF></ide></infNFe></NFe>";
+
 } // namespace
 
 // The digest and the signature value are the ones xmlsec1 computes itself for the same
@@ -247,7 +299,10 @@ TEST(XmlSigner, DigestAndSignatureAreThoseOfXmlsec1)
         const char *name;
         QByteArray xml;
         const char *element;
-    } cases[] = {{"inutNFe", frota::test::inutilizationRequest(), "infInut"}, {"NFe", kNFe, "infNFe"}};
+    } cases[] = {{"inutNFe", frota::test::inutilizationRequest(), "infInut"},
+                 {"NFe", kNFe, "infNFe"},
+                 {"prefixos", kPrefixos, "infNFe"},
+                 {"idioma", kIdioma, "infNFe"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QString error;
@@ -349,4 +404,65 @@ TEST(XmlSigner, VerificationSaysWhichCheckFailed)
     EXPECT_TRUE(XmlSigner::verify(doc, QStringLiteral("infNFe"), &error)) << qPrintable(error);
     EXPECT_TRUE(XmlSigner::verify(doc, QStringLiteral("infNFe"), &error)) << qPrintable(error);
     EXPECT_EQ(doc.toByteArray(), signedXml);
+}
+
+namespace {
+
+// The fixed signer of the kept signed documents: the key and the self-signed certificate of
+// tests/platform/fiscal/assinatura, put into a PFX by the openssl tool.
+QString fixedFolder()
+{
+    return QStringLiteral(FROTA_SOURCE_DIR "/tests/platform/fiscal/assinatura");
+}
+
+Certificate fixedCertificate(const QTemporaryDir &dir)
+{
+    return pfxFromPem(dir, fixedFolder() + QStringLiteral("/chave.pem"), fixedFolder() + QStringLiteral("/certificado.pem"));
+}
+
+QByteArray fixedDocument(const char *name)
+{
+    QFile file(fixedFolder() + QLatin1Char('/') + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+} // namespace
+
+// Fixed documents signed with a fixed key (RSA PKCS#1 v1.5 is deterministic) give the signed
+// texts kept beside the tests, byte for byte, whatever the signer does inside: the 10-item NF-e
+// and NFC-e of the fiscal benchmark, the inutilization request and the documents above. Each
+// kept text verifies with xmlsec1, and the fiscal ones pass their official schema.
+TEST(XmlSigner, FixedDocumentsSignToTheKeptBytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    XmlSigner signer(fixedCertificate(dir));
+    const struct {
+        const char *golden;
+        QByteArray xml;
+        const char *element;
+        const char *schema;
+    } cases[] = {
+        {"nfe-10-itens-assinada.xml", fixedDocument("nfe-10-itens.xml"), "infNFe", "nfe_v4.00.xsd"},
+        {"nfce-10-itens-assinada.xml", fixedDocument("nfce-10-itens.xml"), "infNFe", "nfe_v4.00.xsd"},
+        {"inutilizacao-assinada.xml", frota::test::inutilizationRequest(), "infInut", "inutNFe_v4.00.xsd"},
+        {"nfe-entidades-assinada.xml", kNFe, "infNFe", nullptr},
+        {"nfe-prefixos-assinada.xml", kPrefixos, "infNFe", nullptr},
+        {"nfe-idioma-assinada.xml", kIdioma, "infNFe", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.golden);
+        QString error;
+        const QByteArray ours = signer.sign(c.xml, QString::fromLatin1(c.element), &error);
+        ASSERT_FALSE(ours.isEmpty()) << qPrintable(error);
+        frota::test::conferirGolden(QStringLiteral("tests/platform/fiscal/assinatura"), QString::fromLatin1(c.golden), ours);
+        const auto verified =
+            frota::test::xmlsecVerify(ours, fixedFolder() + QStringLiteral("/certificado.pem"), QString::fromLatin1(c.element));
+        EXPECT_TRUE(verified.ok) << qPrintable(verified.output);
+        if (c.schema) {
+            const auto schema = frota::test::xmllintValidate(ours, frota::test::nfeSchemas() + '/' + c.schema);
+            EXPECT_TRUE(schema.ok) << qPrintable(schema.output);
+        }
+    }
 }

@@ -4,7 +4,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <cmath>
+#include <cstring>
 
 #include "platform/report/Report.h"
 #include "platform/report/ReportTemplate.h"
@@ -154,10 +156,24 @@ TEST_F(Colunas, FixedHeightBandsFillAPageInEqualParts)
     ASSERT_EQ(doc.pages.size(), 2u);
     esperar(posicoes(doc), {{1, 5, 5}, {1, 5, 98.9}, {1, 5, 192.8}, {2, 5, 5}});
 
-    // The same band free to grow takes a page of its own for each stub.
+    // The same band free to grow goes on over the pages its memo needs, each stub below the
+    // one before; every letter of the four memos is printed once.
     stub.insert("fixedHeight", false);
     auto livre = relatorio(stub, QJsonObject{{"page", page}}, 4);
-    EXPECT_EQ(livre->layout().pages.size(), 4u);
+    const Document solto = livre->layout();
+    EXPECT_GT(solto.pages.size(), 4u);
+    qsizetype letras = 0;
+    for (const Page &pg : solto.pages)
+        for (const LaidItem &i : pg.items)
+            if (i.kind == ItemKind::Text && !i.text.startsWith('L')) {
+                letras += QString(i.text).remove(QRegularExpression("\\s")).size();
+                EXPECT_LE(i.rect.bottom(), 297 - 5 + 0.01);
+            }
+    EXPECT_EQ(letras, 4 * 400 * qsizetype(std::strlen("palavra")));
+    const std::vector<Posicao> l = posicoes(solto);
+    ASSERT_EQ(l.size(), 4u);
+    for (size_t i = 1; i < l.size(); ++i)
+        EXPECT_GT(l[i].pagina, l[i - 1].pagina);
 }
 
 namespace {

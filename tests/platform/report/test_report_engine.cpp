@@ -363,7 +363,7 @@ TEST_F(Engine, AGroupHeaderOrTotalNeverStandsAloneAtAPageBreak)
     }
 }
 
-TEST_F(Engine, ABandTallerThanAPageIsPrintedOnceAndReported)
+TEST_F(Engine, ABandTallerThanAPageGoesOnOverPagesOrIsReported)
 {
     auto rep = fromJson(R"({"name":"alto","dataPipeline":"P","detail":{"name":"ppDetailBand1","height":5,"components":[
         {"type":"memo","name":"obs","field":"OBS","stretch":true,"left":0,"width":60,"height":4}]}})");
@@ -372,11 +372,30 @@ TEST_F(Engine, ABandTallerThanAPageIsPrintedOnceAndReported)
     p->addRow({QStringList(400, "linha").join('\n')});
     p->addRow({"depois"});
     rep->addPipeline(p);
-    const Document doc = rep->layout();
+    Document doc = rep->layout();
+    // Its text goes on from below "antes" over the pages it needs, every line once.
+    EXPECT_GE(doc.pages.size(), 5u);
+    qsizetype linhas = 0;
+    ASSERT_FALSE(doc.pages.empty());
+    for (const LaidItem &i : doc.pages[0].items)
+        EXPECT_TRUE(i.text == "antes" || i.text.startsWith("linha")) << i.text.toStdString();
+    for (const QString &t : texts(doc))
+        linhas += t.split('\n').count("linha");
+    EXPECT_EQ(linhas, 400);
+    ASSERT_TRUE(find(doc, "depois"));
+    EXPECT_EQ(doc.pages.back().items.back().text, "depois");
+    EXPECT_TRUE(rep->warnings().isEmpty());
+
+    // A band made taller than a page, with no text to divide it by, is printed once from the
+    // top of its page and reported.
+    auto alta = fromJson(R"({"name":"alto","dataPipeline":"P","detail":{"name":"ppDetailBand1","height":400,"components":[
+        {"type":"dbText","name":"obs","field":"OBS","left":0,"width":60,"height":4}]}})");
+    alta->addPipeline(p);
+    doc = alta->layout();
     EXPECT_EQ(doc.pages.size(), 3u);
     EXPECT_TRUE(find(doc, "depois"));
-    ASSERT_EQ(rep->warnings().size(), 1);
-    EXPECT_TRUE(rep->warnings().at(0).contains("ppDetailBand1"));
+    ASSERT_EQ(alta->warnings().size(), 1);
+    EXPECT_TRUE(alta->warnings().at(0).contains("ppDetailBand1"));
 }
 
 TEST_F(Engine, PictureFromAFileOrEmptyWhenMissing)

@@ -91,3 +91,49 @@ TEST(SubReports, OneBesideAnotherStartsWhereDesigned)
     EXPECT_NEAR(b.topo, a.topo, 0.01);
     EXPECT_NEAR(b.esquerda, a.esquerda + 100, 0.01);
 }
+
+// A sub-report's title (its column headings, repeated on the pages it goes on to) never stays
+// alone at the foot of a page: wherever the list begins, the title goes with the first row, and
+// it is printed on a page only above rows of its own.
+TEST(SubReports, ItsHeadingsGoWithItsFirstRow)
+{
+    frota::test::guiApp();
+    const QString json = QStringLiteral(R"({"name":"r","page":{"size":"A4","margins":[10,10,10,10]},"dataPipeline":"M",
+      "detail":{"name":"d","height":5,"components":[{"type":"dbText","name":"m","field":"N","left":0,"width":40,"height":4}]},
+      "summary":{"name":"s","height":5,"components":[{"type":"subReport","name":"sub","dataPipeline":"A","left":0,"top":0,
+         "width":190,"height":5,"reprintTitle":true,
+         "title":{"name":"st","height":5,"components":[{"type":"label","name":"stl","text":"TITULO","left":0,"width":40,"height":4}]},
+         "detail":{"name":"sd","height":12,"components":[{"type":"dbText","name":"da","field":"N","left":0,"width":40,"height":4}]}}]}})");
+    // 5 mm rows before the list: from a list that fits whole to one whose title alone would fit.
+    for (int antes = 44; antes <= 56; ++antes) {
+        SCOPED_TRACE(antes);
+        QString erro;
+        auto r = Report::fromJson(json.toUtf8(), &erro);
+        ASSERT_TRUE(r) << erro.toStdString();
+        auto m = std::make_shared<MemoryPipeline>("M", QStringList{"N"});
+        for (int i = 0; i < antes; ++i)
+            m->addRow({QStringLiteral("mestre %1").arg(i)});
+        auto a = std::make_shared<MemoryPipeline>("A", QStringList{"N"});
+        for (int i = 0; i < 3; ++i)
+            a->addRow({QStringLiteral("a%1").arg(i)});
+        r->addPipeline(m);
+        r->addPipeline(a);
+        const Document doc = r->layout();
+        int linhas = 0;
+        for (size_t p = 0; p < doc.pages.size(); ++p) {
+            bool titulo = false, linha = false;
+            for (const LaidItem &i : doc.pages[p].items) {
+                if (i.text == "TITULO") {
+                    EXPECT_FALSE(titulo) << "página " << p + 1;
+                    titulo = true;
+                } else if (i.text.startsWith('a')) {
+                    EXPECT_TRUE(titulo) << i.text.toStdString() << " sem o título na página " << p + 1;
+                    linha = true;
+                    ++linhas;
+                }
+            }
+            EXPECT_EQ(titulo, linha) << "página " << p + 1;
+        }
+        EXPECT_EQ(linhas, 3);
+    }
+}
