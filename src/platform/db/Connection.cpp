@@ -19,6 +19,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Execution.h"
 #include "platform/db/SchemaUpgrade.h"
+#include "platform/db/ServerObjects.h"
 #include "platform/db/SqliteSupport.h"
 
 namespace frota::db {
@@ -73,6 +74,7 @@ struct SharedLink {
     dev_t device = 0;
     ino_t inode = 0;
     bool readOnly = false;
+    quint64 functions = 0;   // the server functions' generation registered on it
     std::vector<Connection *> users;
     // The connection with a transaction or a read-only stretch on the link, if any.
     Connection *owner = nullptr;
@@ -99,6 +101,27 @@ struct SharedLink {
         return fileIdentity(path, &d, &i) && d == device && i == inode;
     }
 };
+
+namespace {
+
+// The SQLite handle of a Qt connection; nullptr when it is not open.
+sqlite3 *handleOf(const QString &qtName)
+{
+    const QSqlDatabase db = QSqlDatabase::database(qtName, false);
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+sqlite3 *linkHandle(const SharedLink &link)
+{
+    return handleOf(link.qtName);
+}
+
+} // namespace
 
 struct SharedLinkScope::State {
     std::vector<std::shared_ptr<SharedLink>> links;
@@ -268,6 +291,14 @@ bool Connection::joinSharedLink()
             links.erase(it);   // closes it
             break;
         }
+        if (l.functions != ServerObjects::functionsGeneration()) {
+            // Server functions registered since the link opened: given to it while no statement
+            // runs on it; otherwise this connection opens one of its own, which has them all.
+            const quint64 now = ServerObjects::functionsGeneration();
+            if (!l.users.empty() || !ServerObjects::registerSqliteFunctions(linkHandle(l)))
+                return false;
+            l.functions = now;
+        }
         link = *it;
         break;
     }
@@ -276,6 +307,7 @@ bool Connection::joinSharedLink()
         link->qtName = nextQtName(QStringLiteral("compartilhada"));
         link->path = path;
         link->description = *m_description;
+        link->functions = ServerObjects::functionsGeneration();
         openSqlite(link->qtName);   // on failure the link goes away with its Qt connection
         link->readOnly = m_readOnly;
         if (!fileIdentity(path, &link->device, &link->inode))
@@ -298,13 +330,7 @@ void Connection::leaveSharedLink()
     std::shared_ptr<SharedLink> link = std::move(m_link);
     m_link.reset();
     if (link->owner == this) {
-        const QSqlDatabase db = QSqlDatabase::database(link->qtName, false);
-        sqlite3 *h = nullptr;
-        if (db.isOpen() && db.driver()) {
-            const QVariant v = db.driver()->handle();
-            if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-                h = *static_cast<sqlite3 *const *>(v.constData());
-        }
+        sqlite3 *h = linkHandle(*link);
         if (h && m_transactionDepth > 0 && !sqlite3_get_autocommit(h))
             sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
         if (m_readOnlyDepth > 0)
@@ -375,10 +401,7 @@ void Connection::openSqlite(const QString &qtName)
             throw DbError(tr("Não foi possível abrir o banco de dados \"%1\": %2")
                               .arg(shown, detail::errorText(db.lastError(), Engine::Sqlite)));
 
-        sqlite3 *handle = nullptr;
-        if (const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
-            v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-            handle = *static_cast<sqlite3 *const *>(v.constData());
+        sqlite3 *handle = handleOf(qtName);
         QString reason;
         int rc = SQLITE_OK;
         if (!handle) {
@@ -450,13 +473,7 @@ sqlite3 *Connection::sqliteHandle() const
 {
     if (!m_link && !m_registered)
         return nullptr;
-    const QSqlDatabase db = QSqlDatabase::database(connectionName(), false);
-    if (!db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
+    return handleOf(connectionName());
 }
 
 void Connection::beginReadOnly()

@@ -38,6 +38,7 @@ struct Registry {
     };
     QHash<QString, Procedure> procedures;
     QHash<QString, std::shared_ptr<const FunctionEntry>> functions;
+    quint64 functionsGeneration = 0;
 };
 
 Registry &registry()
@@ -195,6 +196,7 @@ void ServerObjects::registerFunction(const QString &name, int argumentCount, Fun
     auto entry = std::make_shared<const FunctionEntry>(FunctionEntry{key, argumentCount, std::move(body), deterministic});
     std::lock_guard lock(r.mutex);
     r.functions.insert(key, std::move(entry));
+    ++r.functionsGeneration;
 }
 
 void ServerObjects::registerReadingFunction(const QString &name, int argumentCount, ReadingFunctionBody body)
@@ -204,6 +206,7 @@ void ServerObjects::registerReadingFunction(const QString &name, int argumentCou
     auto entry = std::make_shared<const FunctionEntry>(FunctionEntry{key, argumentCount, {}, false, std::move(body)});
     std::lock_guard lock(r.mutex);
     r.functions.insert(key, std::move(entry));
+    ++r.functionsGeneration;
 }
 
 std::vector<QVariantList> FunctionDatabase::rows(const QString &sql, const QVariantList &values) const
@@ -266,7 +269,15 @@ void ServerObjects::unregister(const QString &name)
     Registry &r = registry();
     std::lock_guard lock(r.mutex);
     r.procedures.remove(normalizedName(name));
-    r.functions.remove(normalizedName(name));
+    if (r.functions.remove(normalizedName(name)))
+        ++r.functionsGeneration;
+}
+
+quint64 ServerObjects::functionsGeneration()
+{
+    Registry &r = registry();
+    std::lock_guard lock(r.mutex);
+    return r.functionsGeneration;
 }
 
 bool ServerObjects::registerSqliteFunctions(sqlite3 *db, QString *error)

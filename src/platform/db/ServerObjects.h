@@ -114,6 +114,9 @@ void unregister(const QString &name);
 
 // Registers every function on one SQLite connection (done by Connection on each open).
 bool registerSqliteFunctions(sqlite3 *db, QString *error = nullptr);
+// Changes whenever a function is registered or removed: a connection opened before the change
+// lacks it until it registers the functions again.
+quint64 functionsGeneration();
 
 } // namespace ServerObjects
 

@@ -14,7 +14,9 @@
 #include <QFileInfo>
 
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/ServerObjects.h"
 #include "platform/db/SqliteSupport.h"
 #include "support/DbOutcome.h"
 #include "support/TestDb.h"
@@ -214,6 +216,45 @@ TEST(SharedLink, AFileReplacedDuringTheRunIsReadAsItIsNow)
     QFile::remove(path);
     const QString said = dbOutcome([&] { count(a); });
     EXPECT_TRUE(said.contains(QStringLiteral("não foi encontrado"))) << said.toStdString();
+}
+
+TEST(SharedLink, ServerFunctionsRegisteredDuringTheRunAreKnown)
+{
+    // A module may register its server functions after the file was first opened: as a
+    // connection opened again finds them, so does one that takes the run's link again, whether
+    // the link is idle or another connection is reading on it.
+    TestDb db{QString()};
+    db.exec("create table T (X integer)");
+    db.exec("insert into T values (1); insert into T values (2)");
+    SharedLinkScope scope;
+    Connection a(QStringLiteral("ADOCExecut"), descriptionOf(db));
+    Connection b(QStringLiteral("ADOCRelatorio"), descriptionOf(db));
+    const auto call = [](Connection &c, const char *sql) {
+        return dbOutcome([&] {
+            Query q(c);
+            q.setSql(QString::fromLatin1(sql));
+            q.open();
+            if (q.field(0).asString() != QLatin1String("ok"))
+                throw frota::db::DbError(QStringLiteral("resposta errada: ") + q.field(0).asString());
+        });
+    };
+    EXPECT_EQ(count(a), "2");
+    a.setDisconnected();
+    frota::db::ServerObjects::registerFunction(QStringLiteral("FN_TESTE_LIGACAO_1"), 1,
+                                               [](const std::vector<frota::db::Field> &) { return QVariant(QStringLiteral("ok")); });
+    EXPECT_EQ(call(a, "select FN_TESTE_LIGACAO_1(1)"), "ok");
+
+    Query list(b);   // b reads on the link meanwhile
+    list.setSql(QStringLiteral("select X from T order by X"));
+    list.open();
+    frota::db::ServerObjects::registerFunction(QStringLiteral("FN_TESTE_LIGACAO_2"), 1,
+                                               [](const std::vector<frota::db::Field> &) { return QVariant(QStringLiteral("ok")); });
+    a.setDisconnected();
+    EXPECT_EQ(call(a, "select FN_TESTE_LIGACAO_2(1)"), "ok");
+    list.next();
+    EXPECT_EQ(list.field(0).asString(), "2");
+    frota::db::ServerObjects::unregister(QStringLiteral("FN_TESTE_LIGACAO_1"));
+    frota::db::ServerObjects::unregister(QStringLiteral("FN_TESTE_LIGACAO_2"));
 }
 
 TEST(SharedLink, TheRunsEndClosesTheFile)
