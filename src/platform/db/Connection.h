@@ -135,7 +135,10 @@ private:
 //     transaction, nor inherit the read-only guard);
 //   - before a write or a transaction the lists still reading on the link, of every connection
 //     on it, read their remaining rows into memory (Connection::releaseCursors);
-//   - a file replaced or removed since the link opened it is opened again as it is now.
+//   - a file replaced or removed since the link opened it is opened again as it is now;
+//   - server functions registered since the link opened are given to it before it is taken.
+// While a list is still reading on the link, the other connections' reads on it see the
+// database as that list does (from when it began), not another workstation's later saves.
 // Scopes nest; the innermost one is in force. One thread only, as the program itself.
 class SharedLinkScope {
 public:

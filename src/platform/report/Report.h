@@ -162,8 +162,9 @@ public:
     // holds more than a page and the data is read forward, row by row. When the report shows
     // its page count (or the print dialog offers the pages), a first pass over the data counts
     // the pages: the data is then read twice and the before-print callbacks run in both passes,
-    // as in a two-pass report. The preview, the spreadsheet and RTF lay the whole document out
-    // in one pass.
+    // as in a two-pass report, unless the document is one page long (the first pass lays that
+    // page out, and it is the output). The preview, the spreadsheet and RTF lay the whole
+    // document out in one pass.
     bool print(QWidget *parent = nullptr);
 
     // --- the outputs directly ------------------------------------------------------------------
@@ -194,8 +195,9 @@ private:
     }
     bool layoutInto(Document &doc);
     // The pages one at a time to `sink`, after a counting pass when `count` is set or the
-    // report shows its page count; `ready` gets the page count (-1 when not counted) before the
-    // first page and may cancel. *info gets the document without its pages.
+    // report shows its page count (a document of one page is laid out by the counting pass and
+    // not again); `ready` gets the page count (-1 when not counted) before the first page and
+    // may cancel. *info gets the document without its pages.
     bool layoutStream(bool count, const std::function<bool(int pageCount)> &ready,
                       const std::function<bool(Page &&, const Document &)> &sink, Document *info);
     void restartPipelines();
