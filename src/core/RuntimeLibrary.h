@@ -44,4 +44,20 @@ private:
     QString m_error;
 };
 
+// The functions a caller takes from one library, found once for the process: `find` points the
+// members of `Api` (one struct per library) at the library's functions and may set the library
+// up; false when one is missing. nullptr, with why in *error, when they cannot be had.
+//
+//     const Cups *cups = loadFunctions<Cups>("libcups.so.2", findCups, &erro);
+template <class Api>
+const Api *loadFunctions(const char *fileName, bool (*find)(RuntimeLibrary &, Api &), QString *error)
+{
+    static RuntimeLibrary library(fileName);
+    static Api api;
+    static const bool found = find(library, api);
+    if (!found && error)
+        *error = library.error();
+    return found ? &api : nullptr;
+}
+
 } // namespace frota

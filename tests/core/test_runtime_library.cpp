@@ -34,3 +34,38 @@ TEST(RuntimeLibrary, AMissingLibraryIsSaidAndFindsNothing)
     EXPECT_FALSE(none.resolve(f, "zlibVersion"));
     EXPECT_EQ(f, nullptr);
 }
+
+namespace {
+
+struct Zlib {
+    const char *(*version)() = nullptr;
+};
+int g_zlibFinds = 0;
+
+struct ZlibWithMore {
+    const char *(*version)() = nullptr;
+    void (*missing)() = nullptr;
+};
+
+} // namespace
+
+TEST(RuntimeLibrary, AStructOfFunctionsIsFoundOnceForTheProcess)
+{
+    const auto find = [](RuntimeLibrary &lib, Zlib &z) {
+        ++g_zlibFinds;
+        return lib.resolve(z.version, "zlibVersion");
+    };
+    QString error;
+    const Zlib *first = frota::loadFunctions<Zlib>("libz.so.1", +find, &error);
+    const Zlib *again = frota::loadFunctions<Zlib>("libz.so.1", +find, &error);
+    ASSERT_NE(first, nullptr) << error.toStdString();
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(g_zlibFinds, 1);
+    EXPECT_EQ(std::strncmp(first->version(), "1.", 2), 0);
+
+    const auto findMore = [](RuntimeLibrary &lib, ZlibWithMore &z) {
+        return lib.resolve(z.version, "zlibVersion") && lib.resolve(z.missing, "funcaoQueNaoExiste");
+    };
+    EXPECT_EQ(frota::loadFunctions<ZlibWithMore>("libz.so.1", +findMore, &error), nullptr);
+    EXPECT_EQ(error, QStringLiteral("A biblioteca libz.so.1 não tem a função funcaoQueNaoExiste (versão incompatível)."));
+}

@@ -29,28 +29,19 @@ struct Curl {
     decltype(&::curl_slist_free_all) slist_free_all = nullptr;
 };
 
-// The library's functions; nullptr (and why in `error`) when it cannot be had.
-const Curl *curlLibrary(QString *error)
+// Finds the functions and initialises the library, once.
+bool findCurl(RuntimeLibrary &lib, Curl &c)
 {
-    static RuntimeLibrary lib("libcurl.so.4");
-    static const Curl *const ready = []() -> const Curl * {
-        static Curl c;
-        const bool all = lib.resolve(c.global_init, "curl_global_init") && lib.resolve(c.easy_init, "curl_easy_init")
-                         && lib.resolve(c.easy_setopt, "curl_easy_setopt")
-                         && lib.resolve(c.easy_perform, "curl_easy_perform")
-                         && lib.resolve(c.easy_getinfo, "curl_easy_getinfo")
-                         && lib.resolve(c.easy_cleanup, "curl_easy_cleanup")
-                         && lib.resolve(c.easy_strerror, "curl_easy_strerror")
-                         && lib.resolve(c.slist_append, "curl_slist_append")
-                         && lib.resolve(c.slist_free_all, "curl_slist_free_all");
-        if (!all)
-            return nullptr;
+    const bool all = lib.resolve(c.global_init, "curl_global_init") && lib.resolve(c.easy_init, "curl_easy_init")
+                     && lib.resolve(c.easy_setopt, "curl_easy_setopt") && lib.resolve(c.easy_perform, "curl_easy_perform")
+                     && lib.resolve(c.easy_getinfo, "curl_easy_getinfo")
+                     && lib.resolve(c.easy_cleanup, "curl_easy_cleanup")
+                     && lib.resolve(c.easy_strerror, "curl_easy_strerror")
+                     && lib.resolve(c.slist_append, "curl_slist_append")
+                     && lib.resolve(c.slist_free_all, "curl_slist_free_all");
+    if (all)
         c.global_init(CURL_GLOBAL_DEFAULT);
-        return &c;
-    }();
-    if (!ready && error)
-        *error = lib.error();
-    return ready;
+    return all;
 }
 
 bool isPlainAscii(const QString &text)
@@ -289,7 +280,7 @@ SendResult send(const SmtpSettings &s, const Message &m)
         return refuse(QStringLiteral("Porta do servidor de e-mail inválida: %1.").arg(s.port));
 
     QString missing;
-    const Curl *const lib = curlLibrary(&missing);
+    const Curl *const lib = loadFunctions<Curl>("libcurl.so.4", findCurl, &missing);
     if (!lib)
         return refuse(QStringLiteral("Não foi possível enviar o e-mail: %1").arg(missing));
     const QByteArray message = composeMessage(m);

@@ -33,30 +33,29 @@ struct Cups {
     decltype(&::cupsFinishDocument) finishDocument = nullptr;
 };
 
+bool findCups(RuntimeLibrary &lib, Cups &c)
+{
+    return lib.resolve(c.lastErrorString, "cupsLastErrorString") && lib.resolve(c.lastError, "cupsLastError")
+           && lib.resolve(c.newRequest, "ippNewRequest") && lib.resolve(c.addStrings, "ippAddStrings")
+           && lib.resolve(c.doRequest, "cupsDoRequest") && lib.resolve(c.firstAttribute, "ippFirstAttribute")
+           && lib.resolve(c.nextAttribute, "ippNextAttribute") && lib.resolve(c.getName, "ippGetName")
+           && lib.resolve(c.getValueTag, "ippGetValueTag") && lib.resolve(c.getString, "ippGetString")
+           && lib.resolve(c.deleteIpp, "ippDelete") && lib.resolve(c.getNamedDest, "cupsGetNamedDest")
+           && lib.resolve(c.freeDests, "cupsFreeDests") && lib.resolve(c.addOption, "cupsAddOption")
+           && lib.resolve(c.createJob, "cupsCreateJob") && lib.resolve(c.freeOptions, "cupsFreeOptions")
+           && lib.resolve(c.cancelJob, "cupsCancelJob2") && lib.resolve(c.startDocument, "cupsStartDocument")
+           && lib.resolve(c.writeRequestData, "cupsWriteRequestData")
+           && lib.resolve(c.finishDocument, "cupsFinishDocument");
+}
+
 // The library's functions; nullptr (and why in `error`) when it cannot be had.
 const Cups *cupsLibrary(QString *error)
 {
-    static RuntimeLibrary lib("libcups.so.2");
-    static const Cups *const ready = []() -> const Cups * {
-        static Cups c;
-        const bool all = lib.resolve(c.lastErrorString, "cupsLastErrorString")
-                         && lib.resolve(c.lastError, "cupsLastError") && lib.resolve(c.newRequest, "ippNewRequest")
-                         && lib.resolve(c.addStrings, "ippAddStrings") && lib.resolve(c.doRequest, "cupsDoRequest")
-                         && lib.resolve(c.firstAttribute, "ippFirstAttribute")
-                         && lib.resolve(c.nextAttribute, "ippNextAttribute") && lib.resolve(c.getName, "ippGetName")
-                         && lib.resolve(c.getValueTag, "ippGetValueTag") && lib.resolve(c.getString, "ippGetString")
-                         && lib.resolve(c.deleteIpp, "ippDelete") && lib.resolve(c.getNamedDest, "cupsGetNamedDest")
-                         && lib.resolve(c.freeDests, "cupsFreeDests") && lib.resolve(c.addOption, "cupsAddOption")
-                         && lib.resolve(c.createJob, "cupsCreateJob") && lib.resolve(c.freeOptions, "cupsFreeOptions")
-                         && lib.resolve(c.cancelJob, "cupsCancelJob2")
-                         && lib.resolve(c.startDocument, "cupsStartDocument")
-                         && lib.resolve(c.writeRequestData, "cupsWriteRequestData")
-                         && lib.resolve(c.finishDocument, "cupsFinishDocument");
-        return all ? &c : nullptr;
-    }();
-    if (!ready && error)
-        *error = QStringLiteral("O serviço de impressão (CUPS) não está disponível: %1").arg(lib.error());
-    return ready;
+    QString why;
+    const Cups *cups = loadFunctions<Cups>("libcups.so.2", findCups, &why);
+    if (!cups && error)
+        *error = QStringLiteral("O serviço de impressão (CUPS) não está disponível: %1").arg(why);
+    return cups;
 }
 
 QString lastCupsError(const Cups &cups)
