@@ -511,6 +511,16 @@ void Connection::releaseCursors()
 void Connection::statementFailed(const QSqlError &error)
 {
     bool linkLost = error.type() == QSqlError::ConnectionError;
+    if (dialect().isSqlite()) {
+        // Qt's SQLite driver reports every failed step as a connection error, whatever SQLite
+        // answered: only the engine's own code tells a file gone or unusable from a statement
+        // refused (busy, a constraint...) on a link that is fine. An error without a code is
+        // not SQLite's (the file could not be opened at all).
+        bool ok = false;
+        const int code = error.nativeErrorCode().toInt(&ok);
+        if (ok)
+            linkLost = sqlite::meansLinkLost(code);
+    }
     if (!linkLost && !dialect().isSqlite() && m_registered) {
         // The ODBC driver reports a broken link as a failed statement (its error code is the
         // driver's number, not the SQLSTATE) and keeps the connection open; the driver itself

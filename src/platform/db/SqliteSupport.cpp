@@ -606,11 +606,41 @@ QString messageFor(int code, const QString &sqliteText)
         return tr("Erro de leitura ou gravação no arquivo do banco de dados.");
     case SQLITE_AUTH:
         return tr("Comando recusado: esta operação apenas lê o banco de dados.");
+    case SQLITE_CONSTRAINT: {
+        // SQLite names the columns after the colon: "UNIQUE constraint failed: T.A, T.B".
+        static const QLatin1String unique("UNIQUE constraint failed:");
+        static const QLatin1String notNull("NOT NULL constraint failed:");
+        const bool isUnique = code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY
+                              || sqliteText.startsWith(unique);
+        const bool isNotNull = code == SQLITE_CONSTRAINT_NOTNULL || sqliteText.startsWith(notNull);
+        const qsizetype colon = sqliteText.indexOf(QLatin1Char(':'));
+        const QString columns = colon < 0 ? QString() : sqliteText.mid(colon + 1).trimmed();
+        if (isUnique && !columns.isEmpty())
+            return tr("O banco de dados recusou a gravação: já existe um registro com o mesmo valor em %1.").arg(columns);
+        if (isNotNull && !columns.isEmpty())
+            return tr("O banco de dados recusou a gravação: o campo %1 não pode ficar vazio.").arg(columns);
+        return sqliteText;   // foreign keys and checks: worded by the caller from DbError::kind
+    }
     case SQLITE_OK:
         // The driver's own refusal; SQLite's text would read "not an error".
         return QString();
     default:
         return sqliteText;
+    }
+}
+
+bool meansLinkLost(int code)
+{
+    if (code == SQLITE_READONLY_DBMOVED)
+        return true;
+    switch (code & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -65,6 +65,12 @@ bool isEmptyFile(const QString &path);
 // the user (busy at another workstation, read-only, disk full, damaged file, refused by the
 // read-only guard); otherwise SQLite's own text. `code` may be an extended result code.
 QString messageFor(int code, const QString &sqliteText);
+// True when a failed SQLite call means the database file is gone or unusable through this
+// connection (an I/O error, a file that cannot be opened, is damaged, is not a database or was
+// moved or removed since it was opened), so that the connection must be opened again. Busy,
+// locked, constraints, a full disk, a refused or wrong statement leave the connection as good
+// as it was. `code` may be an extended result code.
+bool meansLinkLost(int code);
 inline constexpr const char *BusyMessage =
     "O banco de dados está ocupado por outra estação de trabalho. Tente novamente em alguns instantes.";
 inline constexpr const char *ReadOnlyMessage =

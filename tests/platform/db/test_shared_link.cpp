@@ -94,9 +94,10 @@ QStringList twoModules(bool shared, int *opens = nullptr)
         frota::db::Transaction t(a);
         insert(a, 4);
         seen << QStringLiteral("b during a's transaction: ") + count(b);
+        seen << QStringLiteral("b writes during a's transaction: ") + dbOutcome([&] { insert(b, 9); });
+        // The refused write leaves b's list reading.
         for (list.next(); !list.eof(); list.next())
             seen << list.field(0).asString();
-        seen << QStringLiteral("b writes during a's transaction: ") + dbOutcome([&] { insert(b, 9); });
     }   // rolled back
     seen << QStringLiteral("after the rollback: ") + count(b);
 
@@ -144,9 +145,9 @@ TEST(SharedLink, ChangesNothingTheConnectionsSeeOrMayDo)
     const QStringList expected = {
         "1",
         "b during a's transaction: 3",
+        "b writes during a's transaction: " + busy,
         "2",
         "3",
-        "b writes during a's transaction: " + busy,
         "after the rollback: 3",
         "a writes in its read-only stretch: Comando recusado: esta operação apenas lê o banco de dados.",
         "b writes meanwhile: ok",
