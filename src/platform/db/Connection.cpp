@@ -210,6 +210,7 @@ void Connection::detachDataSet(DataSet *dataSet)
 
 void Connection::setDisconnected()
 {
+    m_transactionUndone = false;
     for (DataSet *ds : std::vector<DataSet *>(m_dataSets))
         ds->close();
     if (m_link) {
@@ -520,6 +521,11 @@ void Connection::statementFailed(const QSqlError &error)
         const int code = error.nativeErrorCode().toInt(&ok);
         if (ok)
             linkLost = sqlite::meansLinkLost(code);
+        // On some failures (a full disk, an I/O error) SQLite undoes the whole transaction, not
+        // only the statement.
+        if (!linkLost && m_transactionDepth > 0)
+            if (sqlite3 *h = sqliteHandle(); h && sqlite3_get_autocommit(h))
+                m_transactionUndone = true;
     }
     if (!linkLost && !dialect().isSqlite() && m_registered) {
         // The ODBC driver reports a broken link as a failed statement (its error code is the
@@ -594,6 +600,11 @@ void Connection::commit()
     if (--m_transactionDepth > 0)
         return;
     if (dialect().isSqlite()) {
+        if (m_transactionUndone) {
+            m_transactionUndone = false;
+            releaseSharedLink();
+            throw DbError(tr(sqlite::TransactionUndoneMessage));
+        }
         try {
             execRaw(QStringLiteral("COMMIT"));
         } catch (...) {
@@ -619,6 +630,7 @@ void Connection::rollback()
     if (m_transactionDepth == 0)
         return;
     m_transactionDepth = 0;
+    m_transactionUndone = false;
     if (!connected())
         return;
     if (dialect().isSqlite()) {

@@ -74,6 +74,10 @@ public:
 
     // Transactions; nested use joins the outer one (see Transaction).
     bool inTransaction() const { return m_transactionDepth > 0; }
+    // True when SQLite itself undid the transaction in force after a failed statement (a full
+    // disk, an I/O error): nothing of it is kept, commit() fails and no further write runs on
+    // the connection until the caller ends the transaction (commit or rollback).
+    bool transactionUndone() const { return m_transactionUndone; }
     void beginTransaction();
     void commit();
     void rollback();
@@ -84,7 +88,8 @@ public:
     void releaseCursors();
 
     // Called by statement runners when a statement failed: a broken link closes the
-    // connection so that the next use opens it again.
+    // connection so that the next use opens it again. A statement merely refused (busy, a
+    // constraint...) leaves the connection, its lists and its transaction as they were.
     void statementFailed(const QSqlError &error);
 
 private:
@@ -121,6 +126,7 @@ private:
     bool m_open = false;
     bool m_readOnly = false;
     int m_transactionDepth = 0;
+    bool m_transactionUndone = false;
     int m_readOnlyDepth = 0;
     std::vector<DataSet *> m_dataSets;
 };

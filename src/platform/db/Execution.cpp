@@ -172,8 +172,12 @@ BatchResult runBatch(Connection &connection, const QString &sql, const Bindings 
         throw DbError(tr("Nenhum comando SQL para executar."), sql);
 
     QSqlDatabase db = connection.database();
-    if (!wantRows || statements.size() > 1)
+    if (!wantRows || statements.size() > 1) {
+        // A write would run outside the transaction its caller believes in force.
+        if (connection.transactionUndone())
+            throw DbError(tr(sqlite::TransactionUndoneMessage), sql);
         connection.releaseCursors();
+    }
     int positionalUsed = 0;
     BatchResult result;
     const auto checkAllUsed = [&] {

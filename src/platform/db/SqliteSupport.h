@@ -73,6 +73,9 @@ QString messageFor(int code, const QString &sqliteText);
 bool meansLinkLost(int code);
 inline constexpr const char *BusyMessage =
     "O banco de dados está ocupado por outra estação de trabalho. Tente novamente em alguns instantes.";
+inline constexpr const char *TransactionUndoneMessage =
+    "A gravação foi desfeita pelo banco de dados depois do erro anterior: nada dela foi mantido. "
+    "Refaça a operação.";
 inline constexpr const char *ReadOnlyMessage =
     "Não é possível gravar: o banco de dados está aberto somente para leitura (não há permissão de "
     "gravação no arquivo ou na sua pasta).";

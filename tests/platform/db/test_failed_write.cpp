@@ -161,3 +161,47 @@ const auto caseName = [](const ::testing::TestParamInfo<Refusal> &info) { return
 INSTANTIATE_TEST_SUITE_P(Constraints, FailedWrite, ::testing::ValuesIn(refusals), caseName);
 INSTANTIATE_TEST_SUITE_P(Busy, FailedWrite, ::testing::ValuesIn(busy), caseName);
 INSTANTIATE_TEST_SUITE_P(Constraints, FailedWriteInTransaction, ::testing::ValuesIn(refusals), caseName);
+
+TEST_F(FailedWrite, ADiskFullUndoesTheWholeTransactionAndSaysSo)
+{
+    Query list(conn);
+    list.setSql("select NOME from T order by ID");
+    list.open();
+
+    conn.beginTransaction();
+    Query write(conn);
+    write.setSql("insert into T (ID, NOME) values (10, 'antes')");
+    write.execSQL();
+    // The file may not grow any more: the next big write finds the disk full, and SQLite undoes
+    // the whole transaction, not only that statement.
+    const int pages = db.value("pragma page_count").toInt();   // another connection: no lock
+    Query limit(conn);
+    limit.setSql(QStringLiteral("pragma max_page_count = %1").arg(pages + 1));
+    limit.open();
+    Query big(conn);
+    big.setSql("insert into T (ID, NOME) values (11, zeroblob(200000))");
+    EXPECT_TRUE(dbOutcome([&] { big.execSQL(); }).contains(QStringLiteral("espaço em disco")));
+
+    // The caller is told, and nothing of the transaction is written behind its back.
+    EXPECT_TRUE(conn.inTransaction());
+    EXPECT_TRUE(conn.transactionUndone());
+    const QString undone = QString::fromUtf8(frota::db::sqlite::TransactionUndoneMessage);
+    write.setSql("insert into T (ID, NOME) values (12, 'depois')");
+    EXPECT_EQ(dbOutcome([&] { write.execSQL(); }), undone);
+    EXPECT_EQ(dbOutcome([&] { conn.commit(); }), undone);
+    EXPECT_FALSE(conn.inTransaction());
+
+    // The list read on, and the connection serves the next transaction.
+    QStringList read;
+    for (; !list.eof(); list.next())
+        read << list.field(0).asString();
+    EXPECT_EQ(read, QStringList({"um", "dois", "três"}));
+    EXPECT_EQ(db.value("select count(*) from T where ID >= 10").toInt(), 0);
+    EXPECT_EQ(dbOutcome([&] {
+                  frota::db::Transaction t(conn);
+                  write.execSQL();
+                  t.commit();
+              }),
+              "ok");
+    EXPECT_EQ(namesOf("select NOME from T where ID = 12"), QStringList({"depois"}));
+}
