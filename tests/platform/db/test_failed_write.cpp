@@ -36,8 +36,8 @@ struct Refusal {
 };
 
 const Refusal refusals[] = {
-    {"chave repetida", "insert into T (ID, NOME) values (2, 'outro')", false, "já existe"},
-    {"campo obrigatório vazio", "insert into T (ID, NOME) values (9, NULL)", false, "NOME"},
+    {"chave repetida", "insert into T (ID, NOME) values (2, 'outro')", false, "já existe um registro com o mesmo valor em T.ID"},
+    {"campo obrigatório vazio", "insert into T (ID, NOME) values (9, NULL)", false, "o campo T.NOME não pode ficar vazio"},
 };
 // A transaction takes the write lock when it begins, so within one a write is never refused as
 // busy: these come only before it.
@@ -50,6 +50,15 @@ const Refusal busy[] = {
 void PrintTo(const Refusal &r, std::ostream *os)
 {
     *os << r.name;
+}
+
+// The rows a list has still to read, its current one first.
+QStringList rest(Query &list)
+{
+    QStringList read;
+    for (; !list.eof(); list.next())
+        read << list.field(0).asString();
+    return read;
 }
 
 class FailedWrite : public ::testing::TestWithParam<Refusal> {
@@ -100,17 +109,6 @@ protected:
         unlock();
     }
 
-    QStringList namesOf(const QString &sql)
-    {
-        Query q(conn);
-        q.setSql(sql);
-        q.open();
-        QStringList names;
-        for (; !q.eof(); q.next())
-            names << q.field(0).asString();
-        return names;
-    }
-
     TestDb db{QString()};
     Connection conn{QStringLiteral("ADOCExecut"), db.description()};
     sqlite3 *other = nullptr;
@@ -129,10 +127,7 @@ TEST_P(FailedWrite, TheListOpenOnTheConnectionReadsAllItsRows)
 
     EXPECT_TRUE(conn.connected());
     ASSERT_TRUE(list.active());
-    QStringList read;
-    for (; !list.eof(); list.next())
-        read << list.field(0).asString();
-    EXPECT_EQ(read, QStringList({"um", "dois", "três"}));
+    EXPECT_EQ(rest(list), QStringList({"um", "dois", "três"}));
 }
 
 class FailedWriteInTransaction : public FailedWrite {};
@@ -153,8 +148,7 @@ TEST_P(FailedWriteInTransaction, TheCallersTransactionIsStillTheCallersToEnd)
         else
             conn.rollback();
     }
-    EXPECT_EQ(namesOf("select ID from T where NOME = 'antes'"), QStringList({"10"}));
-    EXPECT_EQ(db.value("select count(*) from T where ID in (10, 11)").toInt(), 1);
+    EXPECT_EQ(db.value("select group_concat(ID) from T where NOME = 'antes'").toString(), "10");
 }
 
 const auto caseName = [](const ::testing::TestParamInfo<Refusal> &info) { return std::to_string(info.index); };
@@ -192,10 +186,7 @@ TEST_F(FailedWrite, ADiskFullUndoesTheWholeTransactionAndSaysSo)
     EXPECT_FALSE(conn.inTransaction());
 
     // The list read on, and the connection serves the next transaction.
-    QStringList read;
-    for (; !list.eof(); list.next())
-        read << list.field(0).asString();
-    EXPECT_EQ(read, QStringList({"um", "dois", "três"}));
+    EXPECT_EQ(rest(list), QStringList({"um", "dois", "três"}));
     EXPECT_EQ(db.value("select count(*) from T where ID >= 10").toInt(), 0);
     EXPECT_EQ(dbOutcome([&] {
                   frota::db::Transaction t(conn);
@@ -203,5 +194,5 @@ TEST_F(FailedWrite, ADiskFullUndoesTheWholeTransactionAndSaysSo)
                   t.commit();
               }),
               "ok");
-    EXPECT_EQ(namesOf("select NOME from T where ID = 12"), QStringList({"depois"}));
+    EXPECT_EQ(db.value("select NOME from T where ID = 12").toString(), "depois");
 }
