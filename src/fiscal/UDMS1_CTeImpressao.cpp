@@ -89,7 +89,8 @@ cte::CTeDocumento TDMS1::cteGuardado(QByteArray *xml)
         throw ErroFiscal(QStringLiteral("O XML do CT-e %1 não pôde ser lido: %2").arg(chave.numero).arg(e.message()));
     }
     if (texto.isEmpty())
-        throw ErroFiscal(QStringLiteral("XML do CT-e não encontrado"));
+        throw ErroFiscal(QStringLiteral("XML do CT-e não encontrado: o CT-e %1 ainda não foi emitido; emita-o primeiro (CTECarregar).")
+                             .arg(chave.numero));
     cte::CTeDocumento documento = cte::lerCTe(texto);
     conferirGuardado(texto, true);   // signature and key, before anything is printed or mailed
     if (xml)
