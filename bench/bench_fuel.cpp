@@ -663,7 +663,7 @@ int main(int argc, char **argv)
     }
     // Under CI every benchmark runs once at a small size: the figures are not looked at there,
     // only that it runs through.
-    const bool ci = qgetenv("FROTA_BENCH_CI") == "1";
+    const bool ci = frota::bench::execucaoCI();
     if (ci) {
         sizes = {20000};
         repeat = 1;
