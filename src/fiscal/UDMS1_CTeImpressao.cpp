@@ -49,7 +49,7 @@ QByteArray TDMS1::xmlCTeGuardado()
         throw ErroFiscal(QStringLiteral("O XML do CT-e %1 não pôde ser lido: %2").arg(numero).arg(e.message()));
     }
     if (xml.trimmed().isEmpty())
-        throw ErroFiscal(QStringLiteral("XML do CT-e não encontrado"));
+        throw ErroFiscal(QStringLiteral("XML do CT-e não encontrado: o CT-e %1 ainda não foi emitido; emita-o primeiro (CTECarregar).").arg(numero));
     return xml.toUtf8();
 }
 
