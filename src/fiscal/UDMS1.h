@@ -201,9 +201,11 @@ public:
     // Issues the CT-e EmpresaNF/ModeloNF/SerieNF/NumeroNF: settings, build, signature and
     // validation, consultation, synchronous transmission, write-back; the transmission's log is
     // appended to LogCTe. The answers are checked and read as the NF-e's (100 and 150
-    // authorised; 101, 151, 155 cancelled, never sent); a stored cteProc is never replaced.
-    // Raises ErroFiscal when the settings or the row cannot be read or converted; every later
-    // failure shows in LogCTe, CTeEmitido and the records.
+    // authorised; 101, 151, 155 cancelled, never sent); a stored cteProc is never replaced, and
+    // its protocol is the one recorded. A CT-e not issued says why in CodigoRetorno (the
+    // authority's status, when it answered) and MensagemRetorno. DataEmissaoCTe is NFDATA on the
+    // issuer's clock (the zone of dhEmi). Raises ErroFiscal when the settings or the row cannot
+    // be read or converted; every later failure shows in LogCTe, CTeEmitido and the records.
     void CTECarregar();
 
     // The CT-e folder of a date: PathCTe split by company tax number (when so set), by model and
