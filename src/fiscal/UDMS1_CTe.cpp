@@ -135,7 +135,6 @@ void TDMS1::LerConfCTE()
         SSLCryptLib = ini.readInteger(QStringLiteral("Certificado"), QStringLiteral("CryptLib"), 3);
         SSLHttpLib = ini.readInteger(QStringLiteral("Certificado"), QStringLiteral("HttpLib"), 2);
         SSLXmlSignLib = ini.readInteger(QStringLiteral("Certificado"), QStringLiteral("XmlSignLib"), 2);
-        m_caminhos = MapaCaminhos::deIni(ini);
         m_pastaCertificados = MapearCaminho(ini.readString(QStringLiteral("Certificado"), QStringLiteral("Pasta")));
         schemas = ini.readString(QStringLiteral("NFe"), QStringLiteral("Schemas"));
         schemasCTe = ini.readString(QStringLiteral("CTe"), QStringLiteral("Schemas"));
