@@ -208,8 +208,7 @@ public:
         q.add(QStringLiteral("SELECT C.CAICOD,C.CAIDAT,C.CAIDOC,C.CAITIP,C.HISTORICO,C.EMPCODIGO,C.USUCOD"
                              " FROM CAIXA_FRENTE C")
               + condicoes()
-              + QStringLiteral(" AND EXISTS(SELECT CF.CAICOD FROM CAIXA_FRENTE_FORPAG CF"
-                               " WHERE CF.CAICOD=C.CAICOD AND CF.EMPCODIGO=C.EMPCODIGO)"
+              + QStringLiteral(" AND EXISTS(SELECT CF.CAICOD FROM CAIXA_FRENTE_FORPAG CF WHERE CF.CAICOD=C.CAICOD)"
                                " ORDER BY C.CAIDAT,C.CAICOD"));
         valores(q);
         q.open();
@@ -304,9 +303,11 @@ public:
     }
 
 private:
+    // An entry's payment rows by their key (CAICOD, FORPAG); a condition on CF.EMPCODIGO would let
+    // SQLite, without statistics, read them through the company's index by the company alone.
     static inline const QString kDeMovimentos = QStringLiteral(
         " FROM CAIXA_FRENTE C"
-        " JOIN CAIXA_FRENTE_FORPAG CF ON CF.CAICOD=C.CAICOD AND CF.EMPCODIGO=C.EMPCODIGO"
+        " JOIN CAIXA_FRENTE_FORPAG CF ON CF.CAICOD=C.CAICOD"
         " LEFT JOIN FORMA_PAGTO F ON F.FORMPAG=CF.FORPAG");
 
     Connection &m_c;
@@ -344,9 +345,10 @@ TDadosCaixa::Operador TDadosCaixa::AbrirMovimento(const FiltroCaixa &f, const QS
                                                    {QStringLiteral(":EMP"), QStringLiteral(":USU"), QStringLiteral("FORMPAG"),
                                                     QStringLiteral(":SIT"), QStringLiteral(":DT1"), QStringLiteral(":DT2")})
                   + QStringLiteral(" AS VALOR FROM FORMA_PAGTO"));
-            q.add(QStringLiteral("WHERE EXISTS(SELECT C.CAIDAT FROM CAIXA_FRENTE C,CAIXA_FRENTE_FORPAG CF"
-                                 " WHERE CF.CAICOD=C.CAICOD AND CF.EMPCODIGO=C.EMPCODIGO AND C.EMPCODIGO=:EMP"
-                                 " AND CF.FORPAG=FORMPAG"));
+            // The forms with movements: the period's entries are read once, each entry's payment rows
+            // by their key.
+            q.add(QStringLiteral("WHERE FORMPAG IN(SELECT CF.FORPAG FROM CAIXA_FRENTE C"
+                                 " JOIN CAIXA_FRENTE_FORPAG CF ON CF.CAICOD=C.CAICOD WHERE C.EMPCODIGO=:EMP"));
             if (!f.todosUsuarios())
                 q.add(QStringLiteral(" AND C.USUCOD=:USU"));
             if (f.dataInicial)
