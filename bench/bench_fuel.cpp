@@ -41,6 +41,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
@@ -64,6 +66,8 @@
 #include "platform/db/Query.h"
 #include "platform/ui/CurrencyEdit.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/ReportPreview.h"
+#include "platform/report/Report.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/SqlRowModel.h"
 #include "platform/ui/UiServices.h"
@@ -523,6 +527,90 @@ bool ordenar(TPaginaAbastecimento *p, const QString &file, int chunk, int repeat
     return ok;
 }
 
+// The plain Qt PDF writer over the same pages: each page with `linhas` lines of the report's ten
+// columns of text, in the report's font; the milliseconds taken.
+double escritorSimples(const QString &file, int paginas, int linhas)
+{
+    QElapsedTimer t;
+    t.start();
+    QPdfWriter pdf(file);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setResolution(300);
+    QPainter painter(&pdf);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(7);
+    painter.setFont(font);
+    const int passo = 4.6 / 25.4 * 300;
+    for (int pg = 0; pg < paginas; ++pg) {
+        if (pg > 0)
+            pdf.newPage();
+        for (int l = 0; l < linhas; ++l) {
+            const int y = 200 + l * passo;
+            const QString n = QString::number(pg * linhas + l + 1000000);
+            for (int c = 0; c < 10; ++c)
+                painter.drawText(QRect(c * 230, y, 220, passo), Qt::AlignLeft, c % 2 ? QStringLiteral("Posto 12") : n);
+        }
+    }
+    painter.end();
+    return msSince(t);
+}
+
+// The report "por Veiculo" of one year (last year): through the preview, to its first page and
+// to its last one; written to PDF; beside the plain Qt PDF writer over the same pages.
+bool relatorio(TPaginaAbastecimento *p, frota::ui::FakeUiServices &ui, const QDate &today, const QString &pasta)
+{
+    const QDate lastYear(today.year() - 1, 1, 1);
+    carregar(p, lastYear.toString(QStringLiteral("dd/MM/yyyy")),
+             QDate(lastYear.year(), 12, 31).toString(QStringLiteral("dd/MM/yyyy")));
+    const qint64 entradas = p->cxGrid1->rowCount();
+    double primeira = -1, ultima = -1, picoPreview = 0;
+    int paginas = 0;
+    QElapsedTimer t;
+    {
+        frota::bench::PeakWindow janela;
+        ui.onDialog = [&](QDialog *d) {
+            if (auto *preview = qobject_cast<frota::ui::ReportPreview *>(d)) {
+                paginas = preview->pageCount();
+                if (preview->pages().page(0))
+                    primeira = msSince(t);
+                QElapsedTimer u;
+                u.start();
+                if (paginas > 0 && preview->pages().page(paginas - 1))
+                    ultima = msSince(u);
+            }
+            return int(QDialog::Accepted);
+        };
+        t.start();
+        p->RelatrioporVeiculo1Click();
+        ui.onDialog = nullptr;
+        picoPreview = janela.peakMb();
+    }
+    const QString arquivo = pasta + QStringLiteral("/veiculo.pdf");
+    double pdfMs = -1, picoPdf = 0;
+    int paginasPdf = -1;
+    {
+        frota::bench::PeakWindow janela;
+        t.start();
+        std::unique_ptr<frota::report::Report> r = p->PrepararRelatorio(RelatorioAbastecimento::Veiculo);
+        if (r && r->exportPdf(arquivo))
+            pdfMs = msSince(t);
+        picoPdf = janela.peakMb();
+        paginasPdf = frota::bench::pdfPages(arquivo);
+    }
+    const double simples = paginas > 0 ? escritorSimples(pasta + QStringLiteral("/simples.pdf"), paginas,
+                                                         int((entradas + paginas - 1) / paginas))
+                                       : -1;
+    QFile::remove(arquivo);
+    QFile::remove(pasta + QStringLiteral("/simples.pdf"));
+    std::printf("\nReport \"por Veiculo\", last year (%lld entries): %d pages; preview: first page %.0f ms, last "
+                "page %.0f ms more, peak %.1f MB; PDF %.0f ms (%d pages), peak %.1f MB; the plain Qt PDF writer, same "
+                "pages and lines of text: %.0f ms\n",
+                static_cast<long long>(entradas), paginas, primeira, ultima, picoPreview, pdfMs, paginasPdf, picoPdf,
+                simples);
+    std::printf("Target: first page under 1 s\n");
+    return paginas > 0 && primeira >= 0 && pdfMs >= 0 && paginasPdf == paginas;
+}
+
 // One size: the database built, the fuel page opened on it, every filter measured.
 bool medir(int rows, int repeat, int sortRepeat)
 {
@@ -630,8 +718,12 @@ bool medir(int rows, int repeat, int sortRepeat)
     std::printf("sqlite3 ms: the same statement's first %d rows in the sqlite3 tool%s, second run; (wall) the whole "
                 "run of the tool\n",
                 chunk, cli ? " on the NOCASE copy" : " (copy failed)");
-    ok = editar(p, repeat, today) && ok;
-    ok = ordenar(p, file, chunk, sortRepeat) && ok;
+    // The entry panel, the sorts and the report at the sizes of a big fleet (not at 10 million).
+    if (rows <= 3000000) {
+        ok = editar(p, repeat, today) && ok;
+        ok = ordenar(p, file, chunk, sortRepeat) && ok;
+        ok = relatorio(p, ui, today, home.path()) && ok;
+    }
     std::printf("\nPeak memory: %.1f MB (after building the database: %.1f MB)\n", peakMb(), peakAfterBuild);
     std::printf("Targets: first screen < 150 ms, summaries < 500 ms, peak memory < 150 MB, one year's first screen "
                 "<= 1.3 x the C library's (now %.2f)\n",
@@ -672,6 +764,7 @@ int main(int argc, char **argv)
         sizes = frota::bench::tamanho<std::vector<int>>({1000000, 3000000}, {20000});
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    frota::ui::installReportWindows();   // the preview, as the program has it
     bool ok = true;
     for (size_t i = 0; i < sizes.size(); ++i) {
         if (i > 0)
