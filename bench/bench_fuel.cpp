@@ -306,12 +306,15 @@ public:
         m_pintou = false;
         m_timer.start();
         acao();
+        m_acaoMs = msSince(m_timer);
         m_grid->view()->viewport()->update();
         while (!m_pintou && m_timer.elapsed() < 600000)
             QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
         return m_ms;
     }
     bool rodapePendente() const { return m_rodapePendente; }
+    // The action alone (the load, without the event loop's paint).
+    double acao() const { return m_acaoMs; }
     // From the end of that paint until the footer is counted, in milliseconds.
     double rodape()
     {
@@ -340,6 +343,7 @@ private:
     QElapsedTimer m_timer;
     bool m_pintou = false, m_dentro = false, m_rodapePendente = false;
     double m_ms = 0;
+    double m_acaoMs = 0;
 };
 
 // Runs the event loop until the footer has been counted; the milliseconds taken.
@@ -662,18 +666,19 @@ bool medir(int rows, int repeat, int sortRepeat)
         {"last year + \"Posto 1\"", dia(lastYear), dia(QDate(lastYear.year(), 12, 31)), "Posto 1"},
     };
 
-    std::printf("\n%-34s %8s %9s %9s %8s %6s %10s %10s %8s\n", "filter (company 1)", "rows", "first ms", "(best)",
-                "C lib ms", "ratio", "summary ms", "sqlite3 ms", "(wall)");
+    std::printf("\n%-34s %8s %9s %9s %8s %8s %6s %6s %10s %10s %8s\n", "filter (company 1)", "rows", "first ms", "(best)",
+                "load ms", "C lib ms", "ratio", "load/C", "summary ms", "sqlite3 ms", "(wall)");
     bool ok = true;
     double oneYearRatio = -1;
     for (const Scenario &s : scenarios) {
         p->cxDateEdit1->setText(s.de);
         p->cxDateEdit2->setText(s.ate);
         p->cxButtonEdit1->setText(s.busca);
-        Stats first, sums;
+        Stats first, sums, load;
         for (int r = 0; r < repeat; ++r) {
             PinturaDaLista pintura(p->cxGrid1);
             first.ms.push_back(pintura.ate([&] { p->cxButtonEdit1KeyPress(QChar(13)); }));   // CarregarAbastecimentos
+            load.ms.push_back(pintura.acao());
             if (!p->ListaAberta()) {
                 std::printf("%-34s list not open: %s\n", s.name,
                             p->ADOQAbastecimento->lastError().text().toUtf8().constData());
@@ -703,15 +708,18 @@ bool medir(int rows, int repeat, int sortRepeat)
         std::pair<double, double> c{-1, -1};
         if (cli)
             c = cliFirstScreen(cliFile, source.select, source.bindValues, chunk);
-        std::printf("%-34s %8lld %9.1f %9.1f %8.1f %6.2f %10.1f %10.1f %8.1f\n", s.name, static_cast<long long>(count),
-                    first.median(), first.best(), cMs, ratio, sums.median(), c.first, c.second);
+        std::printf("%-34s %8lld %9.1f %9.1f %8.1f %8.1f %6.2f %6.2f %10.1f %10.1f %8.1f\n", s.name,
+                    static_cast<long long>(count), first.median(), first.best(), load.median(), cMs, ratio,
+                    cMs > 0 ? load.median() / cMs : -1, sums.median(), c.first, c.second);
     }
     std::printf("\nrows: the entries the filter selects (the list's count)\n");
     std::printf("first ms: median of %d loads, Enter in the filter to the first screen painted through the event "
                 "loop, the footer still being counted (%d rows read)\n",
                 repeat, chunk);
     std::printf("C lib ms: the grid's statement for its first %d rows through the plain sqlite3 C library on the same "
-                "file with a minimal CI_AS collation (median of %d); ratio: first ms / C lib ms\n",
+                "file with a minimal CI_AS collation (median of %d); ratio: first ms / C lib ms\n"
+                "load ms: the load alone (CarregarAbastecimentos, its statement and first rows, without the paint); "
+                "load/C: load ms / C lib ms\n",
                 chunk, repeat);
     std::printf("summary ms: from the first screen painted until the footer is counted (sums of QUALTR, VALTOT, "
                 "ENTREV, average of MEDKMR, count of CODIGO)\n");
