@@ -309,7 +309,7 @@ public:
         m_acaoMs = msSince(m_timer);
         m_grid->view()->viewport()->update();
         while (!m_pintou && m_timer.elapsed() < 600000)
-            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+            QApplication::processEvents();
         return m_ms;
     }
     bool rodapePendente() const { return m_rodapePendente; }
@@ -319,7 +319,7 @@ public:
     double rodape()
     {
         while (m_grid->isFooterPending() && m_timer.elapsed() < 600000)
-            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+            QApplication::processEvents();
         return msSince(m_timer) - m_ms;
     }
 
@@ -352,7 +352,7 @@ double rodapeContado(frota::ui::DataGrid *grid)
     QElapsedTimer t;
     t.start();
     while (grid->isFooterPending() && t.elapsed() < 600000)
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        QApplication::processEvents();
     return msSince(t);
 }
 
@@ -482,7 +482,7 @@ bool ordenar(TPaginaAbastecimento *p, const QString &file, int chunk, int repeat
     carregar(p, QString(), QString());
     frota::ui::DataGrid *grid = p->cxGrid1;
     const frota::ui::SqlListSource source = p->ADOQAbastecimento->source();
-    std::printf("\n%-34s %9s %9s %9s %6s\n", "no dates, company 1", "ms", "(best)", "C lib ms", "ratio");
+    std::printf("\n%-34s %9s %9s %9s %9s %6s\n", "no dates, company 1", "ms", "(best)", "call ms", "C lib ms", "ratio");
     struct Ordem {
         const char *name;
         const char *field;
@@ -495,11 +495,15 @@ bool ordenar(TPaginaAbastecimento *p, const QString &file, int chunk, int repeat
                             {"group by Veiculo", "MAQDES", true}};
     for (const Ordem &o : ordens) {
         const QString field = QLatin1String(o.field);
-        Stats st;
+        Stats st, chamada;
         for (int r = 0; r < repeat; ++r) {
             grid->ungroup();
             grid->clearSorting();
-            QApplication::processEvents();
+            // As after a load: the first row chosen (a record chosen deeper is looked for among
+            // the new order's first 5 000 rows, read for it).
+            grid->goFirst();
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
             PinturaDaLista pintura(grid);
             st.ms.push_back(pintura.ate([&] {
                 if (o.group)
@@ -507,6 +511,7 @@ bool ordenar(TPaginaAbastecimento *p, const QString &file, int chunk, int repeat
                 else
                     grid->sortBy(field, Qt::AscendingOrder);
             }));
+            chamada.ms.push_back(pintura.acao());
             if (grid->isFooterPending()) {
                 std::printf("%s: the footer is counted again\n", o.name);
                 ok = false;
@@ -521,12 +526,14 @@ bool ordenar(TPaginaAbastecimento *p, const QString &file, int chunk, int repeat
                           .arg(field, source.select)
                     : frota::ui::sqllist::rowsStatement(source, {SortKey{field, Qt::AscendingOrder}});
         const double c = cLibraryOnce(file, sql, source.bindValues, chunk);
-        std::printf("%-34s %9.1f %9.1f %9.1f %6.2f\n", o.name, st.median(), st.best(), c, c > 0 ? st.median() / c : -1);
+        std::printf("%-34s %9.1f %9.1f %9.1f %9.1f %6.2f\n", o.name, st.median(), st.best(), chamada.median(), c,
+                    c > 0 ? st.median() / c : -1);
     }
     grid->ungroup();
     grid->clearSorting();
-    std::printf("ms: median of %d, the header's click (or the grouping) until the first screen painted; C lib ms: the "
-                "same statement's first %d rows (the groups' statement for a grouping)\n",
+    std::printf("ms: median of %d, the header's click (or the grouping) until the first screen painted; call ms: the "
+                "sort (or grouping) call alone, without the paint; C lib ms: the same statement's first %d rows (the "
+                "groups' statement for a grouping)\n",
                 repeat, chunk);
     return ok;
 }
