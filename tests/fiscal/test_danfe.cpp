@@ -311,7 +311,7 @@ TEST(DANFE, TwoLineNamesAndStreetsPrintOverNothing)
 {
     QTemporaryDir dir;
     const auto enderecos = [](auto &f) {
-        f.emitente.EMPNOME = QStringLiteral("Auto Center e Comércio de Peças e Serviços Automotivos Boa Viagem Ltda");
+        f.emitente.EMPNOME = QStringLiteral("Auto Center e Comércio de Peças Automotivas Boa Viagem Ltda");
         f.emitente.EMPFANTASIA = QStringLiteral("Auto Center e Comércio de Peças Boa Viagem Ltda ME");
         f.emitente.EMPENDERECO = QStringLiteral("Avenida Senador Antônio Carlos de Almeida Prado Bittencourt");
         f.emitente.EMPBAIRRO = QStringLiteral("Jardim Chapadão e Parque Taquaral");
