@@ -27,6 +27,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "ExecucaoCI.h"
 #include "Medidas.h"
 #include "Padrao/ContextoLogin.h"
 #include "Padrao/UDM1.h"
@@ -174,9 +175,9 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    int entradas = 1000000;
-    int vendas = 200000;
-    int repeat = 3;
+    int entradas = frota::bench::tamanho(1000000, 2000);
+    int vendas = frota::bench::tamanho(200000, 1000);
+    int repeat = frota::bench::tamanho(3, 1);
     QString guardada;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--entries=", 10) == 0)
@@ -313,5 +314,5 @@ int main(int argc, char **argv)
                 "%.0f MB at the end\n",
                 depoisDaBase, picoRelatorio, peakMb());
     std::printf("(the month report's figure includes AbrirtabelasCX, the layout and the PDF; %d runs each)\n", repeat);
-    return 0;
+    return ui.escrito ? 0 : 1;
 }

@@ -8,7 +8,8 @@
 //                                   authorizer: it must be consulted or cancelled there)
 //        any other, or no answer    nothing written; the reason in MensagemInutilizacao
 //   An answer that is not the voiding's (another service, another range, a voiding without
-//   its protocol number) counts as no answer: "Resposta inesperada da autorizadora: ...".
+//   its protocol number) counts as no answer: "Resposta inesperada da autorizadora: ...", and
+//   it is kept as <id>-ret-inu-recusada.xml, not as the voiding's answer.
 
 #include "fiscal/UDMS1.h"
 
@@ -92,15 +93,15 @@ void TDMS1::notafiscalInutilizar()
     if (ACBrNFe1.Arquivos.AdicionarLiteral)
         pasta = QDir(pasta).filePath(QStringLiteral("Inu"));
     const QString nome = id.mid(2);
-    const QByteArray declaracao = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    if (!gravarArquivo(QDir(pasta).filePath(nome + QStringLiteral("-ped-inu.xml")), declaracao + assinado))
+    if (!gravarArquivo(QDir(pasta).filePath(nome + QStringLiteral("-ped-inu.xml")), XmlDocument::withDeclaration(assinado)))
         mostrarMensagem(QStringLiteral("O pedido de inutilização não pôde ser gravado na pasta %1.").arg(pasta));
 
     NFeServicos ws = servicos();
     const ResultadoNFe r = ws.inutilizar(assinado, nome);
+    // An answer refused by the checks is kept under a name nobody takes for a voiding's.
+    const QString arquivoResposta = nome + (r.inesperada ? QStringLiteral("-ret-inu-recusada.xml") : QStringLiteral("-ret-inu.xml"));
     if (!r.retorno.isEmpty()
-        && !gravarArquivo(QDir(pasta).filePath(nome + QStringLiteral("-ret-inu.xml")),
-                          r.retorno.startsWith("<?xml") ? r.retorno : declaracao + r.retorno))
+        && !gravarArquivo(QDir(pasta).filePath(arquivoResposta), XmlDocument::withDeclaration(r.retorno)))
         mostrarMensagem(QStringLiteral("A resposta da inutilização não pôde ser gravada na pasta %1.").arg(pasta));
     if (!r.respondeu) {
         MensagemInutilizacao = r.inesperada ? r.erro + QStringLiteral(" Nada foi gravado.")
@@ -154,5 +155,5 @@ void TDMS1::notafiscalInutilizar()
     QByteArray copia = NFeServicos::procInutNFe(assinado, r.retorno);
     if (copia.isEmpty())
         copia = r.retorno;
-    gravarCopiaSuporte(empresa, ModeloNF, SerieNF, pedido.numeroInicial, QStringLiteral("I"), copia);
+    gravarCopiaSuporte({empresa, ModeloNF.trimmed(), SerieNF.trimmed(), pedido.numeroInicial}, QStringLiteral("I"), copia);
 }

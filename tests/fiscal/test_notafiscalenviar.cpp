@@ -777,9 +777,12 @@ TEST_F(Envio, UnexpectedAnswersWriteNothing)
 }
 
 // A voiding is acted upon only when the answer is the voiding of the range asked, with its
-// protocol: a consultation's answer, another range or no protocol leave the invoice as it was.
+// protocol: a consultation's answer, another range or no protocol leave the invoice as it was,
+// and the answer is kept in the voiding folder under a name that says it was refused.
 TEST_F(Envio, UnexpectedVoidingAnswersWriteNothing)
 {
+    const QDir inu(base->db.home().file(QStringLiteral("fiscal/Inu")));
+    const auto respostas = [&inu](const char *padrao) { return inu.entryList({QLatin1String(padrao)}, QDir::Files); };
     using frota::test::AuthorityRequest;
     const auto faixa = [](const AuthorityRequest &r, const char *numero) {
         QByteArray f;
@@ -809,6 +812,8 @@ TEST_F(Envio, UnexpectedVoidingAnswersWriteNothing)
         EXPECT_TRUE(dms1->MensagemInutilizacao.contains(QString::fromUtf8(k.motivo))) << qPrintable(dms1->MensagemInutilizacao);
         EXPECT_EQ(valor(QStringLiteral("SELECT CANCELADA FROM NOTA_FISCAL WHERE NF=9")).toString(), QStringLiteral("N"));
         EXPECT_EQ(valorSuporte(QStringLiteral("SELECT COUNT(*) FROM nota_fiscal_xml")).toInt(), 0);
+        EXPECT_TRUE(respostas("*-ret-inu.xml").isEmpty()) << qPrintable(respostas("*").join(' '));
+        EXPECT_EQ(respostas("*-ret-inu-recusada.xml").size(), 1) << qPrintable(respostas("*").join(' '));
     }
     // The voiding as asked still voids.
     autoridade(QStringLiteral("autoriza"));
@@ -816,6 +821,7 @@ TEST_F(Envio, UnexpectedVoidingAnswersWriteNothing)
     dms1->notafiscalInutilizar();
     EXPECT_TRUE(dms1->NumeroInutilizado) << qPrintable(dms1->MensagemInutilizacao);
     EXPECT_EQ(valor(QStringLiteral("SELECT CANCELADA FROM NOTA_FISCAL WHERE NF=9")).toString(), QStringLiteral("S"));
+    EXPECT_EQ(respostas("*-ret-inu.xml").size(), 1);
 }
 
 // Authorised by its send, the NF-e and the NFC-e print their DANFE straight away: the layout of
