@@ -38,7 +38,8 @@ void comecar(DotMatrixPrinter &p)
 // touches the text before it (a blank at least between two figures), and no line runs past the
 // paper's width in the character size in force. A piece that would end past it moves left to end
 // at the line's end, where that leaves a blank after the text already on the line; otherwise it
-// starts the next line, and a piece longer than a whole line goes on over as many as it needs.
+// starts the next line, and a piece longer than a whole line goes on over as many as it needs
+// (its characters all printed, in order, only line ends put between them).
 void imprimir(DotMatrixPrinter &p, int coluna, const QString &texto, bool fimDeLinha)
 {
     const int largura = frota::print::lineWidth(p.fontSize());
@@ -68,11 +69,15 @@ void imprimir(DotMatrixPrinter &p, int coluna, const QString &texto, bool fimDeL
             inicio = std::max(std::min(coluna, recuado), 0);
         }
     }
+    // Broken after its last blank that fits (the blank ends the line), or where the line is full.
     QString resto = texto;
     while (inicio + resto.size() > largura) {
-        p.Print(inicio, resto.left(largura - inicio), true);
+        const int cabe = largura - inicio;
+        const qsizetype branco = resto.lastIndexOf(QLatin1Char(' '), cabe - 1);
+        const int corte = branco > 0 ? static_cast<int>(branco) + 1 : cabe;
+        p.Print(inicio, resto.left(corte), true);
         ++linhasAMais;
-        resto.remove(0, largura - inicio);
+        resto.remove(0, corte);
         inicio = 0;
     }
     p.Print(inicio, resto, fimDeLinha);

@@ -48,6 +48,20 @@ public:
         return arquivo;
     }
 
+    // The three slips of selecionarTres laid out, one page each (empty with a failure otherwise).
+    report::Document paginasDosTres()
+    {
+        selecionarTres();
+        EXPECT_NO_THROW(dm->CarregarBoleto());
+        auto rel = dm->RelatorioBoletos();
+        EXPECT_TRUE(rel);
+        if (!rel)
+            return {};
+        report::Document doc = rel->layout();
+        EXPECT_EQ(doc.pages.size(), 3u);
+        return doc;
+    }
+
     void salvarImagem(const QString &arquivo, const char *formato)
     {
         QDir().mkpath(QFileInfo(arquivo).path());
@@ -242,11 +256,7 @@ TEST_F(ImpressaoBoleto, TheCompensationFormHasTheBanksHeightAndBarcodePlace)
 {
     // A bank name longer than its box, printed as text (no logo file).
     exec("UPDATE BANCO SET BANCNOME='Caixa Econômica Federal' WHERE BANCO=748");
-    selecionarTres();
-    ASSERT_NO_THROW(dm->CarregarBoleto());
-    auto rel = dm->RelatorioBoletos();
-    ASSERT_TRUE(rel);
-    const report::Document doc = rel->layout();
+    const report::Document doc = paginasDosTres();
     ASSERT_EQ(doc.pages.size(), 3u);
     const double alturaFolha = 297;
     for (const report::Page &p : doc.pages) {
@@ -300,11 +310,7 @@ TEST_F(ImpressaoBoleto, LongPayerAndBankNamesPrintWholeInTheirBoxes)
     const QString banco = QString(50, QLatin1Char('W'));
     exec("UPDATE CLIENTE SET CLIENOME=?, CLIEFISIJUR='J', CLIECPF='', CLIECNPJ='22.333.444/0001-05'", {pagador});
     exec("UPDATE BANCO SET BANCNOME=? WHERE BANCO=748", {banco});
-    selecionarTres();
-    ASSERT_NO_THROW(dm->CarregarBoleto());
-    auto rel = dm->RelatorioBoletos();
-    ASSERT_TRUE(rel);
-    const report::Document doc = rel->layout();
+    const report::Document doc = paginasDosTres();
     ASSERT_EQ(doc.pages.size(), 3u);
     const auto semBrancos = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
     const QString inteiro = semBrancos(pagador + QStringLiteral(" - CNPJ: 22.333.444/0001-05"));

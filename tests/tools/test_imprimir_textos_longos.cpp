@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionDescription.h"
@@ -201,6 +202,14 @@ QString ImprimirTextosLongos::s_codigoItem;
 
 const QStringList kVenda = {"CodPedido=1001"};
 
+// The A4 sale documents of the sale with many items (and the service order without products).
+const std::vector<Documento> kDocumentosDeVenda = {
+    {"ImpressaoLogo", kVenda},           {"ImpressaoLogoVeiculo", kVenda},    {"ImpressaoCentralizado", kVenda},
+    {"ImpressaoLogoAssinat", kVenda},    {"ImpressaoLogoEndEntrega", kVenda}, {"ImpressaoLogoEntrega", kVenda},
+    {"ImpressaoLogoServico", kVenda},    {"ImpressaoOSSemProduto", {"CodPedido=1004"}},
+    {"ImpressaoJoias", kVenda},          {"ImpressaoMFMV", kVenda},           {"ImpressaoMFA4", kVenda},
+};
+
 } // namespace
 
 // Each long text a document shows reads whole in its PDF every time it is printed (its words in
@@ -210,22 +219,12 @@ const QStringList kVenda = {"CodPedido=1001"};
 TEST_F(ImprimirTextosLongos, EveryLongTextADocumentShowsIsWhole)
 {
     const QStringList movimento = {"UsuarioCaixa=0", "SituacaoCaixa=T", "CodCaixa="};
-    const Documento documentos[] = {
-        {"ImpressaoLogo", kVenda},
-        {"ImpressaoLogoVeiculo", kVenda},
+    std::vector<Documento> documentos = kDocumentosDeVenda;
+    documentos.insert(documentos.end(), {
         {"ImpressaoLogoVeiculo", {"CodPedido=1003"}},
         {"ImpressaoLogoVeiculoavpz", kVenda},
-        {"ImpressaoCentralizado", kVenda},
-        {"ImpressaoLogoAssinat", kVenda},
-        {"ImpressaoLogoEndEntrega", kVenda},
-        {"ImpressaoLogoEntrega", kVenda},
-        {"ImpressaoLogoServico", kVenda},
-        {"ImpressaoOSSemProduto", {"CodPedido=1004"}},
-        {"ImpressaoJoias", kVenda},
         {"ImpressaoCheckList", {"CodPedido=1004"}},
         {"ImprimiPesagemVenda", {"CodPedido=1005"}},
-        {"ImpressaoMFMV", kVenda},
-        {"ImpressaoMFA4", kVenda},
         {"ImprimirProdutosVenDev", {"FiltroVendas=empresa=1", "DescricaoFiltro=Todas as vendas"}},
         {"ImprimirProdutosVenDev_clie", {"FiltroVendas=empresa=1"}},
         {"ImprimirProdutosVenDev_Venda", {"FiltroVendas=empresa=1"}},
@@ -267,7 +266,7 @@ TEST_F(ImprimirTextosLongos, EveryLongTextADocumentShowsIsWhole)
         {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=35"}},
         {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=36"}},
         {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=37"}},
-    };
+    });
     for (const Documento &d : documentos) {
         const QString pdf = imprimir(d);
         if (pdf.isEmpty())
@@ -369,7 +368,8 @@ TEST_F(ImprimirTextosLongos, TheProductsBySaleNameTheSaleOnEveryPageItContinuesO
 
 // The text printers' jobs (.prn): the 80-column page selects its character table and prints the
 // sale's kind with its accents in it; both it and the raw 40-column receipt carry the customer's
-// full name whole (their layouts write names without accents).
+// full name whole (their layouts write names without accents; the 80-column page goes on with a
+// name longer than its line in the next one).
 TEST_F(ImprimirTextosLongos, TextPrinterJobsCarryTheLongNamesWhole)
 {
     QString cliente, tipo;
@@ -399,11 +399,13 @@ TEST_F(ImprimirTextosLongos, TextPrinterJobsCarryTheLongNamesWhole)
             continue;
         QFile f(prn);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray bytes = f.readAll();
+        QByteArray bytes = f.readAll();
         const bool matricial = prn.endsWith(QLatin1String("_VDOPrint_Document.prn"));
         if (matricial) {
             EXPECT_TRUE(bytes.contains(QByteArray("\x1B(t\x03\x00\x01\x03\x00\x1Bt\x01", 10))) << procedimento;
             EXPECT_TRUE(bytes.contains(frota::print::toCp850(tipo))) << procedimento;
+            // No line is wider than the paper: a longer name goes on in the next line.
+            bytes.replace("\r\n", "");
         }
         EXPECT_TRUE(bytes.contains(matricial ? frota::print::toCp850(semAcento) : semAcento.toLatin1()))
             << procedimento << ": " << semAcento.toStdString();
@@ -479,22 +481,12 @@ bool ImprimirEnderecosEmDuasLinhas::s_pronto = false;
 // and the city after it both print.
 TEST_F(ImprimirEnderecosEmDuasLinhas, NoTwoLinesPrintOverEachOther)
 {
-    const Documento documentos[] = {
+    std::vector<Documento> documentos = kDocumentosDeVenda;
+    documentos.insert(documentos.end(), {
         {"ReciboTituloRecTermica", {"CodRecebimento=401"}},
         {"ReciboTituloRecA4", {"CodRecebimento=401"}},
         {"ImpressaoCaixaRebiboBaixa", {"CodRecebimento=1"}},
         {"ImprimirReciboTitPag", {"CodRegistro=501"}},
-        {"ImpressaoLogo", kVenda},
-        {"ImpressaoLogoVeiculo", kVenda},
-        {"ImpressaoCentralizado", kVenda},
-        {"ImpressaoLogoAssinat", kVenda},
-        {"ImpressaoLogoEndEntrega", kVenda},
-        {"ImpressaoLogoEntrega", kVenda},
-        {"ImpressaoLogoServico", kVenda},
-        {"ImpressaoOSSemProduto", {"CodPedido=1004"}},
-        {"ImpressaoJoias", kVenda},
-        {"ImpressaoMFMV", kVenda},
-        {"ImpressaoMFA4", kVenda},
         {"Impressao40CFrx", kVenda},
         {"Impressao40CFrxDelivery", {"CodPedido=1101"}},
         {"ImpressaoCumpoTroca", kVenda},
@@ -502,7 +494,7 @@ TEST_F(ImprimirEnderecosEmDuasLinhas, NoTwoLinesPrintOverEachOther)
         {"ImprimirTransferencia", {"CodMovEstoque=901", "ModeloTransferencia=A4T"}},
         {"Carne", {"CodPedido=2011"}},
         {"ImpressaoBoleto", {"FiltroBoleto=1:1/1,1/2,2/1"}},
-    };
+    });
     int n = 0;
     for (const Documento &d : documentos) {
         const QString destino = saidas.filePath(QStringLiteral("%1-%2").arg(QString::fromLatin1(d.procedimento)).arg(++n));
