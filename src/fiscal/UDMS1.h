@@ -282,6 +282,8 @@ public:
     // A stored path of the sibling programs as a path of this machine (frota.ini [Caminhos]);
     // raises ErroFiscal for one that leaves the folder it is mapped into. And back: a path of
     // this machine in the form the sibling programs read.
+    // The map is read from frota.ini at each use, so every procedure maps its stored paths
+    // whether or not it read the company's settings first.
     QString MapearCaminho(const QString &caminho) const;
     QString CaminhoGuardado(const QString &caminho) const;
 
@@ -523,7 +525,8 @@ private:
     bool gravarCopiaSuporte(const ChaveDocumento &c, const QString &tipo, const QByteArray &xml,
                             const QDateTime &data = QDateTime());
 
-    MapaCaminhos m_caminhos;
+    // frota.ini [Caminhos] as the file has it now.
+    MapaCaminhos caminhos() const;
     QString m_pastaCertificados;
     std::unique_ptr<frota::fiscal::Certificate> m_certificado;   // null until loaded
     std::unique_ptr<frota::fiscal::XmlSigner> m_assinador;
