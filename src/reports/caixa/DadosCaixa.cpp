@@ -287,9 +287,10 @@ TDadosCaixa::Operador TDadosCaixa::AbrirMovimento(const FiltroCaixa &f, const QS
         Query q(m_relatorio);
         q.add(QStringLiteral("SELECT FORMPAG,FORMPAGTIPO,") + saldos.join(QLatin1Char('+'))
               + QStringLiteral(" AS VALOR FROM FORMA_PAGTO"));
-        q.add(QStringLiteral("WHERE EXISTS(SELECT C.CAIDAT FROM CAIXA_FRENTE C,CAIXA_FRENTE_FORPAG CF"
-                             " WHERE CF.CAICOD=C.CAICOD AND CF.EMPCODIGO=C.EMPCODIGO AND C.EMPCODIGO=:EMP"
-                             " AND CF.FORPAG=FORMPAG"));
+        // The forms with movements: the period's entries are read once, each entry's payment rows
+        // by their key.
+        q.add(QStringLiteral("WHERE FORMPAG IN(SELECT CF.FORPAG FROM CAIXA_FRENTE C"
+                             " JOIN CAIXA_FRENTE_FORPAG CF ON CF.CAICOD=C.CAICOD WHERE C.EMPCODIGO=:EMP"));
         if (f.caixa != 0)
             q.add(kCondicaoCaixa);
         else if (!f.todosUsuarios())
@@ -714,7 +715,6 @@ CabecalhoExtrato TDadosCaixa::AbrirExtrato(int comissao)
         q.add(QStringLiteral("SELECT CAITIP,CAIDAT,CAIDOC,CODFECH,HISTORICO,SITUA,VALCRED,VALDEBI,FORMPAGTIPO"
                              " FROM CAIXA_FRENTE_FORPAG,CAIXA_FRENTE,FORMA_PAGTO"
                              " WHERE CAIXA_FRENTE_FORPAG.CAICOD=CAIXA_FRENTE.CAICOD"
-                             " AND CAIXA_FRENTE_FORPAG.EMPCODIGO=CAIXA_FRENTE.EMPCODIGO"
                              " AND CAIXA_FRENTE_FORPAG.FORPAG=FORMA_PAGTO.FORMPAG"
                              " AND CAIXA_FRENTE.CAICOD=:COD"));
         q.bind(QStringLiteral("COD"), c.lancamento.toInt());

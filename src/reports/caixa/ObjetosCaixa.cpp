@@ -132,9 +132,13 @@ QString emDecimos(const QString &coluna)
     return QStringLiteral("CAST(ROUND(COALESCE(%1,0)*10000) AS INTEGER)").arg(coluna);
 }
 
+// An entry's payment rows are read by their key (CAICOD, FORPAG): the entry's code alone names
+// them, its company is the entry's. A condition on CF.EMPCODIGO here would let SQLite, without
+// statistics, read them through CAIXA_FRENTE_FORPAG_FORMA by the company alone, every payment
+// row of the company for each entry.
 const QString kDeMovimentos = QStringLiteral(
     " FROM CAIXA_FRENTE C"
-    " JOIN CAIXA_FRENTE_FORPAG CF ON CF.CAICOD=C.CAICOD AND CF.EMPCODIGO=C.EMPCODIGO"
+    " JOIN CAIXA_FRENTE_FORPAG CF ON CF.CAICOD=C.CAICOD"
     " LEFT JOIN FORMA_PAGTO F ON F.FORMPAG=CF.FORPAG");
 
 struct Limites {
@@ -245,8 +249,7 @@ void movimentacaoGeral(ProcedureContext &call)
     sqlite3 *db = bancoDe(call);
     Comando c(db, QStringLiteral("SELECT C.CAICOD,C.CAIDAT,C.CAIDOC,C.CAITIP,C.HISTORICO,C.EMPCODIGO FROM CAIXA_FRENTE C")
                       + condicoes(f)
-                      + QStringLiteral(" AND EXISTS(SELECT 1 FROM CAIXA_FRENTE_FORPAG CF"
-                                       " WHERE CF.CAICOD=C.CAICOD AND CF.EMPCODIGO=C.EMPCODIGO)"
+                      + QStringLiteral(" AND EXISTS(SELECT 1 FROM CAIXA_FRENTE_FORPAG CF WHERE CF.CAICOD=C.CAICOD)"
                                        " ORDER BY C.CAIDAT,C.CAICOD"));
     valores(c, f);
     std::vector<QVariantList> linhas;
