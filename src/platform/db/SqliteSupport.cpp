@@ -792,7 +792,7 @@ namespace {
 
 int logStatement(unsigned type, void *, void *statement, void *)
 {
-    if (type != SQLITE_TRACE_STMT)
+    if (type != SQLITE_TRACE_STMT || qEnvironmentVariableIsEmpty("FROTA_REGISTRO_SQL"))
         return 0;
     const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(statement));
     if (!sql)
@@ -820,7 +820,7 @@ int logStatement(unsigned type, void *, void *statement, void *)
 
 void logStatementsWhenAsked(sqlite3 *db)
 {
-    if (db && !qEnvironmentVariableIsEmpty("FROTA_REGISTRO_SQL"))
+    if (db)
         sqlite3_trace_v2(db, SQLITE_TRACE_STMT, logStatement, nullptr);
 }
 

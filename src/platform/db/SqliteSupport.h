@@ -99,7 +99,7 @@ void leaveReadOnly(sqlite3 *db);
 // read-only procedure runs. Failures are ignored: statistics only help the planner.
 void optimizeBeforeClose(sqlite3 *db);
 
-// When the environment variable FROTA_REGISTRO_SQL names a file, every statement a connection
+// While the environment variable FROTA_REGISTRO_SQL names a file, every statement a connection
 // starts is appended to it, one line each (its text as prepared, line breaks made blanks), for
 // the tests that check the query plans of the documents and for support. Off otherwise.
 void logStatementsWhenAsked(sqlite3 *db);
