@@ -26,6 +26,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "ExecucaoCI.h"
 #include "Medidas.h"
 #include "Padrao/ContextoLogin.h"
 #include "Padrao/UDM1.h"
@@ -111,7 +112,8 @@ bool run(QSqlQuery &q, const QString &sql)
 }
 
 // The receivables: `installments` / 2 titles of kCustomers customers on one Sicredi account,
-// two installments each, every title with the two sales of its cash receipt.
+// two open installments each (nothing paid yet), every title with the two sales of its cash
+// receipt.
 bool buildDatabase(const QString &file, int installments)
 {
     auto description = std::make_shared<const frota::db::ConnectionDescription>(
@@ -150,10 +152,10 @@ bool buildDatabase(const QString &file, int installments)
                    "SELECT 1, i, (i - 1) % " + QString::number(kCustomers) + " + 1, printf('NF%06d', i), "
                    "date('now', '-' || (i % 90) || ' days'), 'Compras do mês', i FROM n") &&
         run(q, numbers.arg(titles * 2) +
-                   "INSERT INTO PARCEL_TITREC (EMPCODIGO, TITREC, PARCTITREC, PARTITRECVENC, PARTITRECVAL, NROBANCO, "
-                   "NROCONTA, NOSSONRO, VALBOLETO, VENBOLETO) "
+                   "INSERT INTO PARCEL_TITREC (EMPCODIGO, TITREC, PARCTITREC, PARTITRECVENC, PARTITRECVAL, "
+                   "PARTITRECABFEC, PARTITRECSALDPG, NROBANCO, NROCONTA, NOSSONRO, VALBOLETO, VENBOLETO) "
                    "SELECT 1, (i + 1) / 2, CAST(2 - i % 2 AS TEXT), date('now', '+' || (10 + i % 60) || ' days'), "
-                   "200 + i % 700, 748, '12345-6', printf('%05d', i % 99999 + 1), 200 + i % 700, "
+                   "200 + i % 700, 'A', 200 + i % 700, 748, '12345-6', printf('%05d', i % 99999 + 1), 200 + i % 700, "
                    "date('now', '+' || (10 + i % 60) || ' days') FROM n");
     if (!ok)
         return false;
@@ -167,9 +169,9 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const int titles = intArg(argc, argv, "--titles", 100000);
-    const int repeat = intArg(argc, argv, "--repeat", 5);
-    const int installments = intArg(argc, argv, "--installments", 200000);
+    const int titles = intArg(argc, argv, "--titles", frota::bench::tamanho(100000, 1000));
+    const int repeat = intArg(argc, argv, "--repeat", frota::bench::tamanho(5, 1));
+    const int installments = intArg(argc, argv, "--installments", frota::bench::tamanho(200000, 2 * (kCustomers + 100)));
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
 
@@ -241,6 +243,11 @@ int main(int argc, char **argv)
         return 1;
     }
     const double runMs = frota::bench::msSince(runTimer);
+    if (dmPrint->QtdBoletos != int(f.Parcelas.size())) {
+        std::fprintf(stderr, "CarregarBoleto made %d slips of the %zu installments asked for\n", dmPrint->QtdBoletos,
+                     f.Parcelas.size());
+        return 1;
+    }
     std::printf("Run of %zu installments (%d slips, codes written back): %.0f ms, %.0f slips/s  target < %.0f ms: %s\n",
                 f.Parcelas.size(), dmPrint->QtdBoletos, runMs, dmPrint->QtdBoletos / (runMs / 1000.0), kTargetRunMs,
                 runMs < kTargetRunMs ? "met" : "MISSED");

@@ -19,8 +19,8 @@
 //     build/bench_caixa [--entries=N] [--sales=N] [--repeat=N] [--home=FOLDER]
 //
 // With --home the data are built into FOLDER/frota.db when it does not exist yet, and kept; a
-// later run on the same folder measures at once. With FROTA_BENCH_CI=1 it runs on 20 000
-// entries, once, and the whole period at 25 000 movements only.
+// later run on the same folder measures at once. With FROTA_BENCH_CI=1 the whole period is
+// printed at 25 000 movements only.
 
 #include <cstdio>
 #include <cstring>
@@ -34,6 +34,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "ExecucaoCI.h"
 #include "Medidas.h"
 #include "Padrao/ContextoLogin.h"
 #include "Padrao/UDM1.h"
@@ -257,10 +258,9 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const bool ci = qEnvironmentVariableIntValue("FROTA_BENCH_CI") == 1;
-    int entradas = ci ? 20000 : 1000000;
-    int vendas = ci ? 2000 : 200000;
-    int repeat = ci ? 1 : 3;
+    int entradas = frota::bench::tamanho(1000000, 2000);
+    int vendas = frota::bench::tamanho(200000, 1000);
+    int repeat = frota::bench::tamanho(3, 1);
     QString guardada;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--entries=", 10) == 0)
@@ -402,6 +402,6 @@ int main(int argc, char **argv)
     if (!ui.escrito)
         return 1;
 
-    const std::vector<int> tamanhos = ci ? std::vector<int>{25000} : std::vector<int>{25000, 100000};
+    const std::vector<int> tamanhos = frota::bench::tamanho(std::vector<int>{25000, 100000}, std::vector<int>{25000});
     return periodoInteiro(tamanhos, repeat) ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include "ExecucaoCI.h"
 #include "Medidas.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionDescription.h"
@@ -141,8 +142,8 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int unidades = intArg(argc, argv, "--unidades", 12000);
-    const int itens = intArg(argc, argv, "--itens", 200000);
+    const int unidades = intArg(argc, argv, "--unidades", frota::bench::tamanho(12000, 300));
+    const int itens = intArg(argc, argv, "--itens", frota::bench::tamanho(200000, 2000));
 
     QTemporaryDir dir;
     qputenv("FROTA_HOME", QFile::encodeName(dir.path()));

@@ -13,7 +13,7 @@
 //   and validated, per second;
 // - build + sign + validate of a CT-e (the CT-e writer, the signature, the CT-e schema and the
 //   road modal's schema) per second, in the same rounds, and its share of the raw rate (target:
-//   at least 35 %); gzip + base64 of the signed CT-e (the synchronous reception's message);
+//   at least 50 %); gzip + base64 of the signed CT-e (the synchronous reception's message);
 // - the first call of a fresh process: libraries, certificate, first signature, schema load and
 //   first validation; and the load of the NF-e document schema on its own;
 // - a consultation round trip on the loopback authority over mutual TLS: the first call (TCP
@@ -33,6 +33,7 @@
 
 #include <openssl/evp.h>
 
+#include "ExecucaoCI.h"
 #include "Medidas.h"
 #include "fiscal/DANFE.h"
 #include "fiscal/CTeGerador.h"
@@ -289,8 +290,9 @@ void medirLeitorEDanfe(const XmlSigner &signer, double seconds)
     } casos[] = {{"A4 DANFE,  1 item ", 55, 1, 100}, {"A4 DANFE, 60 items", 55, 60, 300}, {"NFC-e DANFE, 10 items", 65, 10, 60}};
     for (const auto &c : casos) {
         int paginas = 0;
-        danfePdf(notaAutorizada(c.modelo, c.itens, signer), 2, &paginas);   // fonts and templates loaded
-        const frota::bench::Stats s = danfePdf(notaAutorizada(c.modelo, c.itens, signer), 15, &paginas);
+        danfePdf(notaAutorizada(c.modelo, c.itens, signer), frota::bench::tamanho(2, 1), &paginas);   // fonts and templates loaded
+        const frota::bench::Stats s =
+            danfePdf(notaAutorizada(c.modelo, c.itens, signer), frota::bench::tamanho(15, 1), &paginas);
         std::printf("%s PDF (read, layout, PDF in memory; %d page%s): median %.1f ms, best %.1f ms (target < %.0f ms) %s\n",
                     c.nome, paginas, paginas == 1 ? "" : "s", s.median(), s.best(), c.alvo,
                     s.median() < c.alvo ? "met" : "MISSED");
@@ -453,7 +455,7 @@ int main(int argc, char **argv)
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    double seconds = 2;
+    double seconds = frota::bench::tamanho(2.0, 0.02);
     for (const QString &a : app.arguments().mid(1))
         if (a.startsWith(QLatin1String("--seconds=")))
             seconds = a.mid(10).toDouble();
@@ -577,9 +579,9 @@ int main(int argc, char **argv)
                     "rounds, %.0f /s; target 40%%) %s\n",
                     name, rate, 1000.0 / rate, 100.0 * rate / rsaBest, rsaBest, rate >= 0.40 * rsaBest ? "met" : "MISSED");
     std::printf("build + sign + validate, CT-e (with its modal): %8.0f /s  (%.2f ms each, %.0f%% of the raw rate of its "
-                "rounds, %.0f /s; target 35%%) %s\n",
+                "rounds, %.0f /s; target 50%%) %s\n",
                 ctePerSecond, 1000.0 / ctePerSecond, 100.0 * ctePerSecond / rsaBest, rsaBest,
-                ctePerSecond >= 0.35 * rsaBest ? "met" : "MISSED");
+                ctePerSecond >= 0.50 * rsaBest ? "met" : "MISSED");
     std::printf("gzip + base64 of the signed CT-e:           %8.0f /s  (%.1f us each; %lld bytes into %lld)\n", zipsPerSecond,
                 1e6 / zipsPerSecond, (long long)cteAssinado.size(), (long long)zipBytes);
     std::printf("sign + validate only, the same NF-e built once: %8.0f /s  (%.2f ms each, %.0f%% of the raw rate: the "
@@ -599,6 +601,6 @@ int main(int argc, char **argv)
                 firstCallMs, next.median(), next.best(), next.median() < 5 ? "met" : "MISSED",
                 reused ? "kept" : "NOT kept");
     medirLeitorEDanfe(signer, seconds);
-    dacteEEmail(cteAssinado, 10);
+    dacteEEmail(cteAssinado, frota::bench::tamanho(10, 1));
     return 0;
 }

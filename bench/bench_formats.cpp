@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "ExecucaoCI.h"
 #include "core/Currency.h"
 #include "core/Formats.h"
 
@@ -79,4 +80,7 @@ BENCHMARK(BM_CurrencyParse);
 BENCHMARK(BM_CurrencyParseBrazilian);
 BENCHMARK(BM_CurrencyToPlainString);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return frota::bench::rodarBenchmarks(argc, argv);
+}

@@ -40,6 +40,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "ExecucaoCI.h"
 #include "Medidas.h"
 #include "Padrao/ContextoLogin.h"
 #include "Padrao/UDM1.h"
@@ -400,7 +401,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // --rows=N[,N...]: the sizes measured, one after the other (by default 1 M and 3 M).
     std::vector<int> sizes;
-    int repeat = 5;
+    int repeat = frota::bench::tamanho(5, 1);
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--rows=", 7) == 0) {
             for (const QByteArray &n : QByteArray(argv[i] + 7).split(','))
@@ -411,7 +412,7 @@ int main(int argc, char **argv)
         }
     }
     if (sizes.empty())
-        sizes = {1000000, 3000000};
+        sizes = frota::bench::tamanho<std::vector<int>>({1000000, 3000000}, {20000});
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     bool ok = true;

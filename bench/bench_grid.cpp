@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "ExecucaoCI.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionDescription.h"
 #include "platform/ui/DataGrid.h"
@@ -266,7 +267,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    int rows = 1000000;
+    int rows = frota::bench::tamanho(1000000, 5000);
     std::vector<char *> args;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--rows=", 7) == 0)
@@ -285,20 +286,18 @@ int main(int argc, char **argv)
     std::printf("Fuel supplies: %d rows (database built in %.1f s)\n", rows, msSince(buildTimer) / 1000.0);
     const long afterBuild = peakKilobytes();
 
-    benchmark::RegisterBenchmark("FirstScreen", BM_FirstScreen)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("FirstScreenWithCompanyCodeIndex", BM_FirstScreenWithCompanyCodeIndex)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("FooterSummaries", BM_FooterSummaries)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("CountOnly", BM_CountOnly)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("GroupByFuel", BM_GroupByFuel)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SortByPlate", BM_SortByPlate)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-    int benchArgc = int(args.size());
-    benchmark::Initialize(&benchArgc, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const auto vezes = [](int n) { return frota::bench::tamanho(n, 1); };
+    benchmark::RegisterBenchmark("FirstScreen", BM_FirstScreen)->UseManualTime()->Iterations(vezes(10))->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("FirstScreenWithCompanyCodeIndex", BM_FirstScreenWithCompanyCodeIndex)->UseManualTime()->Iterations(vezes(10))->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("FooterSummaries", BM_FooterSummaries)->UseManualTime()->Iterations(vezes(5))->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("CountOnly", BM_CountOnly)->UseManualTime()->Iterations(vezes(5))->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("GroupByFuel", BM_GroupByFuel)->UseManualTime()->Iterations(vezes(3))->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SortByPlate", BM_SortByPlate)->UseManualTime()->Iterations(vezes(2))->Unit(benchmark::kMillisecond);
+    const int saida = frota::bench::rodarBenchmarks(int(args.size()), args.data());
 
     std::printf("Peak memory: %.1f MB (after building the database: %.1f MB); target < 150 MB\n",
                 peakKilobytes() / 1024.0, afterBuild / 1024.0);
     std::printf("Targets: first screen < 150 ms, footer summaries < 500 ms\n");
     database.connection.reset();
-    return 0;
+    return saida;
 }

@@ -19,6 +19,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include "ExecucaoCI.h"
 #include "Medidas.h"
 
 using frota::bench::msSince;
@@ -45,7 +46,7 @@ double rodar(const QString &program, const QStringList &args, const QProcessEnvi
 
 int main(int argc, char **argv)
 {
-    int rodadas = 15;
+    int rodadas = frota::bench::tamanho(15, 1);
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--rounds=", 9) == 0)
             rodadas = std::max(1, std::atoi(argv[i] + 9));

@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "ExecucaoCI.h"
 #include "Medidas.h"
 #include "Padrao/ContextoLogin.h"
 #include "Padrao/UDM1.h"
@@ -168,8 +169,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    int pedidos = 100000;
-    int repetir = 7;
+    int pedidos = frota::bench::tamanho(100000, 1000);
+    int repetir = frota::bench::tamanho(7, 1);
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--orders=", 9) == 0)
             pedidos = std::max(1, std::atoi(argv[i] + 9));

@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <set>
 
+#include "ExecucaoCI.h"
 #include "Medidas.h"
 #include "platform/db/SqliteSupport.h"
 #include "support/DocumentosDemo.h"
@@ -162,9 +163,9 @@ int contar(const QString &home, const char *tabela)
 
 int main(int argc, char **argv)
 {
-    const bool ci = qEnvironmentVariableIntValue("FROTA_BENCH_CI") == 1;
-    int copias = ci ? 20 : 1000;
-    int rodadas = ci ? 1 : 3;
+    const bool ci = frota::bench::execucaoCI();
+    int copias = frota::bench::tamanho(1000, 20);
+    int rodadas = frota::bench::tamanho(3, 1);
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--copies=", 9) == 0)
             copias = std::max(1, std::atoi(argv[i] + 9));

@@ -8,6 +8,7 @@
 #include <map>
 #include <QApplication>
 
+#include "ExecucaoCI.h"
 #include "platform/report/Report.h"
 
 using namespace frota::report;
@@ -57,11 +58,6 @@ void BM_QuebraDeLinhas(benchmark::State &state)
     g_msPorMb[{palavras, kb}] = ms / (kb / 1024.0);
 }
 
-BENCHMARK(BM_QuebraDeLinhas)
-    ->Args({300, 1})->Args({2048, 1})->Args({10240, 1})
-    ->Args({300, 0})->Args({2048, 0})->Args({10240, 0})
-    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -69,12 +65,15 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    auto *caso = benchmark::RegisterBenchmark("BM_QuebraDeLinhas", BM_QuebraDeLinhas);
+    for (int palavras : {1, 0})
+        for (int kb : frota::bench::tamanho<std::vector<int>>({300, 2048, 10240}, {300}))
+            caso->Args({kb, palavras});
+    caso->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    const int saida = frota::bench::rodarBenchmarks(argc, argv);
 
     std::printf("\ntext            KB       ms per MB\n");
     for (const auto &[chave, ms] : g_msPorMb)
         std::printf("%-15s %-8d %.1f\n", chave.first ? "words" : "one word", chave.second, ms);
-    return 0;
+    return saida;
 }

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 
+#include "ExecucaoCI.h"
 #include "Medidas.h"
 #include "platform/report/Report.h"
 
@@ -138,8 +139,6 @@ void BM_ReportToPdf(benchmark::State &state)
     g_figures[n] = Figure{seconds, pages, peak};
 }
 
-BENCHMARK(BM_ReportToPdf)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -147,9 +146,11 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    auto *caso = benchmark::RegisterBenchmark("BM_ReportToPdf", BM_ReportToPdf);
+    for (int linhas : frota::bench::tamanho<std::vector<int>>({1000, 10000, 50000}, {1000}))
+        caso->Arg(linhas);
+    caso->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    const int saida = frota::bench::rodarBenchmarks(argc, argv);
 
     std::printf("\nrows      seconds   rows/s     pages   peak MB   ms per 1000 rows\n");
     for (const auto &[n, f] : g_figures)
@@ -167,5 +168,5 @@ int main(int argc, char **argv)
         std::printf("50 000 rows: peak %.1f MB (target < 100 MB) %s\n", fifty.peakMb,
                     fifty.peakMb < 100 ? "met" : "MISSED");
     }
-    return 0;
+    return saida;
 }

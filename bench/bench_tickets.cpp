@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "ExecucaoCI.h"
 #include "Medidas.h"
 #include "Recibo40Medida.h"
 #include "Padrao/ContextoLogin.h"
@@ -121,7 +122,7 @@ struct Tempos {
 
 int main(int argc, char *argv[])
 {
-    int repeticoes = 7;
+    int repeticoes = frota::bench::tamanho(7, 1);
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--repeat=", 9) == 0)
             repeticoes = std::max(1, std::atoi(argv[i] + 9));

@@ -38,6 +38,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "ExecucaoCI.h"
 #include "Medidas.h"
 #include "Padrao/ContextoLogin.h"
 #include "Padrao/UDM1.h"
@@ -178,8 +179,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    int rows = 100000;
-    int repeat = 7;
+    int rows = frota::bench::tamanho(100000, 1000);
+    int repeat = frota::bench::tamanho(7, 1);
     bool imprimir = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--rows=", 7) == 0)

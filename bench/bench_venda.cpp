@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "ExecucaoCI.h"
 #include "Medidas.h"
 #include "Padrao/ContextoLogin.h"
 #include "core/AppFolder.h"
@@ -159,8 +160,8 @@ Stats medir(TDMPrint &m, int pedido, int vezes)
 
 int main(int argc, char *argv[])
 {
-    int vendas = 100000;
-    int repeticoes = 7;
+    int vendas = frota::bench::tamanho(100000, 1000);
+    int repeticoes = frota::bench::tamanho(7, 1);
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--sales=", 8) == 0)
             vendas = std::atoi(argv[i] + 8);
@@ -207,5 +208,5 @@ int main(int argc, char *argv[])
     std::printf("RVenda of the large sale to PDF: %.0f ms (data and PDF %.0f ms), %d pages (target < 1500 ms)\n", pdfMs,
                 totalMs, paginas);
     std::printf("peak memory: %.0f MB (target < 150 MB)\n", peakMb());
-    return 0;
+    return paginas > 0 ? 0 : 1;   // no PDF: the document failed
 }

@@ -14,14 +14,6 @@ namespace {
 
 constexpr char kWsdl[] = "http://www.portalfiscal.inf.br/cte/wsdl/";
 
-// The call answered, but not what it asked: nothing of it is to be acted upon.
-void inesperada(ResultadoCTe &r, const QString &detalhe)
-{
-    r.respondeu = false;
-    r.inesperada = true;
-    r.erro = respostaInesperada(detalhe);
-}
-
 } // namespace
 
 CTeServicos::CTeServicos(frota::fiscal::SoapClient &cliente, const frota::fiscal::EndpointTable &enderecos,
@@ -43,9 +35,8 @@ QByteArray CTeServicos::pedidoEnvio(const QByteArray &cteAssinado)
 
 QByteArray CTeServicos::cteProc(const QByteArray &cte, const QByteArray &protCTe)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\" "
-           "versao=\"4.00\">"
-           + XmlDocument::withoutDeclaration(cte) + protCTe + "</cteProc>";
+    return XmlDocument::withDeclaration("<cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\">"
+                                        + XmlDocument::withoutDeclaration(cte) + protCTe + "</cteProc>");
 }
 
 QString CTeServicos::chaveDuplicada(const QString &xMotivo)
@@ -74,24 +65,15 @@ ResultadoCTe CTeServicos::chamar(const QString &servico, const QString &metodo, 
     r.enviado = s.sent;
     r.tempoEsgotado = s.timedOut;
     r.retWS = s.response;
-    if (!s.ok) {
-        r.erro = s.error;
-        // HTTP 200 that is no SOAP message (an HTML page, an empty body): not the service.
-        if (s.httpStatus == 200 && s.faultCode.isEmpty() && s.faultReason.isEmpty())
-            inesperada(r, s.error);
+    if (s.ok)
+        r.retornoWS = s.result;
+    const RespostaDoServico lida = lerResposta(s, servico, resposta, kNamespaceCTe);
+    if (lida.documento.isNull()) {
+        r.erro = lida.erro;
+        r.inesperada = lida.inesperada;
         return r;
     }
-    r.retornoWS = s.result;
-    QString parseErro;
-    const XmlDocument doc = XmlDocument::parse(s.result, &parseErro);
-    if (doc.isNull()) {
-        inesperada(r, QStringLiteral("a resposta do serviço %1 não pôde ser lida: %2").arg(servico, parseErro));
-        return r;
-    }
-    if (const QString erro = conferirRaiz(doc, {resposta}, kNamespaceCTe); !erro.isEmpty()) {
-        inesperada(r, QStringLiteral("o serviço %1 %2").arg(servico, erro));
-        return r;
-    }
+    const XmlDocument &doc = lida.documento;
     // The answer's own fields come before the protocol it may hold (document order).
     r.tpAmb = doc.elementText(QStringLiteral("tpAmb")).trimmed().toInt();
     r.verAplic = doc.elementText(QStringLiteral("verAplic"));
@@ -104,6 +86,7 @@ ResultadoCTe CTeServicos::chamar(const QString &servico, const QString &metodo, 
     r.xMotivo = r.motivoRetorno;
     if (_xmlNode *prot = doc.findElement(QStringLiteral("protCTe"))) {
         r.protCTe = XmlDocument::elementToByteArray(prot);
+        QString parseErro;
         const XmlDocument p = XmlDocument::parse(r.protCTe, &parseErro);
         if (!p.isNull()) {
             r.cStat = p.elementText(QStringLiteral("cStat")).trimmed().toInt();
@@ -113,24 +96,11 @@ ResultadoCTe CTeServicos::chamar(const QString &servico, const QString &metodo, 
             r.chCTe = p.elementText(QStringLiteral("chCTe"));
         }
     }
-    r.respondeu = r.cStatRetorno != 0;
-    if (!r.respondeu) {
-        inesperada(r, QStringLiteral("a resposta do serviço %1 não tem o código de situação (cStat).").arg(servico));
-        return r;
-    }
-    // The protocol it carries is this CT-e's; an authorisation is of this very content. (The
-    // consultation's status is its own; its protocol is then checked by the caller's status.)
-    erro.clear();
-    if (!r.protCTe.isEmpty()) {
-        erro = conferirChave(r.chCTe, chave, "chCTe");
-        if (!erro.isEmpty())
-            erro = QStringLiteral("no protocolo, %1").arg(erro);
-    }
+    r.respondeu = true;
+    // The consultation's situation is its own status; a send's is the protocol's.
     const int situacao = resposta == QLatin1String("retConsSitCTe") ? r.cStatRetorno : r.cStat;
-    if (erro.isEmpty() && situacaoDoStatus(situacao) == Situacao::Autorizada)
-        erro = conferirAutorizacao(r.protCTe, chave, digests, "chCTe");
-    if (!erro.isEmpty())
-        inesperada(r, erro);
+    if (const QString erro = conferirProtocolo(r.protCTe, chave, situacao, digests, "chCTe"); !erro.isEmpty())
+        tratarComoInesperada(r, erro);
     return r;
 }
 

@@ -41,22 +41,9 @@ QByteArray NFeServicos::pedidoEnvio(const QByteArray &nfeAssinada, const QString
 
 QByteArray NFeServicos::nfeProc(const QByteArray &nfe, const QByteArray &protNFe)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
-           "versao=\"4.00\">"
-           + XmlDocument::withoutDeclaration(nfe) + protNFe + "</nfeProc>";
+    return XmlDocument::withDeclaration("<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
+                                        + XmlDocument::withoutDeclaration(nfe) + protNFe + "</nfeProc>");
 }
-
-namespace {
-
-// The call answered, but not what it asked: nothing of it is to be acted upon.
-void inesperada(ResultadoNFe &r, const QString &detalhe)
-{
-    r.respondeu = false;
-    r.inesperada = true;
-    r.erro = respostaInesperada(detalhe);
-}
-
-} // namespace
 
 ResultadoNFe NFeServicos::chamar(const QString &servico, const QString &metodo, const QByteArray &mensagem,
                                  const QString &arquivo, const QString &resposta)
@@ -76,24 +63,15 @@ ResultadoNFe NFeServicos::chamar(const QString &servico, const QString &metodo, 
     r.tempoEsgotado = s.timedOut;
     r.arquivoPedido = s.requestFile;
     r.arquivoResposta = s.responseFile;
-    if (!s.ok) {
-        r.erro = s.error;
-        // HTTP 200 that is no SOAP message (an HTML page, an empty body): not the service.
-        if (s.httpStatus == 200 && s.faultCode.isEmpty() && s.faultReason.isEmpty())
-            inesperada(r, s.error);
+    if (s.ok)
+        r.retorno = s.result;
+    const RespostaDoServico lida = lerResposta(s, servico, resposta, kNamespaceNFe);
+    if (lida.documento.isNull()) {
+        r.erro = lida.erro;
+        r.inesperada = lida.inesperada;
         return r;
     }
-    r.retorno = s.result;
-    QString parseErro;
-    const XmlDocument doc = XmlDocument::parse(s.result, &parseErro);
-    if (doc.isNull()) {
-        inesperada(r, QStringLiteral("a resposta do serviço %1 não pôde ser lida: %2").arg(servico, parseErro));
-        return r;
-    }
-    if (const QString erro = conferirRaiz(doc, {resposta}, kNamespaceNFe); !erro.isEmpty()) {
-        inesperada(r, QStringLiteral("o serviço %1 %2").arg(servico, erro));
-        return r;
-    }
+    const XmlDocument &doc = lida.documento;
     // The answer's own status comes before the protocol it may hold (document order).
     r.cStatLote = doc.elementText(QStringLiteral("cStat")).trimmed().toInt();
     r.motivoLote = doc.elementText(QStringLiteral("xMotivo"));
@@ -105,9 +83,7 @@ ResultadoNFe NFeServicos::chamar(const QString &servico, const QString &metodo, 
     if (_xmlNode *prot = doc.findElement(QStringLiteral("protNFe")))
         r.protNFe = XmlDocument::elementToByteArray(prot);
     lerProtocolo(r);
-    r.respondeu = r.cStatLote != 0;
-    if (!r.respondeu)
-        inesperada(r, QStringLiteral("a resposta do serviço %1 não tem o código de situação (cStat).").arg(servico));
+    r.respondeu = true;
     return r;
 }
 
@@ -115,17 +91,8 @@ void NFeServicos::conferirDocumento(ResultadoNFe &r, const QString &chave, const
 {
     if (!r.respondeu)
         return;
-    QString erro;
-    if (!r.protNFe.isEmpty()) {
-        QString e;
-        erro = conferirChave(XmlDocument::parse(r.protNFe, &e).elementText(QStringLiteral("chNFe")), chave, "chNFe");
-        if (!erro.isEmpty())
-            erro = QStringLiteral("no protocolo, %1").arg(erro);
-    }
-    if (erro.isEmpty() && situacaoDoStatus(r.cStat) == Situacao::Autorizada)
-        erro = conferirAutorizacao(r.protNFe, chave, digests, "chNFe");
-    if (!erro.isEmpty())
-        inesperada(r, erro);
+    if (const QString erro = conferirProtocolo(r.protNFe, chave, r.cStat, digests, "chNFe"); !erro.isEmpty())
+        tratarComoInesperada(r, erro);
 }
 
 void NFeServicos::lerProtocolo(ResultadoNFe &r) const
@@ -159,7 +126,7 @@ ResultadoNFe NFeServicos::consultar(const QString &chave, const QStringList &dig
         QString e;
         const QString naResposta = XmlDocument::parse(r.retorno, &e).elementText(QStringLiteral("chNFe"));
         if (const QString erro = conferirChave(naResposta, chave, "chNFe"); !erro.isEmpty()) {
-            inesperada(r, erro);
+            tratarComoInesperada(r, erro);
             return r;
         }
     }
@@ -202,9 +169,8 @@ QByteArray NFeServicos::procInutNFe(const QByteArray &inutAssinado, const QByteA
     const XmlDocument doc = XmlDocument::parse(retorno, &erro);
     if (doc.isNull() || XmlDocument::localName(doc.root()) != QLatin1String("retInutNFe"))
         return QByteArray();
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
-           "versao=\"4.00\">"
-           + semDeclaracao(inutAssinado) + semDeclaracao(retorno) + "</ProcInutNFe>";
+    return XmlDocument::withDeclaration("<ProcInutNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
+                                        + semDeclaracao(inutAssinado) + semDeclaracao(retorno) + "</ProcInutNFe>");
 }
 
 ResultadoNFe NFeServicos::inutilizar(const QByteArray &inutAssinado, const QString &id)
@@ -219,7 +185,7 @@ ResultadoNFe NFeServicos::inutilizar(const QByteArray &inutAssinado, const QStri
     const XmlDocument pedido = XmlDocument::parse(XmlDocument::withoutDeclaration(inutAssinado), &e);
     const XmlDocument resposta = XmlDocument::parse(r.retorno, &e);
     if (resposta.elementText(QStringLiteral("nProt")).trimmed().isEmpty()) {
-        inesperada(r, QStringLiteral("a inutilização veio sem o número do protocolo (nProt)."));
+        tratarComoInesperada(r, QStringLiteral("a inutilização veio sem o número do protocolo (nProt)."));
         return r;
     }
     for (const char *campo : {"ano", "CNPJ", "mod", "serie", "nNFIni", "nNFFin"}) {
@@ -227,7 +193,7 @@ ResultadoNFe NFeServicos::inutilizar(const QByteArray &inutAssinado, const QStri
         const QString pedida = pedido.elementText(nome).trimmed();
         const QString respondida = resposta.elementText(nome).trimmed();
         if (pedida.toLongLong() != respondida.toLongLong() || respondida.isEmpty()) {
-            inesperada(r, QStringLiteral("a inutilização respondida é de outra faixa (%1 %2, pedido %3).")
+            tratarComoInesperada(r, QStringLiteral("a inutilização respondida é de outra faixa (%1 %2, pedido %3).")
                               .arg(nome, respondida.isEmpty() ? QStringLiteral("ausente") : respondida, pedida));
             return r;
         }

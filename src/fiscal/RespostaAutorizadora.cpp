@@ -1,5 +1,6 @@
 #include "fiscal/RespostaAutorizadora.h"
 
+#include "platform/fiscal/SoapClient.h"
 #include "platform/fiscal/Xml.h"
 
 using frota::fiscal::XmlDocument;
@@ -63,6 +64,50 @@ QString conferirAutorizacao(const QByteArray &protocolo, const QString &chave, c
     return QStringLiteral("o digVal do protocolo (%1) não é o DigestValue do documento assinado (%2): a autorização é "
                           "de outro conteúdo.")
         .arg(digVal, digests.value(0));
+}
+
+RespostaDoServico lerResposta(const frota::fiscal::SoapResult &s, const QString &servico, const QString &raiz,
+                              const QString &ns)
+{
+    RespostaDoServico r;
+    const auto inesperada = [&r](const QString &detalhe) {
+        r.erro = respostaInesperada(detalhe);
+        r.inesperada = true;
+        return std::move(r);
+    };
+    if (!s.ok) {
+        // HTTP 200 that is no SOAP message (an HTML page, an empty body): not the service.
+        if (s.httpStatus == 200 && s.faultCode.isEmpty() && s.faultReason.isEmpty())
+            return inesperada(s.error);
+        r.erro = s.error;
+        return r;
+    }
+    QString erro;
+    XmlDocument doc = XmlDocument::parse(s.result, &erro);
+    if (doc.isNull())
+        return inesperada(QStringLiteral("a resposta do serviço %1 não pôde ser lida: %2").arg(servico, erro));
+    if (erro = conferirRaiz(doc, {raiz}, ns); !erro.isEmpty())
+        return inesperada(QStringLiteral("o serviço %1 %2").arg(servico, erro));
+    // The answer's own status is its first cStat (a protocol inside it comes after).
+    if (doc.elementText(QStringLiteral("cStat")).trimmed().toInt() == 0)
+        return inesperada(QStringLiteral("a resposta do serviço %1 não tem o código de situação (cStat).").arg(servico));
+    r.documento = std::move(doc);
+    return r;
+}
+
+QString conferirProtocolo(const QByteArray &protocolo, const QString &chave, int cStat, const QStringList &digests,
+                          const char *elementoChave)
+{
+    if (!protocolo.isEmpty()) {
+        QString erro;
+        const QString naChave =
+            XmlDocument::parse(protocolo, &erro).elementText(QString::fromLatin1(elementoChave));
+        if (const QString diferente = conferirChave(naChave, chave, elementoChave); !diferente.isEmpty())
+            return QStringLiteral("no protocolo, %1").arg(diferente);
+    }
+    if (situacaoDoStatus(cStat) == Situacao::Autorizada)
+        return conferirAutorizacao(protocolo, chave, digests, elementoChave);
+    return QString();
 }
 
 QString digestDoDocumento(const QByteArray &xml)

@@ -11,13 +11,23 @@
 //
 // This is not the verification of the authorizer's own signature (none of these answers is
 // read as signed); it is the agreement of the answer with the request and the document.
+//
+// The NF-e's and the CT-e's services accept an answer the same way:
+//
+//   const RespostaDoServico lida = lerResposta(soap, servico, QStringLiteral("retCTe"), kNamespaceCTe);
+//   if (lida.documento.isNull()) { r.erro = lida.erro; r.inesperada = lida.inesperada; return r; }
+//   ... read the fields ...
+//   if (const QString erro = conferirProtocolo(protocolo, chave, cStat, digests, "chCTe"); !erro.isEmpty())
+//       tratarComoInesperada(r, erro);
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include "platform/fiscal/Xml.h"
+
 namespace frota::fiscal {
-class XmlDocument;
+struct SoapResult;
 }
 
 inline const QString kNamespaceNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
@@ -41,6 +51,36 @@ QString conferirChave(const QString &naResposta, const QString &doDocumento, con
 // signed, and of the one stored as authorised, when there is one).
 QString conferirAutorizacao(const QByteArray &protocolo, const QString &chave, const QStringList &digests,
                             const char *elementoChave);
+
+// An answer of a service: its message when it is the service's, else why not. A transport
+// failure (no answer, an HTTP error, a SOAP Fault) is only a failure; an answer that came but is
+// not the service's (HTTP 200 that is no SOAP message, a message that cannot be read, another
+// root element or namespace, no status code) is also `inesperada`, its reason beginning
+// "Resposta inesperada da autorizadora: ".
+struct RespostaDoServico {
+    frota::fiscal::XmlDocument documento;   // null when there is nothing to act upon
+    QString erro;
+    bool inesperada = false;
+};
+// `raiz` the root element the service answers with, in namespace `ns`.
+RespostaDoServico lerResposta(const frota::fiscal::SoapResult &s, const QString &servico, const QString &raiz,
+                              const QString &ns);
+
+// The protocol an answer carries (empty: none) is of this key; when the document's status
+// `cStat` is an authorisation, the protocol is one of this very content (conferirAutorizacao).
+// Empty when it agrees, else what did not match.
+QString conferirProtocolo(const QByteArray &protocolo, const QString &chave, int cStat, const QStringList &digests,
+                          const char *elementoChave);
+
+// A result of the NF-e's or the CT-e's services turned into a failed call: an answer came, but
+// nothing of it is to be acted upon.
+template <typename Resultado>
+void tratarComoInesperada(Resultado &r, const QString &detalhe)
+{
+    r.respondeu = false;
+    r.inesperada = true;
+    r.erro = respostaInesperada(detalhe);
+}
 
 // The DigestValue of a signed document (an NFe, a CTe or their proc); empty when it has none.
 QString digestDoDocumento(const QByteArray &xml);

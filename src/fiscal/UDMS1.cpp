@@ -105,6 +105,24 @@ QString TDMS1::CaminhoGuardado(const QString &caminho) const
     return m_caminhos.guardar(caminho);
 }
 
+ChaveDocumento ChaveDocumento::de(const QString &empresa, const QString &modelo, const QString &serie,
+                                  const QString &numero, const QString &documento)
+{
+    bool ok = false;
+    const int codigo = empresa.trimmed().toInt(&ok);
+    if (!ok || codigo < 0)
+        throw ErroFiscal(QStringLiteral("Código de empresa inválido: \"%1\".").arg(empresa));
+    const int n = numero.trimmed().toInt(&ok);
+    if (!ok || n <= 0)
+        throw ErroFiscal(QStringLiteral("Número de %1 inválido: \"%2\".").arg(documento, numero));
+    return {codigo, modelo.trimmed(), serie.trimmed(), n};
+}
+
+ChaveDocumento TDMS1::chaveDasEntradas(const QString &documento) const
+{
+    return ChaveDocumento::de(EmpresaNF, ModeloNF, SerieNF, NumeroNF, documento);
+}
+
 void ChaveDocumento::ligar(frota::db::Query &q) const
 {
     q.bind(QStringLiteral("EMP"), empresa);

@@ -10,16 +10,18 @@
 //   UDMS1.cpp               creation, connections, certificate, messages, fiscal folders
 //   UDMS1_Configuracao.cpp  LerConfiguracao: the company's fiscal settings
 //   UDMS1_Envio.cpp         notafiscalenviar: build, sign, validate, consult, send, write back
+//   UDMS1_Gravacao.cpp      the write-backs both issues share, and the stored XML's reader
 //   UDMS1_Arquivos.cpp      LocalizarArquivo and the DANFE operations (ImprimirPDF,
 //                           ImprimirDANFE, nfeImprimir)
 //   UDMS1_Inutilizacao.cpp  notafiscalInutilizar: voiding of a document's number
+//   UDMS1_CTe.cpp           LerConfCTE and CTECarregar: the CT-e's settings and issue
+//   UDMS1_CTeImpressao.cpp  the CT-e's DACTE and e-mail
 //
 // The document itself is written by the window-free NFeGerador (from the rows read into an
 // NFeFonte); the web services are NFeServicos; both are tested on their own.
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include <QDate>
 #include <QDateTime>
@@ -48,6 +50,9 @@ class XmlSigner;
 }
 struct NFeFonte;
 struct NFeGerada;
+namespace cte {
+struct CTeFonte;
+}
 namespace frota {
 class IniFile;
 }
@@ -59,6 +64,12 @@ struct ChaveDocumento {
     QString modelo;
     QString serie;
     int numero = 0;
+
+    // The key of the module's inputs (EmpresaNF, ModeloNF, SerieNF, NumeroNF), model and series
+    // trimmed. Raises ErroFiscal for a company code that is no number ("Código de empresa
+    // inválido") and a number that is not a positive one ("Número de <documento> inválido").
+    static ChaveDocumento de(const QString &empresa, const QString &modelo, const QString &serie, const QString &numero,
+                             const QString &documento);
 
     void ligar(frota::db::Query &q) const;
     // "EMP=1 MOD=55 SER=1 NF=7", for the error records.
@@ -429,7 +440,6 @@ private:
     static QString mensagemDoErro(const std::exception &e);
 
     // The CT-e printing and e-mail steps.
-    QByteArray xmlCTeGuardado();
     // The stored CT-e read back, after the company's CT-e settings; its text into *xml.
     cte::CTeDocumento cteGuardado(QByteArray *xml = nullptr);
     QString m_assuntoEmailCTe;       // the subject emailcarregar chose for the next e-mail
@@ -457,30 +467,49 @@ private:
     void aplicarDesfecho(const DesfechoNFe &d, const ChaveDocumento &chave, const NFeGerada &documento,
                          const QByteArray &assinado, const QByteArray &guardada);
     // notafiscalenviar's steps.
-    NFeFonte lerFonte(int empresa, int numero);
+    NFeFonte lerFonte(const ChaveDocumento &chave);
     QByteArray assinarEValidar(frota::fiscal::XmlDocument &documento, const QString &id);
 
-    // The write-backs of an issue, shared by the NF-e and the CT-e; each keeps its guard.
-    // The authorised document stored (an nfeProc or a cteProc in NOTA_FISCAL_XML); empty when
-    // none is, or when it cannot be read.
+    // CTECarregar's steps, in the same shape: the rows read (with DataEmissaoCTe), the CT-e
+    // signed and validated (empty when refused, the reasons in LogCTe), the outcome of the
+    // answers, and the one place that turns it into writes, outputs, the print and the log.
+    cte::CTeFonte lerFonteCTe(const ChaveDocumento &chave);
+    QByteArray assinarEValidarCTe(const cte::CTeDocumento &documento);
+    struct DesfechoCTe;
+    void aplicarDesfecho(const DesfechoCTe &d, const ChaveDocumento &chave, const cte::CTeDocumento &documento,
+                         const QByteArray &assinado, const QByteArray &guardada);
+
+    // The key of the document the inputs name (ChaveDocumento::de): `documento` names it in the
+    // refusal ("nota", "CT-e").
+    ChaveDocumento chaveDasEntradas(const QString &documento) const;
+    // The write-backs of an issue, shared by the NF-e and the CT-e; each keeps its guard
+    // (UDMS1_Gravacao.cpp).
+    // The document's row of NOTA_FISCAL_XML, the one reader of it: its text and whether it is
+    // the one to print and mail (XMLSN 'S'); empty when there is none. Raises frota::db::DbError.
+    struct XmlGuardado {
+        QByteArray xml;
+        bool valido = false;
+    };
+    XmlGuardado lerXmlGuardado(const ChaveDocumento &c);
+    // The authorised document stored (an nfeProc or a cteProc, whatever XMLSN holds); empty
+    // when none is, or when it cannot be read.
     QByteArray procGuardado(const ChaveDocumento &c);
     // NOTA_FISCAL_XML: the document's XML, never over a stored nfeProc or cteProc.
     bool gravarXmlDocumento(const ChaveDocumento &c, const QByteArray &xml);
     // The XML file, never over a file that holds an nfeProc or a cteProc.
     bool gravarArquivoXml(const QString &caminho, const QByteArray &xml);
     // NOTA_FISCAL of the document: the flags `campos` set (fixed text, e.g.
-    // "NFIMP='S',CANCELADA='S'"; empty: none); with `comDataEnvio`, DATENVIO (and those fields,
-    // e.g. "NFIMP='S'") set only while DATENVIO is NULL.
-    bool marcarNota(const ChaveDocumento &c, const QString &descricao, const QString &campos,
-                    const std::optional<QString> &comDataEnvio = std::nullopt);
+    // "NFIMP='S',CANCELADA='S'").
+    bool marcarNota(const ChaveDocumento &c, const QString &descricao, const QString &campos);
+    // NOTA_FISCAL of a document sent for the first time: DATENVIO, with the flags `campos` (fixed
+    // text, e.g. "NFIMP='S'"; empty: none), set only while DATENVIO is NULL.
+    bool marcarEnvio(const ChaveDocumento &c, const QString &descricao, const QString &campos);
     // NOTA_FISCAL_NFe from the outputs (ChaveNF ... ProtocoloNF): a stored receipt or protocol
     // is never blanked; the paths in their stored form (CaminhoGuardado).
     bool gravarRegistro(const ChaveDocumento &c, int tipoEnvio);
     // The DANFE preparation of the print operations: the cancelled mark, the decimals of the
     // layout that prints and (for printing) the preview and printer-dialog flags.
     void prepararDANFE(TDANFE &leiaute, const QString &cancelada, bool imprimir);
-    // The stored XML (XMLSN 'S') of the current document; empty when there is none.
-    QByteArray xmlAutorizado(int empresa, int numero);
     // ImprimirDANFE and nfeImprimir: the stored XML printed, with the invoice's CANCELADA (the
     // invoice row required or not).
     void imprimirGuardado(bool exigirNota);
@@ -489,8 +518,8 @@ private:
     bool gravar(const QString &descricao, const QString &chave, const std::function<void(frota::db::Query &)> &corpo);
     // The copy of a document's XML in the support database (kind "C", "D" or "I").
     // docdat is the moment of the copy unless `data` is given.
-    bool gravarCopiaSuporte(int empresa, const QString &modelo, const QString &serie, int numero, const QString &tipo,
-                            const QByteArray &xml, const QDateTime &data = QDateTime());
+    bool gravarCopiaSuporte(const ChaveDocumento &c, const QString &tipo, const QByteArray &xml,
+                            const QDateTime &data = QDateTime());
 
     MapaCaminhos m_caminhos;
     QString m_pastaCertificados;

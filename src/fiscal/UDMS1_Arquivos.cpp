@@ -17,32 +17,9 @@
 #include "platform/db/DbError.h"
 #include "platform/fiscal/Xml.h"
 
-using frota::fiscal::naoNulo;
 using frota::fiscal::XmlDocument;
 
 namespace {
-
-const QByteArray kDeclaracao = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-
-// The key columns as the statements bind them; an input that is no number finds no row.
-struct Documento {
-    int empresa = 0;
-    QString modelo;
-    QString serie;
-    int numero = 0;
-
-    static Documento de(const TDMS1 &m)
-    {
-        return {m.EmpresaNF.trimmed().toInt(), naoNulo(m.ModeloNF), naoNulo(m.SerieNF), m.NumeroNF.trimmed().toInt()};
-    }
-    void ligar(frota::db::Query &q) const
-    {
-        q.bind(QStringLiteral("EMP"), empresa);
-        q.bind(QStringLiteral("MOD"), modelo);
-        q.bind(QStringLiteral("SER"), serie);
-        q.bind(QStringLiteral("NF"), numero);
-    }
-};
 
 // The infNFe Id ("NFe" + the 44-digit key) and the issue date-time of a stored document.
 bool identificar(const QByteArray &xml, QString *id, QDateTime *emissao)
@@ -68,26 +45,9 @@ int modeloDaChave(const QString &id)
 
 } // namespace
 
-QByteArray TDMS1::xmlAutorizado(int empresa, int numero)
-{
-    frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
-    frota::db::Query &q = DM1->ADOQExecut;
-    q.clear();
-    q.add(QStringLiteral("SELECT XMLNFE FROM NOTA_FISCAL_XML WHERE EMPCODIGO=:EMP and MODELO=:MOD and CODNF=:NF and "
-                         "SERIE=:SER and XMLSN='S'"));
-    Documento d = Documento::de(*this);
-    d.empresa = empresa;
-    d.numero = numero;
-    d.ligar(q);
-    q.open();
-    const QByteArray xml = q.eof() ? QByteArray() : q.asString(QStringLiteral("XMLNFE")).toUtf8();
-    q.close();
-    return xml;
-}
-
 void TDMS1::LocalizarArquivo()
 {
-    const Documento d = Documento::de(*this);
+    const ChaveDocumento d = chaveDasEntradas(QStringLiteral("nota"));
     CanceladaNF.clear();
     ArquivoXMLNF.clear();
     ChaveNF.clear();
@@ -144,7 +104,9 @@ void TDMS1::LocalizarArquivo()
     // 3. The file again from the stored XML, as stored.
     QByteArray guardado;
     try {
-        guardado = xmlAutorizado(d.empresa, d.numero);
+        const XmlGuardado g = lerXmlGuardado(d);
+        if (g.valido)
+            guardado = g.xml;
     } catch (const std::exception &) {
         // As with nothing stored.
     }
@@ -164,12 +126,12 @@ void TDMS1::LocalizarArquivo()
                 MensagemRetorno = e.mensagem();
                 return;
             }
-            ArquivoXMLNF = arquivoNFe(id.mid(3), emissao, d.modelo.trimmed() == QLatin1String("65") ? 65 : 55).left(300);
+            ArquivoXMLNF = arquivoNFe(id.mid(3), emissao, d.modelo == QLatin1String("65") ? 65 : 55).left(300);
             if (ChaveNF.isEmpty())
                 ChaveNF = id;
             criarPasta(ArquivoXMLNF);
         }
-        const QByteArray conteudo = guardado.startsWith("<?xml") ? guardado : kDeclaracao + guardado;
+        const QByteArray conteudo = XmlDocument::withDeclaration(guardado);
         QSaveFile arquivo(ArquivoXMLNF);
         if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(conteudo) != conteudo.size() || !arquivo.commit())
             MensagemRetorno = QStringLiteral("O arquivo %1 não pôde ser gravado: %2").arg(ArquivoXMLNF, arquivo.errorString());
@@ -241,25 +203,27 @@ void TDMS1::ImprimirPDF()
 void TDMS1::imprimirGuardado(bool exigirNota)
 {
     LerConfiguracao();
-    const Documento d = Documento::de(*this);
+    const ChaveDocumento d = chaveDasEntradas(QStringLiteral("nota"));
     QByteArray xml;
     QString cancelada;
     try {
-        frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
-        frota::db::Query &q = DM1->ADOQExecut;
-        q.clear();
-        q.add(QStringLiteral("SELECT A.XMLNFE,N.CANCELADA FROM NOTA_FISCAL_XML A"));
-        q.add(exigirNota ? QStringLiteral("JOIN") : QStringLiteral("LEFT JOIN"));
-        q.add(QStringLiteral("NOTA_FISCAL N ON A.EMPCODIGO=N.EMPCODIGO and A.MODELO=N.MODELO and A.CODNF=N.NF and "
-                             "A.SERIE=N.SERIE"));
-        q.add(QStringLiteral("WHERE A.EMPCODIGO=:EMP and A.MODELO=:MOD and A.CODNF=:NF and A.SERIE=:SER and A.XMLSN='S'"));
-        d.ligar(q);
-        q.open();
-        if (!q.eof()) {
-            xml = q.asString(QStringLiteral("XMLNFE")).toUtf8();
-            cancelada = q.asString(QStringLiteral("CANCELADA"));
+        const XmlGuardado g = lerXmlGuardado(d);
+        if (g.valido)
+            xml = g.xml;
+        if (!xml.isEmpty()) {
+            frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
+            frota::db::Query &q = DM1->ADOQExecut;
+            q.clear();
+            q.add(QStringLiteral("SELECT CANCELADA FROM NOTA_FISCAL WHERE EMPCODIGO=:EMP and MODELO=:MOD and NF=:NF and "
+                                 "SERIE=:SER"));
+            d.ligar(q);
+            q.open();
+            if (q.eof() && exigirNota)
+                xml.clear();   // no invoice, nothing printed
+            else
+                cancelada = q.asString(QStringLiteral("CANCELADA"));
+            q.close();
         }
-        q.close();
     } catch (const frota::db::DbError &e) {
         throw ErroFiscal(QStringLiteral("O XML da nota %1 não pôde ser lido: %2").arg(NumeroNF, e.message()));
     }
@@ -267,7 +231,7 @@ void TDMS1::imprimirGuardado(bool exigirNota)
         return;
     conferirGuardado(xml, false);
     QString id;
-    const int modelo = identificar(xml, &id, nullptr) ? modeloDaChave(id) : (d.modelo.trimmed() == QLatin1String("65") ? 65 : 55);
+    const int modelo = identificar(xml, &id, nullptr) ? modeloDaChave(id) : (d.modelo == QLatin1String("65") ? 65 : 55);
     TDANFE &leiaute = LeiauteDANFE(modelo);
     prepararDANFE(leiaute, cancelada, true);
     ImprimirDANFEXML(xml);   // an XML that cannot be read is its error

@@ -30,8 +30,6 @@
 #include "platform/ini/IniFile.h"
 #include "reports/UDMPrint.h"
 
-using frota::fiscal::naoNulo;
-using frota::fiscal::semDeclaracao;
 using frota::fiscal::XmlDocument;
 
 namespace cte {
@@ -280,20 +278,8 @@ QString TDMS1::GetPathCTe(const QDate &data) const
     return pasta;
 }
 
-void TDMS1::CTECarregar()
+cte::CTeFonte TDMS1::lerFonteCTe(const ChaveDocumento &chave)
 {
-    // 1. Settings, outputs, the CT-e row.
-    LerConfCTE();
-    CTeEmitido = false;
-    limparSaidasNF();
-
-    const int empresa = EmpresaNF.trimmed().toInt();
-    bool ok = false;
-    const int numero = NumeroNF.trimmed().toInt(&ok);
-    if (!ok || numero <= 0)
-        throw ErroFiscal(QStringLiteral("Número de CT-e inválido: \"%1\".").arg(NumeroNF));
-    const ChaveDocumento chave{empresa, ModeloNF, SerieNF, numero};
-
     cte::CTeFonte f;
     f.EMPFANTASIA = EMPFANTASIA;
     f.EMPCNPJ = EMPCNPJ;
@@ -337,9 +323,9 @@ void TDMS1::CTECarregar()
         q.open();
         if (q.eof())
             throw ErroFiscal(QStringLiteral("O CT-e %1 (modelo %2, série %3) não foi encontrado na empresa %4.")
-                                 .arg(numero)
+                                 .arg(chave.numero)
                                  .arg(ModeloNF, SerieNF)
-                                 .arg(empresa));
+                                 .arg(chave.empresa));
         f.NCHAVE = q.isNull(QStringLiteral("NCHAVE")) ? 0 : q.asInteger(QStringLiteral("NCHAVE"));
         DataEmissaoCTe = q.isNull(QStringLiteral("NFDATA")) ? QDateTime() : q.asDateTime(QStringLiteral("NFDATA"));
         // The CT-e has it on the issuer's clock (NFDATA is of this machine's).
@@ -389,7 +375,7 @@ void TDMS1::CTECarregar()
         for (; !q.eof(); q.next())
             f.parcelas.push_back({q.asCurrency(QStringLiteral("NFVAL")), q.asDateTime(QStringLiteral("NFVENC")).date()});
     } catch (const frota::db::DbError &e) {
-        throw ErroFiscal(QStringLiteral("O CT-e %1 não pôde ser lido: %2").arg(numero).arg(e.message()));
+        throw ErroFiscal(QStringLiteral("O CT-e %1 não pôde ser lido: %2").arg(chave.numero).arg(e.message()));
     }
 
     // The QR code's address.
@@ -399,90 +385,100 @@ void TDMS1::CTECarregar()
                                       QStringLiteral("QRCode"), &erro);
     }
 
-    // 2-14. The document.
-    const cte::CTeDocumento documento = cte::montarCTe(f);
-    regras::conferirCTe(documento);   // what the authorizer would reject: nothing sent or written
+    return f;
+}
+
+QByteArray TDMS1::assinarEValidarCTe(const cte::CTeDocumento &documento)
+{
     XmlDocument xml = cte::escreverCTe(documento);
-    const QString id = documento.Id();
-    const QString arquivo = QDir(GetPathCTe(documento.ide.dhEmi.date())).filePath(documento.chave + QStringLiteral("-cte.xml"));
-
-    // 15. Signature and validation; a refused CT-e goes no further.
-    {
-        QString erroAssinatura;
-        assinador().sign(xml, QStringLiteral("infCte"), &erroAssinatura);   // the certificate checked first
-        QStringList mensagens;
-        bool valido = m_validadorCTe->validate(xml, QStringLiteral("cte_v4.00.xsd"), &mensagens);
-        QStringList modal;
-        if (!m_validadorCTe->validate(cte::xmlRodo(documento), QStringLiteral("cteModalRodoviario_v4.00.xsd"), &modal)) {
-            valido = false;
-            mensagens << modal;
-        }
-        if (!erroAssinatura.isEmpty()) {
-            valido = false;
-            mensagens.prepend(QStringLiteral("Assinatura: %1").arg(erroAssinatura));
-        }
-        if (!valido) {
-            LogCTe += CR + QStringLiteral("Exception: Falha na validação dos dados do CT-e ") + id;
-            LogCTe += CR + QStringLiteral("Erro: ") + mensagens.value(0);
-            LogCTe += CR + QStringLiteral("Erro Completo: ") + mensagens.join(CR);
-            return;
-        }
+    QString erroAssinatura;
+    assinador().sign(xml, QStringLiteral("infCte"), &erroAssinatura);   // the certificate checked first
+    QStringList mensagens;
+    bool valido = m_validadorCTe->validate(xml, QStringLiteral("cte_v4.00.xsd"), &mensagens);
+    QStringList modal;
+    if (!m_validadorCTe->validate(cte::xmlRodo(documento), QStringLiteral("cteModalRodoviario_v4.00.xsd"), &modal)) {
+        valido = false;
+        mensagens << modal;
     }
-    const QByteArray assinado = xml.toByteArray(false);
+    if (!erroAssinatura.isEmpty()) {
+        valido = false;
+        mensagens.prepend(QStringLiteral("Assinatura: %1").arg(erroAssinatura));
+    }
+    if (!valido) {
+        LogCTe += CR + QStringLiteral("Exception: Falha na validação dos dados do CT-e ") + documento.Id();
+        LogCTe += CR + QStringLiteral("Erro: ") + mensagens.value(0);
+        LogCTe += CR + QStringLiteral("Erro Completo: ") + mensagens.join(CR);
+        return QByteArray();
+    }
+    return xml.toByteArray(false);
+}
 
-    // 16. The situation at the authorizer. An authorisation must be of this content, or of the
-    //     cteProc stored before (which is never replaced); a failed consultation is logged and
-    //     the CT-e is sent, an answer that is not the consultation's stops here.
-    const QByteArray guardada = procGuardado(chave);
-    if (!guardada.isEmpty())
-        conferirGuardado(guardada, true);   // written again and printed as this CT-e's: it must be
-    QStringList digests = {digestDoDocumento(assinado)};
-    if (!guardada.isEmpty())
-        digests << digestDoDocumento(guardada);
-    CTeServicos ws(clienteCTe(), enderecos(), ACBrCTe1.WebServices.UF, ACBrCTe1.WebServices.Ambiente);
-    const ResultadoCTe consulta = ws.consultar(documento.chave, digests);
-    if (!consulta.respondeu)
-        LogCTe += CR + QStringLiteral("Consulta do CT-e falhou: ") + consulta.erro;
+// What an answer of the authority means for the CT-e, decided before anything is written:
+//   authorised (100, 150)        the cteProc (the stored one, else this CT-e with the answer's
+//                                protocol) in its file and stored; DATENVIO with NFIMP while
+//                                DATENVIO is NULL; copy "D"; the record. Authorised by this
+//                                run's send: the DACTE printed
+//   cancelled (101, 151, 155)    NFIMP S, CANCELADA S; never sent
+//   duplicate (539 naming the    its code into NCHAVE, so the next build makes that key and
+//   key the authority has)       finds the CT-e issued; an error record
+//   any other                    at the consultation: sent; at the send: not issued
+//   not the service's answer     nothing written
+// Every outcome but the last stores the signed CT-e (never over a stored cteProc).
+struct TDMS1::DesfechoCTe {
+    enum Tipo {
+        Inesperada,
+        Autorizado,
+        Cancelado,
+        Duplicidade,
+        NaoEmitido,
+    };
+    Tipo tipo = NaoEmitido;
+    ResultadoCTe resposta;     // the answer that decided it
+    bool transmitido = false;  // this run sent the CT-e
+    QString chaveDuplicada;    // the key the authority has it under (Duplicidade)
 
-    // 17. Outcome. The authorised document is the stored cteProc, else this CT-e with the
-    //     protocol of the answer (checked to be of this content).
-    ResultadoCTe envio;
-    bool gravarAssinado = true;    // the signed CT-e into NOTA_FISCAL_XML (never over a cteProc)
-    QByteArray autorizado;
-    const auto autorizar = [&](const ResultadoCTe &r) {
-        autorizado = !guardada.isEmpty() ? guardada : CTeServicos::cteProc(assinado, r.protCTe);
+    static DesfechoCTe de(const ResultadoCTe &r, bool transmitido)
+    {
+        DesfechoCTe d;
+        d.resposta = r;
+        d.transmitido = transmitido;
+        if (r.inesperada) {
+            d.tipo = Inesperada;
+            return d;
+        }
+        if (!r.respondeu)
+            return d;
+        switch (situacaoDoStatus(r.cStat)) {
+        case Situacao::Autorizada: d.tipo = Autorizado; break;
+        case Situacao::Cancelada: d.tipo = Cancelado; break;
+        case Situacao::Denegada:
+        case Situacao::Outra:
+            if (transmitido && (r.cStat == kDuplicidadeComChaveDiferente || r.cStatRetorno == kDuplicidadeComChaveDiferente))
+                d.chaveDuplicada = CTeServicos::chaveDuplicada(r.xMotivo);
+            d.tipo = d.chaveDuplicada.isEmpty() ? NaoEmitido : Duplicidade;
+            break;
+        }
+        return d;
+    }
+};
+
+void TDMS1::aplicarDesfecho(const DesfechoCTe &d, const ChaveDocumento &chave, const cte::CTeDocumento &documento,
+                            const QByteArray &assinado, const QByteArray &guardada)
+{
+    const ResultadoCTe &r = d.resposta;
+    const QString id = documento.Id();
+    switch (d.tipo) {
+    case DesfechoCTe::Autorizado: {
+        const QByteArray autorizado = !guardada.isEmpty() ? guardada : CTeServicos::cteProc(assinado, r.protCTe);
+        const QString arquivo =
+            QDir(GetPathCTe(documento.ide.dhEmi.date())).filePath(documento.chave + QStringLiteral("-cte.xml"));
         gravarArquivoXml(arquivo, autorizado);
+        CTeEmitido = true;
         ArquivoXMLNF = arquivo.left(300);
         ChaveNF = id.left(60);
         ProtocoloNF = r.nProt;
-        CTeEmitido = true;
-    };
-    const auto cancelada = [&](const ResultadoCTe &r) {
-        LogCTe += CR + QStringLiteral("CTe cancelado na autorizadora (%1 - %2)").arg(r.cStat).arg(r.xMotivo);
-        marcarNota(chave, QStringLiteral("CT-e cancelado"), QStringLiteral("NFIMP='S',CANCELADA='S'"));
-    };
-    const Situacao situacaoConsulta = consulta.respondeu ? situacaoDoStatus(consulta.cStat) : Situacao::Outra;
-    if (consulta.inesperada) {
-        gravarAssinado = false;
-        LogCTe += CR + QStringLiteral("Cte não emitida");
-    } else if (situacaoConsulta == Situacao::Autorizada) {
-        autorizar(consulta);
-        LogCTe += CR + QStringLiteral("CTe já estava emitida com chave ") + ChaveNF;
-    } else if (situacaoConsulta == Situacao::Cancelada) {
-        cancelada(consulta);
-    } else {
-        envio = situacaoDepoisDoEnvio(ws, documento.chave, digests.first(), ws.enviar(assinado, documento.chave),
-                                      [](ResultadoCTe &consulta, const ResultadoCTe &envio) {
-                                          consulta.retornoWS = envio.retornoWS;
-                                          consulta.retWS = envio.retWS;
-                                      });
-        const Situacao situacaoEnvio = envio.respondeu ? situacaoDoStatus(envio.cStat) : Situacao::Outra;
-        const bool rejeicaoDuplicidade = envio.respondeu && (envio.cStat == kDuplicidadeComChaveDiferente
-                                                             || envio.cStatRetorno == kDuplicidadeComChaveDiferente);
-        const QString duplicada = rejeicaoDuplicidade ? CTeServicos::chaveDuplicada(envio.xMotivo) : QString();
-        if (situacaoEnvio == Situacao::Autorizada) {
-            autorizar(envio);
-            NRecNF = envio.nRec;
+        if (d.transmitido) {
+            NRecNF = r.nRec;
             LogCTe += CR + QStringLiteral("CTe emitida com sucesso chave ") + ChaveNF;
             if (const cte::ImpressaoDACTe &imprimir = cte::ImpressaoDACTeRegistrada()) {
                 try {
@@ -491,49 +487,54 @@ void TDMS1::CTECarregar()
                     LogCTe += CR + QStringLiteral("O DACTE não pôde ser impresso: ") + QString::fromUtf8(e.what());
                 }
             }
-        } else if (situacaoEnvio == Situacao::Cancelada) {
-            cancelada(envio);
-        } else if (!duplicada.isEmpty()) {
-            // The authority has this CT-e under another key: its code is kept, so the next build
-            // makes that key and finds the CT-e already issued.
-            const QString codigo = duplicada.mid(35, 8);
-            gravar(QStringLiteral("chave do CT-e em duplicidade"), chave.texto(), [&](frota::db::Query &q) {
-                q.clear();
-                q.add(QStringLiteral("Update NOTA_FISCAL SET NCHAVE=:NCHAVE WHERE EMPCODIGO=:EMP AND NF=:NF AND MODELO=:MOD "
-                                     "AND SERIE=:SER"));
-                chave.ligar(q);
-                q.bind(QStringLiteral("NCHAVE"), codigo.toInt());
-                q.execSQL();
-            });
-            LogCTe += CR + QStringLiteral("Cte em duplicidade NChave: ") + duplicada + CR + QStringLiteral("Chave : ") + codigo
-                      + CR;
-            GravarErroSQL(QStringLiteral("NChave: ") + duplicada + CR + QStringLiteral("Chave : ") + codigo + CR
-                              + QStringLiteral("Chave atual: ") + id.left(60),
-                          QStringLiteral("Faturamento"), QStringLiteral("Nota Fiscal NFe"),
-                          QStringLiteral("Duclicidade de Chave de Acesso"));
         } else {
-            LogCTe += CR + QStringLiteral("Cte não emitida");
-            if (!envio.respondeu)
-                LogCTe += CR + envio.erro;
-            gravarAssinado = !envio.inesperada;
+            LogCTe += CR + QStringLiteral("CTe já estava emitida com chave ") + ChaveNF;
         }
-    }
-
-    // The stored XML: the authorised one once there is one (a stored cteProc stays as it is).
-    if (gravarAssinado)
-        gravarXmlDocumento(chave, CTeEmitido ? autorizado : QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + assinado);
-
-    // 18. Sent date (only the first time) and the support copy "D".
-    if (CTeEmitido) {
-        marcarNota(chave, QStringLiteral("data de envio do CT-e"), QString(), QStringLiteral("NFIMP='S'"));
-        gravarCopiaSuporte(empresa, ModeloNF, SerieNF, numero, QStringLiteral("D"), autorizado, DataEmissaoCTe);
-    }
-
-    // 19. The electronic-document record.
-    if (!ArquivoXMLNF.isEmpty())
+        gravarXmlDocumento(chave, autorizado);
+        marcarEnvio(chave, QStringLiteral("data de envio do CT-e"), QStringLiteral("NFIMP='S'"));
+        gravarCopiaSuporte(chave, QStringLiteral("D"), autorizado, DataEmissaoCTe);
         gravarRegistro(chave, 0);
+        break;
+    }
+    case DesfechoCTe::Cancelado:
+        LogCTe += CR + QStringLiteral("CTe cancelado na autorizadora (%1 - %2)").arg(r.cStat).arg(r.xMotivo);
+        marcarNota(chave, QStringLiteral("CT-e cancelado"), QStringLiteral("NFIMP='S',CANCELADA='S'"));
+        gravarXmlDocumento(chave, XmlDocument::withDeclaration(assinado));
+        break;
+    case DesfechoCTe::Duplicidade: {
+        const QString codigo = d.chaveDuplicada.mid(35, 8);
+        gravar(QStringLiteral("chave do CT-e em duplicidade"), chave.texto(), [&](frota::db::Query &q) {
+            q.clear();
+            q.add(QStringLiteral("Update NOTA_FISCAL SET NCHAVE=:NCHAVE WHERE EMPCODIGO=:EMP AND NF=:NF AND MODELO=:MOD "
+                                 "AND SERIE=:SER"));
+            chave.ligar(q);
+            q.bind(QStringLiteral("NCHAVE"), codigo.toInt());
+            q.execSQL();
+        });
+        LogCTe += CR + QStringLiteral("Cte em duplicidade NChave: ") + d.chaveDuplicada + CR + QStringLiteral("Chave : ")
+                  + codigo + CR;
+        GravarErroSQL(QStringLiteral("NChave: ") + d.chaveDuplicada + CR + QStringLiteral("Chave : ") + codigo + CR
+                          + QStringLiteral("Chave atual: ") + id.left(60),
+                      QStringLiteral("Faturamento"), QStringLiteral("Nota Fiscal NFe"),
+                      QStringLiteral("Duclicidade de Chave de Acesso"));
+        gravarXmlDocumento(chave, XmlDocument::withDeclaration(assinado));
+        break;
+    }
+    case DesfechoCTe::NaoEmitido:
+        LogCTe += CR + QStringLiteral("Cte não emitida");
+        if (!r.respondeu)
+            LogCTe += CR + r.erro;
+        gravarXmlDocumento(chave, XmlDocument::withDeclaration(assinado));
+        break;
+    case DesfechoCTe::Inesperada:
+        LogCTe += CR + QStringLiteral("Cte não emitida");
+        if (d.transmitido)
+            LogCTe += CR + r.erro;
+        break;
+    }
 
-    // 20. The transmission's log (empty values when nothing was transmitted).
+    // The transmission's log (empty values when nothing was transmitted).
+    const ResultadoCTe envio = d.transmitido ? r : ResultadoCTe();
     LogCTe += CR + QString::fromUtf8(envio.retornoWS);
     LogCTe += CR + QString::fromUtf8(envio.retWS);
     LogCTe += CR + QStringLiteral("Envio CTe");
@@ -545,6 +546,49 @@ void TDMS1::CTECarregar()
     LogCTe += CR + QStringLiteral("xMsg: ") + envio.xMsg;
     LogCTe += CR + QStringLiteral("Recibo: ") + envio.nRec;
     LogCTe += CR + QStringLiteral("Protocolo: ") + envio.nProt;
+}
+
+void TDMS1::CTECarregar()
+{
+    // Settings, outputs, the CT-e's rows and the document; what the authority would reject is
+    // refused here, before anything is sent or written.
+    LerConfCTE();
+    CTeEmitido = false;
+    limparSaidasNF();
+    const ChaveDocumento chave = chaveDasEntradas(QStringLiteral("CT-e"));
+    const cte::CTeDocumento documento = cte::montarCTe(lerFonteCTe(chave));
+    regras::conferirCTe(documento);
+
+    // Signature and validation; a refused CT-e goes no further.
+    const QByteArray assinado = assinarEValidarCTe(documento);
+    if (assinado.isEmpty())
+        return;
+
+    // The situation at the authority. An authorisation must be of this content, or of the
+    // cteProc stored before (which is never replaced, and must be what it says); a failed
+    // consultation is logged and the CT-e is sent.
+    const QByteArray guardada = procGuardado(chave);
+    if (!guardada.isEmpty())
+        conferirGuardado(guardada, true);
+    QStringList digests = {digestDoDocumento(assinado)};
+    if (!guardada.isEmpty())
+        digests << digestDoDocumento(guardada);
+    CTeServicos ws(clienteCTe(), enderecos(), ACBrCTe1.WebServices.UF, ACBrCTe1.WebServices.Ambiente);
+    const ResultadoCTe consulta = ws.consultar(documento.chave, digests);
+    if (!consulta.respondeu)
+        LogCTe += CR + QStringLiteral("Consulta do CT-e falhou: ") + consulta.erro;
+
+    DesfechoCTe desfecho = DesfechoCTe::de(consulta, false);
+    if (desfecho.tipo == DesfechoCTe::NaoEmitido) {
+        const ResultadoCTe envio =
+            situacaoDepoisDoEnvio(ws, documento.chave, digests.first(), ws.enviar(assinado, documento.chave),
+                                  [](ResultadoCTe &consulta, const ResultadoCTe &envio) {
+                                      consulta.retornoWS = envio.retornoWS;
+                                      consulta.retWS = envio.retWS;
+                                  });
+        desfecho = DesfechoCTe::de(envio, true);
+    }
+    aplicarDesfecho(desfecho, chave, documento, assinado, guardada);
 }
 
 frota::fiscal::SoapClient &TDMS1::clienteCTe()

@@ -27,32 +27,6 @@ int inteiroPositivo(const QString &texto, const QString &oque)
 
 } // namespace
 
-QByteArray TDMS1::xmlCTeGuardado()
-{
-    const int empresa = inteiroPositivo(EmpresaNF, QStringLiteral("Código de empresa"));
-    const int numero = inteiroPositivo(NumeroNF, QStringLiteral("Número do CT-e"));
-    QString xml;
-    try {
-        frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
-        frota::db::Query &q = DM1->ADOQExecut;
-        q.clear();
-        q.add(QStringLiteral("SELECT XMLNFE FROM NOTA_FISCAL_XML WHERE EMPCODIGO=:EMP and MODELO=:MOD and CODNF=:NF "
-                             "and SERIE=:SER and XMLSN='S'"));
-        q.bind(QStringLiteral("EMP"), empresa);
-        q.bind(QStringLiteral("MOD"), ModeloNF.trimmed());
-        q.bind(QStringLiteral("NF"), numero);
-        q.bind(QStringLiteral("SER"), SerieNF.trimmed());
-        q.open();
-        if (!q.eof())
-            xml = q.asString(QStringLiteral("XMLNFE"));
-    } catch (const frota::db::DbError &e) {
-        throw ErroFiscal(QStringLiteral("O XML do CT-e %1 não pôde ser lido: %2").arg(numero).arg(e.message()));
-    }
-    if (xml.trimmed().isEmpty())
-        throw ErroFiscal(QStringLiteral("XML do CT-e não encontrado"));
-    return xml.toUtf8();
-}
-
 void TDMS1::ConfigEmail()
 {
     const int empresa = inteiroPositivo(EmpresaNF, QStringLiteral("Código de empresa"));
@@ -105,7 +79,18 @@ cte::CTeDocumento TDMS1::cteGuardado(QByteArray *xml)
 {
     // The company's DACTE settings (logo, PDF folder, printer); the certificate is not needed.
     LerConfCTE();
-    const QByteArray texto = xmlCTeGuardado();
+    const ChaveDocumento chave = chaveDasEntradas(QStringLiteral("CT-e"));
+    QByteArray texto;
+    try {
+        const XmlGuardado g = lerXmlGuardado(chave);
+        if (g.valido)
+            texto = g.xml;
+    } catch (const frota::db::DbError &e) {
+        throw ErroFiscal(QStringLiteral("O XML do CT-e %1 não pôde ser lido: %2").arg(chave.numero).arg(e.message()));
+    }
+    if (texto.isEmpty())
+        throw ErroFiscal(QStringLiteral("XML do CT-e não encontrado: o CT-e %1 ainda não foi emitido; emita-o primeiro (CTECarregar).")
+                             .arg(chave.numero));
     cte::CTeDocumento documento = cte::lerCTe(texto);
     conferirGuardado(texto, true);   // signature and key, before anything is printed or mailed
     if (xml)

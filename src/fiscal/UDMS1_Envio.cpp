@@ -12,17 +12,13 @@
 // Each answer is checked before it is acted upon (NFeServicos, RespostaAutorizadora.h): one
 // that is not the service's, not about this document or an authorisation of other content
 // writes nothing and leaves "Resposta inesperada da autorizadora: ..." in MensagemRetorno.
-// The answers become one Desfecho each; one place (aplicarDesfecho) turns it into writes.
-// Every statement takes its values as bound parameters; the upserts are an update followed by
-// an insert when no row was updated, in one transaction. A failed write-back is recorded by
-// GravarErroSQL and noted in MensagemRetorno.
+// The answers become one Desfecho each; one place (aplicarDesfecho) turns it into writes,
+// through the writers both issues share (UDMS1_Gravacao.cpp). Every statement takes its values
+// as bound parameters.
 
 #include "fiscal/UDMS1.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "Padrao/UDM1.h"
 #include "Padrao/UFunctions.h"
@@ -38,104 +34,12 @@
 #include "platform/fiscal/XmlSigner.h"
 #include "reports/UDMPrint.h"
 
-using frota::fiscal::naoNulo;
-using frota::fiscal::semDeclaracao;
 using frota::fiscal::XmlDocument;
 
-
-QString TDMS1::mensagemDoErro(const std::exception &e)
+NFeFonte TDMS1::lerFonte(const ChaveDocumento &chave)
 {
-    if (const auto *db = dynamic_cast<const frota::db::DbError *>(&e))
-        return db->message();
-    if (const auto *f = dynamic_cast<const ErroFiscal *>(&e))
-        return f->mensagem();
-    return QString::fromLocal8Bit(e.what());
-}
-
-void TDMS1::limparSaidasNF()
-{
-    ChaveNF.clear();
-    ArquivoXMLNF.clear();
-    ArquivoPDFNF.clear();
-    ReciboNF.clear();
-    DPECNF.clear();
-    NRecNF.clear();
-    ProtocoloNF.clear();
-}
-
-void TDMS1::anotar(const QString &texto)
-{
-    if (texto.isEmpty())
-        return;
-    if (!MensagemRetorno.isEmpty())
-        MensagemRetorno += QLatin1Char('\r');
-    MensagemRetorno += texto;
-}
-
-bool TDMS1::gravar(const QString &descricao, const QString &chave, const std::function<void(frota::db::Query &)> &corpo)
-{
-    frota::db::Query &q = DM1->ADOQExecut;
-    try {
-        frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
-        frota::db::Transaction transacao(DM1->ADOCExecut);
-        corpo(q);
-        transacao.commit();
-        return true;
-    } catch (const std::exception &e) {
-        const QString motivo = mensagemDoErro(e);
-        GravarErroSQL(q.sql() + QStringLiteral("\n-- ") + chave + QStringLiteral("\n-- ") + motivo,
-                      QStringLiteral("Faturamento"), QStringLiteral("Nota Fiscal NFe"), descricao);
-        anotar(QStringLiteral("Falha ao gravar (%1): %2").arg(descricao, motivo));
-        return false;
-    }
-}
-
-bool TDMS1::gravarCopiaSuporte(int empresa, const QString &modelo, const QString &serie, int numero,
-                               const QString &tipo, const QByteArray &xml, const QDateTime &data)
-{
-    frota::db::Query &q = DMPrint->ADOQExcSuporte;
-    try {
-        frota::db::DisconnectGuard desligar(DMPrint->ADOCSuporte);
-        frota::db::Transaction transacao(DMPrint->ADOCSuporte);
-        const auto ligar = [&] {
-            q.bind(QStringLiteral("EMP"), empresa);
-            q.bind(QStringLiteral("COD"), numero);
-            q.bind(QStringLiteral("MOD"), modelo);
-            q.bind(QStringLiteral("SER"), serie);
-            q.bind(QStringLiteral("TIP"), tipo);
-            q.bind(QStringLiteral("XML"), semDeclaracao(xml));
-        };
-        q.clear();
-        q.add(QStringLiteral("UPDATE nota_fiscal_xml SET docxml=:XML WHERE doccod=:COD AND docemp=:EMP AND docmod=:MOD "
-                             "and docser=:SER and doctip=:TIP"));
-        ligar();
-        if (q.execSQL() <= 0) {
-            q.clear();
-            q.add(QStringLiteral("Insert Into nota_fiscal_xml(docemp,docmod,docser,doctip,doccod,docxml,docdat)"
-                                 "Values(:EMP,:MOD,:SER,:TIP,:COD,:XML,")
-                  + (data.isValid() ? QStringLiteral(":DAT") : DMPrint->ADOCSuporte.dialect().now()) + QLatin1Char(')'));
-            ligar();
-            if (data.isValid())
-                q.bind(QStringLiteral("DAT"), data.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-            q.execSQL();
-        }
-        transacao.commit();
-        return true;
-    } catch (const std::exception &e) {
-        const QString motivo = mensagemDoErro(e);
-        GravarErroSQL(q.sql() + QStringLiteral("\n-- EMP=%1 COD=%2 MOD=%3 SER=%4 TIP=%5\n-- ")
-                                    .arg(empresa)
-                                    .arg(numero)
-                                    .arg(modelo, serie, tipo)
-                          + motivo,
-                      QStringLiteral("Faturamento"), QStringLiteral("Cupom NFCe"), QStringLiteral("Envio de cupom para cloud"));
-        anotar(QStringLiteral("A cópia do XML no banco de suporte não foi gravada: %1").arg(motivo));
-        return false;
-    }
-}
-
-NFeFonte TDMS1::lerFonte(int empresa, int numero)
-{
+    const int empresa = chave.empresa;
+    const int numero = chave.numero;
     NFeFonte f;
     f.modelo = ModeloNF == QLatin1String("65") ? 65 : 55;
     f.numero = numero;
@@ -327,7 +231,6 @@ NFeFonte TDMS1::lerFonte(int empresa, int numero)
 
     frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
     frota::db::Query &q = DM1->ADOQExecut;
-    const ChaveDocumento chave{empresa, ModeloNF, SerieNF, numero};
 
     // Payment indicator: a term sale when an instalment is of a title, cash or cheque kind.
     q.clear();
@@ -447,138 +350,6 @@ QByteArray TDMS1::assinarEValidar(XmlDocument &doc, const QString &id)
 }
 
 
-namespace {
-
-bool eProc(const QByteArray &xml)
-{
-    const QByteArray inicio = frota::fiscal::XmlDocument::withoutDeclaration(xml).left(200);
-    return inicio.contains("<nfeProc") || inicio.contains("<cteProc");
-}
-
-const QByteArray kDeclaracao = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-
-bool eCTe(const ChaveDocumento &c)
-{
-    return c.modelo.trimmed() == QLatin1String("57");
-}
-
-} // namespace
-
-QByteArray TDMS1::procGuardado(const ChaveDocumento &c)
-{
-    try {
-        frota::db::DisconnectGuard desligar(DM1->ADOCExecut);
-        frota::db::Query &q = DM1->ADOQExecut;
-        q.clear();
-        q.add(QStringLiteral("SELECT XMLNFE FROM NOTA_FISCAL_XML WHERE CODNF=:NF AND EMPCODIGO=:EMP AND MODELO=:MOD AND "
-                             "SERIE=:SER"));
-        c.ligar(q);
-        q.open();
-        const QByteArray xml = q.asString(QStringLiteral("XMLNFE")).toUtf8();
-        return eProc(xml) ? xml : QByteArray();
-    } catch (const std::exception &) {
-        return QByteArray();
-    }
-}
-
-bool TDMS1::gravarXmlDocumento(const ChaveDocumento &c, const QByteArray &xml)
-{
-    if (!procGuardado(c).isEmpty())
-        return true;   // an authorised document keeps its XML
-    return gravar(eCTe(c) ? QStringLiteral("XML do CT-e") : QStringLiteral("XML da nota"), c.texto(), [&](frota::db::Query &q) {
-        const auto ligar = [&] {
-            c.ligar(q);
-            q.bind(QStringLiteral("XML"), semDeclaracao(xml));
-        };
-        q.clear();
-        q.add(QStringLiteral("UPDATE NOTA_FISCAL_XML SET XMLNFE=:XML WHERE CODNF=:NF AND EMPCODIGO=:EMP AND "
-                             "MODELO=:MOD AND SERIE=:SER"));
-        ligar();
-        if (q.execSQL() <= 0) {
-            q.clear();
-            q.add(QStringLiteral("Insert Into NOTA_FISCAL_XML(EMPCODIGO,CODNF,MODELO,SERIE,XMLNFE,XMLSN)"
-                                 "Values(:EMP,:NF,:MOD,:SER,:XML,'S')"));
-            ligar();
-            q.execSQL();
-        }
-    });
-}
-
-bool TDMS1::gravarArquivoXml(const QString &caminho, const QByteArray &xml)
-{
-    const QFileInfo tipo(caminho);
-    if (tipo.exists() && !tipo.isFile()) {   // a FIFO or a device there would hold the program
-        anotar(QStringLiteral("O arquivo %1 não é um arquivo comum e não foi gravado.").arg(caminho));
-        return false;
-    }
-    QFile existente(caminho);
-    if (existente.exists() && existente.open(QIODevice::ReadOnly) && eProc(existente.read(4096)))
-        return true;   // an authorised document keeps its file
-    existente.close();
-    QDir().mkpath(QFileInfo(caminho).absolutePath());
-    const QByteArray conteudo = xml.startsWith("<?xml") ? xml : kDeclaracao + xml;
-    QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(conteudo) != conteudo.size() || !arquivo.commit()) {
-        anotar(QStringLiteral("O arquivo %1 não pôde ser gravado: %2").arg(caminho, arquivo.errorString()));
-        return false;
-    }
-    return true;
-}
-
-bool TDMS1::marcarNota(const ChaveDocumento &c, const QString &descricao, const QString &campos,
-                       const std::optional<QString> &comDataEnvio)
-{
-    return gravar(descricao, c.texto(), [&](frota::db::Query &q) {
-        if (!campos.isEmpty()) {
-            q.clear();
-            q.add(QStringLiteral("UPDATE NOTA_FISCAL SET ") + campos
-                  + QStringLiteral(" WHERE NF=:NF AND EMPCODIGO=:EMP AND MODELO=:MOD AND SERIE=:SER"));
-            c.ligar(q);
-            q.execSQL();
-        }
-        if (comDataEnvio) {
-            q.clear();
-            q.add(QStringLiteral("UPDATE NOTA_FISCAL SET DATENVIO=") + DM1->ADOCExecut.dialect().now()
-                  + (comDataEnvio->isEmpty() ? QString() : QLatin1Char(',') + *comDataEnvio)
-                  + QStringLiteral(" WHERE NF=:NF AND EMPCODIGO=:EMP AND MODELO=:MOD AND SERIE=:SER AND DATENVIO IS NULL"));
-            c.ligar(q);
-            q.execSQL();
-        }
-    });
-}
-
-bool TDMS1::gravarRegistro(const ChaveDocumento &c, int tipoEnvio)
-{
-    return gravar(eCTe(c) ? QStringLiteral("registro do CT-e") : QStringLiteral("registro da NF-e"), c.texto(), [&](frota::db::Query &q) {
-        const auto ligar = [&] {
-            c.ligar(q);
-            q.bind(QStringLiteral("CHAVE"), naoNulo(ChaveNF));
-            q.bind(QStringLiteral("ARQXML"), naoNulo(CaminhoGuardado(ArquivoXMLNF)));
-            q.bind(QStringLiteral("ARQPDF"), naoNulo(CaminhoGuardado(ArquivoPDFNF)));
-            q.bind(QStringLiteral("RECIBO"), naoNulo(ReciboNF));
-            q.bind(QStringLiteral("DPEC"), naoNulo(DPECNF));
-            q.bind(QStringLiteral("TIPENV"), tipoEnvio);
-            q.bind(QStringLiteral("NREC"), naoNulo(NRecNF));
-            q.bind(QStringLiteral("PROTOCOLO"), naoNulo(ProtocoloNF));
-        };
-        q.clear();
-        q.add(QStringLiteral("Update NOTA_FISCAL_NFe set CHAVE=:CHAVE,ARQXML=:ARQXML,ARQPDF=:ARQPDF,"
-                             "RECIBO=COALESCE(NULLIF(:RECIBO,''),RECIBO),DPEC=:DPEC,TIPENV=:TIPENV,"
-                             "NREC=COALESCE(NULLIF(:NREC,''),NREC),PROTOCOLO=COALESCE(NULLIF(:PROTOCOLO,''),PROTOCOLO) "
-                             "Where EMPCODIGO=:EMP and CODNF=:NF and MODELO=:MOD AND SERIE=:SER"));
-        ligar();
-        if (q.execSQL() <= 0) {
-            q.clear();
-            q.add(QStringLiteral("Insert Into NOTA_FISCAL_NFe(EMPCODIGO,CODNF,MODELO,SERIE,CHAVE,ARQXML,ARQPDF,RECIBO,DPEC,"
-                                 "TIPENV,NREC,PROTOCOLO)Values(:EMP,:NF,:MOD,:SER,:CHAVE,:ARQXML,:ARQPDF,:RECIBO,:DPEC,"
-                                 ":TIPENV,:NREC,:PROTOCOLO)"));
-            ligar();
-            q.execSQL();
-        }
-    });
-}
-
-// What an answer of the authorizer means for the invoice, decided before anything is written.
 struct TDMS1::DesfechoNFe {
     enum Tipo {
         SemResposta,     // no answer to act upon: nothing written
@@ -635,18 +406,19 @@ void TDMS1::aplicarDesfecho(const DesfechoNFe &d, const ChaveDocumento &chave, c
         // The send failed without an answer: the document as sent is kept for the next call,
         // which consults the authorizer first.
         anotar(QStringLiteral("O envio da nota falhou: %1").arg(r.erro));
-        gravarXmlDocumento(chave, kDeclaracao + assinado);
+        gravarXmlDocumento(chave, XmlDocument::withDeclaration(assinado));
         break;
     case DesfechoNFe::Autorizada: {
         NFAutorizada = true;
-        marcarNota(chave, QStringLiteral("nota autorizada"), QStringLiteral("NFIMP='S',VALIDSN='S',CANCELADA='N'"),
-                   d.transmitida ? std::optional<QString>(QString()) : std::nullopt);
+        marcarNota(chave, QStringLiteral("nota autorizada"), QStringLiteral("NFIMP='S',VALIDSN='S',CANCELADA='N'"));
+        if (d.transmitida)
+            marcarEnvio(chave, QStringLiteral("data de envio da nota"), QString());
         // A stored nfeProc stays what it is; else this answer's protocol (checked to be for
         // this content) makes it.
         const QByteArray autorizado = guardada.isEmpty() ? NFeServicos::nfeProc(assinado, r.protNFe) : guardada;
         gravarXmlDocumento(chave, autorizado);
         gravarArquivoXml(arquivo, autorizado);
-        gravarCopiaSuporte(chave.empresa, chave.modelo, chave.serie, chave.numero, QStringLiteral("C"), autorizado);
+        gravarCopiaSuporte(chave, QStringLiteral("C"), autorizado);
         if (d.transmitida && ImprimirNaAutorizacao) {
             try {
                 ImprimirNaAutorizacao(autorizado);
@@ -663,7 +435,7 @@ void TDMS1::aplicarDesfecho(const DesfechoNFe &d, const ChaveDocumento &chave, c
         break;
     case DesfechoNFe::Denegada:
         recusa();
-        gravarXmlDocumento(chave, proc.isEmpty() ? kDeclaracao + assinado : proc);
+        gravarXmlDocumento(chave, proc.isEmpty() ? XmlDocument::withDeclaration(assinado) : proc);
         marcarNota(chave, QStringLiteral("nota denegada"), QStringLiteral("NFIMP='N',VALIDSN='N'"));
         break;
     case DesfechoNFe::NaoAutorizada:
@@ -671,7 +443,7 @@ void TDMS1::aplicarDesfecho(const DesfechoNFe &d, const ChaveDocumento &chave, c
         break;
     case DesfechoNFe::Recusada:
         recusa();
-        gravarXmlDocumento(chave, kDeclaracao + assinado);
+        gravarXmlDocumento(chave, XmlDocument::withDeclaration(assinado));
         break;
     }
 
@@ -701,25 +473,21 @@ void TDMS1::notafiscalenviar()
     NFEmEnvio = false;
     limparSaidasNF();
 
-    int empresa = 0;
-    int numero = 0;
+    ChaveDocumento chave;
     NFeGerada documento;
     QByteArray assinado;
     try {
         LerConfiguracao();
-        empresa = EmpresaNF.trimmed().toInt();
+        chave = chaveDasEntradas(QStringLiteral("nota"));
         bool ok = false;
-        numero = NumeroNF.trimmed().toInt(&ok);
-        if (!ok || numero <= 0)
-            throw ErroFiscal(QStringLiteral("Número de nota inválido: \"%1\".").arg(NumeroNF));
         const int serie = SerieNF.trimmed().toInt(&ok);
         if (!ok || serie < 0 || serie > 999)
             throw ErroFiscal(QStringLiteral("Série de nota inválida: \"%1\".").arg(SerieNF));
         NFeFonte fonte;
         try {
-            fonte = lerFonte(empresa, numero);
+            fonte = lerFonte(chave);
         } catch (const frota::db::DbError &e) {
-            throw ErroFiscal(QStringLiteral("A nota %1 não pôde ser lida: %2").arg(numero).arg(e.message()));
+            throw ErroFiscal(QStringLiteral("A nota %1 não pôde ser lida: %2").arg(chave.numero).arg(e.message()));
         }
         documento = gerarNFe(fonte);
         // What the authorizer would reject is refused here: nothing is sent or written.
@@ -731,7 +499,6 @@ void TDMS1::notafiscalenviar()
         throw;
     }
 
-    const ChaveDocumento chave{empresa, ModeloNF, SerieNF, numero};
     ChaveNF = documento.id.left(60);
     // The digests an authorisation may carry: this document's, and the stored authorised one's.
     const QByteArray guardada = procGuardado(chave);

@@ -92,15 +92,14 @@ void TDMS1::notafiscalInutilizar()
     if (ACBrNFe1.Arquivos.AdicionarLiteral)
         pasta = QDir(pasta).filePath(QStringLiteral("Inu"));
     const QString nome = id.mid(2);
-    const QByteArray declaracao = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    if (!gravarArquivo(QDir(pasta).filePath(nome + QStringLiteral("-ped-inu.xml")), declaracao + assinado))
+    if (!gravarArquivo(QDir(pasta).filePath(nome + QStringLiteral("-ped-inu.xml")), XmlDocument::withDeclaration(assinado)))
         mostrarMensagem(QStringLiteral("O pedido de inutilização não pôde ser gravado na pasta %1.").arg(pasta));
 
     NFeServicos ws = servicos();
     const ResultadoNFe r = ws.inutilizar(assinado, nome);
     if (!r.retorno.isEmpty()
         && !gravarArquivo(QDir(pasta).filePath(nome + QStringLiteral("-ret-inu.xml")),
-                          r.retorno.startsWith("<?xml") ? r.retorno : declaracao + r.retorno))
+                          XmlDocument::withDeclaration(r.retorno)))
         mostrarMensagem(QStringLiteral("A resposta da inutilização não pôde ser gravada na pasta %1.").arg(pasta));
     if (!r.respondeu) {
         MensagemInutilizacao = r.inesperada ? r.erro + QStringLiteral(" Nada foi gravado.")
@@ -154,5 +153,5 @@ void TDMS1::notafiscalInutilizar()
     QByteArray copia = NFeServicos::procInutNFe(assinado, r.retorno);
     if (copia.isEmpty())
         copia = r.retorno;
-    gravarCopiaSuporte(empresa, ModeloNF, SerieNF, pedido.numeroInicial, QStringLiteral("I"), copia);
+    gravarCopiaSuporte({empresa, ModeloNF.trimmed(), SerieNF.trimmed(), pedido.numeroInicial}, QStringLiteral("I"), copia);
 }

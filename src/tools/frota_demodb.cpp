@@ -4,8 +4,8 @@
 //
 //     frota-demodb                                        frota.db with the demo data
 //                                                         (login ADMIN, password 123)
-//     frota-demodb --empty --user NOME --password SENHA \
-//         --empresa NOME --cnpj CNPJ --cidade CIDADE --uf UF
+//     frota-demodb --empty --user NOME --password SENHA
+//                  --empresa NOME --cnpj CNPJ --cidade CIDADE --uf UF
 //                                                         frota.db for a real installation:
 //                                                         that administrator, with every right
 //                                                         of the fleet module, and that company

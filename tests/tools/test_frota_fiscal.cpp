@@ -365,7 +365,9 @@ TEST_F(FerramentaFiscal, TheStoredCTeAsPdfAndByEmail)
     EXPECT_TRUE(semDestino.erros.contains(QStringLiteral("Nenhum destinatário"))) << qPrintable(semDestino.erros);
     const Execucao semXml = executar(QStringList{"EmpresaNF=1", "ModeloNF=57", "SerieNF=1", "NumeroNF=483", "CTEImprimir"});
     EXPECT_EQ(semXml.codigo, 1);
-    EXPECT_TRUE(semXml.erros.contains(QStringLiteral("XML do CT-e não encontrado"))) << qPrintable(semXml.erros);
+    EXPECT_TRUE(semXml.erros.contains(QStringLiteral("XML do CT-e não encontrado: o CT-e 483 ainda não foi emitido; "
+                                                     "emita-o primeiro (CTECarregar)")))
+        << qPrintable(semXml.erros);
 }
 
 // A CT-e of company 1 issued by name against the simulated CT-e authority, with settings that

@@ -1,14 +1,16 @@
-// The README's commands, taken from the README itself and run as a newcomer runs them: in order,
-// from the project's folder of a fresh clone whose build/ holds this build's programs and nothing
-// else (no database, no FROTA_HOME). README and programs cannot drift apart unnoticed.
+// The commands of the README and of its manuals (docs/*.md), taken from the texts themselves and
+// run as a newcomer runs them: the README's first, then each manual's in the order the README's
+// list of manuals gives, all in one sequence, from the project's folder of one fresh clone whose
+// build/ holds this build's programs and nothing else (no database, no FROTA_HOME). Texts and
+// programs cannot drift apart unnoticed.
 //
-// How a README command is picked up:
+// How a command is picked up:
 //  - It is a line of an indented code block (four blanks or more) whose first word, after any
 //    NOME=valor assignments, is "build/<program>", "bash", "export" or "cmake". A line ending in
 //    "\" goes on with the next line. Other indented lines (INI sections, output) are no commands.
 //  - A line that shows optional arguments in brackets ("build/bench_fuel [--rows=1000000]") is a
 //    synopsis, not a command.
-//  - Each command belongs to the section (heading) above it.
+//  - Each command belongs to the section (heading) above it, in its file.
 // How the commands run:
 //  - In README order, in one bash shell, so an "export" holds for the commands after it; the
 //    working folder is the clone's root, whose "../shared" is the shared folder of the fiscal
@@ -18,11 +20,10 @@
 //    programs are stopped at the end.
 //  - Every command must end with status 0, except that `build/frota-demodb` may refuse a folder
 //    that already has frota.db (status 1, "já existe"), as the README says it does.
-//  - kFora lists the commands (or one occurrence of one) the test does not run in that sequence, each with
-//    its reason: those it runs instead on a fresh clone of their own (they would change the
-//    folder the following commands use), those it replaces by what they do on a new folder, and
-//    those it does not run at all (builds, benchmarks, mail, programs that run until Ctrl+C).
-//    A command added to the README is run unless it is listed there.
+//  - kFora lists the commands the test does not run as written, each with its reason: those it
+//    replaces by what they do on a new folder, and those it does not run at all (builds,
+//    benchmarks, mail through a real server, programs that run until Ctrl+C). A command added to
+//    the README or a manual is run unless it is listed there.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -42,14 +43,14 @@
 namespace {
 
 struct Comando {
+    QString arquivo; // README.md or docs/<manual>.md
     QString secao;   // the heading above it
     QString texto;   // as written, continuation lines joined
-    int linha = 0;   // where it starts in the README
+    int linha = 0;   // where it starts in its file
 };
 
 enum class Tratamento {
     NaoExecuta,       // not run at all
-    PastaPropria,     // run alone, as written, on a fresh clone of its own
     Substitui,        // `emVezDisso` runs in its place, in the sequence
 };
 
@@ -72,17 +73,12 @@ const Fora kFora[] = {
     {"^FROTA_ATUALIZAR_GOLDEN=", Tratamento::NaoExecuta, "rewrites the golden files of the source tree"},
     {"frota-autoridade-teste(?!.*--lista)(?!.*&$)", Tratamento::NaoExecuta,
      "runs until Ctrl+C; the fiscal examples start the same program in the background, and those run"},
-    {"^build/frota-demodb --empty", Tratamento::PastaPropria,
-     "a real installation is made on a folder without frota.db; the sequence already has the demo"},
-    {"^build/frota-configdb", Tratamento::PastaPropria,
-     "points the folder at a SQL Server that is not there; the commands after it need the embedded database"},
-    {" CTEEmail$", Tratamento::NaoExecuta, "sends e-mail: needs an SMTP server, and \"...\" stands for the texts"},
-    {" NumeroNF=482 CTeImprimirPDF$", Tratamento::NaoExecuta,
-     "the demo CT-e is issued only by the CT-e example further down, which then runs this same command", "", 1},
+    {" CTEEmail$", Tratamento::NaoExecuta,
+     "sends e-mail through the company's own SMTP server, which the demo does not configure"},
 };
 
-// The commands of the README, as described at the top of this file.
-QList<Comando> comandosDoLeiaMe(const QString &leiaMe)
+// The commands of one text (`arquivo` its name), as described at the top of this file.
+QList<Comando> comandosDoLeiaMe(const QString &leiaMe, const QString &arquivo = QStringLiteral("README.md"))
 {
     static const QRegularExpression inicio(
         QStringLiteral("^(?:[A-Z_][A-Z0-9_]*=\\S*\\s+)*(?:build/|bash\\s|export\\s|cmake\\s)"));
@@ -101,7 +97,7 @@ QList<Comando> comandosDoLeiaMe(const QString &leiaMe)
         QString texto = linha.trimmed();
         if (!inicio.match(texto).hasMatch() || sinopse.match(texto).hasMatch())
             continue;
-        Comando c{secao, QString(), i + 1};
+        Comando c{arquivo, secao, QString(), i + 1};
         while (texto.endsWith(QLatin1Char('\\')) && i + 1 < linhas.size()) {
             texto.chop(1);
             texto += QLatin1Char(' ') + linhas.at(++i).trimmed();
@@ -218,10 +214,40 @@ QList<Resultado> executar(const QString &raiz, const QString &registro, const QS
     return resultados;
 }
 
-QString leiaMe()
+QString lerTexto(const QString &arquivo)
 {
-    QFile f(QStringLiteral(FROTA_SOURCE_DIR "/README.md"));
+    QFile f(QStringLiteral(FROTA_SOURCE_DIR "/") + arquivo);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The manuals the README lists under its heading "Manuals", in the order listed: the targets of
+// its links "(docs/<name>.md)".
+QStringList manuaisListados(const QString &leiaMe)
+{
+    static const QRegularExpression link(QStringLiteral("\\]\\((docs/[^)\\s]+\\.md)\\)"));
+    QStringList manuais;
+    bool naLista = false;
+    for (const QString &linha : leiaMe.split(QLatin1Char('\n'))) {
+        if (linha.startsWith(QLatin1Char('#'))) {
+            naLista = linha.section(QLatin1Char(' '), 1).trimmed() == QLatin1String("Manuals");
+            continue;
+        }
+        if (!naLista)
+            continue;
+        for (auto m = link.globalMatch(linha); m.hasNext();)
+            manuais << m.next().captured(1);
+    }
+    return manuais;
+}
+
+// Every command of the README and of the manuals it lists, in the order a newcomer reads them.
+QList<Comando> comandosDeTudo()
+{
+    const QString leiaMe = lerTexto(QStringLiteral("README.md"));
+    QList<Comando> comandos = comandosDoLeiaMe(leiaMe);
+    for (const QString &manual : manuaisListados(leiaMe))
+        comandos += comandosDoLeiaMe(lerTexto(manual), manual);
+    return comandos;
 }
 
 } // namespace
@@ -259,10 +285,24 @@ TEST(LeiaMe, PicksTheCommandLinesOnly)
     EXPECT_EQ(semComentario("build/x --var 'A=#1'"), "build/x --var 'A=#1'");
 }
 
-TEST(LeiaMe, EveryCommandWorksAsWrittenInOrderOnAFreshClone)
+// The README lists every manual of docs/, each once, and every listed manual is there: a manual
+// left off the list would have its commands skipped unseen.
+TEST(LeiaMe, ListsEveryManualOfDocs)
 {
-    const QList<Comando> todos = comandosDoLeiaMe(leiaMe());
-    ASSERT_GT(todos.size(), 10) << "README.md sem comandos?";
+    const QStringList listados = manuaisListados(lerTexto(QStringLiteral("README.md")));
+    QStringList existentes;
+    for (const QString &nome : QDir(QStringLiteral(FROTA_SOURCE_DIR "/docs")).entryList({QStringLiteral("*.md")}, QDir::Files))
+        existentes << QStringLiteral("docs/") + nome;
+    QStringList ordenados = listados;
+    ordenados.sort();
+    EXPECT_EQ(ordenados, existentes);
+    EXPECT_EQ(QStringList(listados).removeDuplicates(), 0) << qPrintable(listados.join(QLatin1Char(' ')));
+}
+
+TEST(LeiaMe, EveryCommandWorksAsWrittenInOrderInOneFreshClone)
+{
+    const QList<Comando> todos = comandosDeTudo();
+    ASSERT_GT(todos.size(), 10) << "README.md e manuais sem comandos?";
 
     QTemporaryDir pasta(QFileInfo(frota::test::builtProgram(QStringLiteral("frota"))).absolutePath()
                         + QStringLiteral("/leia-me-XXXXXX"));
@@ -273,7 +313,7 @@ TEST(LeiaMe, EveryCommandWorksAsWrittenInOrderOnAFreshClone)
     const QString registro = pasta.filePath(QStringLiteral("registro"));
     ASSERT_TRUE(QDir().mkpath(registro));
 
-    QList<Comando> sequencia, proprios;
+    QList<Comando> sequencia;
     QStringList executados;
     for (int i = 0; i < todos.size(); ++i) {
         const Comando &c = todos.at(i);
@@ -284,10 +324,9 @@ TEST(LeiaMe, EveryCommandWorksAsWrittenInOrderOnAFreshClone)
         } else if (f->tratamento == Tratamento::Substitui) {
             sequencia << c;
             executados << QString::fromUtf8(f->emVezDisso);
-        } else if (f->tratamento == Tratamento::PastaPropria) {
-            proprios << c;
         } else {
-            std::printf("[ não executado ] README.md:%d %s\n    (%s)\n", c.linha, qPrintable(c.texto), f->motivo);
+            std::printf("[ não executado ] %s:%d %s\n    (%s)\n", qPrintable(c.arquivo), c.linha, qPrintable(c.texto),
+                        f->motivo);
         }
     }
     ASSERT_FALSE(sequencia.isEmpty());
@@ -295,25 +334,14 @@ TEST(LeiaMe, EveryCommandWorksAsWrittenInOrderOnAFreshClone)
     const QList<Resultado> r = executar(raiz, registro, executados, 480000);
     for (int i = 0; i < sequencia.size(); ++i) {
         const Comando &c = sequencia.at(i);
-        std::printf("[ status %d ] README.md:%d %s\n", r.at(i).status, c.linha, qPrintable(executados.at(i)));
+        std::printf("[ status %d ] %s:%d %s\n", r.at(i).status, qPrintable(c.arquivo), c.linha,
+                    qPrintable(executados.at(i)));
         const bool demoJaExiste = executados.at(i).startsWith(QLatin1String("build/frota-demodb")) && r.at(i).status == 1
                                   && r.at(i).saida.contains(QStringLiteral("já existe"));
         EXPECT_TRUE(r.at(i).status == 0 || demoJaExiste)
-            << "README.md:" << c.linha << " (" << c.secao.toStdString() << ")\n  " << c.texto.toStdString()
-            << "\n  status " << r.at(i).status << ", saída:\n"
+            << c.arquivo.toStdString() << ":" << c.linha << " (" << c.secao.toStdString() << ")\n  "
+            << c.texto.toStdString() << "\n  status " << r.at(i).status << ", saída:\n"
             << r.at(i).saida.toStdString();
-    }
-
-    for (int i = 0; i < proprios.size(); ++i) {
-        const Comando &c = proprios.at(i);
-        const QString outraRaiz = novoClone(pasta.filePath(QStringLiteral("proprio-%1").arg(i)), &erro);
-        ASSERT_FALSE(outraRaiz.isEmpty()) << erro.toStdString();
-        const QString outroRegistro = pasta.filePath(QStringLiteral("registro-%1").arg(i));
-        ASSERT_TRUE(QDir().mkpath(outroRegistro));
-        const QList<Resultado> p = executar(outraRaiz, outroRegistro, {c.texto}, 120000);
-        std::printf("[ status %d, numa pasta própria ] README.md:%d %s\n", p.first().status, c.linha, qPrintable(c.texto));
-        EXPECT_EQ(p.first().status, 0) << "README.md:" << c.linha << "\n  " << c.texto.toStdString() << "\n  saída:\n"
-                                       << p.first().saida.toStdString();
     }
 }
 

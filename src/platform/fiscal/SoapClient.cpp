@@ -161,11 +161,10 @@ const SoapSettings &SoapClient::settings() const
 
 QByteArray SoapClient::envelope(const QByteArray &bodyContent)
 {
-    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                             "<soap12:Envelope xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                             "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-                             "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body>")
-           + bodyContent + QByteArrayLiteral("</soap12:Body></soap12:Envelope>");
+    return XmlDocument::withDeclaration(QByteArrayLiteral("<soap12:Envelope xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                                          "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+                                                          "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body>")
+                                        + bodyContent + QByteArrayLiteral("</soap12:Body></soap12:Envelope>"));
 }
 
 SoapResult SoapClient::call(const QString &url, const QString &action, const QByteArray &envelope,

@@ -298,6 +298,13 @@ QByteArray XmlDocument::withoutDeclaration(const QByteArray &xml)
     return xml;
 }
 
+QByteArray XmlDocument::withDeclaration(const QByteArray &xml)
+{
+    if (xml.startsWith("<?xml"))
+        return xml;
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + xml;
+}
+
 QByteArray XmlDocument::elementToByteArray(_xmlNode *element)
 {
     if (!element)

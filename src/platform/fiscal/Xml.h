@@ -69,6 +69,9 @@ public:
     // The text after the XML declaration (<?xml ... ?>) when it starts with one; else the text
     // as it is.
     static QByteArray withoutDeclaration(const QByteArray &xml);
+    // The text with the declaration <?xml version="1.0" encoding="UTF-8"?> in front, unless it
+    // starts with one already (the form of every XML file the fiscal module writes).
+    static QByteArray withDeclaration(const QByteArray &xml);
     // The element with its subtree as a document of its own (the namespaces it uses declared
     // on it), unindented, without declaration.
     static QByteArray elementToByteArray(_xmlNode *element);
