@@ -371,6 +371,10 @@ SaldosLancamentos TDadosCaixa::CalcularSaldosLancamentos(const FiltroCaixa &f)
     DataSetPipeline &entradas = *ppDBPQCaixa;
     const int colEmp = entradas.column(QStringLiteral("EMP"));
     const int colCod = entradas.column(QStringLiteral("CODIDO"));
+    // One call per entry: the calls share one read-only stretch of the connection, and the
+    // procedure its prepared statement, rather than setting them up again each time.
+    const frota::db::ReadOnlyScope somenteLeitura(m_relatorio);
+    const ReusoComandosCaixa reuso;
     // The entries are read forward once; the report reads them again from the first.
     for (bool ha = entradas.first(); ha; ha = entradas.next()) {
         const int empresa = int(frota::db::Field(QString(), entradas.valueAt(colEmp)).asInteger());
