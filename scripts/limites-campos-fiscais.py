@@ -2,8 +2,11 @@
 """Writes the table of src/fiscal/LimitesCampos.cpp.
 
 Longest text each element of the NF-e 4.00 and CT-e 4.00 documents may hold, read from the
-official schema packages: prints a C++ table of (local name, maximum length) pairs. A name
-declared anywhere without a length facet gets no entry (the general limit applies to it).
+official schema packages: prints a C++ table of (local name, maximum length in characters) pairs.
+A name declared anywhere without a length facet gets no entry (the general limit applies to it).
+The length facet counts what the element's type counts: characters for a string, octets for
+xs:base64Binary and xs:hexBinary, whose text is longer (4 characters for every 3 octets, padded;
+2 characters an octet).
 
     python3 scripts/limites-campos-fiscais.py ../shared/fiscal-schemas/nfe-4.00 ../shared/fiscal-schemas/cte-4.00
 """
@@ -26,15 +29,41 @@ def load(folders):
                     elements.append((el.get('name'), el))
     return simple, elements
 
-def facet_len(st, simple, seen=()):
-    r = st.find(XS + 'restriction')
+def restriction(st):
+    return st.find(XS + 'restriction')
+
+def primitive(st, simple, seen=()):
+    """The built-in type a simple type restricts in the end ('string', 'base64Binary'...)."""
+    r = restriction(st)
     if r is None:
-        u = st.find(XS + 'union')
+        return None
+    inner = r.find(XS + 'simpleType')
+    if inner is not None:
+        return primitive(inner, simple, seen)
+    base = r.get('base')
+    if not base:
+        return None
+    name = base.split(':')[-1]
+    if name in simple and name not in seen:
+        return primitive(simple[name], simple, seen + (name,))
+    return name
+
+def characters(n, kind):
+    """Characters of the text of a value whose length facet is n, for its built-in type."""
+    if kind == 'base64Binary':
+        return (n + 2) // 3 * 4
+    if kind == 'hexBinary':
+        return 2 * n
+    return n
+
+def facet_len(st, simple, seen=()):
+    r = restriction(st)
+    if r is None:
         return None
     for tag in ('maxLength', 'length'):
         f = r.find(XS + tag)
         if f is not None:
-            return int(f.get('value'))
+            return characters(int(f.get('value')), primitive(st, simple))
     base = r.get('base')
     inner = r.find(XS + 'simpleType')
     if inner is not None:

@@ -1,6 +1,7 @@
 #include "Padrao/MapaCaminhos.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "core/AppFolder.h"
 #include "platform/ini/IniFile.h"
@@ -19,9 +20,44 @@ QString pastaAbsoluta(const QString &pasta)
     return QDir::cleanPath(QDir::isRelativePath(p) ? QDir(frota::applicationFolder()).filePath(p) : p);
 }
 
-bool dentro(const QString &caminho, const QString &pasta)
+bool comoTexto(const QString &caminho, const QString &pasta)
 {
     return caminho == pasta || caminho.startsWith(pasta.endsWith(QLatin1Char('/')) ? pasta : pasta + QLatin1Char('/'));
+}
+
+// A clean absolute path with its symbolic links followed: the part that exists resolved by the
+// file system, the rest (not created yet) added as it is. A link whose target is missing is
+// followed to that target too, since a file written through it lands there.
+QString resolvido(const QString &caminho)
+{
+    QString existente = QDir::cleanPath(caminho);
+    QString resto;
+    for (int voltas = 0; voltas < 64; ++voltas) {
+        const QFileInfo info(existente);
+        if (info.exists()) {
+            const QString real = info.canonicalFilePath();
+            if (real.isEmpty())
+                break;
+            return resto.isEmpty() ? real : QDir::cleanPath(real + QLatin1Char('/') + resto);
+        }
+        if (info.isSymLink()) {
+            existente = QDir::cleanPath(QDir(info.path()).filePath(info.symLinkTarget()));
+            continue;
+        }
+        const QString pai = info.path();
+        if (pai == existente || pai.isEmpty())
+            break;
+        resto = resto.isEmpty() ? info.fileName() : info.fileName() + QLatin1Char('/') + resto;
+        existente = pai;
+    }
+    return QDir::cleanPath(caminho);
+}
+
+// True when `caminho` is the folder `pasta` or lies inside it once the symbolic links of both
+// are followed: a link inside the folder that leads out of it leaves it.
+bool dentro(const QString &caminho, const QString &pasta)
+{
+    return comoTexto(resolvido(caminho), resolvido(pasta));
 }
 
 } // namespace
@@ -55,7 +91,7 @@ QString MapaCaminhos::guardar(const QString &caminho) const
         if (m_pares[i].second.isEmpty())
             continue;
         const QString pasta = pastaAbsoluta(m_pares[i].second);
-        if (dentro(local, pasta) && (melhor < 0 || pasta.size() > pastaMelhor.size())) {
+        if (comoTexto(local, pasta) && (melhor < 0 || pasta.size() > pastaMelhor.size())) {
             melhor = i;
             pastaMelhor = pasta;
         }

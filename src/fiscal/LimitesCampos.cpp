@@ -15,7 +15,8 @@ struct Limite {
 };
 
 // Written by scripts/limites-campos-fiscais.py from the NF-e 4.00 and CT-e 4.00 schema packages
-// (the largest maxLength or length any declaration of the name has); sorted by name.
+// (the largest maxLength or length any declaration of the name has, in characters: a length of
+// xs:base64Binary or xs:hexBinary counts octets, whose text is longer); sorted by name.
 constexpr Limite kLimites[] = {
     {"CL", 1},
     {"CMT", 9},
@@ -77,9 +78,9 @@ constexpr Limite kLimites[] = {
     {"esp", 60},
     {"fluxo", 10},
     {"grupoAlterado", 20},
-    {"hashCSRT", 20},
-    {"hashEntrega", 20},
-    {"hashTentativaEntrega", 20},
+    {"hashCSRT", 28},
+    {"hashEntrega", 28},
+    {"hashTentativaEntrega", 28},
     {"id", 20},
     {"idCadIntTran", 60},
     {"idTermPag", 40},

@@ -71,13 +71,23 @@ class Escrita {
 public:
     Escrita() : m_b("NFe", nfe::Namespace) { m_texto.reserve(256); }
 
-    void abrir(const char *nome) { m_b.open(nome); }
+    void abrir(const char *nome)
+    {
+        m_b.open(nome);
+        m_abertos.push_back(QString::fromLatin1(nome));
+    }
     void abrir(const char *nome, const char *atributo, QByteArrayView valor)
     {
         m_b.open(nome);
         m_b.attribute(atributo, valor);
+        // An item is named by its number ("det[2]").
+        m_abertos.push_back(QStringLiteral("%1[%2]").arg(QLatin1String(nome), QString::fromLatin1(valor.toByteArray())));
     }
-    void fechar(const char *) { m_b.close(); }
+    void fechar(const char *)
+    {
+        m_b.close();
+        m_abertos.pop_back();
+    }
     void atributo(const char *nome, const QByteArray &valor) { m_b.attribute(nome, valor); }
     // The element with its text, also when the text is empty.
     void campo(const char *nome, const QString &valor)
@@ -92,8 +102,28 @@ public:
         if (!valor.isEmpty())
             campo(nome, valor);
     }
-    // A fiscal text (sanitised), only when something remains.
-    void texto(const char *nome, const QString &valor) { opcional(nome, nfe::textoFiscal(valor)); }
+    // A fiscal text (sanitised) of at most `maximo` characters, only when something remains. A
+    // longer one is cut there and the field is named in `encurtados`.
+    void texto(const char *nome, const QString &valor, int maximo) { opcional(nome, caber(nome, valor, maximo)); }
+    // The same, written also when nothing remains.
+    void textoObrigatorio(const char *nome, const QString &valor, int maximo) { campo(nome, caber(nome, valor, maximo)); }
+    // The sanitised text cut to `maximo` characters, the field named in `encurtados` when cut.
+    QString caber(const char *nome, const QString &valor, int maximo)
+    {
+        QString limpo = nfe::textoFiscal(valor);
+        if (nfe::cortarTexto(limpo, maximo))
+            encurtados << campoEncurtado(nome, maximo);
+        return limpo;
+    }
+    // The message naming a field cut to `maximo` characters, by its path in the document.
+    QString campoEncurtado(const char *nome, int maximo) const
+    {
+        QStringList caminho = m_abertos;
+        if (!caminho.isEmpty() && caminho.first() == QLatin1String("infNFe"))
+            caminho.removeFirst();
+        caminho << QString::fromLatin1(nome);
+        return QStringLiteral("O campo %1 passava de %2 caracteres e foi encurtado.").arg(caminho.join(QLatin1Char('/'))).arg(maximo);
+    }
     void valor(const char *nome, Currency v, int casas = 2)
     {
         char buf[40];
@@ -135,6 +165,8 @@ public:
 
     frota::fiscal::XmlDocument tomar() { return m_b.take(); }
 
+    QStringList encurtados;   // the fields cut to their maximum, one message each
+
 private:
     void utf8(const QString &s)
     {
@@ -168,6 +200,7 @@ private:
 
     frota::fiscal::XmlBuilder m_b;
     QByteArray m_texto;
+    QStringList m_abertos;    // the open elements below the root, outermost first
 };
 
 struct Totais {
@@ -288,6 +321,7 @@ NFeGerada Gerador::gerar()
     if (nfce())
         suplemento();
     r.documento = e.tomar();
+    r.encurtados = e.encurtados;
     r.dhEmi = nota.DATFAT;
     return std::move(r);
 }
@@ -297,7 +331,7 @@ void Gerador::ide()
     e.abrir("ide");
     e.numero("cUF", emi.CODEST, 2);
     e.numero("cNF", m_cNF, 8);
-    e.campo("natOp", nfe::textoFiscal(nota.NATUREZA));
+    e.textoObrigatorio("natOp", nota.NATUREZA, 60);
     e.numero("mod", f.modelo);
     e.numero("serie", f.serie);
     e.numero("nNF", f.numero);
@@ -377,14 +411,14 @@ void Gerador::emitente()
 {
     e.abrir("emit");
     e.campo("CNPJ", digitos(emi.EMPCNPJ));
-    e.campo("xNome", nfe::textoFiscal(emi.EMPNOME));
-    e.texto("xFant", emi.EMPFANTASIA);
+    e.textoObrigatorio("xNome", emi.EMPNOME, 60);
+    e.texto("xFant", emi.EMPFANTASIA, 60);
     e.abrir("enderEmit");
-    e.campo("xLgr", nfe::textoFiscal(emi.EMPENDERECO));
-    e.campo("nro", nfe::textoFiscal(emi.NUMERO));
-    e.campo("xBairro", nfe::textoFiscal(emi.EMPBAIRRO));
+    e.textoObrigatorio("xLgr", emi.EMPENDERECO, 60);
+    e.textoObrigatorio("nro", emi.NUMERO, 60);
+    e.textoObrigatorio("xBairro", emi.EMPBAIRRO, 60);
     e.numero("cMun", emi.CODCID, 7);
-    e.campo("xMun", nfe::textoFiscal(emi.EMPCIDADE));
+    e.textoObrigatorio("xMun", emi.EMPCIDADE, 60);
     e.campo("UF", emi.UF.trimmed().toUpper());
     e.campo("CEP", cep(emi.EMPCEP));
     e.campo("cPais", "1058");
@@ -392,7 +426,7 @@ void Gerador::emitente()
     e.opcional("fone", digitos(emi.EMPFONE1));
     e.fechar("enderEmit");
     e.campo("IE", inscricao(emi.EMPIE));
-    const QString im = nfe::textoFiscal(emi.ISNCMUNIC);
+    const QString im = e.caber("IM", emi.ISNCMUNIC, 15);
     if (!im.isEmpty()) {
         e.campo("IM", im);
         if (emi.CNAE > 0)
@@ -411,7 +445,7 @@ void Gerador::destinatario()
             return;
         e.abrir("dest");
         documento(e, doc);
-        e.texto("xNome", nota.NFNOME);
+        e.texto("xNome", nota.NFNOME, 60);
         e.campo("indIEDest", "9");
         e.fechar("dest");
         return;
@@ -420,21 +454,21 @@ void Gerador::destinatario()
     e.abrir("dest");
     if (exterior) {
         e.campo("idEstrangeiro", doc);
-        e.texto("xNome", nome);
+        e.texto("xNome", nome, 60);
         e.abrir("enderDest");
-        e.campo("xLgr", nfe::textoFiscal(nota.NFENDERECO));
-        e.campo("nro", nfe::textoFiscal(nota.NFNUMERO));
-        e.texto("xCpl", nota.NFCOMPLENTO);
-        e.campo("xBairro", nfe::textoFiscal(nota.NFBAIRRO));
+        e.textoObrigatorio("xLgr", nota.NFENDERECO, 60);
+        e.textoObrigatorio("nro", nota.NFNUMERO, 60);
+        e.texto("xCpl", nota.NFCOMPLENTO, 60);
+        e.textoObrigatorio("xBairro", nota.NFBAIRRO, 60);
         e.campo("cMun", "9999999");
-        e.campo("xMun", nfe::textoFiscal(nota.NFCIDADE));
+        e.textoObrigatorio("xMun", nota.NFCIDADE, 60);
         e.campo("UF", "EX");
         e.numero("cPais", nota.CPAIS);
-        e.texto("xPais", nota.DESPAIS);
+        e.texto("xPais", nota.DESPAIS, 60);
         e.opcional("fone", digitos(nota.NFFONE));
         e.fechar("enderDest");
         e.campo("indIEDest", "9");
-        e.texto("email", nota.EMAIL.left(60));
+        e.texto("email", nota.EMAIL, 60);
         e.fechar("dest");
         return;
     }
@@ -451,14 +485,14 @@ void Gerador::destinatario()
             indIEDest = isento ? QStringLiteral("2") : QStringLiteral("1");
     }
     documento(e, doc);
-    e.texto("xNome", nome);
+    e.texto("xNome", nome, 60);
     e.abrir("enderDest");
-    e.campo("xLgr", nfe::textoFiscal(nota.NFENDERECO));
-    e.campo("nro", nfe::textoFiscal(nota.NFNUMERO));
-    e.texto("xCpl", nota.NFCOMPLENTO);
-    e.campo("xBairro", nfe::textoFiscal(nota.NFBAIRRO));
+    e.textoObrigatorio("xLgr", nota.NFENDERECO, 60);
+    e.textoObrigatorio("nro", nota.NFNUMERO, 60);
+    e.texto("xCpl", nota.NFCOMPLENTO, 60);
+    e.textoObrigatorio("xBairro", nota.NFBAIRRO, 60);
     e.numero("cMun", nota.NFMUNICIPIO, 7);
-    e.campo("xMun", nfe::textoFiscal(nota.MUNICIPIO));
+    e.textoObrigatorio("xMun", nota.MUNICIPIO, 60);
     e.campo("UF", nota.NFUF.trimmed().toUpper());
     e.opcional("CEP", cep(nota.NFCEP));
     e.campo("cPais", "1058");
@@ -468,7 +502,7 @@ void Gerador::destinatario()
     e.campo("indIEDest", indIEDest);
     e.opcional("IE", ie);
     e.opcional("ISUF", digitos(nota.SURFRAMA));
-    e.texto("email", nota.EMAIL.left(60));
+    e.texto("email", nota.EMAIL, 60);
     e.fechar("dest");
 }
 
@@ -496,12 +530,12 @@ void Gerador::item(const NFeItem &it, int n)
     const QString gtin = nfe::gtinValido(barras) ? barras : QStringLiteral("SEM GTIN");
     e.campo("cEAN", gtin);
     const bool homologacaoNfce = nfce() && r.tpAmb == 2 && n == 1;
-    e.campo("xProd", homologacaoNfce ? QString::fromLatin1(nfe::TextoHomologacaoItem) : nfe::textoFiscal(it.DESCRI));
+    e.textoObrigatorio("xProd", homologacaoNfce ? QString::fromLatin1(nfe::TextoHomologacaoItem) : it.DESCRI, 120);
     e.campo("NCM", digitos(it.NCM));
     e.opcional("CEST", digitos(it.NFCEST));
     e.opcional("EXTIPI", digitos(it.EXTIPI));
     e.campo("CFOP", digitos(it.CFOP));
-    const QString uCom = nfe::textoFiscal(it.NFUNID);
+    const QString uCom = e.caber("uCom", it.NFUNID, 6);
     e.campo("uCom", uCom);
     e.valor("qCom", it.NFQUANT, 4);
     e.valor("vUnCom", it.NFVALUN, 4);
@@ -515,7 +549,7 @@ void Gerador::item(const NFeItem &it, int n)
     const Currency vProd = Currency::fromRaw(qint64(centavos) * 100);
     e.valor("vProd", vProd);
     e.campo("cEANTrib", gtin);
-    const QString uTrib = nfe::textoFiscal(it.UNIDTRIB);
+    const QString uTrib = e.caber("uTrib", it.UNIDTRIB, 6);
     e.campo("uTrib", uTrib.isEmpty() ? uCom : uTrib);
     e.valor("qTrib", it.NFQUANT, 4);
     e.valor("vUnTrib", it.NFVALUN, 4);
@@ -524,12 +558,12 @@ void Gerador::item(const NFeItem &it, int n)
     e.positivo("vDesc", it.NFVALDESC);
     e.positivo("vOutro", it.VALOUTDES);
     e.campo("indTot", "1");
-    e.texto("xPed", it.NROPEDIDO);
+    e.texto("xPed", it.NROPEDIDO, 15);
     e.opcional("nItemPed", digitos(it.NROITEMPED));
     if (!digitos(it.CODANP).isEmpty()) {
         e.abrir("comb");
         e.campo("cProdANP", digitos(it.CODANP));
-        e.campo("descANP", nfe::textoFiscal(it.DESCANP));
+        e.textoObrigatorio("descANP", it.DESCANP, 95);
         const QString uf = nota.NFUF.trimmed().isEmpty() ? emi.UF : nota.NFUF;
         e.campo("UFCons", exterior ? QStringLiteral("EX") : uf.trimmed().toUpper());
         e.fechar("comb");
@@ -549,7 +583,7 @@ void Gerador::item(const NFeItem &it, int n)
     pisCofins(it, true);
     pisCofins(it, false);
     e.fechar("imposto");
-    e.texto("infAdProd", it.INFADICIONAL);
+    e.texto("infAdProd", it.INFADICIONAL, 500);
     e.fechar("det");
 }
 
@@ -800,10 +834,10 @@ void Gerador::transporte()
             const QString doc = digitos(tr.DOCUME);
             if (!doc.isEmpty())
                 documento(e, doc);
-            e.texto("xNome", tr.TRANOM);
+            e.texto("xNome", tr.TRANOM, 60);
             e.opcional("IE", inscricao(tr.ISNCEST));
-            e.texto("xEnder", tr.ENDERE);
-            e.texto("xMun", tr.MUNICIPIO);
+            e.texto("xEnder", tr.ENDERE, 60);
+            e.texto("xMun", tr.MUNICIPIO, 60);
             e.opcional("UF", tr.ESTADO.trimmed().toUpper());
             e.fechar("transporta");
         }
@@ -832,14 +866,14 @@ void Gerador::transporte()
         }
     }
     const qint64 volumes = nota.NFQUATVOL.toInt(frota::Rounding::TowardZero);
-    const QString especie = nfe::textoFiscal(nota.ESPECIE);
-    const QString marca = nfe::textoFiscal(nota.MARCA);
-    if (volumes > 0 || !especie.isEmpty() || !marca.isEmpty() || nota.PESOL > Currency() || nota.PESOB > Currency()) {
+    const bool especie = !nfe::textoFiscal(nota.ESPECIE).isEmpty();
+    const bool marca = !nfe::textoFiscal(nota.MARCA).isEmpty();
+    if (volumes > 0 || especie || marca || nota.PESOL > Currency() || nota.PESOB > Currency()) {
         e.abrir("vol");
         if (volumes > 0)
             e.numero("qVol", volumes);
-        e.opcional("esp", especie);
-        e.opcional("marca", marca);
+        e.texto("esp", nota.ESPECIE, 60);
+        e.texto("marca", nota.MARCA, 60);
         if (nota.PESOL > Currency())
             e.valor("pesoL", nota.PESOL, 3);
         if (nota.PESOB > Currency())
@@ -911,19 +945,38 @@ void Gerador::pagamento()
 
 void Gerador::informacoes()
 {
-    QStringList partes;
-    for (const QString &p : {nota.INFOCOMPLEM, nota.INFOCOMPLEM2, nota.MENSTRIB}) {
+    // infCpl: the free texts, then the approximate taxes' message, "|" between them. The
+    // message, which the consumer must see, is kept whole: when all of it does not fit, the free
+    // texts give way from their end.
+    constexpr int maximo = 5000;
+    QStringList livres;
+    for (const QString &p : {nota.INFOCOMPLEM, nota.INFOCOMPLEM2}) {
         const QString s = nfe::textoFiscal(p);
         if (!s.isEmpty())
-            partes << s;
+            livres << s;
     }
-    const QString fisco = nfe::textoFiscal(nota.NFOBS);
+    QString livre = livres.join(QLatin1Char('|'));
+    const QString tributos = e.caber("infCpl", nota.MENSTRIB, maximo);
+    const int espaco = tributos.isEmpty() ? maximo : maximo - int(tributos.size()) - 1;
+    if (!livre.isEmpty() && nfe::cortarTexto(livre, std::max(espaco, 0))) {
+        e.encurtados << QStringLiteral("As informações complementares (infCpl) passavam de %1 caracteres: o texto livre "
+                                       "(INFOCOMPLEM, INFOCOMPLEM2) foi encurtado e a mensagem dos tributos (MENSTRIB) "
+                                       "foi mantida inteira.")
+                            .arg(maximo);
+        while (livre.endsWith(QLatin1Char('|')) || livre.endsWith(QLatin1Char(' ')))
+            livre.chop(1);
+    }
+    QStringList partes;
+    for (const QString &p : {livre, tributos})
+        if (!p.isEmpty())
+            partes << p;
     const QString complementar = partes.join(QLatin1Char('|'));
-    if (fisco.isEmpty() && complementar.isEmpty())
+    const bool fisco = !nfe::textoFiscal(nota.NFOBS).isEmpty();
+    if (!fisco && complementar.isEmpty())
         return;
     e.abrir("infAdic");
-    e.opcional("infAdFisco", fisco.left(2000));
-    e.opcional("infCpl", complementar.left(5000));
+    e.texto("infAdFisco", nota.NFOBS, 2000);
+    e.opcional("infCpl", complementar);
     e.fechar("infAdic");
 }
 
@@ -933,8 +986,8 @@ void Gerador::exportacao()
         return;
     e.abrir("exporta");
     e.campo("UFSaidaPais", nota.UFSAIDAP.trimmed().toUpper());
-    e.campo("xLocExporta", nfe::textoFiscal(nota.LOCEXPORT));
-    e.texto("xLocDespacho", nota.LOCDESPAC);
+    e.textoObrigatorio("xLocExporta", nota.LOCEXPORT, 60);
+    e.texto("xLocDespacho", nota.LOCDESPAC, 60);
     e.fechar("exporta");
 }
 
@@ -948,7 +1001,7 @@ void Gerador::responsavelTecnico()
     const NFeRespTec &rt = *f.respTec;
     e.abrir("infRespTec");
     e.campo("CNPJ", digitos(rt.CNPJ));
-    e.campo("xContato", nfe::textoFiscal(rt.xContato));
+    e.textoObrigatorio("xContato", rt.xContato, 60);
     e.campo("email", rt.email.trimmed());
     e.campo("fone", digitos(rt.fone));
     if (!rt.idCSRT.isEmpty() && !rt.CSRT.isEmpty()) {
@@ -1067,6 +1120,22 @@ QString textoFiscal(const QString &texto)
         }
     }
     return r.trimmed();
+}
+
+bool cortarTexto(QString &texto, int maximo)
+{
+    if (texto.size() <= maximo)
+        return false;   // no more UTF-16 units than the maximum: no more characters either
+    qsizetype fim = 0;
+    for (int contados = 0; fim < texto.size() && contados < maximo; ++contados)
+        fim += texto.at(fim).isHighSurrogate() && fim + 1 < texto.size() && texto.at(fim + 1).isLowSurrogate() ? 2 : 1;
+    if (fim >= texto.size())
+        return false;
+    texto.truncate(fim);
+    // Blanks left at the end by the cut go, as textoFiscal leaves none.
+    while (!texto.isEmpty() && texto.back().isSpace())
+        texto.chop(1);
+    return true;
 }
 
 QString tipoPagamento(const QString &titint)

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include "core/Currency.h"
 #include "fiscal/NFeFonte.h"
@@ -25,6 +26,8 @@ struct NFeGerada {
     frota::Currency vNF;       // the document's total
     QDateTime dhEmi;    // issue date-time as written (with its offset)
     int tpAmb = 2;
+    // One message for each text cut to fit its field (the field's path in the document).
+    QStringList encurtados;
 
     // The document as text (UTF-8, without XML declaration).
     QByteArray xml() const { return documento.toByteArray(false); }
@@ -50,6 +53,10 @@ bool gtinValido(const QString &codigo);
 // typographic quotes, dashes and other characters outside Latin-1 become their plain forms
 // (letters keep their base letter, anything else is dropped).
 QString textoFiscal(const QString &texto);
+
+// Cuts `texto` to at most `maximo` characters (code points), never inside one, and drops the
+// blanks the cut leaves at its end; true when something was cut.
+bool cortarTexto(QString &texto, int maximo);
 
 // The payment type (tPag) of a payment kind (FORMA_PAGTO.TITINT).
 QString tipoPagamento(const QString &titint);

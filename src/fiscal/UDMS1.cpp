@@ -9,6 +9,7 @@
 
 #include "Padrao/UDM1.h"
 #include "Padrao/UFunctions.h"
+#include "core/AppFolder.h"
 #include "fiscal/Conferencia.h"
 #include "fiscal/CTeLeitor.h"
 #include "fiscal/DACTE.h"
@@ -18,6 +19,7 @@
 #include "platform/fiscal/SchemaValidator.h"
 #include "platform/fiscal/SoapClient.h"
 #include "platform/fiscal/XmlSigner.h"
+#include "platform/ini/IniFile.h"
 #include "platform/ui/UiServices.h"
 #include "reports/UDMPrint.h"
 
@@ -91,10 +93,17 @@ void TDMS1::mostrarMensagem(const QString &texto)
         Mensagem(texto);
 }
 
+MapaCaminhos TDMS1::caminhos() const
+{
+    return MapaCaminhos::deIni(frota::IniFile(frota::applicationFile(QStringLiteral("frota.ini"))));
+}
+
 QString TDMS1::MapearCaminho(const QString &caminho) const
 {
+    if (caminho.trimmed().isEmpty())
+        return QString();
     QString recusa;
-    const QString local = m_caminhos.mapear(caminho, &recusa);
+    const QString local = caminhos().mapear(caminho, &recusa);
     if (!recusa.isEmpty())
         throw ErroFiscal(recusa);
     return local;
@@ -102,7 +111,7 @@ QString TDMS1::MapearCaminho(const QString &caminho) const
 
 QString TDMS1::CaminhoGuardado(const QString &caminho) const
 {
-    return m_caminhos.guardar(caminho);
+    return caminhos().guardar(caminho);
 }
 
 ChaveDocumento ChaveDocumento::de(const QString &empresa, const QString &modelo, const QString &serie,

@@ -201,9 +201,11 @@ public:
     // Issues the CT-e EmpresaNF/ModeloNF/SerieNF/NumeroNF: settings, build, signature and
     // validation, consultation, synchronous transmission, write-back; the transmission's log is
     // appended to LogCTe. The answers are checked and read as the NF-e's (100 and 150
-    // authorised; 101, 151, 155 cancelled, never sent); a stored cteProc is never replaced.
-    // Raises ErroFiscal when the settings or the row cannot be read or converted; every later
-    // failure shows in LogCTe, CTeEmitido and the records.
+    // authorised; 101, 151, 155 cancelled, never sent); a stored cteProc is never replaced, and
+    // its protocol is the one recorded. A CT-e not issued says why in CodigoRetorno (the
+    // authority's status, when it answered) and MensagemRetorno. DataEmissaoCTe is NFDATA on the
+    // issuer's clock (the zone of dhEmi). Raises ErroFiscal when the settings or the row cannot
+    // be read or converted; every later failure shows in LogCTe, CTeEmitido and the records.
     void CTECarregar();
 
     // The CT-e folder of a date: PathCTe split by company tax number (when so set), by model and
@@ -280,6 +282,8 @@ public:
     // A stored path of the sibling programs as a path of this machine (frota.ini [Caminhos]);
     // raises ErroFiscal for one that leaves the folder it is mapped into. And back: a path of
     // this machine in the form the sibling programs read.
+    // The map is read from frota.ini at each use, so every procedure maps its stored paths
+    // whether or not it read the company's settings first.
     QString MapearCaminho(const QString &caminho) const;
     QString CaminhoGuardado(const QString &caminho) const;
 
@@ -521,7 +525,8 @@ private:
     bool gravarCopiaSuporte(const ChaveDocumento &c, const QString &tipo, const QByteArray &xml,
                             const QDateTime &data = QDateTime());
 
-    MapaCaminhos m_caminhos;
+    // frota.ini [Caminhos] as the file has it now.
+    MapaCaminhos caminhos() const;
     QString m_pastaCertificados;
     std::unique_ptr<frota::fiscal::Certificate> m_certificado;   // null until loaded
     std::unique_ptr<frota::fiscal::XmlSigner> m_assinador;

@@ -83,7 +83,7 @@ void TDMS1::LocalizarArquivo()
     if (!ArquivoXMLNF.isEmpty()) {
         // A file named by the database is written only inside a folder the settings name: the
         // application folder, a mapped folder or the fiscal files' root.
-        bool permitido = m_caminhos.dentroDasPastas(ArquivoXMLNF);
+        bool permitido = caminhos().dentroDasPastas(ArquivoXMLNF);
         if (!permitido) {
             try {
                 LerConfiguracao();

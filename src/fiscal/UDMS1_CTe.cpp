@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimeZone>
 
 #include "Padrao/ContextoLogin.h"
 #include "Padrao/UDM1.h"
@@ -57,6 +58,14 @@ const ImpressaoDACTe &ImpressaoDACTeRegistrada()
 namespace {
 
 const QChar CR = QLatin1Char('\r');
+
+// The protocol number (nProt) of an authorised CT-e (a cteProc); empty when it has none.
+QString protocoloDoProc(const QByteArray &cteProc)
+{
+    QString erro;
+    const XmlDocument doc = XmlDocument::parse(XmlDocument::withoutDeclaration(cteProc), &erro);
+    return doc.isNull() ? QString() : doc.elementText(QStringLiteral("nProt")).trimmed();
+}
 
 // The authority's rejection "duplicate CT-e with a different access key", whose reason names the
 // key already issued.
@@ -123,7 +132,6 @@ void TDMS1::LerConfCTE()
         SSLCryptLib = ini.readInteger(QStringLiteral("Certificado"), QStringLiteral("CryptLib"), 3);
         SSLHttpLib = ini.readInteger(QStringLiteral("Certificado"), QStringLiteral("HttpLib"), 2);
         SSLXmlSignLib = ini.readInteger(QStringLiteral("Certificado"), QStringLiteral("XmlSignLib"), 2);
-        m_caminhos = MapaCaminhos::deIni(ini);
         m_pastaCertificados = MapearCaminho(ini.readString(QStringLiteral("Certificado"), QStringLiteral("Pasta")));
         schemas = ini.readString(QStringLiteral("NFe"), QStringLiteral("Schemas"));
         schemasCTe = ini.readString(QStringLiteral("CTe"), QStringLiteral("Schemas"));
@@ -327,9 +335,13 @@ cte::CTeFonte TDMS1::lerFonteCTe(const ChaveDocumento &chave)
                                  .arg(ModeloNF, SerieNF)
                                  .arg(chave.empresa));
         f.NCHAVE = q.isNull(QStringLiteral("NCHAVE")) ? 0 : q.asInteger(QStringLiteral("NCHAVE"));
-        DataEmissaoCTe = q.isNull(QStringLiteral("NFDATA")) ? QDateTime() : q.asDateTime(QStringLiteral("NFDATA"));
-        // The CT-e has it on the issuer's clock (NFDATA is of this machine's).
-        f.NFDATA = regras::daMaquinaParaOFuso(DataEmissaoCTe, regras::fusoDoEmitente(ACBrNFe1.FusoHorario, UFEmpresa));
+        // The CT-e has it on the issuer's clock (NFDATA is of this machine's), and so has
+        // DataEmissaoCTe: the same moment, in the issuer's zone (as dhEmi and the DACTE say it).
+        const QTimeZone fuso = regras::fusoDoEmitente(ACBrNFe1.FusoHorario, UFEmpresa);
+        f.NFDATA = q.isNull(QStringLiteral("NFDATA"))
+                       ? QDateTime()
+                       : regras::daMaquinaParaOFuso(q.asDateTime(QStringLiteral("NFDATA")), fuso);
+        DataEmissaoCTe = f.NFDATA.isValid() ? QDateTime(f.NFDATA.date(), f.NFDATA.time(), fuso) : QDateTime();
         f.FINEMISS = inteiroOuNulo(q, "FINEMISS");
         f.CODFISCAL = q.asString(QStringLiteral("CODFISCAL"));
         f.NATUREZA = q.asString(QStringLiteral("NATUREZA"));
@@ -423,7 +435,9 @@ QByteArray TDMS1::assinarEValidarCTe(const cte::CTeDocumento &documento)
 //   key the authority has)       finds the CT-e issued; an error record
 //   any other                    at the consultation: sent; at the send: not issued
 //   not the service's answer     nothing written
-// Every outcome but the last stores the signed CT-e (never over a stored cteProc).
+// Every outcome but the last stores the signed CT-e (never over a stored cteProc). One not
+// issued says why in CodigoRetorno (the authority's status, when it answered) and
+// MensagemRetorno, as the NF-e does.
 struct TDMS1::DesfechoCTe {
     enum Tipo {
         Inesperada,
@@ -467,6 +481,10 @@ void TDMS1::aplicarDesfecho(const DesfechoCTe &d, const ChaveDocumento &chave, c
 {
     const ResultadoCTe &r = d.resposta;
     const QString id = documento.Id();
+    const auto recusa = [&] {
+        CodigoRetorno = QString::number(r.cStat);
+        anotar(r.xMotivo.trimmed().isEmpty() ? QStringLiteral("Codigo de Retorno %1").arg(r.cStat) : r.xMotivo);
+    };
     switch (d.tipo) {
     case DesfechoCTe::Autorizado: {
         const QByteArray autorizado = !guardada.isEmpty() ? guardada : CTeServicos::cteProc(assinado, r.protCTe);
@@ -476,7 +494,11 @@ void TDMS1::aplicarDesfecho(const DesfechoCTe &d, const ChaveDocumento &chave, c
         CTeEmitido = true;
         ArquivoXMLNF = arquivo.left(300);
         ChaveNF = id.left(60);
-        ProtocoloNF = r.nProt;
+        // The protocol of the document kept: the stored cteProc's, whatever number this
+        // answer gives.
+        ProtocoloNF = protocoloDoProc(autorizado);
+        if (ProtocoloNF.isEmpty())
+            ProtocoloNF = r.nProt;
         if (d.transmitido) {
             NRecNF = r.nRec;
             LogCTe += CR + QStringLiteral("CTe emitida com sucesso chave ") + ChaveNF;
@@ -492,16 +514,18 @@ void TDMS1::aplicarDesfecho(const DesfechoCTe &d, const ChaveDocumento &chave, c
         }
         gravarXmlDocumento(chave, autorizado);
         marcarEnvio(chave, QStringLiteral("data de envio do CT-e"), QStringLiteral("NFIMP='S'"));
-        gravarCopiaSuporte(chave, QStringLiteral("D"), autorizado, DataEmissaoCTe);
+        gravarCopiaSuporte(chave, QStringLiteral("D"), autorizado, DataEmissaoCTe.toLocalTime());   // the machine's clock
         gravarRegistro(chave, 0);
         break;
     }
     case DesfechoCTe::Cancelado:
+        recusa();
         LogCTe += CR + QStringLiteral("CTe cancelado na autorizadora (%1 - %2)").arg(r.cStat).arg(r.xMotivo);
         marcarNota(chave, QStringLiteral("CT-e cancelado"), QStringLiteral("NFIMP='S',CANCELADA='S'"));
         gravarXmlDocumento(chave, XmlDocument::withDeclaration(assinado));
         break;
     case DesfechoCTe::Duplicidade: {
+        recusa();
         const QString codigo = d.chaveDuplicada.mid(35, 8);
         gravar(QStringLiteral("chave do CT-e em duplicidade"), chave.texto(), [&](frota::db::Query &q) {
             q.clear();
@@ -522,14 +546,19 @@ void TDMS1::aplicarDesfecho(const DesfechoCTe &d, const ChaveDocumento &chave, c
     }
     case DesfechoCTe::NaoEmitido:
         LogCTe += CR + QStringLiteral("Cte não emitida");
-        if (!r.respondeu)
+        if (r.respondeu) {
+            recusa();
+        } else {
             LogCTe += CR + r.erro;
+            anotar(QStringLiteral("O envio do CT-e falhou: %1").arg(r.erro));
+        }
         gravarXmlDocumento(chave, XmlDocument::withDeclaration(assinado));
         break;
     case DesfechoCTe::Inesperada:
         LogCTe += CR + QStringLiteral("Cte não emitida");
         if (d.transmitido)
             LogCTe += CR + r.erro;
+        anotar(r.erro + QStringLiteral(" Nada foi gravado."));
         break;
     }
 
@@ -555,6 +584,8 @@ void TDMS1::CTECarregar()
     LerConfCTE();
     CTeEmitido = false;
     limparSaidasNF();
+    MensagemRetorno.clear();
+    CodigoRetorno.clear();
     const ChaveDocumento chave = chaveDasEntradas(QStringLiteral("CT-e"));
     const cte::CTeDocumento documento = cte::montarCTe(lerFonteCTe(chave));
     regras::conferirCTe(documento);

@@ -134,7 +134,6 @@ void TDMS1::LerConfiguracao()
         CONSULTAR = ini.readBool(QStringLiteral("Envio"), QStringLiteral("CONSULTAR"), true);
         TOTSERV = ini.readString(QStringLiteral("Envio"), QStringLiteral("TOTSERV"), QStringLiteral("M"));
         TIPOMAQ = frota::Currency::fromInt(ini.readInteger(QStringLiteral("local"), QStringLiteral("TIPOMAQ"), 0));
-        m_caminhos = MapaCaminhos::deIni(ini);
         m_pastaCertificados = MapearCaminho(ini.readString(QStringLiteral("Certificado"), QStringLiteral("Pasta")));
         schemas = ini.readString(QStringLiteral("NFe"), QStringLiteral("Schemas"));
         autoridades = ini.readString(QStringLiteral("NFe"), QStringLiteral("Autoridades"));

@@ -490,6 +490,8 @@ void TDMS1::notafiscalenviar()
             throw ErroFiscal(QStringLiteral("A nota %1 não pôde ser lida: %2").arg(chave.numero).arg(e.message()));
         }
         documento = gerarNFe(fonte);
+        for (const QString &encurtado : documento.encurtados)
+            anotar(encurtado);
         // What the authorizer would reject is refused here: nothing is sent or written.
         regras::conferirNFe(fonte, documento.vNF);
         NFEmEnvio = true;

@@ -8,7 +8,8 @@
 //                                   authorizer: it must be consulted or cancelled there)
 //        any other, or no answer    nothing written; the reason in MensagemInutilizacao
 //   An answer that is not the voiding's (another service, another range, a voiding without
-//   its protocol number) counts as no answer: "Resposta inesperada da autorizadora: ...".
+//   its protocol number) counts as no answer: "Resposta inesperada da autorizadora: ...", and
+//   it is kept as <id>-ret-inu-recusada.xml, not as the voiding's answer.
 
 #include "fiscal/UDMS1.h"
 
@@ -97,9 +98,10 @@ void TDMS1::notafiscalInutilizar()
 
     NFeServicos ws = servicos();
     const ResultadoNFe r = ws.inutilizar(assinado, nome);
+    // An answer refused by the checks is kept under a name nobody takes for a voiding's.
+    const QString arquivoResposta = nome + (r.inesperada ? QStringLiteral("-ret-inu-recusada.xml") : QStringLiteral("-ret-inu.xml"));
     if (!r.retorno.isEmpty()
-        && !gravarArquivo(QDir(pasta).filePath(nome + QStringLiteral("-ret-inu.xml")),
-                          XmlDocument::withDeclaration(r.retorno)))
+        && !gravarArquivo(QDir(pasta).filePath(arquivoResposta), XmlDocument::withDeclaration(r.retorno)))
         mostrarMensagem(QStringLiteral("A resposta da inutilização não pôde ser gravada na pasta %1.").arg(pasta));
     if (!r.respondeu) {
         MensagemInutilizacao = r.inesperada ? r.erro + QStringLiteral(" Nada foi gravado.")

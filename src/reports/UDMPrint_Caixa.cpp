@@ -42,6 +42,7 @@ void TDMPrint::AbrirtabelasCX()
         UsuarioCaixa = QStringLiteral("0");
     const FiltroCaixa filtro = frota::caixa::lerFiltroCaixa(CodEmpresaRelatorio, UsuarioCaixa, SituacaoCaixa,
                                                             DataInicial, DataFinal, CodCaixa);
+    Caixa.VerificarCodigos(filtro);
     const auto operador = Caixa.AbrirMovimento(filtro, TipoRelCaixa == QLatin1String("G") ? QStringLiteral("G")
                                                                                           : QStringLiteral("L"));
     NomeOperadorCaixa = operador.nome;
@@ -174,6 +175,7 @@ void TDMPrint::ImprimirCaixaFechamento()
     filtro.usuario = frota::caixa::lerCodigo(UsuarioCaixa, QStringLiteral("Usuário do caixa"));
     filtro.caixa = frota::caixa::lerCodigo(CodCaixa, QStringLiteral("Caixa"));
     FiltroFechamento = filtro.condicoes();
+    Caixa.VerificarCodigos(filtro);
 
     auto rel = ModeloObrigatorio(QStringLiteral("caixa_fechamento.json"));
     ImprimirRelatorio(*rel, [&] {

@@ -202,7 +202,11 @@ void TDMPrint::ImprimirReciboTitPag()
     imprimirGerencial([this] {
         const int empresa = CodigoDaVariavel(CodEmpresaRelatorio, QStringLiteral("Empresa do relatório"), Genero::Feminino);
         const int pagamento = CodigoDaVariavel(CodRegistro, QStringLiteral("Pagamento"));
-        return modeloGerencial(QStringLiteral("recibo_titpag.json"), DadosReciboTitPag(ADOQGerencial, empresa, pagamento));
+        PipelineGerencial dados = DadosReciboTitPag(ADOQGerencial, empresa, pagamento);
+        // A receipt of nothing paid is no receipt.
+        if (dados->rowCount() == 0)
+            throw RecusaImpressao(QStringLiteral("Pagamento %1 não encontrado na empresa %2.").arg(pagamento).arg(empresa));
+        return modeloGerencial(QStringLiteral("recibo_titpag.json"), std::move(dados));
     });
 }
 

@@ -233,7 +233,13 @@ const std::map<QString, Procedimento> &procedimentos()
               escrever(QStringLiteral("LogCTe=") + emLinhas(m.LogCTe));
           },
           [](TDMS1 &m, const QString &logAntes) {
-              return m.CTeEmitido ? Desfecho() : Desfecho{NaoAutorizado, QStringLiteral("CT-e não emitido: %1").arg(motivoCTe(m, logAntes))};
+              if (m.CTeEmitido)
+                  return Desfecho();
+              // The authority's code and reason, as for the NF-e; else what this run logged.
+              const QString motivo = umaLinha(m.MensagemRetorno);
+              return Desfecho{NaoAutorizado, QStringLiteral("CT-e não emitido%1: %2")
+                                                 .arg(m.CodigoRetorno.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(m.CodigoRetorno),
+                                                      motivo.isEmpty() ? motivoCTe(m, logAntes) : motivo)};
           }}},
         {QStringLiteral("LerConfiguracao"),
          {[](TDMS1 &m) { m.LerConfiguracao(); },

@@ -166,16 +166,18 @@ TEST_F(CTeCarregar, ResponsavelTecnicoDoIniSoComOsQuatroValores)
 }
 
 // On a machine whose clock is UTC the CT-e's NFDATA (of that clock) is written on the issuer's:
-// the state's zone, or frota.ini [NFe] FusoHorario.
+// the state's zone, or frota.ini [NFe] FusoHorario. DataEmissaoCTe tells the same clock as dhEmi;
+// the support copy "D" is dated on the machine's, as the database's dates are.
 TEST_F(CTeCarregar, DataDeEmissaoNoFusoDoEmitente)
 {
     const frota::test::FusoDoProcesso utc("UTC");
     struct Caso {
         const char *ini;
         const char *dhEmi;
+        const char *dataEmissao;   // DataEmissaoCTe as printed
     } casos[] = {
-        {"", "2024-01-31T10:30:00-03:00"},
-        {"[NFe]\nFusoHorario=-02:00\n", "2024-01-31T11:30:00-02:00"},
+        {"", "2024-01-31T10:30:00-03:00", "31/01/2024 10:30:00"},
+        {"[NFe]\nFusoHorario=-02:00\n", "2024-01-31T11:30:00-02:00", "31/01/2024 11:30:00"},
     };
     inserirEmpresaCTe();
     autoridadeCTe();
@@ -189,7 +191,10 @@ TEST_F(CTeCarregar, DataDeEmissaoNoFusoDoEmitente)
         dms1->CTECarregar();
         ASSERT_TRUE(dms1->CTeEmitido) << qPrintable(dms1->LogCTe);
         EXPECT_EQ(xpathText(cenarioCTe->received().last(), "//*[local-name()='dhEmi']"), QLatin1String(k.dhEmi));
-        EXPECT_EQ(dms1->DataEmissaoCTe, QDateTime(QDate(2024, 1, 31), QTime(13, 30)));   // the invoice's, as stored
+        EXPECT_EQ(dms1->DataEmissaoCTe, QDateTime(QDate(2024, 1, 31), QTime(13, 30)));   // the same moment
+        EXPECT_EQ(dms1->DataEmissaoCTe.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), QLatin1String(k.dataEmissao));
+        EXPECT_EQ(valorSuporte(QStringLiteral("SELECT docdat FROM nota_fiscal_xml WHERE doctip='D' AND doccod=%1").arg(numero)).toString(),
+                  "2024-01-31 13:30:00");
     }
 }
 
@@ -436,11 +441,13 @@ TEST_F(CTeCarregar, RecusaTempoEsgotadoEConsultaQueFalha)
         bool emitido;
         const char *linha;     // expected in LogCTe
         int enviados;
+        const char *codigo;    // CodigoRetorno and MensagemRetorno: why it was not issued
+        const char *mensagem;
     } casos[] = {
-        {"rejeita", false, "\rCte não emitida", 1},
+        {"rejeita", false, "\rCte não emitida", 1, "215", "Rejeição: Falha no schema XML"},
         // The send's answer comes after the time-out: the consultation that follows finds it.
-        {"lenta", true, "\rCTe emitida com sucesso chave ", 1},
-        {"consulta-falha", true, "\rCTe emitida com sucesso chave ", 1},
+        {"lenta", true, "\rCTe emitida com sucesso chave ", 1, "", ""},
+        {"consulta-falha", true, "\rCTe emitida com sucesso chave ", 1, "", ""},
     };
     inserirEmpresaCTe();
     escreverArquivo(QStringLiteral("frota.ini"), "[CTe]\nTimeOut=1000\n");
@@ -455,6 +462,8 @@ TEST_F(CTeCarregar, RecusaTempoEsgotadoEConsultaQueFalha)
         EXPECT_EQ(dms1->CTeEmitido, k.emitido) << k.cenario;
         EXPECT_TRUE(dms1->LogCTe.contains(QString::fromUtf8(k.linha))) << k.cenario << "\n" << qPrintable(dms1->LogCTe);
         EXPECT_EQ(cenarioCTe->received().size(), k.enviados) << k.cenario;
+        EXPECT_EQ(dms1->CodigoRetorno, QLatin1String(k.codigo)) << k.cenario;
+        EXPECT_EQ(dms1->MensagemRetorno, QString::fromUtf8(k.mensagem)) << k.cenario;
         EXPECT_EQ(colunaNota(QStringLiteral("DATENVIO"), numero).isNull(), !k.emitido) << k.cenario;
         // The signed CT-e is stored whatever the outcome.
         EXPECT_TRUE(xmlGuardado(numero).contains(QStringLiteral("<CTe"))) << k.cenario;
@@ -617,6 +626,35 @@ TEST_F(CTeCarregar, AutorizadoGuardaOcteProcAutorizado)
         EXPECT_EQ(valor(QStringLiteral("SELECT PROTOCOLO FROM NOTA_FISCAL_NFe WHERE CODNF=482")).toString(), protocolo);
     }
     EXPECT_EQ(dactesImpressos.size(), 1);
+}
+
+// A consultation that finds the stored cteProc authorised (its digest) under another protocol
+// number: the record and ProtocoloNF keep the protocol of the document kept, which stays as it
+// was.
+TEST_F(CTeCarregar, ConsultaComOutroProtocoloMantemODoCteProcGuardado)
+{
+    autorizado482();
+    const QByteArray guardado = xmlGuardado(482).toUtf8();
+    const QString protocolo = xpathText(guardado, "//*[local-name()='nProt']");
+    ASSERT_FALSE(protocolo.isEmpty());
+    ASSERT_EQ(valor(QStringLiteral("SELECT PROTOCOLO FROM NOTA_FISCAL_NFe WHERE CODNF=482")).toString(), protocolo);
+    const QString chave = xpathText(guardado, "//*[local-name()='infCte']/@Id").mid(3);
+    const QByteArray digest = xpathText(guardado, "//*[local-name()='DigestValue']").toLatin1();
+    const QString outro = QStringLiteral("135249999999999");
+    ASSERT_NE(outro, protocolo);
+    LoopbackAuthority &a = autoridadeCTe();
+    a.setResponder([&](const AuthorityRequest &r) {
+        const QByteArray prot = CteAnswers::protCTe(2, chave, 100, QStringLiteral("Autorizado o uso do CT-e"), outro, digest);
+        return LoopbackAuthority::soap(CteAnswers::retConsSitCTe(2, 35, 100, QStringLiteral("Autorizado o uso do CT-e"), prot),
+                                       LoopbackAuthority::requestNamespace(r.body), "cteConsultaCTResult");
+    });
+    dms1->LogCTe.clear();
+    dms1->CTECarregar();
+    EXPECT_TRUE(dms1->CTeEmitido) << qPrintable(dms1->LogCTe);
+    EXPECT_TRUE(dms1->LogCTe.contains(QStringLiteral("CTe já estava emitida com chave"))) << qPrintable(dms1->LogCTe);
+    EXPECT_EQ(dms1->ProtocoloNF, protocolo);
+    EXPECT_EQ(valor(QStringLiteral("SELECT PROTOCOLO FROM NOTA_FISCAL_NFe WHERE CODNF=482")).toString(), protocolo);
+    EXPECT_EQ(xmlGuardado(482).toUtf8(), guardado);
 }
 
 // The consultation's status decides as for the NF-e: 150 is authorised like 100; 101, 151 and

@@ -777,9 +777,12 @@ TEST_F(Envio, UnexpectedAnswersWriteNothing)
 }
 
 // A voiding is acted upon only when the answer is the voiding of the range asked, with its
-// protocol: a consultation's answer, another range or no protocol leave the invoice as it was.
+// protocol: a consultation's answer, another range or no protocol leave the invoice as it was,
+// and the answer is kept in the voiding folder under a name that says it was refused.
 TEST_F(Envio, UnexpectedVoidingAnswersWriteNothing)
 {
+    const QDir inu(base->db.home().file(QStringLiteral("fiscal/Inu")));
+    const auto respostas = [&inu](const char *padrao) { return inu.entryList({QLatin1String(padrao)}, QDir::Files); };
     using frota::test::AuthorityRequest;
     const auto faixa = [](const AuthorityRequest &r, const char *numero) {
         QByteArray f;
@@ -809,6 +812,8 @@ TEST_F(Envio, UnexpectedVoidingAnswersWriteNothing)
         EXPECT_TRUE(dms1->MensagemInutilizacao.contains(QString::fromUtf8(k.motivo))) << qPrintable(dms1->MensagemInutilizacao);
         EXPECT_EQ(valor(QStringLiteral("SELECT CANCELADA FROM NOTA_FISCAL WHERE NF=9")).toString(), QStringLiteral("N"));
         EXPECT_EQ(valorSuporte(QStringLiteral("SELECT COUNT(*) FROM nota_fiscal_xml")).toInt(), 0);
+        EXPECT_TRUE(respostas("*-ret-inu.xml").isEmpty()) << qPrintable(respostas("*").join(' '));
+        EXPECT_EQ(respostas("*-ret-inu-recusada.xml").size(), 1) << qPrintable(respostas("*").join(' '));
     }
     // The voiding as asked still voids.
     autoridade(QStringLiteral("autoriza"));
@@ -816,6 +821,7 @@ TEST_F(Envio, UnexpectedVoidingAnswersWriteNothing)
     dms1->notafiscalInutilizar();
     EXPECT_TRUE(dms1->NumeroInutilizado) << qPrintable(dms1->MensagemInutilizacao);
     EXPECT_EQ(valor(QStringLiteral("SELECT CANCELADA FROM NOTA_FISCAL WHERE NF=9")).toString(), QStringLiteral("S"));
+    EXPECT_EQ(respostas("*-ret-inu.xml").size(), 1);
 }
 
 // Authorised by its send, the NF-e and the NFC-e print their DANFE straight away: the layout of
@@ -897,4 +903,108 @@ TEST_F(Envio, RecordHoldsTheStoredPath)
     dms1->LocalizarArquivo();
     EXPECT_EQ(dms1->ArquivoXMLNF, arquivo);
     EXPECT_TRUE(QFile::exists(arquivo));
+}
+
+// A text that fits its field in the database still fits in the document: the characters the
+// layout cannot take and that become longer ("…" "...", "€" "EUR", "™" "TM") are replaced,
+// then the text is cut at the field's maximum. The document passes the schema, is authorised,
+// and MensagemRetorno names the field that was shortened.
+TEST_F(Envio, ReplacedCharactersNeverMakeATextTooLong)
+{
+    struct Campo {
+        const char *nome;       // what the case fills
+        const char *tabela;     // EMPRESA, NOTA_FISCAL or NOTA_FISCAL_PROD
+        const char *coluna;
+        const char *xpath;      // where the text is written
+        const char *caminho;    // the field as MensagemRetorno names it
+        int maximo;
+    };
+    const Campo campos[] = {
+        {"nome do emitente", "EMPRESA", "EMPNOME", "//n:emit/n:xNome", "emit/xNome", 60},
+        {"produto", "NOTA_FISCAL_PROD", "DESCRI", "//n:det/n:prod/n:xProd", "det[1]/prod/xProd", 120},
+        {"rua do destinatário", "NOTA_FISCAL", "NFENDERECO", "//n:enderDest/n:xLgr", "dest/enderDest/xLgr", 60},
+        {"informação do item", "NOTA_FISCAL_PROD", "INFADICIONAL", "//n:det/n:infAdProd", "det[1]/infAdProd", 500},
+    };
+    const struct {
+        const char *caractere;
+        const char *substituto;
+    } trocas[] = {{"…", "..."}, {"€", "EUR"}, {"™", "TM"}};
+    autoridade(QStringLiteral("autoriza"));
+    int numero = 500;
+    for (const Campo &c : campos)
+        for (const auto &t : trocas) {
+            ++numero;
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(QString::fromUtf8(c.nome), QString::fromUtf8(t.caractere)).toStdString());
+            // At its maximum in characters, ending in the character that is replaced.
+            const QString texto = QString(c.maximo - 1, QLatin1Char('A')) + QString::fromUtf8(t.caractere);
+            ASSERT_EQ(texto.size(), c.maximo);
+            if (QLatin1String(c.tabela) == QLatin1String("EMPRESA"))
+                executar(QStringLiteral("UPDATE EMPRESA SET %1=? WHERE EMPCODIGO=1").arg(QLatin1String(c.coluna)), {texto});
+            if (QLatin1String(c.tabela) == QLatin1String("NOTA_FISCAL"))
+                inserirNota(QStringLiteral("55"), numero, {{c.coluna, texto}});
+            else if (QLatin1String(c.tabela) == QLatin1String("NOTA_FISCAL_PROD"))
+                inserirNota(QStringLiteral("55"), numero, {}, {{c.coluna, texto}});
+            else
+                inserirNota(QStringLiteral("55"), numero);
+            preparar(QStringLiteral("55"), numero, true);
+            EXPECT_EQ(emitir(), QString());
+            ASSERT_TRUE(dms1->NFAutorizada) << qPrintable(dms1->MensagemRetorno);
+            const QByteArray xml = xmlGuardado(QStringLiteral("55"), numero);
+            esperarProcValido(xml);
+            const QString escrito = (QString(c.maximo - 1, QLatin1Char('A')) + QLatin1String(t.substituto)).left(c.maximo);
+            EXPECT_EQ(xpathText(xml, c.xpath), escrito);
+            EXPECT_TRUE(dms1->MensagemRetorno.contains(QLatin1String(c.caminho))) << qPrintable(dms1->MensagemRetorno);
+            EXPECT_TRUE(dms1->MensagemRetorno.contains(QStringLiteral("encurtado"))) << qPrintable(dms1->MensagemRetorno);
+            if (QLatin1String(c.tabela) == QLatin1String("EMPRESA"))
+                executar(QStringLiteral("UPDATE EMPRESA SET %1='EMPRESA TESTE LTDA' WHERE EMPCODIGO=1").arg(QLatin1String(c.coluna)));
+        }
+
+    // A text that still fits after its replacement is written whole, and nothing is said.
+    inserirNota(QStringLiteral("55"), ++numero, {}, {{"DESCRI", QStringLiteral("Filtro de óleo … 10 € ™")}});
+    preparar(QStringLiteral("55"), numero, true);
+    EXPECT_EQ(emitir(), QString());
+    EXPECT_EQ(xpathText(xmlGuardado(QStringLiteral("55"), numero), "//n:xProd"), QStringLiteral("Filtro de óleo ... 10 EUR TM"));
+    EXPECT_EQ(dms1->MensagemRetorno, QString());
+}
+
+// infCpl joins INFOCOMPLEM, INFOCOMPLEM2 and MENSTRIB (the approximate taxes, which the
+// consumer must see) within 5 000 characters: the free texts give way, MENSTRIB stays whole,
+// and MensagemRetorno says so.
+TEST_F(Envio, TheTaxMessageIsNeverDropped)
+{
+    const QString tributos = QStringLiteral("Val Aprox Tributos R$ 3,45 (34,50%) Federal R$ 1,20 Estadual R$ 2,25 Fonte: IBPT");
+    const struct {
+        const char *nome;
+        QString infocomplem, infocomplem2;
+        QString infCpl;     // as written
+        bool encurtado;
+    } casos[] = {
+        {"INFOCOMPLEM com 5 000 caracteres", QString(5000, QLatin1Char('x')), QStringLiteral(""),
+         QString(5000 - int(tributos.size()) - 1, QLatin1Char('x')) + QLatin1Char('|') + tributos, true},
+        {"os dois textos livres longos", QString(3000, QLatin1Char('x')), QString(3000, QLatin1Char('y')),
+         QString(3000, QLatin1Char('x')) + QLatin1Char('|') + QString(5000 - 3000 - 1 - int(tributos.size()) - 1, QLatin1Char('y'))
+             + QLatin1Char('|') + tributos,
+         true},
+        {"tudo cabe", QStringLiteral("Pedido 123"), QStringLiteral("Entrega pela manhã"),
+         QStringLiteral("Pedido 123|Entrega pela manhã|") + tributos, false},
+    };
+    autoridade(QStringLiteral("autoriza"));
+    int numero = 540;
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.nome);
+        ++numero;
+        inserirNota(QStringLiteral("55"), numero,
+                    {{"INFOCOMPLEM", k.infocomplem}, {"INFOCOMPLEM2", k.infocomplem2}, {"MENSTRIB", tributos}});
+        preparar(QStringLiteral("55"), numero, true);
+        EXPECT_EQ(emitir(), QString());
+        ASSERT_TRUE(dms1->NFAutorizada) << qPrintable(dms1->MensagemRetorno);
+        const QByteArray xml = xmlGuardado(QStringLiteral("55"), numero);
+        esperarProcValido(xml);
+        const QString infCpl = xpathText(xml, "//n:infCpl");
+        EXPECT_EQ(infCpl, k.infCpl);
+        EXPECT_LE(infCpl.size(), 5000);
+        EXPECT_TRUE(infCpl.endsWith(tributos));
+        EXPECT_EQ(dms1->MensagemRetorno.contains(QStringLiteral("MENSTRIB")), k.encurtado) << qPrintable(dms1->MensagemRetorno);
+        EXPECT_EQ(dms1->MensagemRetorno.contains(QStringLiteral("infCpl")), k.encurtado) << qPrintable(dms1->MensagemRetorno);
+    }
 }

@@ -372,9 +372,12 @@ TEST_F(FerramentaFiscal, TheStoredCTeAsPdfAndByEmail)
 
 // A CT-e of company 1 issued by name against the simulated CT-e authority, with settings that
 // name another model and version; a second run finds it authorised and sends nothing. (The
-// demo's own CT-e 482 is issued through frota-autoridade-teste in test_cte_demonstracao.)
+// demo's own CT-e 482 is issued through frota-autoridade-teste in test_cte_demonstracao.) A
+// refusal ends with the authority's code and reason; on a machine whose clock is UTC the issue
+// date printed is the issuer's, as dhEmi has it.
 TEST_F(FerramentaFiscal, IssuesACteByName)
 {
+    const frota::test::FusoDoProcesso utc("UTC");
     frota::test::CteScenario cte;
     autoridade.setResponder([&cte](const frota::test::AuthorityRequest &r) { return cte.answer(r); });
     QFile tabela(db.home().file(QStringLiteral("fiscal-endpoints.ini")));
@@ -406,17 +409,21 @@ TEST_F(FerramentaFiscal, IssuesACteByName)
         const Execucao recusado = executar(argumentos);
         EXPECT_EQ(recusado.codigo, 3) << qPrintable(recusado.saida + recusado.erros);
         EXPECT_EQ(recusado.valor(QStringLiteral("CTeEmitido")), QStringLiteral("N"));
-        EXPECT_TRUE(recusado.erros.contains(QStringLiteral("CT-e não emitido: "))) << qPrintable(recusado.erros);
-        EXPECT_TRUE(recusado.erros.contains(QStringLiteral("Cte não emitida"))) << qPrintable(recusado.erros);
+        EXPECT_TRUE(recusado.erros.contains(QStringLiteral("CT-e não emitido (215): Rejeição: Falha no schema XML")))
+            << qPrintable(recusado.erros);
+        EXPECT_TRUE(recusado.saida.contains(QStringLiteral("Cte não emitida"))) << qPrintable(recusado.saida);   // LogCTe
         autoridade.setResponder([&cte](const frota::test::AuthorityRequest &r) { return cte.answer(r); });
     }
     const Execucao r = executar(argumentos);
     EXPECT_EQ(r.codigo, 0) << qPrintable(r.saida + r.erros);
     EXPECT_EQ(r.valor(QStringLiteral("CTeEmitido")), QStringLiteral("S")) << qPrintable(r.saida);
     EXPECT_TRUE(r.valor(QStringLiteral("ChaveNF")).startsWith(QLatin1String("CTe35240"))) << qPrintable(r.saida);
-    EXPECT_EQ(r.valor(QStringLiteral("DataEmissaoCTe")), QStringLiteral("31/01/2024 10:30:00"));
     EXPECT_TRUE(r.saida.contains(QStringLiteral("CTe emitida com sucesso chave CTe"))) << qPrintable(r.saida);
-    EXPECT_TRUE(QFile::exists(r.valor(QStringLiteral("ArquivoXMLNF")))) << qPrintable(r.saida);
+    QFile arquivo(r.valor(QStringLiteral("ArquivoXMLNF")));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << qPrintable(r.saida);
+    // NFDATA 10:30 of this machine's clock (UTC) is 07:30 in São Paulo.
+    EXPECT_EQ(frota::test::xpathText(arquivo.readAll(), "//*[local-name()='dhEmi']"), QStringLiteral("2024-01-31T07:30:00-03:00"));
+    EXPECT_EQ(r.valor(QStringLiteral("DataEmissaoCTe")), QStringLiteral("31/01/2024 07:30:00"));
     EXPECT_EQ(cte.received().size(), 1) << qPrintable(cte.lastProblem());
 
     const Execucao de_novo = executar(argumentos);

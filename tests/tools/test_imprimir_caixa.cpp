@@ -99,3 +99,58 @@ TEST_F(ImprimirCaixa, BadInputsAreRefusedWithAMessage)
         EXPECT_TRUE(QDir(destino).entryList(QDir::Files).isEmpty());
     }
 }
+
+// A code that names nothing of the demo database prints no blank page: the procedure refuses it
+// with a message naming the code and exits 1; the same procedures print with codes that exist.
+TEST_F(ImprimirCaixa, CodesThatNameNothingAreRefused)
+{
+    struct Caso {
+        const char *procedimento;
+        QStringList variaveis;
+        const char *mensagem;   // nullptr: printed
+    };
+    const QStringList periodo = {"SituacaoCaixa=T", "DataInicial=2024-01-01", "DataFinal=2030-12-31"};
+    const Caso casos[] = {
+        {"ImprimirFechamentoCaixaA4", periodo + QStringList{"CodEmpresaRelatorio=99", "UsuarioCaixa=0", "CodCaixa=0"},
+         "Empresa do relatório 99 não encontrada."},
+        {"ImprimirFechamentoCaixaA4", periodo + QStringList{"CodEmpresaRelatorio=1", "UsuarioCaixa=0", "CodCaixa=99"},
+         "Caixa 99 não encontrado na empresa 1."},
+        {"ImprimirFechamentoCaixaA4", periodo + QStringList{"CodEmpresaRelatorio=1", "UsuarioCaixa=99", "CodCaixa=0"},
+         "Usuário do caixa 99 não encontrado."},
+        {"ImprimirFechamentoCaixaA4", periodo + QStringList{"CodEmpresaRelatorio=1", "UsuarioCaixa=2", "CodCaixa=1"}, nullptr},
+        {"ImprimirFechamentoCaixaA4Lanc", periodo + QStringList{"CodEmpresaRelatorio=1", "UsuarioCaixa=0", "CodCaixa=99"},
+         "Caixa 99 não encontrado na empresa 1."},
+        {"ImprimirFechamentoCaixa", periodo + QStringList{"CodEmpresaRelatorio=99", "UsuarioCaixa=0", "CodCaixa="},
+         "Empresa do relatório 99 não encontrada."},
+        {"ImprimirCaixa", periodo + QStringList{"CodEmpresaRelatorio=1", "UsuarioCaixa=99", "CodCaixa="},
+         "Usuário do caixa 99 não encontrado."},
+        {"ImprimirCaixaFechamento", {"CodEmpresaRelatorio=1", "UsuarioCaixa=0", "CodCaixa=", "CodFechamento=999"},
+         "Fechamento 999 não encontrado na empresa 1."},
+        {"ImprimirCaixaFechamento", {"CodEmpresaRelatorio=1", "UsuarioCaixa=0", "CodCaixa=99", "CodFechamento=2"},
+         "Caixa 99 não encontrado na empresa 1."},
+        {"ImprimirCaixaFechamento", {"CodEmpresaRelatorio=99", "UsuarioCaixa=0", "CodCaixa=", "CodFechamento=2"},
+         "Empresa do relatório 99 não encontrada."},
+        {"ImprimirCaixaFechamento", {"CodEmpresaRelatorio=1", "UsuarioCaixa=0", "CodCaixa=2", "CodFechamento=2"}, nullptr},
+        {"ImprimirReciboTitPag", {"CodEmpresaRelatorio=1", "CodRegistro=999"}, "Pagamento 999 não encontrado na empresa 1."},
+        {"ImprimirReciboTitPag", {"CodEmpresaRelatorio=99", "CodRegistro=501"}, "Pagamento 501 não encontrado na empresa 99."},
+    };
+    int n = 0;
+    for (const Caso &c : casos) {
+        const QString destino = saidas.filePath(QStringLiteral("caso%1").arg(++n));
+        QStringList args = {"--empresa", "1", "--usuario", "1", "--pdf", destino};
+        for (const QString &v : c.variaveis)
+            args << "--var" << v;
+        args << QString::fromLatin1(c.procedimento);
+        const Execucao r = run(args);
+        const std::string ctx = std::string(c.procedimento) + " " + c.variaveis.join(' ').toStdString();
+        const QStringList pdfs = QDir(destino).entryList({"*.pdf"}, QDir::Files);
+        if (!c.mensagem) {
+            EXPECT_EQ(r.codigo, 0) << ctx << "\n" << r.erros.toStdString();
+            EXPECT_EQ(pdfs.size(), 1) << ctx;
+            continue;
+        }
+        EXPECT_EQ(r.codigo, 1) << ctx;
+        EXPECT_TRUE(r.erros.contains(QString::fromUtf8(c.mensagem))) << ctx << "\n" << r.erros.toStdString();
+        EXPECT_TRUE(pdfs.isEmpty()) << ctx;
+    }
+}

@@ -352,8 +352,11 @@ private:
 //   over the 24 before it). The payee code takes two forms (67.119 v015, note 3 of the barcode
 //   layout and annex VI): a code from 000001 to 999999 is written in 6 positions followed by
 //   its digit (same modulus 11); a code from 1100000 up fills the 7 positions without a digit.
-//   Codes from 1000000 to 1099999 belong to neither range and are refused. The slip prints
-//   "agency / code-digit" for the first form and "agency / code" for the second.
+//   Codes from 1000000 to 1099999 belong to neither range and are refused; 1100000 itself is
+//   a 7-position code (see the README). The slip prints "agency / code-digit" for the first
+//   form and "agency / code" for the second. A code typed with a separator before its last
+//   digit ("245274-0") is the first form with its digit, which must agree; a 7-position code is
+//   typed as digits only.
 class Caixa final : public BankRule {
 public:
     int bank() const override { return 104; }
@@ -404,8 +407,32 @@ private:
         QString printed() const { return withDigit ? digits + QLatin1Char('-') + checkDigit() : digits; }
     };
 
+    // The code as typed: digits only ("528178", "1242119"), or the 6-position code and its
+    // check digit after a separator ("245274-0"), which must agree with the code.
     static std::optional<PayeeCode> payeeCode(const PayeeAccount &account, QString *error)
     {
+        const QString typed = account.payeeCode.trimmed();
+        const qsizetype last = typed.size() - 1;
+        if (typed.size() >= 3 && typed.at(last).isDigit() && !typed.at(last - 1).isDigit()) {
+            // "code-digit": whatever stands before the separator is the code.
+            const auto code = field(QStringView(typed).left(last - 1), 7, kPayeeCode, error);
+            if (!code)
+                return std::nullopt;
+            if (code->at(0) != QLatin1Char('0')) {
+                setError(error, QStringLiteral("Código do beneficiário da CAIXA \"%1\": um código de 7 dígitos "
+                                               "não tem dígito verificador")
+                                    .arg(account.payeeCode));
+                return std::nullopt;
+            }
+            const PayeeCode payee{code->mid(1), true};
+            if (payee.checkDigit() != typed.at(last)) {
+                setError(error, QStringLiteral("Dígito do código do beneficiário da CAIXA não confere: \"%1\" "
+                                               "(o dígito de %2 é %3)")
+                                    .arg(account.payeeCode, payee.digits, payee.checkDigit()));
+                return std::nullopt;
+            }
+            return payee;
+        }
         const auto code = field(account.payeeCode, 7, kPayeeCode, error);
         if (!code)
             return std::nullopt;

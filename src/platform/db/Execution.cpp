@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
+
+#include <sqlite3.h>
 
 #include "core/Currency.h"
 #include "platform/db/Connection.h"
@@ -18,6 +21,13 @@ QString tr(const char *text)
     return QCoreApplication::translate("frota::db", text);
 }
 
+// A text the Qt driver made of bytes that are not UTF-8: it reads text through SQLite's
+// UTF-16 conversion, which turns each such byte into U+FFFD.
+bool textoPerdido(const QVariant &v)
+{
+    return v.typeId() == QMetaType::QString && static_cast<const QString *>(v.constData())->contains(QChar::ReplacementCharacter);
+}
+
 class LiveRows : public CursorRows {
 public:
     LiveRows(QSqlQuery &&query, Engine engine) : m_query(std::move(query)), m_engine(engine)
@@ -31,14 +41,22 @@ public:
 protected:
     bool fetchFromStatement(QVariantList &row) override
     {
+        if (m_nativo)
+            return passoNativo(row);
         if (!m_query.next()) {
             if (m_query.lastError().isValid())
                 throw DbError(errorText(m_query.lastError(), m_engine), m_query.lastQuery(), DbError::kindOf(m_query.lastError()));
             return false;
         }
+        ++m_linhas;
         row.resize(m_columns.size());
-        for (int i = 0; i < m_columns.size(); ++i)
+        bool perdido = false;
+        for (int i = 0; i < m_columns.size(); ++i) {
             row[i] = m_query.value(i);
+            perdido = perdido || (m_engine == Engine::Sqlite && textoPerdido(row[i]));
+        }
+        if (perdido)
+            lerDeNovo(row);
         return true;
     }
     // The statement stays prepared (with its values) for rewind().
@@ -47,13 +65,66 @@ protected:
     {
         if (!m_query.exec())
             throw DbError(errorText(m_query.lastError(), m_engine), m_query.lastQuery());
+        m_nativo = false;
+        m_fim = false;
+        m_linhas = 0;
         return true;
     }
 
 private:
+    sqlite3_stmt *comando() const
+    {
+        const QVariant h = m_query.result() ? m_query.result()->handle() : QVariant();
+        return h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0 ? *static_cast<sqlite3_stmt *const *>(h.constData())
+                                                                            : nullptr;
+    }
+    // A row of the embedded database with text the driver could not read (Windows-1252 bytes):
+    // the same statement runs again to that row and its values are read as SQLite keeps them;
+    // the rows after it are stepped the same way.
+    void lerDeNovo(QVariantList &row)
+    {
+        sqlite3_stmt *stmt = comando();
+        if (!stmt)
+            return;
+        m_nativo = true;
+        sqlite3_reset(stmt);
+        for (qint64 n = 0; n < m_linhas; ++n)
+            if (sqlite3_step(stmt) != SQLITE_ROW) {
+                m_fim = true;   // the rows changed meanwhile: this row stays as read, and is the last
+                return;
+            }
+        for (int i = 0; i < m_columns.size(); ++i)
+            row[i] = sqlite::columnValue(stmt, i);
+    }
+    bool passoNativo(QVariantList &row)
+    {
+        sqlite3_stmt *stmt = comando();
+        if (m_fim || !stmt)
+            return false;
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE) {
+            m_fim = true;
+            return false;
+        }
+        if (rc != SQLITE_ROW) {
+            sqlite3 *db = sqlite3_db_handle(stmt);
+            const QString message = sqlite::messageFor(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+            m_fim = true;
+            throw DbError(message.isEmpty() ? tr("O banco de dados recusou o comando.") : message, m_query.lastQuery());
+        }
+        ++m_linhas;
+        row.resize(m_columns.size());
+        for (int i = 0; i < m_columns.size(); ++i)
+            row[i] = sqlite::columnValue(stmt, i);
+        return true;
+    }
+
     QSqlQuery m_query;
     Engine m_engine;
     QStringList m_columns;
+    qint64 m_linhas = 0;     // rows given so far
+    bool m_nativo = false;   // stepped by SQLite itself since a row with such text
+    bool m_fim = false;
 };
 
 QSqlQuery runStatement(Connection &connection, QSqlDatabase &db, const Statement &statement,

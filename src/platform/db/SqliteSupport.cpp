@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "core/Cp1252.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SchemaUpgrade.h"
@@ -720,24 +721,7 @@ protected:
     }
 
 private:
-    QVariant value(int i) const
-    {
-        switch (sqlite3_column_type(m_statement, i)) {
-        case SQLITE_INTEGER:
-            return QVariant(qlonglong(sqlite3_column_int64(m_statement, i)));
-        case SQLITE_NULL:
-            return QVariant(QMetaType::fromType<QString>());
-        case SQLITE_BLOB: {
-            const void *data = sqlite3_column_blob(m_statement, i);
-            return QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(m_statement, i));
-        }
-        default: {   // text, and REAL as its text (exact decimals)
-            // Read as SQLite stores it (UTF-8): no converted copy inside SQLite for each value.
-            const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, i));
-            return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, i));
-        }
-        }
-    }
+    QVariant value(int i) const { return columnValue(m_statement, i); }
 
     // The statement lets go of its read transaction at once (it stays prepared for rewind()).
     void finish()
@@ -752,6 +736,26 @@ private:
 };
 
 } // namespace
+
+QVariant columnValue(sqlite3_stmt *statement, int i)
+{
+    switch (sqlite3_column_type(statement, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(statement, i)));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB: {
+        const void *data = sqlite3_column_blob(statement, i);
+        return QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(statement, i));
+    }
+    default: {   // text, and REAL as its text (exact decimals)
+        // Read as SQLite stores it (UTF-8): no converted copy inside SQLite for each value.
+        const QByteArrayView bytes(reinterpret_cast<const char *>(sqlite3_column_text(statement, i)),
+                                   sqlite3_column_bytes(statement, i));
+        return bytes.isValidUtf8() ? QString::fromUtf8(bytes) : frota::fromCp1252(bytes);
+    }
+    }
+}
 
 std::unique_ptr<RowSource> statementRows(sqlite3_stmt *statement)
 {

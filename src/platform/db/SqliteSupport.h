@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <QString>
+#include <QVariant>
 #include <QStringView>
 
 struct sqlite3;
@@ -85,6 +86,11 @@ inline constexpr const char *ReadOnlyMessage =
 // precision: integers as qint64, REAL as its text, text, blobs as QByteArray, NULL as a null
 // text. A failed step throws DbError with messageFor's text.
 std::unique_ptr<RowSource> statementRows(sqlite3_stmt *statement);
+
+// Column `i` of the row the statement stands on, as statementRows gives it. Text that is not
+// valid UTF-8 (Windows-1252 bytes the sibling Windows programs wrote) is read in that code page,
+// so its accented letters are kept.
+QVariant columnValue(sqlite3_stmt *statement, int i);
 
 // While a read-only procedure runs on a connection: PRAGMA query_only, and an authorizer that
 // lets statements only read (SELECT, reading columns, functions other than load_extension,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <set>
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -10,6 +12,7 @@
 #include "platform/db/ServerObjects.h"
 #include "platform/report/DataPipeline.h"
 #include "reports/ColunasDados.h"
+#include "reports/RecusaImpressao.h"
 #include "reports/caixa/ObjetosCaixa.h"
 #include "reports/vendas/RegrasVenda.h"
 
@@ -58,11 +61,6 @@ QString emDecimos(const QString &coluna)
 
 // Text order of the server's collation (case-insensitive).
 constexpr frota::dados::OrdemDoBanco antes;
-
-// The register condition: the entry's operator works on register :CAIXA of the company.
-const QString kCondicaoCaixa = QStringLiteral(
-    " AND EXISTS(SELECT UC.EMPCOD FROM CAIXA_FRENTE_EMPRESA_USUCOD UC"
-    " WHERE UC.CAIXA=:CAIXA AND UC.EMPCOD=:EMP AND UC.USUCOD=C.USUCOD)");
 
 } // namespace
 
@@ -143,196 +141,305 @@ TDadosCaixa::Operador executar(Connection &c, const char *procedimento, const Fi
     return o;
 }
 
-// The movement procedures know operators, not registers: the movement of a register is that of
-// each operator who works on it, one call per operator, their rows put together here. Without
-// a register, the one call of the filter. The operators' names and messages are joined.
-struct Movimento {
-    QStringList colunas;
-    std::vector<QVariantList> linhas;
-    TDadosCaixa::Operador operador;
+// A register's movement. The movement procedures know operators, not registers, and an operator
+// may work on several registers over time: a register's movement is read here from the entries
+// made on it (CAIXA_FRENTE.CAIXA), whoever made them, with the procedures' rules (ObjetosCaixa.h)
+// for the rows, the summary per payment form and the balance per form. The operator filter does
+// not apply to a register, as in the closing report.
+class MovimentoDoCaixa {
+public:
+    MovimentoDoCaixa(Connection &c, const FiltroCaixa &f)
+        : m_c(c), m_f(f)
+    {
+    }
+
+    // The conditions of the register's entries (named values :EMP, :CAIXA, :SIT, :DIA1, :DIA2).
+    QString condicoes(bool inicio = true, bool fim = true) const
+    {
+        QString s = QStringLiteral(" WHERE C.EMPCODIGO=:EMP AND C.CAIXA=:CAIXA");
+        if (!m_f.todasSituacoes())
+            s += QStringLiteral(" AND C.SITUA=:SIT");
+        if (inicio && m_f.dataInicial)
+            s += QStringLiteral(" AND C.CAIDAT>=:DIA1");
+        if (fim && m_f.dataFinal)
+            s += QStringLiteral(" AND C.CAIDAT<:DIA2");
+        return s;
+    }
+
+    void valores(Query &q) const
+    {
+        q.bind(QStringLiteral("EMP"), m_f.empresa);
+        q.bind(QStringLiteral("CAIXA"), m_f.caixa);
+        q.bind(QStringLiteral("SIT"), m_f.situacao);
+        if (m_f.dataInicial)
+            q.bind(QStringLiteral("DIA1"), *m_f.dataInicial);
+        if (auto limite = m_f.limiteFinal())
+            q.bind(QStringLiteral("DIA2"), *limite);
+    }
+
+    // The movement rows (FORMA, DAT, DOC, TIPO, HIST, DEBITO, CREDITO, TOTAL) by form, then date
+    // and entry.
+    std::vector<QVariantList> linhas()
+    {
+        Query q(m_c);
+        q.add(QStringLiteral("SELECT F.FORMPAGTIPO,C.CAIDAT,C.CAIDOC,C.CAITIP,C.HISTORICO,C.USUCOD,")
+              + emDecimos(QStringLiteral("CF.VALDEBI")) + QStringLiteral(" AS DEBITO,")
+              + emDecimos(QStringLiteral("CF.VALCRED")) + QStringLiteral(" AS CREDITO") + kDeMovimentos + condicoes()
+              + QStringLiteral(" ORDER BY F.FORMPAGTIPO,CF.FORPAG,C.CAIDAT,C.CAICOD"));
+        valores(q);
+        q.open();
+        std::vector<QVariantList> linhas;
+        for (; !q.eof(); q.next()) {
+            const Currency debito = somaEmDecimos(q.field(QStringLiteral("DEBITO")).value());
+            const Currency credito = somaEmDecimos(q.field(QStringLiteral("CREDITO")).value());
+            linhas.push_back({q.asString(QStringLiteral("FORMPAGTIPO")), dataHora(q, QStringLiteral("CAIDAT")),
+                              q.asString(QStringLiteral("CAIDOC")), q.asString(QStringLiteral("CAITIP")),
+                              q.asString(QStringLiteral("HISTORICO")), dinheiro(debito), dinheiro(credito),
+                              dinheiro(credito - debito)});
+            m_operadores.insert(q.asInteger(QStringLiteral("USUCOD")));
+        }
+        return linhas;
+    }
+
+    // The entries that have movements (CODIDO, DAT, DOC, TIPO, HIST, EMP) by date and entry.
+    std::vector<QVariantList> lancamentos()
+    {
+        Query q(m_c);
+        q.add(QStringLiteral("SELECT C.CAICOD,C.CAIDAT,C.CAIDOC,C.CAITIP,C.HISTORICO,C.EMPCODIGO,C.USUCOD"
+                             " FROM CAIXA_FRENTE C")
+              + condicoes()
+              + QStringLiteral(" AND EXISTS(SELECT CF.CAICOD FROM CAIXA_FRENTE_FORPAG CF WHERE CF.CAICOD=C.CAICOD)"
+                               " ORDER BY C.CAIDAT,C.CAICOD"));
+        valores(q);
+        q.open();
+        std::vector<QVariantList> linhas;
+        for (; !q.eof(); q.next()) {
+            linhas.push_back({q.asInteger(QStringLiteral("CAICOD")), dataHora(q, QStringLiteral("CAIDAT")),
+                              q.asString(QStringLiteral("CAIDOC")), q.asString(QStringLiteral("CAITIP")),
+                              q.asString(QStringLiteral("HISTORICO")), q.asInteger(QStringLiteral("EMPCODIGO"))});
+            m_operadores.insert(q.asInteger(QStringLiteral("USUCOD")));
+        }
+        return linhas;
+    }
+
+    // Per payment form: the balance a form of TIPO 'A' carries into the period (SALINI), the
+    // period's debits and credits; the forms with movements in the period and those of TIPO 'A'
+    // with an earlier balance, by description.
+    struct Totais {
+        int forma = 0;             // FORMPAG
+        QString descricao;
+        bool cadastrada = false;   // a row of FORMA_PAGTO
+        bool noPeriodo = false;    // movements in the period
+        Currency saldoInicial;
+        Currency debitos;
+        Currency creditos;
+        Currency saldo() const { return saldoInicial + creditos - debitos; }
+    };
+    std::vector<Totais> totais()
+    {
+        std::map<int, Totais> formas;
+        {
+            Query q(m_c);
+            q.add(QStringLiteral("SELECT CF.FORPAG,MAX(F.FORMPAGTIPO) AS FORMPAGTIPO,MAX(F.FORMPAG) AS CADASTRADA,SUM(")
+                  + emDecimos(QStringLiteral("CF.VALDEBI")) + QStringLiteral(") AS DEBITOS,SUM(")
+                  + emDecimos(QStringLiteral("CF.VALCRED")) + QStringLiteral(") AS CREDITOS") + kDeMovimentos
+                  + condicoes() + QStringLiteral(" GROUP BY CF.FORPAG"));
+            valores(q);
+            q.open();
+            for (; !q.eof(); q.next()) {
+                Totais &t = formas[q.asInteger(QStringLiteral("FORPAG"))];
+                t.forma = q.asInteger(QStringLiteral("FORPAG"));
+                t.descricao = q.asString(QStringLiteral("FORMPAGTIPO"));
+                t.cadastrada = !q.isNull(QStringLiteral("CADASTRADA"));
+                t.noPeriodo = true;
+                t.debitos = somaEmDecimos(q.field(QStringLiteral("DEBITOS")).value());
+                t.creditos = somaEmDecimos(q.field(QStringLiteral("CREDITOS")).value());
+            }
+        }
+        if (m_f.dataInicial) {
+            Query q(m_c);
+            q.add(QStringLiteral("SELECT CF.FORPAG,MAX(F.FORMPAGTIPO) AS FORMPAGTIPO,SUM(")
+                  + emDecimos(QStringLiteral("CF.VALCRED")) + QStringLiteral("-") + emDecimos(QStringLiteral("CF.VALDEBI"))
+                  + QStringLiteral(") AS SALDO") + kDeMovimentos + condicoes(false, false)
+                  + QStringLiteral(" AND C.CAIDAT<:DIA1 AND F.TIPO='A' GROUP BY CF.FORPAG"));
+            valores(q);
+            q.open();
+            for (; !q.eof(); q.next()) {
+                const Currency saldo = somaEmDecimos(q.field(QStringLiteral("SALDO")).value());
+                const int forma = q.asInteger(QStringLiteral("FORPAG"));
+                auto it = formas.find(forma);
+                if (it == formas.end()) {
+                    if (saldo.isZero())
+                        continue;
+                    it = formas.emplace(forma, Totais{}).first;
+                    it->second.forma = forma;
+                    it->second.descricao = q.asString(QStringLiteral("FORMPAGTIPO"));
+                    it->second.cadastrada = true;
+                }
+                it->second.saldoInicial = saldo;
+            }
+        }
+        std::vector<Totais> lista;
+        for (auto &[forma, t] : formas)
+            lista.push_back(std::move(t));
+        std::stable_sort(lista.begin(), lista.end(), [](const Totais &a, const Totais &b) { return antes(a.descricao, b.descricao); });
+        return lista;
+    }
+
+    // The operators of the entries read so far, by name, as the operator caption shows them.
+    QString nomesDosOperadores() const
+    {
+        QStringList nomes;
+        for (const int usuario : m_operadores) {
+            Query q(m_c);
+            q.add(QStringLiteral("SELECT USUARIO FROM USUARIO WHERE USUCOD=:USU"));
+            q.bind(QStringLiteral("USU"), usuario);
+            q.open();
+            if (!q.eof() && !q.asString(QStringLiteral("USUARIO")).trimmed().isEmpty())
+                nomes << q.asString(QStringLiteral("USUARIO"));
+        }
+        std::stable_sort(nomes.begin(), nomes.end(), antes);
+        return nomes.join(QStringLiteral(", "));
+    }
+
+private:
+    // An entry's payment rows by their key (CAICOD, FORPAG); a condition on CF.EMPCODIGO would let
+    // SQLite, without statistics, read them through the company's index by the company alone.
+    static inline const QString kDeMovimentos = QStringLiteral(
+        " FROM CAIXA_FRENTE C"
+        " JOIN CAIXA_FRENTE_FORPAG CF ON CF.CAICOD=C.CAICOD"
+        " LEFT JOIN FORMA_PAGTO F ON F.FORMPAG=CF.FORPAG");
+
+    Connection &m_c;
+    const FiltroCaixa &m_f;
+    std::set<int> m_operadores;
 };
 
-Movimento executarPorOperador(Connection &c, const char *procedimento, const FiltroCaixa &f,
-                              const std::vector<int> &operadores, bool comSaidas)
-{
-    std::vector<FiltroCaixa> chamadas;
-    if (f.caixa == 0) {
-        chamadas.push_back(f);
-    } else {
-        for (const int usuario : operadores) {
-            FiltroCaixa g = f;
-            g.usuario = usuario;
-            chamadas.push_back(g);
-        }
-    }
-    Movimento m;
-    QStringList nomes, mensagens;
-    for (const FiltroCaixa &g : chamadas) {
-        MemoryDataSet linhas;
-        const TDadosCaixa::Operador o = executar(c, procedimento, g, linhas, comSaidas);
-        m.colunas = linhas.fieldNames();
-        for (; !linhas.eof(); linhas.next())
-            m.linhas.push_back(linhas.currentRow());
-        if (!o.nome.trimmed().isEmpty() && !nomes.contains(o.nome))
-            nomes << o.nome;
-        if (!o.mensagem.trimmed().isEmpty() && !mensagens.contains(o.mensagem))
-            mensagens << o.mensagem;
-    }
-    m.operador.nome = nomes.join(QStringLiteral(", "));
-    m.operador.mensagem = mensagens.join(QLatin1Char('\n'));
-    return m;
-}
-
-// A column's position among the procedure's columns (-1 when it has none).
-int coluna(const QStringList &colunas, const char *nome)
-{
-    for (qsizetype i = 0; i < colunas.size(); ++i)
-        if (colunas[i].compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
-}
-
-// Rows of several operators in the procedure's own order: by the text column, then the date.
-void ordenar(Movimento &m, const char *texto, const char *data)
-{
-    const int t = texto ? coluna(m.colunas, texto) : -1;
-    const int d = data ? coluna(m.colunas, data) : -1;
-    std::stable_sort(m.linhas.begin(), m.linhas.end(), [&](const QVariantList &a, const QVariantList &b) {
-        if (t >= 0) {
-            const QString ta = a.value(t).toString(), tb = b.value(t).toString();
-            if (antes(ta, tb))
-                return true;
-            if (antes(tb, ta))
-                return false;
-        }
-        return d >= 0 && a.value(d).toDateTime() < b.value(d).toDateTime();
-    });
-}
-
-// The summary per payment form of several operators: their amounts added up per form.
-void somarPorForma(Movimento &m)
-{
-    const int forma = coluna(m.colunas, "FORDES");
-    if (forma < 0)
-        return;
-    std::vector<QVariantList> somadas;
-    for (const QVariantList &linha : m.linhas) {
-        auto igual = std::find_if(somadas.begin(), somadas.end(), [&](const QVariantList &x) {
-            return !antes(x.value(forma).toString(), linha.value(forma).toString())
-                   && !antes(linha.value(forma).toString(), x.value(forma).toString());
-        });
-        if (igual == somadas.end()) {
-            somadas.push_back(linha);
-            continue;
-        }
-        for (int i = 0; i < linha.size(); ++i) {
-            if (i == forma)
-                continue;
-            const Currency soma = frota::db::Field(QString(), igual->value(i)).asCurrency()
-                                  + frota::db::Field(QString(), linha.value(i)).asCurrency();
-            (*igual)[i] = dinheiro(soma);
-        }
-    }
-    m.linhas = std::move(somadas);
-    ordenar(m, "FORDES", nullptr);
-}
-
 } // namespace
-
-std::vector<int> TDadosCaixa::OperadoresDoCaixa(int empresa, int caixa)
-{
-    Query q(m_relatorio);
-    q.add(QStringLiteral("SELECT DISTINCT USUCOD FROM CAIXA_FRENTE_EMPRESA_USUCOD WHERE CAIXA=:CAIXA AND EMPCOD=:EMP"
-                         " AND USUCOD<>0 ORDER BY USUCOD"));
-    q.bind(QStringLiteral("CAIXA"), caixa);
-    q.bind(QStringLiteral("EMP"), empresa);
-    q.open();
-    std::vector<int> operadores;
-    for (; !q.eof(); q.next())
-        operadores.push_back(q.asInteger(QStringLiteral("USUCOD")));
-    q.close();
-    return operadores;
-}
 
 TDadosCaixa::Operador TDadosCaixa::AbrirMovimento(const FiltroCaixa &f, const QString &tipo)
 {
     Operador operador;
-    const std::vector<int> operadores = f.caixa != 0 ? OperadoresDoCaixa(f.empresa, f.caixa) : std::vector<int>();
+    std::optional<MovimentoDoCaixa> doCaixa;
+    if (f.caixa != 0)
+        doCaixa.emplace(m_relatorio, f);
     if (tipo == QLatin1String("G")) {
-        Movimento m = executarPorOperador(m_relatorio, SpMovimentacao, f, operadores, true);
-        if (f.caixa != 0)
-            ordenar(m, "FORMA", "DAT");
-        if (m.colunas.isEmpty())
-            m.colunas = colunas({"FORMA", "DAT", "DOC", "TIPO", "HIST", "DEBITO", "CREDITO", "TOTAL"});
-        ADOSPImpCaixa.load(m.colunas, std::move(m.linhas));
-        operador = m.operador;
-
-        const frota::db::Dialect dialeto = m_relatorio.dialect();
-        const auto saldo = [&](const QString &usuario) {
-            return dialeto.function(QLatin1String(FnSaldoFormaPagamento),
-                                    {QStringLiteral(":EMP"), usuario, QStringLiteral("FORMPAG"), QStringLiteral(":SIT"),
-                                     QStringLiteral(":DT1"), QStringLiteral(":DT2")});
-        };
-        // The balance per form is the operator's (or everyone's); a register's is the sum of its
-        // operators' balances, as its movement rows are theirs.
-        QStringList saldos;
-        if (f.caixa == 0) {
-            saldos << saldo(QStringLiteral(":USU"));
+        const QStringList movimento = colunas({"FORMA", "DAT", "DOC", "TIPO", "HIST", "DEBITO", "CREDITO", "TOTAL"});
+        if (doCaixa) {
+            ADOSPImpCaixa.load(movimento, doCaixa->linhas());
+            operador.nome = doCaixa->nomesDosOperadores();
+            // The balance per form of the register: the summary's SALTOT of each form with
+            // movements in the period.
+            std::vector<QVariantList> formas;
+            for (const MovimentoDoCaixa::Totais &t : doCaixa->totais())
+                if (t.noPeriodo && t.cadastrada)
+                    formas.push_back({t.forma, t.descricao, dinheiro(t.saldo())});
+            ADOQCxFormapag.load(colunas({"FORMPAG", "FORMPAGTIPO", "VALOR"}), std::move(formas));
         } else {
-            for (size_t i = 0; i < operadores.size(); ++i)
-                saldos << saldo(QStringLiteral(":OP%1").arg(i));
+            operador = executar(m_relatorio, SpMovimentacao, f, ADOSPImpCaixa, true);
+            if (ADOSPImpCaixa.fieldNames().isEmpty())
+                ADOSPImpCaixa.loadEmpty(movimento);
+            Query q(m_relatorio);
+            q.add(QStringLiteral("SELECT FORMPAG,FORMPAGTIPO,")
+                  + m_relatorio.dialect().function(QLatin1String(FnSaldoFormaPagamento),
+                                                   {QStringLiteral(":EMP"), QStringLiteral(":USU"), QStringLiteral("FORMPAG"),
+                                                    QStringLiteral(":SIT"), QStringLiteral(":DT1"), QStringLiteral(":DT2")})
+                  + QStringLiteral(" AS VALOR FROM FORMA_PAGTO"));
+            // The forms with movements: the period's entries are read once, each entry's payment rows
+            // by their key.
+            q.add(QStringLiteral("WHERE FORMPAG IN(SELECT CF.FORPAG FROM CAIXA_FRENTE C"
+                                 " JOIN CAIXA_FRENTE_FORPAG CF ON CF.CAICOD=C.CAICOD WHERE C.EMPCODIGO=:EMP"));
+            if (!f.todosUsuarios())
+                q.add(QStringLiteral(" AND C.USUCOD=:USU"));
+            if (f.dataInicial)
+                q.add(QStringLiteral(" AND C.CAIDAT>=:DIA1"));
+            if (f.dataFinal)
+                q.add(QStringLiteral(" AND C.CAIDAT<:DIA2"));
+            if (!f.todasSituacoes())
+                q.add(QStringLiteral(" AND C.SITUA=:SIT"));
+            q.add(QStringLiteral(") ORDER BY FORMPAGTIPO"));
+            q.bind(QStringLiteral("EMP"), f.empresa);
+            q.bind(QStringLiteral("USU"), f.usuario);
+            q.bind(QStringLiteral("SIT"), f.situacao);
+            q.bind(QStringLiteral("DT1"), f.textoDataInicial());
+            q.bind(QStringLiteral("DT2"), f.textoDataFinal());
+            if (f.dataInicial)
+                q.bind(QStringLiteral("DIA1"), *f.dataInicial);
+            if (auto limite = f.limiteFinal())
+                q.bind(QStringLiteral("DIA2"), *limite);
+            q.open();
+            ADOQCxFormapag.loadFrom(q);
         }
-        if (saldos.isEmpty())
-            saldos << QStringLiteral("0");
-        Query q(m_relatorio);
-        q.add(QStringLiteral("SELECT FORMPAG,FORMPAGTIPO,") + saldos.join(QLatin1Char('+'))
-              + QStringLiteral(" AS VALOR FROM FORMA_PAGTO"));
-        // The forms with movements: the period's entries are read once, each entry's payment rows
-        // by their key.
-        q.add(QStringLiteral("WHERE FORMPAG IN(SELECT CF.FORPAG FROM CAIXA_FRENTE C"
-                             " JOIN CAIXA_FRENTE_FORPAG CF ON CF.CAICOD=C.CAICOD WHERE C.EMPCODIGO=:EMP"));
-        if (f.caixa != 0)
-            q.add(kCondicaoCaixa);
-        else if (!f.todosUsuarios())
-            q.add(QStringLiteral(" AND C.USUCOD=:USU"));
-        if (f.dataInicial)
-            q.add(QStringLiteral(" AND C.CAIDAT>=:DIA1"));
-        if (f.dataFinal)
-            q.add(QStringLiteral(" AND C.CAIDAT<:DIA2"));
-        if (!f.todasSituacoes())
-            q.add(QStringLiteral(" AND C.SITUA=:SIT"));
-        q.add(QStringLiteral(") ORDER BY FORMPAGTIPO"));
-        q.bind(QStringLiteral("EMP"), f.empresa);
-        q.bind(QStringLiteral("USU"), f.usuario);
-        q.bind(QStringLiteral("SIT"), f.situacao);
-        q.bind(QStringLiteral("DT1"), f.textoDataInicial());
-        q.bind(QStringLiteral("DT2"), f.textoDataFinal());
-        q.bind(QStringLiteral("CAIXA"), f.caixa);
-        for (size_t i = 0; i < operadores.size(); ++i)
-            q.bind(QStringLiteral("OP%1").arg(i), operadores[i]);
-        if (f.dataInicial)
-            q.bind(QStringLiteral("DIA1"), *f.dataInicial);
-        if (auto limite = f.limiteFinal())
-            q.bind(QStringLiteral("DIA2"), *limite);
-        q.open();
-        ADOQCxFormapag.loadFrom(q);
     } else {
-        Movimento m = executarPorOperador(m_relatorio, SpMovimentacaoGeral, f, operadores, true);
-        if (f.caixa != 0)
-            ordenar(m, nullptr, "DAT");
-        if (m.colunas.isEmpty())
-            m.colunas = colunas({"CODIDO", "DAT", "DOC", "TIPO", "HIST", "EMP"});
-        ADOSPQCaixa.load(m.colunas, std::move(m.linhas));
-        operador = m.operador;
-        Movimento t = executarPorOperador(m_relatorio, SpMovimentacaoGeralTotal, f, operadores, false);
-        if (f.caixa != 0)
-            somarPorForma(t);
-        if (t.colunas.isEmpty())
-            t.colunas = colunas({"FORDES", "SALINI", "VALDEB", "VALDCRE", "SALTOT"});
-        ADOSPCXTotal.load(t.colunas, std::move(t.linhas));
+        const QStringList lancamentos = colunas({"CODIDO", "DAT", "DOC", "TIPO", "HIST", "EMP"});
+        const QStringList resumo = colunas({"FORDES", "SALINI", "VALDEB", "VALDCRE", "SALTOT"});
+        if (doCaixa) {
+            ADOSPQCaixa.load(lancamentos, doCaixa->lancamentos());
+            operador.nome = doCaixa->nomesDosOperadores();
+            std::vector<QVariantList> totais;
+            for (const MovimentoDoCaixa::Totais &t : doCaixa->totais())
+                totais.push_back({t.descricao, dinheiro(t.saldoInicial), dinheiro(t.debitos), dinheiro(t.creditos),
+                                  dinheiro(t.saldo())});
+            ADOSPCXTotal.load(resumo, std::move(totais));
+        } else {
+            operador = executar(m_relatorio, SpMovimentacaoGeral, f, ADOSPQCaixa, true);
+            if (ADOSPQCaixa.fieldNames().isEmpty())
+                ADOSPQCaixa.loadEmpty(lancamentos);
+            executar(m_relatorio, SpMovimentacaoGeralTotal, f, ADOSPCXTotal, false);
+            if (ADOSPCXTotal.fieldNames().isEmpty())
+                ADOSPCXTotal.loadEmpty(resumo);
+        }
     }
     AbrirOcorrencias(f);
     return operador;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The codes of the filters
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Whether the statement, with its values, answers a row.
+bool existe(Connection &c, const QString &sql, const std::vector<std::pair<QString, int>> &valores)
+{
+    Query q(c);
+    q.add(sql);
+    for (const auto &[nome, valor] : valores)
+        q.bind(nome, valor);
+    q.open();
+    return !q.eof();
+}
+
+void verificarEmpresaUsuarioCaixa(Connection &c, int empresa, int usuario, int caixa)
+{
+    if (!existe(c, QStringLiteral("SELECT EMPCODIGO FROM EMPRESA WHERE EMPCODIGO=:EMP"), {{QStringLiteral("EMP"), empresa}}))
+        throw RecusaImpressao(QStringLiteral("Empresa do relatório %1 não encontrada.").arg(empresa));
+    if (usuario != 0
+        && !existe(c, QStringLiteral("SELECT USUCOD FROM USUARIO WHERE USUCOD=:USU"), {{QStringLiteral("USU"), usuario}}))
+        throw RecusaImpressao(QStringLiteral("Usuário do caixa %1 não encontrado.").arg(usuario));
+    if (caixa != 0
+        && !existe(c, QStringLiteral("SELECT CAIXA FROM CAIXA_FRENTE_EMPRESA_USUCOD WHERE EMPCOD=:EMP AND CAIXA=:CAIXA"),
+                   {{QStringLiteral("EMP"), empresa}, {QStringLiteral("CAIXA"), caixa}}))
+        throw RecusaImpressao(QStringLiteral("Caixa %1 não encontrado na empresa %2.").arg(caixa).arg(empresa));
+}
+
+} // namespace
+
+void TDadosCaixa::VerificarCodigos(const FiltroCaixa &f)
+{
+    verificarEmpresaUsuarioCaixa(m_relatorio, f.empresa, f.usuario, f.caixa);
+}
+
+void TDadosCaixa::VerificarCodigos(const FiltroFechamento &f)
+{
+    verificarEmpresaUsuarioCaixa(m_relatorio, f.empresa, f.usuario, f.caixa);
+    const std::vector<std::pair<QString, int>> valores = {{QStringLiteral("EMP"), f.empresa},
+                                                          {QStringLiteral("CODFEC"), f.fechamento}};
+    if (!existe(m_relatorio, QStringLiteral("SELECT CAICOD FROM CAIXA_FRENTE WHERE EMPCODIGO=:EMP AND CODFECH=:CODFEC"), valores)
+        && !existe(m_relatorio,
+                   QStringLiteral("SELECT CAICOD FROM CAIXA_FRENTE_OCORECIA WHERE EMPCODIGO=:EMP AND CODFECH=:CODFEC"), valores))
+        throw RecusaImpressao(QStringLiteral("Fechamento %1 não encontrado na empresa %2.").arg(f.fechamento).arg(f.empresa));
 }
 
 void TDadosCaixa::AbrirOcorrencias(const FiltroCaixa &f)
@@ -340,8 +447,9 @@ void TDadosCaixa::AbrirOcorrencias(const FiltroCaixa &f)
     Query q(m_relatorio);
     q.add(QStringLiteral("SELECT CAICOD,CAIDAT,CAIDOC,VALTOT,HISTORICO FROM CAIXA_FRENTE_OCORECIA C"
                          " WHERE SITUA='A' AND EMPCODIGO=:EMP"));
+    // A register's occurrences are those recorded on it, as its entries are.
     if (f.caixa != 0)
-        q.add(kCondicaoCaixa);
+        q.add(QStringLiteral(" AND CAIXA=:CAIXA"));
     else if (!f.todosUsuarios())
         q.add(QStringLiteral(" AND USUCOD=:USU"));
     q.add(QStringLiteral("ORDER BY CAIDAT,CAICOD"));

@@ -112,12 +112,22 @@ public:
     // The movement of a period (AbrirtabelasCX): with `tipo` "G" the movement rows ADOSPImpCaixa
     // and the balance per payment form ADOQCxFormapag; otherwise the entries ADOSPQCaixa and the
     // summary per form ADOSPCXTotal; in both cases the open occurrences ADOQOcorencia of the
-    // company, of the register's operators when a register is given, else of the operator.
+    // company, of the register when a register is given, else of the operator. With a register
+    // every part is that of the entries made on it (CAIXA_FRENTE.CAIXA, the occurrences' CAIXA)
+    // whoever made them, the operator filter aside, as in the closing report: an operator who
+    // moves from one register to another takes no entry along, and the registers' reports add
+    // up to the report of the whole company. The operator's name is then the names of the
+    // operators of the listed entries.
     Operador AbrirMovimento(const FiltroCaixa &filtro, const QString &tipo);
-    // The operators who work on a register of a company (CAIXA_FRENTE_EMPRESA_USUCOD): with a
-    // register, the movement rows, the entries and the summary are those of these operators, as
-    // the balance per form and the occurrences are, so the page adds up to its own summary.
-    std::vector<int> OperadoresDoCaixa(int empresa, int caixa);
+    // Every code of a filter names what exists: the company (EMPRESA), the operator when one is
+    // given (USUARIO), the register when one is given (a register of the company in
+    // CAIXA_FRENTE_EMPRESA_USUCOD, active or not). Otherwise RecusaImpressao naming the code:
+    // a report of nothing is no report.
+    void VerificarCodigos(const FiltroCaixa &filtro);
+    // The same for a closing's filter, and the closing itself: entries or occurrences of the
+    // company settled by it.
+    void VerificarCodigos(const FiltroFechamento &filtro);
+
     // The open occurrences alone (part of AbrirMovimento).
     void AbrirOcorrencias(const FiltroCaixa &filtro);
 

@@ -25,6 +25,7 @@ struct WorkedSlip {
     const char *barcode;           // nullptr: only the printed parts are checked
     const char *nossoNumero;
     const char *agencyPayeeCode;
+    const char *digitableLine = nullptr;   // as published, when the source gives it
 };
 
 SlipCodes codesOf(const WorkedSlip &slip)
@@ -107,6 +108,13 @@ const WorkedSlip kWorked[] = {
     {"CAIXA, código de 7 dígitos", 104, PayeeAccount{"0374", "", "", "", "1242119", "", ""},
      SlipTitle{QDate(2015, 7, 30), QDate(2015, 7, 1), C("110"), "RG", "14000000000000241"},
      "10493650500000110001242119000100040000002411", "14000000000000241-6", "0374 / 1242119"},
+    // CAIXA, a published slip of a 7-digit payee code: agency 3454, code 1242119, nosso número
+    // 157460299, R$ 20,00 due 04/11/2024, with its digitable line; the printed number's digit,
+    // which the publication does not show, worked by hand (sum 258, remainder 5, digit 6).
+    {"CAIXA, código de 7 dígitos publicado", 104, PayeeAccount{"3454", "", "", "", "1242119", "", ""},
+     SlipTitle{QDate(2024, 11, 4), QDate(2024, 10, 4), C("20"), "RG", "157460299"},
+     "10491989000000020001242119000100041574602991", "14000000157460299-6", "3454 / 1242119",
+     "10491.24215 19000.100040 15746.029915 1 98900000002000"},
 
     // Bradesco, a slip issued by the bank: agency 3021, portfolio 09, nosso número 01890000001,
     // account 0052121, R$ 10,00 due 10/07/2020.
@@ -153,6 +161,51 @@ TEST(BankRules, WorkedExamples)
         EXPECT_EQ(codes.nossoNumero, QString::fromLatin1(slip.nossoNumero)) << slip.name;
         EXPECT_EQ(codes.agencyPayeeCode, QString::fromUtf8(slip.agencyPayeeCode)) << slip.name;
         EXPECT_EQ(codes.amount, slip.title.amount.rounded(2)) << slip.name;
+        if (slip.digitableLine)
+            EXPECT_EQ(codes.digitableLine, QString::fromLatin1(slip.digitableLine)) << slip.name;
+    }
+}
+
+// The CAIXA payee code as the account's CONTRATO holds it: digits only, 6 or 7 of them, or the
+// 6-position code and its check digit after a separator. The slip prints the code as the bank
+// knows it and the barcode carries it in positions 20 to 26; a wrong digit, a digit after a
+// 7-position code and a code between the two ranges are refused, naming what was typed.
+TEST(BankRules, CaixaPayeeCodeAsTyped)
+{
+    struct Case {
+        const char *typed;
+        const char *printed;    // agency / code; nullptr: refused
+        const char *inBarcode;  // positions 20 to 26
+    };
+    const Case cases[] = {
+        {"245274-0", "0180 / 245274-0", "2452740"},
+        {"245274", "0180 / 245274-0", "2452740"},
+        {"0245274", "0180 / 245274-0", "2452740"},
+        {" 245.274 - 0 ", "0180 / 245274-0", "2452740"},
+        {"245274/0", "0180 / 245274-0", "2452740"},
+        {"528178-4", "0180 / 528178-4", "5281784"},
+        {"1242119", "0180 / 1242119", "1242119"},
+        {"1100000", "0180 / 1100000", "1100000"},
+        {"2452740", "0180 / 2452740", "2452740"},
+        {"245274-9", nullptr, nullptr},
+        {"528178-0", nullptr, nullptr},
+        {"1242119-5", nullptr, nullptr},
+        {"1099999", nullptr, nullptr},
+    };
+    const SlipTitle title{QDate(2015, 7, 30), QDate(2015, 7, 1), C("110"), "RG", "241"};
+    for (const Case &c : cases) {
+        const PayeeAccount account{"0180", "", "", "", c.typed, "", ""};
+        QString error;
+        const auto codes = makeSlipCodes(*ruleForBank(104), account, title, &error);
+        if (!c.printed) {
+            EXPECT_FALSE(codes.has_value()) << c.typed;
+            EXPECT_TRUE(error.contains(QString::fromLatin1(c.typed).trimmed())) << c.typed << ": " << error.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(codes.has_value()) << c.typed << ": " << error.toStdString();
+        EXPECT_EQ(codes->agencyPayeeCode, QString::fromLatin1(c.printed)) << c.typed;
+        EXPECT_EQ(codes->barcode.mid(19, 7), QString::fromLatin1(c.inBarcode)) << c.typed;
+        EXPECT_TRUE(isValidBarcode(codes->barcode)) << c.typed;
     }
 }
 

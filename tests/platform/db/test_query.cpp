@@ -372,6 +372,61 @@ TEST_F(QueryTest, RewindReadsTheAnswerAgainFromItsFirstRow)
     EXPECT_FALSE(fechada.rewind());
 }
 
+// Text the sibling Windows programs stored as Windows-1252 bytes (no valid UTF-8) is read in that
+// code page wherever its row stands in the answer, and the rows around it as they are stored:
+// read through, read again from the first row, and with the rest moved into memory by a write.
+TEST_F(QueryTest, WindowsBytesAreReadInTheirCodePage)
+{
+    db.exec("create table W (ID integer primary key, NOME varchar(40))");
+    const QString fffd = QStringLiteral("a\uFFFDb");   // stored as valid UTF-8: kept as it is
+    struct Case {
+        const char *name;
+        QList<int> windows;   // the rows whose text is stored as Windows-1252 bytes
+        bool writeHalfWay;
+    };
+    const Case cases[] = {
+        {"first row", {1}, false}, {"a middle row", {3}, false}, {"last row", {5}, false},
+        {"two rows", {2, 4}, false}, {"rest moved into memory", {3}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec("delete from W");
+        QStringList expected;
+        for (int id = 1; id <= 5; ++id) {
+            const QString texto = QStringLiteral("Peça de óleo %1 – nº").arg(id);
+            expected << texto;
+            if (c.windows.contains(id)) {
+                const QByteArray bytes = "Pe\xE7" "a de \xF3leo " + QByteArray::number(id) + " \x96 n\xBA";
+                db.exec("insert into W (ID, NOME) values (?, cast(? as text))", {id, bytes});
+                ASSERT_EQ(db.value("select typeof(NOME) from W where ID = ?", {id}).toString(), "text");
+            } else {
+                db.exec("insert into W (ID, NOME) values (?, ?)", {id, texto});
+            }
+        }
+        db.exec("insert into W (ID, NOME) values (6, ?)", {fffd});
+        expected << fffd;
+        Query q(conn);
+        q.setSql("select ID, NOME from W order by ID");
+        q.open();
+        QStringList read;
+        for (; !q.eof(); q.next()) {
+            read << q.asString("NOME");
+            if (c.writeHalfWay && read.size() == 2) {
+                Query gravar(conn);
+                gravar.setSql("update W set ID = ID where ID = 1");
+                gravar.execSQL();
+            }
+        }
+        EXPECT_EQ(read, expected);
+        ASSERT_TRUE(q.rewind());
+        read.clear();
+        for (; !q.eof(); q.next())
+            read << q.asString("NOME");
+        EXPECT_EQ(read, expected);
+        q.close();
+    }
+}
+
 TEST_F(QueryTest, ConnectionOpensOnFirstUseAndCloseEndsItsQueries)
 {
     EXPECT_FALSE(conn.connected());

@@ -23,11 +23,11 @@ protected:
         lancamento(2, 1, 2, "2024-03-10 10:00:00", "A", {{2, "50.00", "0"}}, 4);
         lancamento(3, 2, 2, "2024-03-10 11:00:00", "A", {{1, "7.00", "0"}}, 4);
         exec("INSERT INTO CAIXA_FRENTE_EMPRESA_USUCOD (CAIXA, EMPCOD, USUCOD, ATIVO) VALUES (3, 1, 1, 'S'), (4, 1, 2, 'S'), (4, 2, 2, 'S')");
-        exec("INSERT INTO CAIXA_FRENTE_OCORECIA (EMPCODIGO, USUCOD, CAIDAT, CAIDOC, VALTOT, HISTORICO, SITUA) VALUES "
-             "(1, 1, '2024-03-10 12:00:00', 'O1', 1.00, 'Ocorrência da ANA', 'A'), "
-             "(1, 2, '2024-03-10 12:00:00', 'O2', 2.00, 'Ocorrência do BRUNO', 'A'), "
-             "(2, 2, '2024-03-10 12:00:00', 'O3', 3.00, 'Ocorrência do BRUNO na Loja Norte', 'A'), "
-             "(1, 2, '2024-03-10 12:00:00', 'O4', 4.00, 'Ocorrência resolvida', 'F')");
+        exec("INSERT INTO CAIXA_FRENTE_OCORECIA (EMPCODIGO, CAIXA, USUCOD, CAIDAT, CAIDOC, VALTOT, HISTORICO, SITUA) VALUES "
+             "(1, 3, 1, '2024-03-10 12:00:00', 'O1', 1.00, 'Ocorrência da ANA', 'A'), "
+             "(1, 4, 2, '2024-03-10 12:00:00', 'O2', 2.00, 'Ocorrência do BRUNO', 'A'), "
+             "(2, 4, 2, '2024-03-10 12:00:00', 'O3', 3.00, 'Ocorrência do BRUNO na Loja Norte', 'A'), "
+             "(1, 4, 2, '2024-03-10 12:00:00', 'O4', 4.00, 'Ocorrência resolvida', 'F')");
         dm->DataInicial = "2024-03-10";
         dm->DataFinal = "2024-03-10";
         dm->TipoRelCaixa = "G";
@@ -154,6 +154,8 @@ TEST_F(DadosCaixa, AReportFilteredByRegisterListsOnlyThatRegistersFiguresAndAdds
     exec("INSERT INTO USUARIO (USUCOD, USUARIO, ATIVO) VALUES (3, 'CAIO', 'S')");
     exec("INSERT INTO CAIXA_FRENTE_EMPRESA_USUCOD (CAIXA, EMPCOD, USUCOD, ATIVO) VALUES (4, 1, 3, 'S')");
     lancamento(5, 1, 3, "2024-03-10 10:30:00", "A", {{1, "30.00", "0"}}, 4);
+    // Register 9 had an operator once and no entries.
+    exec("INSERT INTO CAIXA_FRENTE_EMPRESA_USUCOD (CAIXA, EMPCOD, USUCOD, ATIVO) VALUES (9, 1, 3, 'N')");
     struct Caso {
         const char *nome;
         const char *caixa;
@@ -166,7 +168,7 @@ TEST_F(DadosCaixa, AReportFilteredByRegisterListsOnlyThatRegistersFiguresAndAdds
         {"caixa 3, só a ANA", "3", "0", {"D1|100"}, {"1"}, {"Dinheiro|100"}},
         {"caixa 4, BRUNO e CAIO", "4", "0", {"D2|50", "D5|30"}, {"2", "5"}, {"Cartão|50", "Dinheiro|30"}},
         {"o caixa vale sobre o operador", "4", "1", {"D2|50", "D5|30"}, {"2", "5"}, {"Cartão|50", "Dinheiro|30"}},
-        {"caixa sem operadores", "9", "0", {}, {}, {}},
+        {"caixa sem lançamentos", "9", "0", {}, {}, {}},
         {"sem caixa, todos", "0", "0", {"D2|50", "D1|100", "D5|30"}, {"1", "2", "5"}, {"Cartão|50", "Dinheiro|130"}},
     };
     for (const Caso &c : casos) {
@@ -191,6 +193,122 @@ TEST_F(DadosCaixa, AReportFilteredByRegisterListsOnlyThatRegistersFiguresAndAdds
         EXPECT_EQ(linhas(dm->Caixa.ADOSPQCaixa, {"CODIDO"}), c.lancamentos);
         EXPECT_EQ(linhas(dm->Caixa.ADOSPCXTotal, {"FORDES", "SALTOT"}), c.resumo);
     }
+}
+
+// The figures of one movement report, to add the registers' reports up.
+struct Figuras {
+    std::map<QString, frota::Currency> movimento;  // per FORMA|DOC: the sum of TOTAL
+    std::map<QString, frota::Currency> formas;     // per FORMPAGTIPO: VALOR
+    std::map<QString, frota::Currency> resumo;     // per FORDES|column: SALINI, VALDEB, VALDCRE, SALTOT
+    std::map<QString, int> lancamentos;            // per CODIDO: times listed
+    std::map<QString, int> ocorrencias;            // per CAIDOC: times listed
+
+    void somar(const Figuras &o)
+    {
+        for (const auto &[k, v] : o.movimento)
+            movimento[k] += v;
+        for (const auto &[k, v] : o.formas)
+            formas[k] += v;
+        for (const auto &[k, v] : o.resumo)
+            resumo[k] += v;
+        for (const auto &[k, v] : o.lancamentos)
+            lancamentos[k] += v;
+        for (const auto &[k, v] : o.ocorrencias)
+            ocorrencias[k] += v;
+    }
+    // Zero sums say nothing: a register without a form and one with it at zero agree.
+    void semZeros()
+    {
+        for (auto *m : {&movimento, &formas, &resumo})
+            std::erase_if(*m, [](const auto &kv) { return kv.second.isZero(); });
+    }
+};
+
+TEST_F(DadosCaixa, AnOperatorMovedToAnotherRegisterTakesNoEntryAlongAndTheRegistersAddUp)
+{
+    exec("INSERT INTO PARAM_SISTEM (EMP, CODIGO, ABILIT) VALUES (1, 55, 'S')");
+    // BRUNO worked on register 4 (entry 2, and entry 8 the day before the period, cash that
+    // carries over) and moved to register 3, where he made entry 6; ANA, of register 3, made
+    // entry 7 on register 4.
+    exec("UPDATE CAIXA_FRENTE_EMPRESA_USUCOD SET ATIVO='N' WHERE EMPCOD=1 AND CAIXA=4 AND USUCOD=2");
+    exec("INSERT INTO CAIXA_FRENTE_EMPRESA_USUCOD (CAIXA, EMPCOD, USUCOD, ATIVO) VALUES (3, 1, 2, 'S')");
+    lancamento(6, 1, 2, "2024-03-10 15:00:00", "A", {{1, "20.00", "0"}, {2, "5.00", "0"}}, 3);
+    lancamento(7, 1, 1, "2024-03-10 16:00:00", "A", {{1, "0", "12.50"}}, 4);
+    lancamento(8, 1, 2, "2024-03-09 09:00:00", "A", {{1, "40.00", "0"}}, 4);
+    lancamento(9, 1, 1, "2024-03-10 17:00:00", "A", {{3, "9.00", "0"}});   // on no register
+
+    const auto abrir = [&](const char *caixa) {
+        Figuras fig;
+        dm->CodCaixa = caixa;
+        dm->UsuarioCaixa = "0";
+        dm->TipoRelCaixa = "G";
+        dm->AbrirtabelasCX();
+        for (auto &set = dm->Caixa.ADOSPImpCaixa; !set.eof(); set.next())
+            fig.movimento[set.asString("FORMA") + "|" + set.asString("DOC")] += set.asCurrency("TOTAL");
+        for (auto &set = dm->Caixa.ADOQCxFormapag; !set.eof(); set.next())
+            fig.formas[set.asString("FORMPAGTIPO")] += set.asCurrency("VALOR");
+        for (auto &set = dm->Caixa.ADOQOcorencia; !set.eof(); set.next())
+            ++fig.ocorrencias[set.asString("CAIDOC")];
+        dm->TipoRelCaixa = "L";
+        dm->AbrirtabelasCX();
+        for (auto &set = dm->Caixa.ADOSPQCaixa; !set.eof(); set.next())
+            ++fig.lancamentos[set.asString("CODIDO")];
+        for (auto &set = dm->Caixa.ADOSPCXTotal; !set.eof(); set.next())
+            for (const char *c : {"SALINI", "VALDEB", "VALDCRE", "SALTOT"})
+                fig.resumo[set.asString("FORDES") + "|" + c] += set.asCurrency(c);
+        return fig;
+    };
+
+    struct Caso {
+        const char *caixa;
+        QStringList movimento;     // FORMA|DOC|TOTAL
+        QStringList lancamentos;   // CODIDO
+        QString operadores;        // the operator caption
+    };
+    const Caso casos[] = {
+        {"3", {"Cartão|D6|5", "Dinheiro|D1|100", "Dinheiro|D6|20"}, {"1", "6"}, "ANA, BRUNO"},
+        {"4", {"Cartão|D2|50", "Dinheiro|D7|-12.5"}, {"2", "7"}, "ANA, BRUNO"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.caixa);
+        dm->CodCaixa = c.caixa;
+        dm->UsuarioCaixa = "0";
+        dm->TipoRelCaixa = "G";
+        dm->AbrirtabelasCX();
+        EXPECT_EQ(linhas(dm->Caixa.ADOSPImpCaixa, {"FORMA", "DOC", "TOTAL"}), c.movimento);
+        dm->TipoRelCaixa = "L";
+        dm->AbrirtabelasCX();
+        EXPECT_EQ(linhas(dm->Caixa.ADOSPQCaixa, {"CODIDO"}), c.lancamentos);
+        EXPECT_EQ(dm->NomeOperadorCaixa, c.operadores);
+    }
+    // Register 4 carries the cash of entry 8 into the period; register 3 nothing.
+    dm->CodCaixa = "4";
+    dm->AbrirtabelasCX();
+    EXPECT_EQ(linhas(dm->Caixa.ADOSPCXTotal, {"FORDES", "SALINI", "VALDEB", "VALDCRE", "SALTOT"}),
+              QStringList({"Cartão|0|0|50|50", "Dinheiro|40|12.5|0|27.5"}));
+
+    // The registers, with the entry made on no register, add up to the company's report; an
+    // entry is listed once.
+    Figuras somados = abrir("3");
+    somados.somar(abrir("4"));
+    Figuras semCaixa;
+    semCaixa.movimento["Cheque|D9"] = frota::Currency::fromInt(9);
+    semCaixa.formas["Cheque"] = frota::Currency::fromInt(9);
+    semCaixa.resumo["Cheque|VALDCRE"] = frota::Currency::fromInt(9);
+    semCaixa.resumo["Cheque|SALTOT"] = frota::Currency::fromInt(9);
+    semCaixa.lancamentos["9"] = 1;
+    somados.somar(semCaixa);
+    Figuras todos = abrir("0");
+    somados.semZeros();
+    todos.semZeros();
+    EXPECT_EQ(somados.movimento, todos.movimento);
+    EXPECT_EQ(somados.formas, todos.formas);
+    EXPECT_EQ(somados.resumo, todos.resumo);
+    EXPECT_EQ(somados.lancamentos, todos.lancamentos);
+    for (const auto &[codigo, vezes] : somados.lancamentos)
+        EXPECT_EQ(vezes, 1) << "entry " << frota::test::S(codigo);
+    // Occurrences: each register's own; together the company's open ones.
+    EXPECT_EQ(somados.ocorrencias, todos.ocorrencias);
 }
 
 class Fechamento : public CaixaTest {

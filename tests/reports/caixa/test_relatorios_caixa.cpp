@@ -237,6 +237,48 @@ TEST_F(CaixaTest, ClosingReportPrintsTheEarlierBalanceAndTheClosing)
     EXPECT_EQ(valoresDasLinhas(todos, "Venda do Bruno"), QStringList{"0,00 7,00 117,00"}) << S(todos);
 }
 
+// BRUNO moved from register 2 to register 1 (his old row inactive), ANA made an entry on
+// register 2. The printed movement of each register is that of the entries made on it, as its
+// closing report shows them, and the two registers add up to the company's movement.
+TEST_F(CaixaTest, ARegistersMovementIsTheEntriesMadeOnItAsInItsClosing)
+{
+    exec("INSERT INTO PARAM_SISTEM (EMP, CODIGO, ABILIT) VALUES (1, 55, 'S')");
+    exec("INSERT INTO CAIXA_FRENTE_EMPRESA_USUCOD (CAIXA, EMPCOD, USUCOD, ATIVO) VALUES "
+         "(1, 1, 1, 'S'), (2, 1, 2, 'N'), (1, 1, 2, 'S')");
+    lancamento(1, 1, 2, "2024-11-05 10:00:00", "F", {{2, "450.00", "0"}}, 2, 7, "VENDA", "Venda do Bruno no caixa 2");
+    lancamento(2, 1, 1, "2024-11-06 10:00:00", "F", {{2, "40.00", "0"}}, 2, 7, "VENDA", "Venda da Ana no caixa 2");
+    lancamento(3, 1, 1, "2024-11-07 10:00:00", "F", {{2, "100.00", "0"}, {1, "60.00", "0"}}, 1, 7, "VENDA", "Venda da Ana");
+    lancamento(4, 1, 2, "2024-11-08 10:00:00", "F", {{2, "25.00", "0"}}, 1, 7, "VENDA", "Venda do Bruno no caixa 1");
+    dm->DataInicial = "2024-11-01";
+    dm->DataFinal = "2024-11-30";
+    dm->SituacaoCaixa = "T";
+    dm->UsuarioCaixa = "0";
+    dm->CodFechamento = "7";
+    dm->ImprimirDireto = 0;
+    struct Caso {
+        const char *caixa;
+        QStringList totais;   // "TOTAL EM" lines: debit, credit, balance
+    };
+    const Caso casos[] = {
+        {"1", {"0,00 125,00 125,00", "0,00 60,00 60,00"}},
+        {"2", {"0,00 490,00 490,00"}},
+        {"0", {"0,00 615,00 615,00", "0,00 60,00 60,00"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.caixa);
+        dm->CodCaixa = c.caixa;
+        dm->ImprimirFechamentoCaixaA4();
+        const QString movimento = textos().value(0);
+        EXPECT_EQ(valoresDasLinhas(movimento, "TOTAL EM"), c.totais) << S(movimento);
+        if (QString(c.caixa) == "0")
+            continue;   // the closing of every register is the operator's (none: all)
+        dm->CodCaixa = c.caixa;
+        dm->ImprimirCaixaFechamento();
+        const QString fechamento = textos().value(0);
+        EXPECT_EQ(valoresDasLinhas(fechamento, "TOTAL EM"), c.totais) << S(fechamento);
+    }
+}
+
 TEST_F(Movimento, ClosingTicketWithTotals)
 {
     dm->ImprimirDireto = 0;
