@@ -68,11 +68,8 @@ ResultadoCTe CTeServicos::chamar(const QString &servico, const QString &metodo, 
     if (s.ok)
         r.retornoWS = s.result;
     const RespostaDoServico lida = lerResposta(s, servico, resposta, kNamespaceCTe);
-    if (lida.documento.isNull()) {
-        r.erro = lida.erro;
-        r.inesperada = lida.inesperada;
+    if (!respostaLida(r, lida))
         return r;
-    }
     const XmlDocument &doc = lida.documento;
     // The answer's own fields come before the protocol it may hold (document order).
     r.tpAmb = doc.elementText(QStringLiteral("tpAmb")).trimmed().toInt();

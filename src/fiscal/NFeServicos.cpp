@@ -66,11 +66,8 @@ ResultadoNFe NFeServicos::chamar(const QString &servico, const QString &metodo, 
     if (s.ok)
         r.retorno = s.result;
     const RespostaDoServico lida = lerResposta(s, servico, resposta, kNamespaceNFe);
-    if (lida.documento.isNull()) {
-        r.erro = lida.erro;
-        r.inesperada = lida.inesperada;
+    if (!respostaLida(r, lida))
         return r;
-    }
     const XmlDocument &doc = lida.documento;
     // The answer's own status comes before the protocol it may hold (document order).
     r.cStatLote = doc.elementText(QStringLiteral("cStat")).trimmed().toInt();

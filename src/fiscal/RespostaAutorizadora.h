@@ -15,7 +15,7 @@
 // The NF-e's and the CT-e's services accept an answer the same way:
 //
 //   const RespostaDoServico lida = lerResposta(soap, servico, QStringLiteral("retCTe"), kNamespaceCTe);
-//   if (lida.documento.isNull()) { r.erro = lida.erro; r.inesperada = lida.inesperada; return r; }
+//   if (!respostaLida(r, lida)) return r;
 //   ... read the fields ...
 //   if (const QString erro = conferirProtocolo(protocolo, chave, cStat, digests, "chCTe"); !erro.isEmpty())
 //       tratarComoInesperada(r, erro);
@@ -65,6 +65,18 @@ struct RespostaDoServico {
 // `raiz` the root element the service answers with, in namespace `ns`.
 RespostaDoServico lerResposta(const frota::fiscal::SoapResult &s, const QString &servico, const QString &raiz,
                               const QString &ns);
+
+// True when `lida` holds the service's message; else its failure goes into the result of the
+// NF-e's or the CT-e's services (erro, inesperada) and false comes back.
+template <typename Resultado>
+bool respostaLida(Resultado &r, const RespostaDoServico &lida)
+{
+    if (!lida.documento.isNull())
+        return true;
+    r.erro = lida.erro;
+    r.inesperada = lida.inesperada;
+    return false;
+}
 
 // The protocol an answer carries (empty: none) is of this key; when the document's status
 // `cStat` is an authorisation, the protocol is one of this very content (conferirAutorizacao).

@@ -2,9 +2,12 @@
 //   LerConfCTE   the company's CT-e settings (empresa_cte with EMPRESA and EMPRESA_NFE), the
 //                program's INI file, the CT-e engine and its DACTE;
 //   GetPathCTe   the CT-e folder of a date;
-//   CTECarregar  one CT-e from the CT-e row to the authorizer and back: build, signature and
-//                validation (a refused CT-e stops there), consultation by key, synchronous
-//                transmission, write-backs and the transmission's log in LogCTe.
+//   CTECarregar  one CT-e from the CT-e row to the authorizer and back, in the NF-e's shape: the
+//                rows read (lerFonteCTe), build, signature and validation (a refused CT-e
+//                stops there), consultation by key, synchronous transmission; each answer
+//                becomes a DesfechoCTe, which one place (aplicarDesfecho) turns into the
+//                write-backs (the writers both issues share) and the transmission's log in
+//                LogCTe.
 // Every statement takes its values as bound parameters.
 
 #include "fiscal/UDMS1.h"
@@ -396,7 +399,6 @@ cte::CTeFonte TDMS1::lerFonteCTe(const ChaveDocumento &chave)
         f.urlQRCode = enderecos().url(QStringLiteral("CTe"), ACBrCTe1.WebServices.UF, ACBrCTe1.WebServices.Ambiente,
                                       QStringLiteral("QRCode"), &erro);
     }
-
     return f;
 }
 

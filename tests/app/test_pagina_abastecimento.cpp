@@ -24,6 +24,7 @@
 #include "AppFixture.h"
 #include "Padrao/ContextoLogin.h"
 #include "Padrao/UDM1.h"
+#include "app/Acesso.h"
 #include "app/PaginaAbastecimento.h"
 #include "app/Principal.h"
 #include "core/Currency.h"
@@ -74,6 +75,8 @@ protected:
         f.exec("DELETE FROM ACESSO");
         f.exec("INSERT INTO ACESSO (USUCOD, MODULO, USUACESSA, CONSULT, INCLUIR, ALTERAR, EXCLUIR) VALUES (1, 64, ?, ?, ?, ?, ?)",
                {acessa, consulta, incluir, alterar, excluir});
+        // Rights are read once per login: these take effect as at the next login.
+        EsquecerDireitos();
     }
 
     // A supply saved earlier, with bookings when asked; returns its code.
@@ -947,6 +950,52 @@ TEST_F(PaginaAbastecimentoTest, ReportColumnsPrintLongTextsWhole)
     }
 }
 
+// A big fleet's figures: seven-digit codes stay on their entry's line (no second line per entry),
+// totals carry their thousands separators and none is painted over another.
+TEST_F(PaginaAbastecimentoTest, ReportFiguresOfABigFleetReadWhole)
+{
+    lancamento(1, "2024-01-05", "1000", "0", 1, 1, 1, 1, "3990484.2", "23140794.21");
+    lancamento(1, "2024-01-06", "2000", "1000", 1, 1, 1, 1, "3990484.1", "23140794.22");
+    f.exec("UPDATE CONSUMO_VEICULOS SET CODIGO = CODIGO + 1234566");
+    ASSERT_EQ(f.value("select min(CODIGO) from CONSUMO_VEICULOS").toInt(), 1234567);
+    f.exec("UPDATE CONSUMO_VEICULOS SET VALUNI = 5.8 WHERE CODIGO = 1234567");
+    f.exec("UPDATE CONSUMO_VEICULOS SET VALUNI = 6.2 WHERE CODIGO = 1234568");
+    abrirPagina();
+    filtrar("", "", "");
+    QTemporaryDir dir;
+    for (RelatorioAbastecimento r : {RelatorioAbastecimento::Veiculo, RelatorioAbastecimento::Combustivel}) {
+        std::unique_ptr<frota::report::Report> rep = p->PrepararRelatorio(r);
+        ASSERT_TRUE(rep);
+        const QString pdf = dir.filePath("grande.pdf");
+        ASSERT_TRUE(rep->exportPdf(pdf)) << rep->errorString().toStdString();
+        const QStringList linhas = frota::test::pdfText(pdf).split(QLatin1Char('\n'));
+        const auto linhaCom = [&](const QString &t) {
+            for (const QString &l : linhas)
+                if (l.contains(t))
+                    return l;
+            return QString();
+        };
+        // Each code whole, on the line of its date and figures.
+        EXPECT_TRUE(linhaCom("1234567").contains("05/01/2024")) << linhaCom("1234567").toStdString();
+        EXPECT_TRUE(linhaCom("1234568").contains("06/01/2024")) << linhaCom("1234568").toStdString();
+        // The group's and the report's totals: quantity with separators, total, average of the
+        // unit price, each readable on its own.
+        const QString quantidade = QStringLiteral("7.980.968,3");
+        const QString total = QStringLiteral("46.281.588,43");
+        int quantidades = 0, totais = 0, medias = 0;
+        for (const QString &l : linhas) {
+            const QStringList palavras = l.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            quantidades += int(palavras.count(quantidade));
+            totais += int(palavras.count(total));
+            medias += int(palavras.count(QStringLiteral("6,00")));
+        }
+        EXPECT_EQ(quantidades, 2) << "the group and the report";
+        EXPECT_EQ(totais, 2);
+        EXPECT_EQ(medias, 2);
+        EXPECT_EQ(frota::test::pdfPages(pdf), 1);
+    }
+}
+
 TEST_F(PaginaAbastecimentoTest, ReportPrintsTheListsSelectionGrouped)
 {
     lancamento(1, "2024-01-05", "1000", "0", 1, 1, 1, 1, "40", "200.10");
@@ -1103,6 +1152,7 @@ TEST_F(PaginaAbastecimentoTest, SavedEntryClosesThePanelWhenTheReloadFails)
     abrirPagina();
     novoCompleto("1500");
     f.exec("ALTER TABLE ACESSO RENAME TO ACESSO_FORA");
+    EsquecerDireitos();   // as after a new login: the reload reads them again
     p->cxButton1Click();
     ASSERT_EQ(f.ui.messages.size(), 1u);
     EXPECT_EQ(f.ui.messages[0].icon, MsgIcon::Error);
