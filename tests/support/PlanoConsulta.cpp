@@ -134,6 +134,21 @@ bool fixaGrupo(const std::set<QString> &iguais, const QStringList &colunas)
     return alemDaEmpresa || iguais.count(colunas.back()) > 0;
 }
 
+// True for one step along an index: the first or last value (MIN or MAX) after a bound on the
+// column that follows the fixed ones, which SQLite reads as one entry of the index.
+bool umPasso(const QString &linhaDoPlano, const std::set<QString> &iguais, const QStringList &indice, const QString &sql)
+{
+    const bool extremo = sql.contains(QLatin1String("MIN("), Qt::CaseInsensitive)
+                         || sql.contains(QLatin1String("MAX("), Qt::CaseInsensitive);
+    if (!extremo || qsizetype(iguais.size()) >= indice.size())
+        return false;
+    for (qsizetype i = 0; i < qsizetype(iguais.size()); ++i)
+        if (!iguais.count(indice[i]))
+            return false;
+    const QString seguinte = indice[qsizetype(iguais.size())];
+    return linhaDoPlano.contains(seguinte + QLatin1Char('>')) || linhaDoPlano.contains(seguinte + QLatin1Char('<'));
+}
+
 // The table each name of the statement stands for: a table after FROM, JOIN or a comma, and
 // the alias that may follow it.
 std::map<QString, QString> tabelasDosNomes(const QString &sql, const BancoDoPlano &banco)
@@ -218,8 +233,11 @@ QStringList faltasDoPlano(BancoDoPlano &banco, const QString &sql, bool porLinha
         const qsizetype abre = n.texto.indexOf(QLatin1Char('('));
         for (auto it = igual.globalMatch(n.texto.mid(abre)); abre >= 0 && it.hasNext();)
             iguais.insert(it.next().captured(1).toUpper());
+        const QStringList indice = banco.colunasDoIndice(n.texto);
+        if (umPasso(n.texto, iguais, indice, sql))
+            continue;
         std::vector<QStringList> grupos = banco.chaves(t->second);
-        grupos.push_back(banco.colunasDoIndice(n.texto));
+        grupos.push_back(indice);
         if (std::none_of(grupos.begin(), grupos.end(), [&](const QStringList &g) { return fixaGrupo(iguais, g); }))
             r << n.texto + QStringLiteral(": a busca não fixa uma chave de ") + t->second;
     }

@@ -4,9 +4,10 @@
 // subquery, or a statement started again and again for the rows of another), it reads a table
 // whole, builds a temporary index, or searches an index without fixing a key of the table or
 // the group of the index it uses: all columns of a unique index (or the row id), or all of them
-// but the last, when the ones fixed name more than the company. Such a plan reads, for each row,
-// a part of the table that grows with the data (the whole company's payment rows for each
-// cash-desk entry).
+// but the last, when the ones fixed name more than the company; or one step along an index (the
+// MIN or MAX after a bound on the column that follows the fixed ones). Such a plan reads, for
+// each row, a part of the table that grows with the data (the whole company's payment rows for
+// each cash-desk entry).
 
 #include <memory>
 #include <QString>
