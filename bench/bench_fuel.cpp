@@ -3,16 +3,21 @@
 // embedded database built from the program's schema. For several filters it prints
 //   - the number of entries the filter selects,
 //   - the time from CarregarAbastecimentos (Enter in a filter box) until the grid has painted
-//     its first screen of rows,
+//     its first screen of rows, through the normal event loop, the footer still being counted,
 //   - the same first screen through the plain sqlite3 C library on the same file, with a
 //     minimal C collation of the CI_AS rule (ASCII letters folded, trailing blanks ignored; the
 //     built-in LIKE folds ASCII letters too), and the ratio of the two,
-//   - the time of the footer summaries over the same filter,
-//   - the same first screen through the sqlite3 command-line tool, for comparison,
-// and the process's peak memory at the end.
+//   - the time from then until the footer summaries are counted,
+//   - the same first screen through the sqlite3 command-line tool, for comparison;
+// then the entry panel (one supply saved with the list of no dates and of three years on screen,
+// a row 10 000 rows deep deleted: to the focused row painted, with the peak memory meanwhile),
+// each sort and the grouping of the list with no dates beside the same statement in the C
+// library, and the process's peak memory at the end.
 //
 // Targets, at either size: first screen < 150 ms, summaries < 500 ms, peak memory < 150 MB; the
-// one-year filter's first screen at most 1.3 times the C library's.
+// one-year filter's first screen at most 1.3 times the C library's; a sort or grouping at most
+// 1.3 times its statement's; the first screen of a date filter flat with the table's size (at
+// most 50 ms at 10 000 000: --rows=1000000,3000000,10000000).
 //
 // The C library and the command-line tool run the statement text and bound values the grid
 // runs for its first rows: the library steps through the grid's chunk of rows and reads every
@@ -20,6 +25,8 @@
 // database whose text columns use the built-in NOCASE collation instead (indexes rebuilt), with
 // a LIMIT of the grid's chunk size in place of the grid stopping after one chunk, twice, and the
 // second run is reported.
+//
+// With FROTA_BENCH_CI=1 it runs once over 20 000 entries (CI only checks that it runs through).
 //
 //     build/bench_fuel [--rows=N[,N...]] [--repeat=N]
 
@@ -32,6 +39,8 @@
 #include <sqlite3.h>
 #include <vector>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
@@ -39,6 +48,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include "ExecucaoCI.h"
 #include "Medidas.h"
@@ -51,6 +61,8 @@
 #include "fleet/SpAbastecimentoFim.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionDescription.h"
+#include "platform/db/Query.h"
+#include "platform/ui/CurrencyEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/SqlRowModel.h"
@@ -276,8 +288,243 @@ struct Scenario {
     QString de, ate, busca;
 };
 
+// Watches the list's rows being painted: the moment a paint of the viewport has finished, and
+// whether the footer was still waiting to be counted then.
+class PinturaDaLista : public QObject {
+public:
+    explicit PinturaDaLista(frota::ui::DataGrid *grid) : m_grid(grid) { grid->view()->viewport()->installEventFilter(this); }
+    ~PinturaDaLista() override { m_grid->view()->viewport()->removeEventFilter(this); }
+
+    // Runs `acao` and the event loop until the viewport has painted; the milliseconds taken.
+    template <typename F>
+    double ate(F &&acao)
+    {
+        m_pintou = false;
+        m_timer.start();
+        acao();
+        m_grid->view()->viewport()->update();
+        while (!m_pintou && m_timer.elapsed() < 600000)
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        return m_ms;
+    }
+    bool rodapePendente() const { return m_rodapePendente; }
+    // From the end of that paint until the footer is counted, in milliseconds.
+    double rodape()
+    {
+        while (m_grid->isFooterPending() && m_timer.elapsed() < 600000)
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        return msSince(m_timer) - m_ms;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || m_dentro || m_pintou)
+            return false;
+        // The paint itself, then the time.
+        m_dentro = true;
+        QApplication::sendEvent(watched, event);
+        m_dentro = false;
+        m_ms = msSince(m_timer);
+        m_rodapePendente = m_grid->isFooterPending();
+        m_pintou = true;
+        return true;
+    }
+
+private:
+    frota::ui::DataGrid *m_grid;
+    QElapsedTimer m_timer;
+    bool m_pintou = false, m_dentro = false, m_rodapePendente = false;
+    double m_ms = 0;
+};
+
+// Runs the event loop until the footer has been counted; the milliseconds taken.
+double rodapeContado(frota::ui::DataGrid *grid)
+{
+    QElapsedTimer t;
+    t.start();
+    while (grid->isFooterPending() && t.elapsed() < 600000)
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    return msSince(t);
+}
+
+// A statement's first `chunk` rows through the C library, once (after one run that warms the
+// caches); -1 when it fails.
+double cLibraryOnce(const QString &file, const QString &statement, const QVariantList &values, int chunk)
+{
+    qint64 rows = 0;
+    return cLibraryFirstScreen(file, statement, values, chunk, 1, &rows);
+}
+
+// One whole number (the column N) read on the list's connection.
+qint64 valor(TPaginaAbastecimento *p, const QString &sql)
+{
+    frota::db::Query q(p->ADOCListagem);
+    q.setSql(sql);
+    q.open();
+    return q.eof() ? -1 : q.asInteger(QStringLiteral("N"));
+}
+
+// Loads the list with the filter boxes set as given, footer counted.
+void carregar(TPaginaAbastecimento *p, const QString &de, const QString &ate)
+{
+    p->cxDateEdit1->setText(de);
+    p->cxDateEdit2->setText(ate);
+    p->cxButtonEdit1->setText(QString());
+    p->cxButtonEdit1KeyPress(QChar(13));
+    rodapeContado(p->cxGrid1);
+}
+
+bool escolher(QComboBox *c, const QString &texto)
+{
+    c->setCurrentIndex(c->findText(texto, Qt::MatchExactly));
+    if (c->currentIndex() < 0)
+        std::printf("no item \"%s\" in %s\n", qPrintable(texto), qPrintable(c->objectName()));
+    return c->currentIndex() >= 0;
+}
+
+// The entry panel: one supply saved with a long list on screen, and a row deep in the list
+// deleted; each from Confirmar (or the delete's confirmation) until the list has painted with
+// the saved entry (or the one after the deleted) focused, and the peak memory meanwhile.
+bool editar(TPaginaAbastecimento *p, int repeat, const QDate &today)
+{
+    bool ok = true;
+    int odometro = 90000000;   // above every reading of the vehicle
+    std::printf("\n%-48s %9s %9s %9s\n", "entry panel (company 1)", "ms", "(best)", "peak MB");
+    struct Lista {
+        const char *name;
+        QString de;
+    };
+    const Lista listas[] = {{"save one supply, no dates on screen", QString()},
+                            {"save one supply, three years on screen",
+                             today.addYears(-3).toString(QStringLiteral("dd/MM/yyyy"))}};
+    for (const Lista &l : listas) {
+        carregar(p, l.de, QString());
+        Stats st;
+        double pico = 0;
+        for (int r = 0; r < repeat && ok; ++r) {
+            p->dxBarButton1Click();
+            p->cxDateEdit3->setDate(today);
+            ok = escolher(p->cxComboBox1, QStringLiteral("ABC0001 - Veiculo 1")) && ok;
+            p->cxComboBox1Exit();
+            ok = escolher(p->cxComboBox2, QStringLiteral("Posto 1")) && ok;
+            ok = escolher(p->cxComboBox3, QStringLiteral("Gasolina")) && ok;
+            ok = escolher(p->cxComboBox4, QStringLiteral("Dinheiro")) && ok;
+            p->cxCurrencyEdit1->setValue(Currency::fromInt(40));
+            p->cxCurrencyEdit1Exit();
+            p->cxCurrencyEdit2->setValue(Currency::fromRaw(57890));
+            p->cxCurrencyEdit2Exit();
+            p->cxCurrencyEdit4->setValue(Currency::fromInt(++odometro));
+            p->cxCurrencyEdit4Exit();
+            frota::bench::PeakWindow janela;
+            PinturaDaLista pintura(p->cxGrid1);
+            st.ms.push_back(pintura.ate([&] { p->cxButton1Click(); }));
+            pico = std::max(pico, janela.peakMb());
+            const qint64 novo = valor(p, QStringLiteral("SELECT MAX(CODIGO) AS N FROM CONSUMO_VEICULOS"));
+            if (EmEdicao || p->cxGrid1->focusedValue(QStringLiteral("CODIGO")).toLongLong() != novo) {
+                std::printf("%s: the saved entry %lld is not focused\n", l.name, static_cast<long long>(novo));
+                ok = false;
+            }
+            rodapeContado(p->cxGrid1);
+        }
+        std::printf("%-48s %9.1f %9.1f %9.1f\n", l.name, st.median(), st.best(), pico);
+    }
+
+    // A row 10 000 rows down the list with no dates, then the one now there, and so on.
+    carregar(p, QString(), QString());
+    Stats st;
+    double pico = 0;
+    const QString fundo = QStringLiteral("SELECT CODIGO AS N FROM CONSUMO_VEICULOS WHERE EMPCOD=1 AND TIPLAN='A' "
+                                         "ORDER BY CODIGO LIMIT 1 OFFSET %1");
+    // 10 000 rows deep, or half the list when it is shorter (a small database).
+    const qint64 fundura = std::min<qint64>(10000, p->cxGrid1->rowCount() / 2);
+    for (int r = 0; r < repeat && ok; ++r) {
+        const qint64 linha = valor(p, fundo.arg(fundura));
+        const qint64 seguinte = valor(p, fundo.arg(fundura + 1));
+        if (!p->cxGrid1->focusKey(linha)) {
+            std::printf("delete: row %lld not found\n", static_cast<long long>(linha));
+            ok = false;
+            break;
+        }
+        rodapeContado(p->cxGrid1);
+        frota::bench::PeakWindow janela;
+        PinturaDaLista pintura(p->cxGrid1);
+        st.ms.push_back(pintura.ate([&] { p->dxBarButton3Click(); }));
+        pico = std::max(pico, janela.peakMb());
+        if (p->cxGrid1->focusedValue(QStringLiteral("CODIGO")).toLongLong() != seguinte) {
+            std::printf("delete: the next row %lld is not focused\n", static_cast<long long>(seguinte));
+            ok = false;
+        }
+        rodapeContado(p->cxGrid1);
+    }
+    std::printf("%-48s %9.1f %9.1f %9.1f\n", qPrintable(QStringLiteral("delete a row %1 rows deep, no dates").arg(fundura)),
+                st.median(), st.best(), pico);
+    std::printf("ms: Confirmar (or the delete's Yes) until the list has painted with the saved entry (or the next one) "
+                "focused, median of %d; peak MB: the process's peak meanwhile\n",
+                repeat);
+    return ok;
+}
+
+// Sorting and grouping the list with no dates: from the header's click until the first screen
+// of the new order has painted, beside the same statement's first rows in the C library.
+bool ordenar(TPaginaAbastecimento *p, const QString &file, int chunk, int repeat)
+{
+    using frota::ui::SortKey;
+    bool ok = true;
+    carregar(p, QString(), QString());
+    frota::ui::DataGrid *grid = p->cxGrid1;
+    const frota::ui::SqlListSource source = p->ADOQAbastecimento->source();
+    std::printf("\n%-34s %9s %9s %9s %6s\n", "no dates, company 1", "ms", "(best)", "C lib ms", "ratio");
+    struct Ordem {
+        const char *name;
+        const char *field;
+        bool group;
+    };
+    const Ordem ordens[] = {{"sort by Veiculo", "MAQDES", false},
+                            {"sort by Fornecedor", "CLIENOME", false},
+                            {"sort by Vlr. Total", "VALTOT", false},
+                            {"sort by Data", "CONDAT", false},
+                            {"group by Veiculo", "MAQDES", true}};
+    for (const Ordem &o : ordens) {
+        const QString field = QLatin1String(o.field);
+        Stats st;
+        for (int r = 0; r < repeat; ++r) {
+            grid->ungroup();
+            grid->clearSorting();
+            QApplication::processEvents();
+            PinturaDaLista pintura(grid);
+            st.ms.push_back(pintura.ate([&] {
+                if (o.group)
+                    grid->groupBy(field);
+                else
+                    grid->sortBy(field, Qt::AscendingOrder);
+            }));
+            if (grid->isFooterPending()) {
+                std::printf("%s: the footer is counted again\n", o.name);
+                ok = false;
+            }
+        }
+        // The same first screen in the C library: the sorted statement's first rows, or the
+        // groups' aggregate statement.
+        const QString sql =
+            o.group ? QStringLiteral("SELECT %1, COUNT(*), SUM(ROUND(QUALTR*10000,0)), SUM(ROUND(VALTOT*10000,0)), "
+                                     "SUM(ROUND(ENTREV*10000,0)), SUM(ROUND(MEDKMR*10000,0)), COUNT(MEDKMR), "
+                                     "COUNT(CODIGO) FROM (%2) grid_q GROUP BY %1 ORDER BY %1")
+                          .arg(field, source.select)
+                    : frota::ui::sqllist::rowsStatement(source, {SortKey{field, Qt::AscendingOrder}});
+        const double c = cLibraryOnce(file, sql, source.bindValues, chunk);
+        std::printf("%-34s %9.1f %9.1f %9.1f %6.2f\n", o.name, st.median(), st.best(), c, c > 0 ? st.median() / c : -1);
+    }
+    grid->ungroup();
+    grid->clearSorting();
+    std::printf("ms: median of %d, the header's click (or the grouping) until the first screen painted; C lib ms: the "
+                "same statement's first %d rows (the groups' statement for a grouping)\n",
+                repeat, chunk);
+    return ok;
+}
+
 // One size: the database built, the fuel page opened on it, every filter measured.
-bool medir(int rows, int repeat)
+bool medir(int rows, int repeat, int sortRepeat)
 {
     QTemporaryDir home;
     qputenv("FROTA_HOME", home.path().toUtf8());
@@ -337,21 +584,20 @@ bool medir(int rows, int repeat)
         p->cxButtonEdit1->setText(s.busca);
         Stats first, sums;
         for (int r = 0; r < repeat; ++r) {
-            QElapsedTimer t;
-            t.start();
-            p->cxButtonEdit1KeyPress(QChar(13));   // CarregarAbastecimentos
-            p->cxGrid1->repaint();
-            first.ms.push_back(msSince(t));
+            PinturaDaLista pintura(p->cxGrid1);
+            first.ms.push_back(pintura.ate([&] { p->cxButtonEdit1KeyPress(QChar(13)); }));   // CarregarAbastecimentos
             if (!p->ListaAberta()) {
                 std::printf("%-34s list not open: %s\n", s.name,
                             p->ADOQAbastecimento->lastError().text().toUtf8().constData());
                 ok = false;
                 break;
             }
-            t.restart();
-            const QList<frota::ui::SummaryValue> values = p->ADOQAbastecimento->footerValues();
-            sums.ms.push_back(msSince(t));
-            if (values.size() != 5)
+            if (!pintura.rodapePendente()) {
+                std::printf("%-34s the footer was counted before the rows were painted\n", s.name);
+                ok = false;
+            }
+            sums.ms.push_back(pintura.rodape());
+            if (p->ADOQAbastecimento->footerValues().size() != 5)
                 ok = false;
         }
         const qint64 count = p->cxGrid1->rowCount();
@@ -373,16 +619,20 @@ bool medir(int rows, int repeat)
                     first.median(), first.best(), cMs, ratio, sums.median(), c.first, c.second);
     }
     std::printf("\nrows: the entries the filter selects (the list's count)\n");
-    std::printf("first ms: median of %d loads, CarregarAbastecimentos to the first screen painted (%d rows read)\n",
+    std::printf("first ms: median of %d loads, Enter in the filter to the first screen painted through the event "
+                "loop, the footer still being counted (%d rows read)\n",
                 repeat, chunk);
     std::printf("C lib ms: the grid's statement for its first %d rows through the plain sqlite3 C library on the same "
                 "file with a minimal CI_AS collation (median of %d); ratio: first ms / C lib ms\n",
                 chunk, repeat);
-    std::printf("summary ms: the footer (sums of QUALTR, VALTOT, ENTREV, average of MEDKMR, count of CODIGO)\n");
+    std::printf("summary ms: from the first screen painted until the footer is counted (sums of QUALTR, VALTOT, "
+                "ENTREV, average of MEDKMR, count of CODIGO)\n");
     std::printf("sqlite3 ms: the same statement's first %d rows in the sqlite3 tool%s, second run; (wall) the whole "
                 "run of the tool\n",
                 chunk, cli ? " on the NOCASE copy" : " (copy failed)");
-    std::printf("Peak memory: %.1f MB (after building the database: %.1f MB)\n", peakMb(), peakAfterBuild);
+    ok = editar(p, repeat, today) && ok;
+    ok = ordenar(p, file, chunk, sortRepeat) && ok;
+    std::printf("\nPeak memory: %.1f MB (after building the database: %.1f MB)\n", peakMb(), peakAfterBuild);
     std::printf("Targets: first screen < 150 ms, summaries < 500 ms, peak memory < 150 MB, one year's first screen "
                 "<= 1.3 x the C library's (now %.2f)\n",
                 oneYearRatio);
@@ -411,6 +661,13 @@ int main(int argc, char **argv)
             repeat = std::max(1, std::atoi(argv[i] + 9));
         }
     }
+    // Under CI every benchmark runs once at a small size: the figures are not looked at there,
+    // only that it runs through.
+    const bool ci = frota::bench::execucaoCI();
+    if (ci) {
+        sizes = {20000};
+        repeat = 1;
+    }
     if (sizes.empty())
         sizes = frota::bench::tamanho<std::vector<int>>({1000000, 3000000}, {20000});
     int qtArgc = 1;
@@ -419,7 +676,7 @@ int main(int argc, char **argv)
     for (size_t i = 0; i < sizes.size(); ++i) {
         if (i > 0)
             std::printf("\n");
-        ok = medir(sizes[i], repeat) && ok;
+        ok = medir(sizes[i], repeat, ci ? 1 : std::min(repeat, 2)) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -17,4 +17,10 @@ inline constexpr int ModuloFrota = 64;
 // True when CodUsuario has the right ("S" in its column of the module's row). Otherwise shows
 // the right's refusal message (modal, OK button) over `parent` and returns false; a missing
 // row refuses too. Database errors reach the caller.
+//
+// The rights are read once per login: the first check reads the user's row of the module, later
+// checks answer from it until the user changes or EsquecerDireitos is called (a new login).
 bool VerificarAcesso(Direito direito, QWidget *parent);
+
+// Forgets the rights read, so that the next check reads them again (at every login).
+void EsquecerDireitos();

@@ -127,8 +127,11 @@ public:
     // Whether the list query is open.
     bool ListaAberta() const;
     // Loads the list for the current company and the filters (CONSULT right). A failure of the
-    // load itself is not shown: the list then stays closed.
-    void CarregarAbastecimentos();
+    // load itself is not shown: the list then stays closed. The focus goes to the entry of code
+    // `focar` when given, else stays on the entry focused before; the list opens at that entry
+    // (the entries before it are read as the list scrolls up), or at its first row when the
+    // list no longer holds it.
+    void CarregarAbastecimentos(const QVariant &focar = QVariant());
 
     // Filter area: Enter in the boxes, and the search button, load the list.
     void cxDateEdit1KeyPress(QChar key);

@@ -348,14 +348,13 @@ void TPaginaAbastecimento::cxButton1Click()
         // page would stay locked with nothing left to confirm or cancel.
         std::exception_ptr falhaRecarga;
         try {
-            CarregarAbastecimentos();
+            CarregarAbastecimentos(CodAbastecimento);
         } catch (...) {
             falhaRecarga = std::current_exception();
         }
         FinalizarEdicao();
         if (falhaRecarga)
             std::rethrow_exception(falhaRecarga);
-        cxGrid1->locate(QStringLiteral("CODIGO"), CodAbastecimento);
     } catch (const std::exception &e) {
         DM1->ADOCExecut.setDisconnected();
         mostrarErro(e);
@@ -402,9 +401,7 @@ void TPaginaAbastecimento::dxBarButton3Click()
             if (cxGrid1->hasFocusedRecord() && cxGrid1->focusedValue(QStringLiteral("CODIGO")) != codigoLinha)
                 destino = cxGrid1->focusedValue(QStringLiteral("CODIGO"));
         }
-        CarregarAbastecimentos();
-        if (destino.isValid())
-            cxGrid1->locate(QStringLiteral("CODIGO"), destino);
+        CarregarAbastecimentos(destino);
     } catch (const std::exception &e) {
         mostrarErro(e);
     }

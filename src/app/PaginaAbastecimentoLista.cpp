@@ -89,19 +89,6 @@ private:
     frota::ui::SqlSummaryProvider m_grupos;
 };
 
-// The company's first and last supply dates (invalid when it has none).
-std::pair<QDate, QDate> periodoDaEmpresa(frota::db::Connection &conexao, int empresa)
-{
-    frota::db::Query q(conexao);
-    q.add(QStringLiteral("Select (Select MIN(CONDAT) From CONSUMO_VEICULOS Where EMPCOD=:EMP) AS PRIMEIRA,"));
-    q.add(QStringLiteral("(Select MAX(CONDAT) From CONSUMO_VEICULOS Where EMPCOD=:EMP) AS ULTIMA"));
-    q.bind(QStringLiteral("EMP"), empresa);
-    q.open();
-    const frota::db::Field primeira = q.field(QStringLiteral("PRIMEIRA"));
-    const frota::db::Field ultima = q.field(QStringLiteral("ULTIMA"));
-    return {primeira.isNull() ? QDate() : primeira.asDate(), ultima.isNull() ? QDate() : ultima.asDate()};
-}
-
 } // namespace
 
 void TPaginaAbastecimento::montarLista()
@@ -204,7 +191,7 @@ void TPaginaAbastecimento::mostrarErro(const std::exception &e)
 // ---------------------------------------------------------------------------------------------
 // The list
 
-void TPaginaAbastecimento::CarregarAbastecimentos()
+void TPaginaAbastecimento::CarregarAbastecimentos(const QVariant &focar)
 {
     if (!VerificarAcesso(Direito::Consulta, this))
         return;
@@ -224,8 +211,9 @@ void TPaginaAbastecimento::CarregarAbastecimentos()
     }
 
     // The entry chosen stays chosen when the new list holds it.
-    const QVariant escolhido = cxGrid1->hasFocusedRecord() ? cxGrid1->focusedValue(QLatin1String(OrdemListaAbastecimentos))
-                                                           : QVariant();
+    const QVariant escolhido = focar.isValid()               ? focar
+                               : cxGrid1->hasFocusedRecord() ? cxGrid1->focusedValue(QLatin1String(OrdemListaAbastecimentos))
+                                                             : QVariant();
     // From here on a failure leaves the list closed, without a message.
     try {
         // The list is closed; its connection stays open from load to load (opening it again
@@ -237,10 +225,7 @@ void TPaginaAbastecimento::CarregarAbastecimentos()
         CaminhoBusca caminhoBusca;
         if (ADOCListagem.dialect().isSqlite()) {
             caminhoBusca = EscolherCaminhoBusca(ADOCListagem, busca);
-            if ((de || ate) && caminhoBusca.forma == CaminhoBusca::Forma::PelaLista) {
-                const auto [primeira, ultima] = periodoDaEmpresa(ADOCListagem, CodEmpresa);
-                caminho = EscolherCaminhoPeriodo(de, ate, primeira, ultima);
-            }
+            caminho = CaminhoPeriodo::PorCodigo;
         }
         FiltroAbastecimento = MontarFiltroAbastecimento(CodEmpresa, de, ate, busca, caminho, caminhoBusca);
         frota::ui::SqlListSource lista;
@@ -253,10 +238,7 @@ void TPaginaAbastecimento::CarregarAbastecimentos()
         // The summaries first: a grouped list reads its groups as it opens.
         cxGrid1->setSummaryProvider(std::make_shared<ResumoAbastecimentos>(totais, lista));
         ADOQAbastecimento->setQuery(lista);
-        if (escolhido.isNull()
-            || !cxGrid1->setFocusedIndex(ADOQAbastecimento->locate(QLatin1String(OrdemListaAbastecimentos), escolhido,
-                                                                     frota::ui::DataGrid::KeepFocusRows)))
-            cxGrid1->goFirst();
+        cxGrid1->focusKey(escolhido);
     } catch (const std::exception &) {
         ADOQAbastecimento->close();
     }

@@ -24,6 +24,7 @@
 #include "Padrao/UDM1.h"
 #include "Padrao/UFunctions.h"
 #include "core/Integers.h"
+#include "app/Acesso.h"
 #include "app/ErroPadrao.h"
 #include "app/PaginaAbastecimento.h"
 #include "app/ULogin.h"
@@ -393,6 +394,7 @@ void TFPrincipal::FormShow()
             return;
         }
         CodUsuario = p->codUsuario;
+        EsquecerDireitos();
         CodEmpresa = p->codEmpresa;
         NomeUsuario = p->nomeUsuario;
         Panels[0]->setText(NomeUsuario);

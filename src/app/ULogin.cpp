@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include "Padrao/ContextoLogin.h"
+#include "app/Acesso.h"
 #include "app/ErroPadrao.h"
 #include "app/LoginUsuario.h"
 #include "app/Principal.h"
@@ -299,6 +300,7 @@ void TFLogin::BBLoginClick()
 
     LoginEfetuado = true;
     CodUsuario = usuario->codigo;
+    EsquecerDireitos();
     NomeUsuario = usuario->nome;
     if (FPrincipal)
         FPrincipal->Label1->setText(NomeUsuario);

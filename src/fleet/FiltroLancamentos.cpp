@@ -49,6 +49,37 @@ QStringList termosBusca(const CaminhoBusca &caminho, const QString &prefixo, con
     return termos;
 }
 
+// The company's lowest (MIN) or highest (MAX) supply code within the period, of any kind of
+// entry: over each date the period holds, that date's lowest or highest code, each found by one
+// seek in the company's date index (whose entries end with the code). The dates are walked one
+// by one through the same index, so the cost follows the period's days, not its supplies.
+// NULL when the period holds no supply.
+QString limiteCodigo(const char *agregado, int codEmpresa, const std::optional<QDate> &de,
+                     const std::optional<QDate> &ate, QVariantList &valores)
+{
+    QString sql = QStringLiteral("(WITH RECURSIVE LD(DIA) AS (SELECT MIN(LP.CONDAT) FROM CONSUMO_VEICULOS LP WHERE LP.EMPCOD=?");
+    valores << codEmpresa;
+    if (de) {
+        sql += QStringLiteral(" AND LP.CONDAT>=?");
+        valores << *de;
+    }
+    if (ate) {
+        sql += QStringLiteral(" AND LP.CONDAT<=?");
+        valores << *ate;
+    }
+    sql += QStringLiteral(" UNION ALL SELECT (SELECT MIN(LP.CONDAT) FROM CONSUMO_VEICULOS LP WHERE LP.EMPCOD=? AND LP.CONDAT>LD.DIA");
+    valores << codEmpresa;
+    if (ate) {
+        sql += QStringLiteral(" AND LP.CONDAT<=?");
+        valores << *ate;
+    }
+    sql += QStringLiteral(") FROM LD WHERE LD.DIA IS NOT NULL) SELECT %1((SELECT %1(LP.CODIGO) FROM CONSUMO_VEICULOS LP "
+                          "WHERE LP.EMPCOD=? AND LP.CONDAT=LD.DIA)) FROM LD)")
+               .arg(QLatin1String(agregado));
+    valores << codEmpresa;
+    return sql;
+}
+
 } // namespace
 
 FiltroConsulta MontarFiltroAbastecimento(int codEmpresa, const std::optional<QDate> &de,
@@ -70,6 +101,17 @@ FiltroConsulta MontarFiltroAbastecimento(int codEmpresa, const std::optional<QDa
     if (ate) {
         f.condicao += QStringLiteral(" and ") + data + QStringLiteral("<=?");
         f.valores << *ate;
+    }
+    if (caminho == CaminhoPeriodo::PorCodigo && !pelasChaves) {
+        // The code order starts at the period's first code and stops after its last, so the
+        // first screen never walks the supplies before the period, nor a short period the
+        // supplies after it.
+        if (de) {
+            f.condicao += QStringLiteral(" and CODIGO>=") + limiteCodigo("MIN", codEmpresa, de, ate, f.valores);
+        }
+        if (ate) {
+            f.condicao += QStringLiteral(" and CODIGO<=") + limiteCodigo("MAX", codEmpresa, de, ate, f.valores);
+        }
     }
     if (busca.isEmpty())
         return f;
@@ -132,17 +174,4 @@ CaminhoBusca EscolherCaminhoBusca(frota::db::Connection &conexao, const QString 
     if (q.asInteger(QStringLiteral("N")) < limite)
         caminho.forma = CaminhoBusca::Forma::PelasChaves;
     return caminho;
-}
-
-CaminhoPeriodo EscolherCaminhoPeriodo(const std::optional<QDate> &de, const std::optional<QDate> &ate,
-                                      const QDate &primeira, const QDate &ultima)
-{
-    if ((!de && !ate) || !primeira.isValid() || !ultima.isValid() || ultima <= primeira)
-        return CaminhoPeriodo::PorCodigo;
-    const double span = double(primeira.daysTo(ultima));
-    const QDate inicio = de && *de > primeira ? *de : primeira;
-    const QDate fim = ate && *ate < ultima ? *ate : ultima;
-    const double antes = double(primeira.daysTo(inicio)) / span;                       // skipped in code order
-    const double dentro = fim < inicio ? 0.0 : double(inicio.daysTo(fim) + 1) / span;  // sorted through the date index
-    return antes < 4.0 * dentro ? CaminhoPeriodo::PorCodigo : CaminhoPeriodo::PorData;
 }

@@ -30,10 +30,12 @@ struct FiltroConsulta {
 
 // How the embedded database walks a company's supplies for a period: through the date index
 // (then the period's rows are sorted by code before the first one is shown), or through the list
-// index in code order, checking each entry's date in the index (the first screen comes as soon
-// as its rows are found). The second is written with the date terms as "+CONDAT", which keeps
-// the same meaning and only tells SQLite not to use the date index for them; never used on
-// SQL Server, whose planner has statistics of its own.
+// index in code order from the period's first code to its last, checking each entry's date in
+// the index (the first screen comes as soon as its rows are found, whatever the table's size).
+// The period's first and last codes are found through the date index, one seek per day of the
+// period. The second is written with the date terms as "+CONDAT", which keeps the same meaning
+// and only tells SQLite not to use the date index for them; never used on SQL Server, whose
+// planner has statistics of its own.
 enum class CaminhoPeriodo { PorData, PorCodigo };
 
 // How the embedded database finds the supplies of a search, and which registers it looks at.
@@ -74,10 +76,3 @@ FiltroConsulta MontarFiltroAbastecimento(int codEmpresa, const std::optional<QDa
 inline constexpr qint64 kLimiteBuscaPelasChaves = 10000;
 CaminhoBusca EscolherCaminhoBusca(frota::db::Connection &conexao, const QString &busca,
                                   qint64 limite = kLimiteBuscaPelasChaves);
-
-// The cheaper way for a period, given the company's first and last supply dates. Supplies are
-// entered roughly in date order, so the code order reaches the period after the share of the
-// company's time span that lies before it, while the date index has to sort the period's share
-// (about four times the cost per row). Without a period, or a known span, code order.
-CaminhoPeriodo EscolherCaminhoPeriodo(const std::optional<QDate> &de, const std::optional<QDate> &ate,
-                                      const QDate &primeira, const QDate &ultima);

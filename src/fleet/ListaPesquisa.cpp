@@ -1,5 +1,7 @@
 #include "fleet/ListaPesquisa.h"
 
+#include <algorithm>
+
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ServerObjects.h"
@@ -103,29 +105,34 @@ void ListaPesquisa::fechar()
     invalidateSummaries();
 }
 
-QString ListaPesquisa::comandoOrdenado() const
+QString ListaPesquisa::comandoOrdenado(bool invertido) const
 {
     QStringList ordem;
     for (const SortKey &k : sortKeys())
-        ordem << k.field + (k.order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
-    if (!m_ordemChave.isEmpty())
+        ordem << k.field + ((k.order == Qt::DescendingOrder) != invertido ? QStringLiteral(" DESC") : QString());
+    if (invertido)
+        ordem << keyField() + QStringLiteral(" DESC");
+    else if (!m_ordemChave.isEmpty())
         ordem << m_ordemChave;
     if (ordem.isEmpty())
         return m_select;
     return m_select + QStringLiteral(" Order by ") + ordem.join(QLatin1Char(','));
 }
 
-void ListaPesquisa::abrirLinhas()
+void ListaPesquisa::abrirLinhas(bool doFim)
 {
-    m_comando = comandoOrdenado();
+    m_comando = comandoOrdenado(doFim);
     m_proc.close();
     m_proc.setParameter(ParametroSql, m_comando);
     m_proc.open();
     m_campos = m_proc.fieldNames();
     m_aberta = true;
     m_fim = false;
+    m_doFim = doFim;
     std::vector<QVariantList> lote;
     lerLote(lote);
+    if (doFim)
+        std::reverse(lote.begin(), lote.end());
     for (QVariantList &linha : lote) {
         m_flat.append(int(m_linhas.size()));
         m_linhas.push_back(std::move(linha));
@@ -149,12 +156,17 @@ void ListaPesquisa::rebuild()
 {
     if (!m_aberta && m_select.isEmpty())
         return;
+    reabrir(false);
+}
+
+void ListaPesquisa::reabrir(bool doFim)
+{
     beginResetModel();
     m_linhas.clear();
     m_flat.clear();
     QString erro;
     try {
-        abrirLinhas();
+        abrirLinhas(doFim);
     } catch (const DbError &e) {
         erro = e.message();
     } catch (const std::exception &e) {
@@ -176,7 +188,60 @@ void ListaPesquisa::rebuild()
 
 bool ListaPesquisa::canFetch(int group) const
 {
-    return group < 0 && m_aberta && !m_fim;
+    return group < 0 && m_aberta && !m_fim && !m_doFim;
+}
+
+bool ListaPesquisa::openAtEnd()
+{
+    if (!canFetch(-1) || keyField().isEmpty())
+        return false;
+    reabrir(true);
+    return m_aberta;
+}
+
+bool ListaPesquisa::openAtStart()
+{
+    if (!m_doFim)
+        return false;
+    reabrir(false);
+    return m_aberta;
+}
+
+bool ListaPesquisa::canFetchAbove() const
+{
+    return m_aberta && !m_fim && m_doFim;
+}
+
+void ListaPesquisa::fetchAbove()
+{
+    if (!canFetchAbove())
+        return;
+    std::vector<QVariantList> lote;
+    QString erro;
+    try {
+        lerLote(lote);
+    } catch (const DbError &e) {
+        erro = e.message();
+    } catch (const std::exception &e) {
+        erro = QString::fromLocal8Bit(e.what());
+    }
+    if (!erro.isEmpty()) {
+        m_fim = true;
+        m_proc.close();
+    }
+    if (!lote.empty()) {
+        // Read backwards: the nearest row first.
+        beginInsertRows(QModelIndex(), 0, int(lote.size()) - 1);
+        QList<int> novas;
+        for (auto it = lote.rbegin(); it != lote.rend(); ++it) {
+            novas.append(int(m_linhas.size()));
+            m_linhas.push_back(std::move(*it));
+        }
+        m_flat = novas + m_flat;
+        endInsertRows();
+    }
+    if (!erro.isEmpty())
+        emit falhou(erro);
 }
 
 void ListaPesquisa::fetch(int group)

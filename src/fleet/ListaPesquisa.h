@@ -53,6 +53,12 @@ public:
     QStringList fieldNames() const override { return m_campos; }
     QString keyField() const override { return singleKeyField(m_ordemChave); }
     bool mayStartWith(int column, const QString &prefix) override;
+    // The end of the list (Ctrl+End): the statement in the reverse order, its rows put before
+    // those held as the view scrolls up; a one-column key order is needed to reverse it.
+    bool openAtEnd() override;
+    bool openAtStart() override;
+    bool canFetchAbove() const override;
+    void fetchAbove() override;
 
 signals:
     // A failure after opening (scrolling, re-sorting, counting), in the user's language.
@@ -70,9 +76,14 @@ private:
     class Contagem;
     friend class Contagem;
 
-    QString comandoOrdenado() const;
-    // Opens the rows in the current order and reads the first chunk; throws DbError.
-    void abrirLinhas();
+    // The statement in the current order, or in its reverse.
+    QString comandoOrdenado(bool invertido = false) const;
+    // Opens the rows in the current order (or from the end, backwards) and reads the first
+    // chunk; throws DbError.
+    void abrirLinhas(bool doFim = false);
+    // Presents the rows again from the start or from the end; a failure ends the list and is
+    // reported through falhou().
+    void reabrir(bool doFim);
     void lerLote(std::vector<QVariantList> &saida);
     std::optional<qint64> contar();
 
@@ -87,6 +98,7 @@ private:
     std::optional<qint64> m_quantidade;
     bool m_aberta = false;
     bool m_fim = true;
+    bool m_doFim = false;   // the cursor reads from the end backwards
     int m_lote = 200;
 };
 

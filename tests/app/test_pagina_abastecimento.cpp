@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <functional>
+#include <set>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -23,6 +25,7 @@
 #include "AppFixture.h"
 #include "Padrao/ContextoLogin.h"
 #include "Padrao/UDM1.h"
+#include "app/Acesso.h"
 #include "app/PaginaAbastecimento.h"
 #include "app/Principal.h"
 #include "core/Currency.h"
@@ -34,6 +37,7 @@
 #include "platform/ui/SqlRowModel.h"
 #include "support/CurrencyLiteral.h"
 #include "support/Modal.h"
+#include "support/PlanoConsulta.h"
 #include "support/Programs.h"
 #include "support/ReportReaders.h"
 
@@ -72,6 +76,8 @@ protected:
         f.exec("DELETE FROM ACESSO");
         f.exec("INSERT INTO ACESSO (USUCOD, MODULO, USUACESSA, CONSULT, INCLUIR, ALTERAR, EXCLUIR) VALUES (1, 64, ?, ?, ?, ?, ?)",
                {acessa, consulta, incluir, alterar, excluir});
+        // Rights are read once per login: these take effect as at the next login.
+        EsquecerDireitos();
     }
 
     // A supply saved earlier, with bookings when asked; returns its code.
@@ -945,6 +951,52 @@ TEST_F(PaginaAbastecimentoTest, ReportColumnsPrintLongTextsWhole)
     }
 }
 
+// A big fleet's figures: seven-digit codes stay on their entry's line (no second line per entry),
+// totals carry their thousands separators and none is painted over another.
+TEST_F(PaginaAbastecimentoTest, ReportFiguresOfABigFleetReadWhole)
+{
+    lancamento(1, "2024-01-05", "1000", "0", 1, 1, 1, 1, "3990484.2", "23140794.21");
+    lancamento(1, "2024-01-06", "2000", "1000", 1, 1, 1, 1, "3990484.1", "23140794.22");
+    f.exec("UPDATE CONSUMO_VEICULOS SET CODIGO = CODIGO + 1234566");
+    ASSERT_EQ(f.value("select min(CODIGO) from CONSUMO_VEICULOS").toInt(), 1234567);
+    f.exec("UPDATE CONSUMO_VEICULOS SET VALUNI = 5.8 WHERE CODIGO = 1234567");
+    f.exec("UPDATE CONSUMO_VEICULOS SET VALUNI = 6.2 WHERE CODIGO = 1234568");
+    abrirPagina();
+    filtrar("", "", "");
+    QTemporaryDir dir;
+    for (RelatorioAbastecimento r : {RelatorioAbastecimento::Veiculo, RelatorioAbastecimento::Combustivel}) {
+        std::unique_ptr<frota::report::Report> rep = p->PrepararRelatorio(r);
+        ASSERT_TRUE(rep);
+        const QString pdf = dir.filePath("grande.pdf");
+        ASSERT_TRUE(rep->exportPdf(pdf)) << rep->errorString().toStdString();
+        const QStringList linhas = frota::test::pdfText(pdf).split(QLatin1Char('\n'));
+        const auto linhaCom = [&](const QString &t) {
+            for (const QString &l : linhas)
+                if (l.contains(t))
+                    return l;
+            return QString();
+        };
+        // Each code whole, on the line of its date and figures.
+        EXPECT_TRUE(linhaCom("1234567").contains("05/01/2024")) << linhaCom("1234567").toStdString();
+        EXPECT_TRUE(linhaCom("1234568").contains("06/01/2024")) << linhaCom("1234568").toStdString();
+        // The group's and the report's totals: quantity with separators, total, average of the
+        // unit price, each readable on its own.
+        const QString quantidade = QStringLiteral("7.980.968,3");
+        const QString total = QStringLiteral("46.281.588,43");
+        int quantidades = 0, totais = 0, medias = 0;
+        for (const QString &l : linhas) {
+            const QStringList palavras = l.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            quantidades += int(palavras.count(quantidade));
+            totais += int(palavras.count(total));
+            medias += int(palavras.count(QStringLiteral("6,00")));
+        }
+        EXPECT_EQ(quantidades, 2) << "the group and the report";
+        EXPECT_EQ(totais, 2);
+        EXPECT_EQ(medias, 2);
+        EXPECT_EQ(frota::test::pdfPages(pdf), 1);
+    }
+}
+
 TEST_F(PaginaAbastecimentoTest, ReportPrintsTheListsSelectionGrouped)
 {
     lancamento(1, "2024-01-05", "1000", "0", 1, 1, 1, 1, "40", "200.10");
@@ -1101,6 +1153,7 @@ TEST_F(PaginaAbastecimentoTest, SavedEntryClosesThePanelWhenTheReloadFails)
     abrirPagina();
     novoCompleto("1500");
     f.exec("ALTER TABLE ACESSO RENAME TO ACESSO_FORA");
+    EsquecerDireitos();   // as after a new login: the reload reads them again
     p->cxButton1Click();
     ASSERT_EQ(f.ui.messages.size(), 1u);
     EXPECT_EQ(f.ui.messages[0].icon, MsgIcon::Error);
@@ -1254,6 +1307,52 @@ TEST(PaginaAbastecimentoDemo, NewSupplyOnTheDemoData)
               C("12"));
     EXPECT_EQ(f.value("select CAIXA from CAIXA_FRENTE X join CONSUMO_VEICULOS C on C.CODCAI=X.CAICOD where C.CODIGO=?",
                       {p->CodAbastecimento}).toInt(), 1);
+}
+
+// The statements of the list (every way of its filter, sorted) and of the four reports, read by
+// their keys on this small database without statistics (support/PlanoConsulta.h).
+TEST_F(PaginaAbastecimentoTest, ListAndReportStatementsReadByTheirKeys)
+{
+    for (int i = 0; i < 12; ++i)
+        lancamento(1 + i % 2, QStringLiteral("2024-01-%1").arg(1 + i, 2, 10, QLatin1Char('0')), "1000", "0", 1 + i % 2,
+                   1 + i % 2, 1 + i % 2, 1 + i % 2);
+    QTemporaryDir dir;
+    const QString registro = dir.filePath("sql.txt");
+    qputenv("FROTA_REGISTRO_SQL", QFile::encodeName(registro));
+    abrirPagina();
+    const struct {
+        const char *de, *ate, *busca;
+    } filtros[] = {{"", "", ""}, {"02/01/2024", "09/01/2024", ""}, {"01/01/2023", "31/12/2024", ""},
+                   {"06/01/2024", "", "g_l"}, {"", "", "d'ávila"}, {"", "", "ABC1D23"}, {"", "", "zzz"}};
+    for (const auto &filtro : filtros) {
+        filtrar(filtro.de, filtro.ate, filtro.busca);
+        codigosListados();
+    }
+    p->cxGrid1->sortBy("PLACA", Qt::DescendingOrder);
+    codigosListados();
+    for (const RelatorioAbastecimento r : {RelatorioAbastecimento::Combustivel, RelatorioAbastecimento::FormaPagto,
+                                           RelatorioAbastecimento::Fornecedor, RelatorioAbastecimento::Veiculo})
+        ASSERT_TRUE(p->PrepararRelatorio(r));
+    qunsetenv("FROTA_REGISTRO_SQL");
+
+    const QString copia = dir.filePath("copia.db");
+    f.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    ASSERT_TRUE(QFile::copy(f.db.path(), copia));
+    frota::test::PlanoConsulta planos(copia);
+    QFile log(registro);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    std::set<QString> vistos;
+    QStringList faltas;
+    for (const QByteArray &linha : log.readAll().split('\n')) {
+        const QString sql = QString::fromUtf8(linha).trimmed();
+        if (!sql.contains(QLatin1String("CONSUMO_VEICULOS")) || !sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)
+            || !vistos.insert(sql).second)
+            continue;
+        for (const QString &falta : planos.faltas(sql, false))
+            faltas << sql + QStringLiteral("\n    ") + falta;
+    }
+    EXPECT_GE(vistos.size(), 4u);
+    EXPECT_TRUE(faltas.isEmpty()) << faltas.join('\n').toStdString();
 }
 
 } // namespace

@@ -510,12 +510,14 @@ TEST_P(Access, GrantedOnlyByS)
     const QString upd = QStringLiteral("UPDATE ACESSO SET %1=? WHERE USUCOD=5 AND MODULO=64").arg(c.coluna);
 
     f.exec(upd, {"S"});
+    EsquecerDireitos();
     EXPECT_TRUE(VerificarAcesso(c.direito, w));
     EXPECT_TRUE(f.ui.messages.empty());
 
     for (QVariant negado : {QVariant("N"), QVariant("s"), QVariant(QMetaType::fromType<QString>())}) {
         f.ui.clear();
         f.exec(upd, {negado});
+        EsquecerDireitos();
         EXPECT_FALSE(VerificarAcesso(c.direito, w)) << negado.toString().toStdString();
         ASSERT_EQ(f.ui.messages.size(), 1u);
         EXPECT_EQ(f.ui.messages[0].text, QString::fromUtf8(c.mensagem));
@@ -527,6 +529,36 @@ TEST_P(Access, GrantedOnlyByS)
     CodUsuario = 6;
     EXPECT_FALSE(VerificarAcesso(c.direito, w));
     EXPECT_EQ(f.ui.lastMessage(), QString::fromUtf8(c.mensagem));
+}
+
+// The rights are read at the first check of a login and kept: a change of the row shows at the
+// next login (EsquecerDireitos) or when another user comes, never in between; a failed read
+// keeps nothing.
+TEST_P(Access, ReadOncePerLogin)
+{
+    const AccessCase c = GetParam();
+    const QString upd = QStringLiteral("UPDATE ACESSO SET %1=? WHERE USUCOD=? AND MODULO=64").arg(c.coluna);
+    f.exec("INSERT INTO ACESSO (USUCOD, MODULO, USUACESSA, CONSULT, INCLUIR, ALTERAR, EXCLUIR) VALUES (5, 64, 'S', 'S', 'S', 'S', 'S')");
+    f.exec("INSERT INTO ACESSO (USUCOD, MODULO, USUACESSA, CONSULT, INCLUIR, ALTERAR, EXCLUIR) VALUES (6, 64, 'N', 'N', 'N', 'N', 'N')");
+    CodUsuario = 5;
+    EsquecerDireitos();
+    EXPECT_TRUE(VerificarAcesso(c.direito, w));
+    f.exec(upd, {"N", 5});
+    EXPECT_TRUE(VerificarAcesso(c.direito, w)) << "the same login keeps what it read";
+    CodUsuario = 6;
+    EXPECT_FALSE(VerificarAcesso(c.direito, w)) << "another user reads his own";
+    CodUsuario = 5;
+    EXPECT_FALSE(VerificarAcesso(c.direito, w)) << "back to user 5: read again";
+    f.exec(upd, {"S", 5});
+    EsquecerDireitos();
+    EXPECT_TRUE(VerificarAcesso(c.direito, w)) << "a new login reads again";
+
+    // A read that fails keeps nothing: the next check reads again.
+    EsquecerDireitos();
+    f.exec("ALTER TABLE ACESSO RENAME TO ACESSO_FORA");
+    EXPECT_ANY_THROW(VerificarAcesso(c.direito, w));
+    f.exec("ALTER TABLE ACESSO_FORA RENAME TO ACESSO");
+    EXPECT_TRUE(VerificarAcesso(c.direito, w));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -147,26 +147,29 @@ TEST_F(FiltroAbastecimentoTest, Period)
     EXPECT_EQ(lista(nada, nada, "", 2).size(), 1u);
 }
 
-TEST(CaminhoPeriodoTest, CheaperWayThroughAPeriod)
+// Supplies typed late (an old date under a high code), ahead (a later date under a low code), with
+// a time in the date, or of another kind: a period walked in code order from its first code to its
+// last finds every one of them, as the date index does.
+TEST_F(FiltroAbastecimentoTest, PeriodOutOfCodeOrder)
 {
-    const QDate primeira(2020, 1, 1), ultima(2024, 12, 31);
+    using V = std::vector<int>;
     const std::optional<QDate> nada;
-    struct Caso {
-        std::optional<QDate> de, ate;
-        CaminhoPeriodo esperado;
-    };
-    for (const Caso &c : std::vector<Caso>{
-             {nada, nada, CaminhoPeriodo::PorCodigo},
-             {QDate(2024, 12, 31), nada, CaminhoPeriodo::PorData},                    // today: a few rows at the end
-             {QDate(2025, 3, 1), nada, CaminhoPeriodo::PorData},                      // after every supply
-             {nada, QDate(2019, 1, 1), CaminhoPeriodo::PorData},                      // before every supply
-             {nada, QDate(2021, 1, 1), CaminhoPeriodo::PorCodigo},                    // the start of the data
-             {QDate(2022, 1, 1), nada, CaminhoPeriodo::PorCodigo},                    // most of the data
-             {QDate(2021, 3, 1), QDate(2021, 3, 31), CaminhoPeriodo::PorData},        // one old month
-             {QDate(2024, 1, 20), QDate(2024, 1, 10), CaminhoPeriodo::PorData},       // empty period
-         })
-        EXPECT_EQ(EscolherCaminhoPeriodo(c.de, c.ate, primeira, ultima), c.esperado);
-    EXPECT_EQ(EscolherCaminhoPeriodo(QDate(2024, 1, 1), nada, QDate(), QDate()), CaminhoPeriodo::PorCodigo);
+    const int tarde = lancamentoAnterior(1, "2024-01-06", "1100");
+    const int cedo = b;
+    db->exec("UPDATE CONSUMO_VEICULOS SET CONDAT='2024-02-15' WHERE CODIGO=?", {cedo});
+    const int comHora = lancamentoAnterior(2, "2024-01-08 14:30", "5200");
+    const int pedagio = lancamentoAnterior(1, "2024-01-04", "900", 1, "P");
+    const int outraEmpresa = lancamentoAnterior(1, "2024-01-03", "800", 2);
+    EXPECT_EQ(lista(QDate(2024, 1, 6), QDate(2024, 1, 6), ""), (V{tarde}));
+    EXPECT_EQ(lista(QDate(2024, 1, 6), QDate(2024, 1, 9), ""), (V{tarde, comHora}));
+    EXPECT_EQ(lista(QDate(2024, 2, 1), nada, ""), (V{cedo}));
+    EXPECT_EQ(lista(nada, QDate(2024, 1, 5), ""), (V{a}));
+    EXPECT_EQ(lista(QDate(2024, 1, 5), QDate(2024, 1, 20), ""), (V{a, c, tarde, comHora}));
+    EXPECT_EQ(lista(QDate(2024, 1, 1), QDate(2024, 1, 4), ""), V{});   // a toll and another company only
+    EXPECT_EQ(lista(QDate(2023, 1, 1), QDate(2023, 12, 31), ""), V{});  // no entry at all
+    EXPECT_EQ(lista(QDate(2024, 1, 3), QDate(2024, 1, 3), "", 2), (V{outraEmpresa}));
+    EXPECT_EQ(lista(QDate(2024, 1, 5), QDate(2024, 2, 28), "posto"), lista(QDate(2024, 1, 5), QDate(2024, 2, 28), "POSTO"));
+    (void)pedagio;
 }
 
 TEST_F(FiltroAbastecimentoTest, SearchText)

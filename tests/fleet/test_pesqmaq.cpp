@@ -1,7 +1,10 @@
 // The vehicle search window on a small fleet: criteria, checks, the grid read through
 // SP_PESQUISAS_CADASTROS, the register windows it opens and the fleet list.
 
+#include <functional>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -338,6 +341,52 @@ TEST_F(PesqMaqTest, ListReadsItsRowsAsTheGridNeedsThem)
     digitar(w->cxGrid1->view(), "lot650");
     EXPECT_EQ(w->cxGrid1->focusedRecord().text("PLACA"), "LOT650");
     EXPECT_EQ(grade().size(), 700);
+}
+
+// Ctrl+End focuses the search's last row, read from the end of its statement (not chunk by
+// chunk up to it), in the order shown; scrolling up reads the rows before it.
+TEST_F(PesqMaqTest, CtrlEndFocusesTheLastVehicle)
+{
+    for (int i = 6; i <= 700; ++i)
+        db->exec("INSERT INTO MAQUINAS (MAQCOD, PLACA, MAQDES) VALUES (?, ?, 'LOTE')", {i, QString("LOT%1").arg(i, 3, 10, QChar('0'))});
+    auto *lista = w->cxGrid1DBTableView1;
+    lista->setFetchSize(100);
+    w->show();
+    w->BBPesquisarClick();
+    // The lowest plate, from the whole ascending order: the last row of the descending one.
+    w->cxGrid1->sortBy("PLACA", Qt::AscendingOrder);
+    const qint64 menorPlaca = grade().first();
+    const struct {
+        const char *ordem;
+        std::function<void()> ordenar;
+        qint64 ultimo;
+    } casos[] = {
+        {"the key", [&] { w->cxGrid1->clearSorting(); }, 700},
+        {"plate, descending", [&] { w->cxGrid1->sortBy("PLACA", Qt::DescendingOrder); }, menorPlaca},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.ordem);
+        c.ordenar();
+        QApplication::processEvents();
+        QKeyEvent fim(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::sendEvent(w->cxGrid1->view(), &fim);
+        EXPECT_EQ(w->cxGrid1->focusedRecord().integer("MAQCOD"), c.ultimo);
+        EXPECT_LE(lista->linhasLidas(), 200) << "the end only";
+        EXPECT_EQ(w->Panels[1]->text(), "700");
+        for (int i = 0; i < 3; ++i) {
+            w->cxGrid1->view()->scrollToTop();
+            QApplication::processEvents();
+        }
+        EXPECT_GT(lista->rowCount(), 150);
+        EXPECT_EQ(lista->value(lista->index(lista->rowCount() - 1, 0), "MAQCOD").toLongLong(), c.ultimo);
+    }
+    // Ctrl+Home: the first row again, the whole order read from its start.
+    QKeyEvent inicio(QEvent::KeyPress, Qt::Key_Home, Qt::ControlModifier);
+    QCoreApplication::sendEvent(w->cxGrid1->view(), &inicio);
+    EXPECT_EQ(w->cxGrid1->focusedIndex().row(), 0);
+    const Codigos todos = grade();
+    ASSERT_EQ(todos.size(), 700);
+    EXPECT_EQ(todos.last(), menorPlaca);
 }
 
 TEST_F(PesqMaqTest, PrintOrderFollowsTheHighestSortedPosition)

@@ -1,5 +1,6 @@
 #include "platform/ui/DataGrid.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QGridLayout>
 #include <QHash>
@@ -15,6 +16,7 @@
 #include <QStyleOptionHeader>
 #include <QFrame>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 
 namespace frota::ui {
@@ -57,6 +59,14 @@ public:
             const QRect last = visualRect(model->index(rows - 1, 0, parent));
             return last.isValid() && last.top() < height;
         };
+        // Held from a row other than the first: the rows before it while the top is in view.
+        if (!model->isGrouped() && model->canFetchAbove() && model->rowCount() > 0
+            && verticalScrollBar()->value() == verticalScrollBar()->minimum()) {
+            const QPersistentModelIndex top = indexAt(QPoint(0, 0));
+            model->fetchAbove();
+            if (top.isValid())
+                scrollTo(top, QAbstractItemView::PositionAtTop);
+        }
         for (int round = 0; round < 1000; ++round) {
             bool fetched = false;
             if (!model->isGrouped()) {
@@ -93,6 +103,8 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         QTreeView::paintEvent(event);
+        // The rows are on screen: the footer is counted after this paint reaches the screen.
+        m_grid->footerAfterPaint();
         if (!m_grid->isShowingEmptyText() || m_grid->emptyText().isEmpty())
             return;
         QPainter p(viewport());
@@ -197,7 +209,7 @@ private:
                 r.setLeft(std::max(r.left(), textStart));
             const auto align = Qt::Alignment(model->data(index.siblingAtColumn(cell.logical), Qt::TextAlignmentRole).toInt());
             painter->drawText(r, (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
-                              painter->fontMetrics().elidedText(cell.text, Qt::ElideLeft, r.width()));
+                              DataGrid::fittedSummary(cell.text, painter->fontMetrics(), r.width()));
         }
         painter->restore();
     }
@@ -283,31 +295,29 @@ protected:
         p.setPen(palette().color(QPalette::Mid));
         p.drawLine(rect().topLeft(), rect().topRight());
         const QTreeView *view = m_grid->view();
-        const QHeaderView *h = view->header();
         const int offset = view->viewport()->mapTo(m_grid, QPoint(0, 0)).x() - x();
         p.setClipRect(QRect(offset, 0, view->viewport()->width(), height()));
         p.setPen(palette().color(QPalette::ButtonText));
-        const QList<SummaryItem> &items = m_grid->footerSummaries();
-        const QList<SummaryValue> values = m_grid->m_footerValid ? m_grid->m_footerValues : QList<SummaryValue>();
-        const int lineHeight = fontMetrics().height();
-        for (int logical = 0; logical < h->count(); ++logical) {
-            if (h->isSectionHidden(logical) || logical >= m_grid->columns().size())
-                continue;
-            const GridColumn &column = m_grid->columns().at(logical);
-            const QRect cell(offset + h->sectionViewportPosition(logical) + 3, 3, h->sectionSize(logical) - 6, height() - 6);
-            Qt::Alignment align = column.alignment & Qt::AlignHorizontal_Mask;
-            if (!align)
-                align = Qt::AlignRight;
-            int line = 0;
-            for (int i = 0; i < items.size(); ++i) {
-                if (items.at(i).shownUnder().compare(column.field, Qt::CaseInsensitive) != 0)
-                    continue;
-                const QString text = i < values.size() ? gridvalues::displaySummary(values.at(i), items.at(i).format) : QString();
-                const QRect r(cell.x(), cell.y() + line * lineHeight, cell.width(), lineHeight);
-                p.drawText(r, align | Qt::AlignVCenter, fontMetrics().elidedText(text, Qt::ElideLeft, r.width()));
-                ++line;
+        for (const DataGrid::FooterCell &cell : m_grid->footerLayout())
+            p.drawText(cell.rect, cell.alignment | Qt::AlignVCenter, cell.shown);
+    }
+
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::ToolTip) {
+            // A total shown cut shows whole on hover.
+            const QPoint pos = static_cast<QHelpEvent *>(e)->pos();
+            for (const DataGrid::FooterCell &cell : m_grid->footerLayout()) {
+                if (cell.rect.contains(pos) && cell.shown != cell.whole) {
+                    QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(), cell.whole, this, cell.rect);
+                    return true;
+                }
             }
+            QToolTip::hideText();
+            e->ignore();
+            return true;
         }
+        return QWidget::event(e);
     }
 
 private:
@@ -564,7 +574,9 @@ void DataGrid::focusAfterReset()
         return;
     if (!key.isNull() && setFocusedIndex(m_model->locate(m_keyFieldBeforeReset, key, KeepFocusRows)))
         return;
-    goFirst();
+    // The first row of those now held.
+    if (m_model->rowCount() > 0)
+        setFocusedIndex(m_model->index(0, 0));
     m_indicator->update();
 }
 
@@ -625,14 +637,116 @@ void DataGrid::scheduleFooterRefresh()
 {
     if (m_footer->isHidden() || !m_model)
         return;
-    // After the rows are painted: the first screen does not wait for the aggregate statement.
-    QTimer::singleShot(0, this, [this] {
+    // The footer shows it is being counted; the count runs once the rows have been painted, so
+    // the first screen never waits for the aggregate statement.
+    m_footerPending = true;
+    ++m_footerRound;
+    m_footer->update();
+    m_view->viewport()->update();
+}
+
+void DataGrid::footerAfterPaint()
+{
+    // One count per load, after a paint of that load's rows (a count queued by the paint of
+    // earlier rows does not run for these).
+    if (!m_footerPending || m_footerQueuedRound == m_footerRound)
+        return;
+    m_footerQueuedRound = m_footerRound;
+    // A zero-delay timer started in the paint runs after the painted rows reach the screen.
+    QTimer::singleShot(0, this, [this, round = m_footerRound] {
+        if (round != m_footerRound || !m_footerPending)
+            return;
+        m_footerPending = false;
         if (m_footerValid || !m_model || m_footer->isHidden())
             return;
         m_footerValues = m_model->footerValues();
         m_footerValid = true;
         m_footer->update();
     });
+}
+
+QString DataGrid::fittedSummary(const QString &text, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    // Never part of the figure, which would read as a smaller amount: the cell filled with '#'.
+    const int mark = std::max(1, metrics.horizontalAdvance(QLatin1Char('#')));
+    return QString(std::max(1, width / mark), QLatin1Char('#'));
+}
+
+QList<DataGrid::FooterCell> DataGrid::footerLayout() const
+{
+    QList<FooterCell> cells;
+    if (!m_model)
+        return cells;
+    const QHeaderView *h = m_view->header();
+    const QFontMetrics metrics = m_footer->fontMetrics();
+    const int offset = m_view->viewport()->mapTo(const_cast<DataGrid *>(this), QPoint(0, 0)).x() - m_footer->x();
+    const int lineHeight = metrics.height();
+    const QList<SummaryValue> values = m_footerValid ? m_footerValues : QList<SummaryValue>();
+    // The visible columns in their visual order, and whether the footer shows anything under them.
+    QList<int> visible;
+    for (int v = 0; v < h->count(); ++v) {
+        const int logical = h->logicalIndex(v);
+        if (!h->isSectionHidden(logical) && logical < m_columns.size())
+            visible << logical;
+    }
+    const auto hasItems = [this](int logical) {
+        return std::any_of(m_footerItems.cbegin(), m_footerItems.cend(), [&](const SummaryItem &item) {
+            return item.shownUnder().compare(m_columns.at(logical).field, Qt::CaseInsensitive) == 0;
+        });
+    };
+    for (int v = 0; v < visible.size(); ++v) {
+        const int logical = visible.at(v);
+        const GridColumn &column = m_columns.at(logical);
+        Qt::Alignment align = column.alignment & Qt::AlignHorizontal_Mask;
+        if (!align)
+            align = Qt::AlignRight;
+        const QRect own(offset + h->sectionViewportPosition(logical) + 3, 3, h->sectionSize(logical) - 6,
+                        m_footer->height() - 6);
+        // A total wider than its column grows over the empty footer cells beside it: to the
+        // left when it stands at the right, else to the right.
+        QRect room = own;
+        if (align & Qt::AlignRight) {
+            for (int n = v - 1; n >= 0 && !hasItems(visible.at(n)); --n)
+                room.setLeft(offset + h->sectionViewportPosition(visible.at(n)) + 3);
+        } else {
+            for (int n = v + 1; n < visible.size() && !hasItems(visible.at(n)); ++n)
+                room.setRight(offset + h->sectionViewportPosition(visible.at(n)) + h->sectionSize(visible.at(n)) - 4);
+        }
+        int line = 0;
+        for (int i = 0; i < m_footerItems.size(); ++i) {
+            if (m_footerItems.at(i).shownUnder().compare(column.field, Qt::CaseInsensitive) != 0)
+                continue;
+            FooterCell cell;
+            cell.column = logical;
+            cell.alignment = align;
+            if (m_footerPending && !m_footerValid) {
+                cell.whole = cell.shown = QStringLiteral("…");   // being counted
+                cell.rect = QRect(own.x(), own.y() + line * lineHeight, own.width(), lineHeight);
+            } else {
+                cell.whole = i < values.size() ? gridvalues::displaySummary(values.at(i), m_footerItems.at(i).format)
+                                               : QString();
+                const bool fits = metrics.horizontalAdvance(cell.whole) <= own.width();
+                const QRect area = fits ? own : room;
+                cell.rect = QRect(area.x(), area.y() + line * lineHeight, area.width(), lineHeight);
+                cell.shown = fittedSummary(cell.whole, metrics, cell.rect.width());
+            }
+            cells << cell;
+            ++line;
+        }
+    }
+    return cells;
+}
+
+QString DataGrid::footerShownText(int column) const
+{
+    QStringList texts;
+    for (const FooterCell &cell : footerLayout()) {
+        if (cell.column == column)
+            texts << cell.shown;
+    }
+    return texts.join(QLatin1Char(' '));
 }
 
 QList<SummaryValue> DataGrid::footerValues() const
@@ -714,8 +828,30 @@ void DataGrid::applySort(const QList<SortKey> &keys)
 {
     if (!m_model)
         return;
+    QScrollBar *bar = m_view->horizontalScrollBar();
+    const int scrolled = bar->value();
     m_model->setSortKeys(keys);
     m_header->viewport()->update();
+    // The rows are presented again; the view stays where it was, with the column the list is
+    // sorted by in sight.
+    const int column = keys.isEmpty() ? -1 : columnIndex(keys.first().field);
+    const auto keepInView = [this, scrolled, column] {
+        QScrollBar *bar = m_view->horizontalScrollBar();
+        int value = scrolled;
+        if (column >= 0 && !m_view->isColumnHidden(column)) {
+            const int left = m_header->sectionPosition(column);
+            const int right = left + m_header->sectionSize(column);
+            const int width = m_view->viewport()->width();
+            if (left < value)
+                value = left;
+            else if (right > value + width)
+                value = std::min(left, right - width);
+        }
+        bar->setValue(value);
+    };
+    keepInView();
+    // The view lays its rows out again after the reset: once more when it has.
+    QTimer::singleShot(0, this, keepInView);
 }
 
 void DataGrid::sortBy(const QString &field, Qt::SortOrder order, SortMode mode)
@@ -870,6 +1006,16 @@ bool DataGrid::handleKey(QKeyEvent *event)
 {
     emit keyPressed(event);
     const int key = event->key();
+    // Home and End (with or without Ctrl) go to the list's first and last rows, not to those
+    // of the rows read so far.
+    if ((key == Qt::Key_End || key == Qt::Key_Home) && m_model && !m_model->isGrouped()
+        && !(event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier))) {
+        if (key == Qt::Key_End)
+            goLast();
+        else
+            goFirst();
+        return true;
+    }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         const QModelIndex current = m_view->currentIndex();
         if (m_model && m_model->isGroupRow(current))
@@ -972,8 +1118,63 @@ bool DataGrid::locate(const QString &field, const QVariant &value)
 
 void DataGrid::goFirst()
 {
-    if (m_model && m_model->rowCount() > 0)
+    if (!m_model)
+        return;
+    if (m_model->canFetchAbove()) {
+        // Held around another row: the list from its first row again.
+        m_focusRemembered = true;
+        m_focusedBeforeReset = -1;
+        m_keyBeforeReset.clear();
+        m_model->openAtStart();
+        m_focusRemembered = false;
+    }
+    if (m_model->rowCount() > 0)
         setFocusedIndex(m_model->index(0, 0));
+}
+
+void DataGrid::goLast()
+{
+    if (!m_model)
+        return;
+    if (!m_model->isGrouped() && m_model->canFetchRows({})) {
+        m_focusRemembered = true;
+        m_focusedBeforeReset = -1;
+        m_keyBeforeReset.clear();
+        const bool atEnd = m_model->openAtEnd();
+        m_focusRemembered = false;
+        // A model that cannot read its end backwards reads on to it.
+        while (!atEnd && m_model->canFetchRows({}))
+            m_model->fetchRows({});
+    }
+    const int rows = m_model->rowCount();
+    if (rows > 0)
+        setFocusedIndex(m_model->index(rows - 1, 0));
+}
+
+bool DataGrid::focusKey(const QVariant &value)
+{
+    const QString field = keyField();
+    if (!m_model || field.isEmpty() || value.isNull()) {
+        goFirst();
+        return false;
+    }
+    // The model presents its rows again around the row: the focus comes back to it.
+    m_focusRemembered = true;
+    m_focusedBeforeReset = -1;
+    m_keyFieldBeforeReset = field;
+    m_keyBeforeReset = value;
+    QModelIndex found = m_model->openAt(field, value);
+    if (m_focusRemembered) {
+        // No reset happened: nothing to bring back.
+        m_focusRemembered = false;
+        m_keyBeforeReset.clear();
+    }
+    if (!found.isValid())
+        found = m_model->locate(field, value, KeepFocusRows);
+    if (setFocusedIndex(found))
+        return true;
+    goFirst();
+    return false;
 }
 
 void DataGrid::goPrior()

@@ -32,6 +32,7 @@
 
 #include "platform/ui/GridModel.h"
 
+class QFontMetrics;
 class QMenu;
 class QScrollBar;
 class QTreeView;
@@ -84,6 +85,15 @@ public:
     QList<SummaryValue> footerValues() const;
     // The text the footer shows under a column (several summaries joined by a blank).
     QString footerText(int column) const;
+    // What the footer paints under a column now: "…" while it is being counted (the count
+    // runs once the rows have been painted), a total whole (growing over the empty footer cells
+    // beside it), or, when even that is too narrow, a row of '#' with the whole total shown on
+    // hover. Never a part of a figure.
+    QString footerShownText(int column) const;
+    // The footer is waiting for the rows to be painted before it counts.
+    bool isFooterPending() const { return m_footerPending; }
+    // The text a summary cell (footer or group row) of `width` pixels paints for `text`.
+    static QString fittedSummary(const QString &text, const QFontMetrics &metrics, int width);
 
     // ---- grouping ----
     void setGroupingEnabled(bool enabled);   // the header menu offers grouping (default off)
@@ -138,7 +148,15 @@ public:
     bool setFocusedIndex(const QModelIndex &index);
     // Moves the focus to the first row whose field equals value; false when there is none.
     bool locate(const QString &field, const QVariant &value);
+    // Moves the focus to the row whose key field equals `value` without reading the list up to
+    // it: among the rows held, else with the list held around that row (the rows before it
+    // come as the view scrolls up), else among the first KeepFocusRows rows (a sorted or
+    // grouped list). False, with the focus on the first row, when none of these finds it.
+    bool focusKey(const QVariant &value);
     void goFirst();
+    // The list's last row (Ctrl+End): a list read in chunks reads its end in reverse order,
+    // never the rows before it.
+    void goLast();
     void goPrior();
     void goNext();
 
@@ -169,6 +187,14 @@ private:
     void rememberFocus();
     void focusAfterReset();
     void scheduleFooterRefresh();
+    void footerAfterPaint();
+    struct FooterCell {
+        int column = -1;
+        QRect rect;
+        Qt::Alignment alignment;
+        QString whole, shown;
+    };
+    QList<FooterCell> footerLayout() const;
 
     QList<GridColumn> m_columns;
     QList<SummaryItem> m_footerItems;
@@ -193,6 +219,9 @@ private:
     QVariant m_keyBeforeReset;
     mutable QList<SummaryValue> m_footerValues;
     mutable bool m_footerValid = false;
+    bool m_footerPending = false;
+    quint64 m_footerRound = 0;          // loads counted so far
+    quint64 m_footerQueuedRound = 0;    // the load whose count is queued
 };
 
 } // namespace frota::ui

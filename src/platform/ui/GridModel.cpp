@@ -326,6 +326,11 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         switch (role) {
         case Qt::DisplayRole:
             return groupCellText(group, index.column());
+        case Qt::ToolTipRole: {
+            // A group total too wide for its column is painted as a mark: whole on hover.
+            const QString text = groupCellText(group, index.column());
+            return text.isEmpty() ? QVariant() : QVariant(text);
+        }
         case GroupLabelRole:
             return groupLabel(group);
         case IsGroupRole:

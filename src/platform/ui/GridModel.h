@@ -97,6 +97,18 @@ public:
     // invalid when there is none. With a row limit, no row past the first `rowLimit` rows of
     // the list (or of a group) is read or looked at.
     virtual QModelIndex locate(const QString &field, const QVariant &value, int rowLimit = -1);
+    // The list held from the row whose `field` equals `value`, without reading the rows before
+    // it (those come as the view scrolls up); the index of that row, or invalid when the model
+    // cannot read its rows that way or the list has no such row (the rows are then unchanged).
+    virtual QModelIndex openAt(const QString &field, const QVariant &value) { return {}; }
+    // The list held at its end, its last rows read without the rows before them; false when
+    // the model cannot (the caller then reads on to the end).
+    virtual bool openAtEnd() { return false; }
+    // The list held from its first row again after openAt/openAtEnd; false when it already is.
+    virtual bool openAtStart() { return false; }
+    // Rows before the first row held (after openAt/openAtEnd), read as the view scrolls up.
+    virtual bool canFetchAbove() const { return false; }
+    virtual void fetchAbove() {}
     // False when no row of the list can show a text starting with `prefix` in `column`, so
     // that a search need not fetch further rows; true when it may (or when unknown).
     virtual bool mayStartWith(int column, const QString &prefix) { return true; }

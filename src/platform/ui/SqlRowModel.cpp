@@ -30,6 +30,7 @@ bool SqlRowModel::setQuery(const SqlListSource &source)
     m_source = source;
     m_ownProvider = std::make_unique<SqlSummaryProvider>(m_source);
     m_fields.clear();
+    m_anchor = Anchor::Start;
     return open();
 }
 
@@ -51,6 +52,7 @@ bool SqlRowModel::refresh()
 {
     if (m_source.select.isEmpty())
         return false;
+    m_anchor = Anchor::Start;
     return open();
 }
 
@@ -59,6 +61,7 @@ void SqlRowModel::close()
     beginResetModel();
     forgetRows();
     m_open = false;
+    m_anchor = Anchor::Start;
     endResetModel();
     invalidateSummaries();
 }
@@ -90,11 +93,19 @@ bool SqlRowModel::exclusiveCursor() const
 
 void SqlRowModel::rebuild()
 {
+    // A new order or grouping presents the same rows: the summaries stay.
+    m_anchor = Anchor::Start;
     if (!m_source.select.isEmpty())
-        open();
+        open(false);
 }
 
-bool SqlRowModel::open()
+bool SqlRowModel::canAnchor() const
+{
+    // The end of any order reads backwards; a row's place is known by its key in key order only.
+    return !isGrouped() && !keyField().isEmpty() && (m_anchor != Anchor::Key || sortKeys().isEmpty());
+}
+
+bool SqlRowModel::open(bool rowsChanged)
 {
     beginResetModel();
     forgetRows();
@@ -111,25 +122,129 @@ bool SqlRowModel::open()
                                       QSqlError::StatementError);
         }
     } else {
-        Cursor &cursor = m_cursors[-1];
-        ok = startCursor(-1, cursor);
-        if (ok) {
-            std::vector<QVariantList> chunk;
-            readChunk(cursor, chunk);
-            for (QVariantList &row : chunk) {
-                m_flat.append(int(m_rows.size()));
-                m_rows.push_back(std::move(row));
-            }
-            ok = !m_error.isValid();
+        if (m_anchor != Anchor::Start && !canAnchor())
+            m_anchor = Anchor::Start;
+        Cursor &below = m_cursors[-1];
+        if (m_anchor == Anchor::End)
+            below.atEnd = true;
+        else if ((ok = startCursor(-1, below)))
+            readInto(below, false);
+        if (ok && m_anchor != Anchor::Start) {
+            Cursor &above = m_cursors[kAbove];
+            if ((ok = startCursor(kAbove, above)))
+                readInto(above, true);
         }
+        ok = ok && !m_error.isValid();
     }
     if (!ok) {
         forgetRows();
         m_open = false;
+        m_anchor = Anchor::Start;
     }
     endResetModel();
-    invalidateSummaries();
+    if (rowsChanged || !ok)
+        invalidateSummaries();
     return ok;
+}
+
+void SqlRowModel::readInto(Cursor &cursor, bool above)
+{
+    std::vector<QVariantList> chunk;
+    readChunk(cursor, chunk);
+    if (!above) {
+        for (QVariantList &row : chunk) {
+            m_flat.append(int(m_rows.size()));
+            m_rows.push_back(std::move(row));
+        }
+        return;
+    }
+    // Read backwards: the nearest row first.
+    QList<int> ids;
+    ids.reserve(qsizetype(chunk.size()));
+    for (auto it = chunk.rbegin(); it != chunk.rend(); ++it) {
+        ids.append(int(m_rows.size()));
+        m_rows.push_back(std::move(*it));
+    }
+    m_flat = ids + m_flat;
+}
+
+QModelIndex SqlRowModel::openAt(const QString &field, const QVariant &value)
+{
+    if (!m_open || isGrouped() || !sortKeys().isEmpty() || keyField().isEmpty() || value.isNull()
+        || field.compare(keyField(), Qt::CaseInsensitive) != 0)
+        return {};
+    const int fi = fieldIndex(field);
+    const auto held = [&]() -> QModelIndex {
+        for (int row = 0; fi >= 0 && row < m_flat.size(); ++row) {
+            if (gridvalues::compare(storedValue(m_flat.at(row), fi), value) == 0)
+                return index(row, 0);
+        }
+        return {};
+    };
+    if (const QModelIndex found = held(); found.isValid())
+        return found;
+    // Only a row the list holds: otherwise the rows stay as they are.
+    beforeSummaries();
+    {
+        QSqlQuery q(m_source.database());
+        const QString sql = QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM (") + m_source.select
+                            + QStringLiteral(") grid_q WHERE ") + sqllist::fieldName(m_source.database(), field)
+                            + QStringLiteral(" = ?) THEN 1 ELSE 0 END");
+        if (!sqllist::run(q, m_source, sql, {value}) || !q.next() || q.value(0).toInt() == 0)
+            return {};
+    }
+    m_anchor = Anchor::Key;
+    m_anchorValue = value;
+    if (!open(false))
+        return {};
+    return held();
+}
+
+bool SqlRowModel::openAtEnd()
+{
+    if (!m_open || isGrouped() || keyField().isEmpty() || !canFetch(-1))
+        return false;
+    m_anchor = Anchor::End;
+    m_anchorValue.clear();
+    return open(false);
+}
+
+bool SqlRowModel::openAtStart()
+{
+    if (!m_open || m_anchor == Anchor::Start)
+        return false;
+    m_anchor = Anchor::Start;
+    return open(false);
+}
+
+bool SqlRowModel::canFetchAbove() const
+{
+    if (!m_open || isGrouped())
+        return false;
+    const auto it = m_cursors.find(kAbove);
+    return it != m_cursors.end() && !it->second.atEnd;
+}
+
+void SqlRowModel::fetchAbove()
+{
+    if (!canFetchAbove())
+        return;
+    Cursor &cursor = m_cursors[kAbove];
+    if (!cursor.query && !startCursor(kAbove, cursor))
+        return;
+    std::vector<QVariantList> chunk;
+    readChunk(cursor, chunk);
+    if (chunk.empty())
+        return;
+    beginInsertRows(QModelIndex(), 0, int(chunk.size()) - 1);
+    QList<int> ids;
+    ids.reserve(qsizetype(chunk.size()));
+    for (auto it = chunk.rbegin(); it != chunk.rend(); ++it) {
+        ids.append(int(m_rows.size()));
+        m_rows.push_back(std::move(*it));
+    }
+    m_flat = ids + m_flat;
+    endInsertRows();
 }
 
 QString SqlRowModel::groupCondition(int group, QVariantList &extra) const
@@ -149,8 +264,31 @@ bool SqlRowModel::startCursor(int group, Cursor &cursor)
     if (exclusiveCursor())
         pauseCursors(group);
     QVariantList extra;
-    const QString where = groupCondition(group, extra);
-    const QString sql = sqllist::rowsStatement(m_source, sortKeys(), where);
+    QString where = groupCondition(group, extra);
+    QString sql;
+    if (group < 0 && m_anchor != Anchor::Start) {
+        // Around the anchor: from its key on, or before it (or from the end) backwards.
+        const QString key = sqllist::fieldName(m_source.database(), keyField());
+        if (m_anchor == Anchor::Key) {
+            where = key + (group == kAbove ? QStringLiteral(" < ?") : QStringLiteral(" >= ?"));
+            extra << m_anchorValue;
+        }
+        if (group == kAbove) {
+            // The same order reversed, the key last (NULLs come first ascending and last
+            // descending alike, so the reversed order is the exact mirror).
+            QList<SortKey> keys;
+            for (SortKey k : sortKeys()) {
+                k.order = k.order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+                keys << k;
+            }
+            keys << SortKey{keyField(), Qt::DescendingOrder};
+            SqlListSource reversed = m_source;
+            reversed.keyOrder.clear();
+            sql = sqllist::rowsStatement(reversed, keys, where);
+        }
+    }
+    if (sql.isEmpty())
+        sql = sqllist::rowsStatement(m_source, sortKeys(), where);
     cursor.query = std::make_unique<QSqlQuery>(m_source.database());
     if (!sqllist::run(*cursor.query, m_source, sql, extra, &m_error)) {
         cursor.query.reset();
@@ -260,10 +398,15 @@ QModelIndex SqlRowModel::locate(const QString &field, const QVariant &value, int
         // Among the rows already held, then ask the database before reading on.
         const int fi = fieldIndex(field);
         if (fi >= 0) {
-            for (int row = 0; row < m_flat.size() && within(row); ++row) {
+            for (int row = 0; row < m_flat.size() && (within(row) || m_anchor != Anchor::Start); ++row) {
                 if (gridvalues::compare(storedValue(m_flat.at(row), fi), value) == 0)
                     return index(row, 0);
             }
+        }
+        // Held around another row: the search starts from the list's first row.
+        if (m_anchor != Anchor::Start) {
+            openAtStart();
+            return locate(field, value, rowLimit);
         }
         if (!canFetch(-1) || !within(m_flat.size()))
             return {};

@@ -41,6 +41,17 @@ public:
                   const QString &keyOrder = {});
     // Runs the same statement again (after the data changed).
     bool refresh();
+    // The list held around one row or at its end, without reading the rows before: see
+    // GridModel::openAt and openAtEnd. An unsorted, ungrouped list with a one-column key reads
+    // the rows from that row on (key >= value) and the rows before it backwards (key < value,
+    // in reverse order) as the view scrolls up; the end of an ungrouped list with such a key,
+    // sorted or not, is read in the reverse order of its statement. Rows do not change, so the
+    // summaries are kept.
+    QModelIndex openAt(const QString &field, const QVariant &value) override;
+    bool openAtEnd() override;
+    bool openAtStart() override;
+    bool canFetchAbove() const override;
+    void fetchAbove() override;
     // Empties and closes the list.
     void close();
     bool isOpen() const { return m_open; }
@@ -74,7 +85,16 @@ private:
         bool atEnd = false;
     };
 
-    bool open();
+    // Where the rows held begin: at the list's first row, at the row of a key value (rows
+    // before it are read backwards), or at its end.
+    enum class Anchor { Start, Key, End };
+    // Reads the list again from its anchor. `rowsChanged` forgets the summaries too (a reload);
+    // a new order, grouping or anchor keeps them.
+    bool open(bool rowsChanged = true);
+    // The anchored reading is possible: ungrouped, a one-column key whose order can be
+    // reversed, and unsorted for an anchor at a key.
+    bool canAnchor() const;
+    void readInto(Cursor &cursor, bool above);
     QString groupCondition(int group, QVariantList &extra) const;
     bool startCursor(int group, Cursor &cursor);
     void pauseCursors(int except);
@@ -91,6 +111,10 @@ private:
     QSqlError m_error;
     bool m_open = false;
     int m_fetchSize = 200;
+    Anchor m_anchor = Anchor::Start;
+    QVariant m_anchorValue;
+    // The cursor of the rows before the first held, read backwards (in m_cursors).
+    static constexpr int kAbove = -2;
 };
 
 } // namespace frota::ui

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QTreeView>
 
 #include "GridDb.h"
@@ -407,6 +409,296 @@ TEST_F(SqlList, PriorAndNextWalkTheRowsAndReadOnAtTheEnd)
     EXPECT_EQ(grid->focusedValue("CODIGO").toInt(), 13);
     grid->goPrior();
     EXPECT_EQ(grid->focusedValue("CODIGO").toInt(), 12);
+}
+
+// The keys of the list's ends, as a user presses them on the rows.
+void press(DataGrid &grid, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(grid.view(), &event);
+    QApplication::processEvents();
+}
+
+// The codes of the rows held, top to bottom.
+std::vector<int> heldCodes(SqlRowModel &rows)
+{
+    std::vector<int> codes;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        codes.push_back(rows.value(rows.index(r, 0), "CODIGO").toInt());
+    return codes;
+}
+
+// Rows held from `first` to `last` without a gap, in the list's order (step 1 or -1).
+std::vector<int> run(int first, int last)
+{
+    std::vector<int> codes;
+    for (int c = first; first <= last ? c <= last : c >= last; c += first <= last ? 1 : -1)
+        codes.push_back(c);
+    return codes;
+}
+
+// Ctrl+End (and End) focus the statement's last row, read backwards from the end; the rows
+// before it come as the view scrolls up, and Ctrl+Home goes back to the first row. A sorted
+// list reads the end of its own order.
+TEST_F(SqlList, EndKeyFocusesTheLastRowWithoutReadingTheRowsBefore)
+{
+    db.fill(1000);
+    open(1, 50);
+    struct Case {
+        const char *what;
+        std::function<void()> prepare;
+        Qt::KeyboardModifiers modifiers;
+        int first, last;   // the statement's first and last codes
+        int step;          // between the last rows
+    };
+    const Case cases[] = {
+        {"key order, Ctrl+End", [&] {}, Qt::ControlModifier, 1, 1000, 1},
+        {"key order, End", [&] {}, Qt::NoModifier, 1, 1000, 1},
+        {"descending code", [&] { grid->sortBy("CODIGO", Qt::DescendingOrder); }, Qt::ControlModifier, 1000, 1, -1},
+        // Fuels in turn: DIESEL holds the codes 1, 4, ..., 1000, ETANOL 2, 5, ..., GASOLINA 3, 6, ..., 999.
+        {"fuel then key", [&] { grid->sortBy("DESLAN", Qt::AscendingOrder); }, Qt::ControlModifier, 1, 999, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        grid->clearSorting();
+        c.prepare();
+        const int before = rows->fetchedCount();
+        press(*grid, Qt::Key_End, c.modifiers);
+        EXPECT_EQ(grid->focusedValue("CODIGO").toInt(), c.last);
+        EXPECT_LE(rows->fetchedCount(), before + 100) << "only the end is read";
+        EXPECT_EQ(grid->rowCount(), 1000) << "the count is the whole list's";
+        // Scrolling up reads the rows before, in the list's order, without a gap.
+        for (int i = 0; i < 3; ++i) {
+            grid->view()->scrollToTop();
+            QApplication::processEvents();
+        }
+        const std::vector<int> held = heldCodes(*rows);
+        ASSERT_GE(held.size(), 150u);
+        EXPECT_EQ(held.back(), c.last);
+        for (size_t i = 1; i < held.size(); ++i)
+            ASSERT_EQ(held[i] - held[i - 1], c.step) << "at row " << i;
+        press(*grid, Qt::Key_Home, c.modifiers);
+        EXPECT_EQ(grid->focusedIndex().row(), 0);
+        EXPECT_EQ(grid->focusedValue("CODIGO").toInt(), c.first);
+    }
+}
+
+// A row far down the list gets the focus without the rows before it being read: the list is
+// held around it (the rows after it, and those before it backwards as the view scrolls up).
+TEST_F(SqlList, FocusKeyOpensTheListAtTheRow)
+{
+    db.fill(3000);
+    open(1, 50);
+    ASSERT_TRUE(grid->focusKey(2500));
+    EXPECT_EQ(grid->focusedValue("CODIGO").toInt(), 2500);
+    EXPECT_LE(rows->fetchedCount(), 50 + 2 * 50);
+    EXPECT_EQ(grid->rowCount(), 3000);
+
+    // Down from it and up from it, in code order without a gap.
+    for (int i = 0; i < 3; ++i)
+        grid->goNext();
+    EXPECT_EQ(grid->focusedValue("CODIGO").toInt(), 2503);
+    for (int i = 0; i < 6; ++i) {
+        grid->view()->scrollToTop();
+        QApplication::processEvents();
+    }
+    std::vector<int> held = heldCodes(*rows);
+    ASSERT_GT(held.size(), 200u);
+    EXPECT_EQ(held, run(held.front(), held.back()));
+    EXPECT_LT(held.front(), 2500 - 200);
+    EXPECT_EQ(grid->focusedValue("CODIGO").toInt(), 2503) << "the focus stays on its row";
+
+    // A row among those held: no new reading.
+    const int fetched = rows->fetchedCount();
+    ASSERT_TRUE(grid->focusKey(2450));
+    EXPECT_EQ(rows->fetchedCount(), fetched);
+
+    // The last row, and a key the list does not hold (the focus falls back to the first row).
+    ASSERT_TRUE(grid->focusKey(3000));
+    EXPECT_EQ(grid->focusedValue("CODIGO").toInt(), 3000);
+    EXPECT_FALSE(grid->focusKey(4000));
+    EXPECT_EQ(grid->focusedIndex().row(), 0);
+
+    // Locating a row before those held reads from the list's first row again.
+    ASSERT_TRUE(grid->focusKey(2800));
+    ASSERT_TRUE(grid->locate("CODIGO", 10));
+    EXPECT_EQ(grid->focusedValue("CODIGO").toInt(), 10);
+    EXPECT_EQ(code(0), 1);
+
+    // A sorted list finds it by reading among its first KeepFocusRows rows.
+    grid->sortBy("PLACA", Qt::DescendingOrder);
+    EXPECT_TRUE(grid->focusKey(5));
+    EXPECT_EQ(grid->focusedValue("CODIGO").toInt(), 5);
+    EXPECT_FALSE(grid->focusKey(4000));
+    EXPECT_EQ(grid->focusedValue("CODIGO").toInt(), 3000);
+}
+
+// The database's summaries, with the statements each kind ran.
+class CountingProvider : public SummaryProvider {
+public:
+    explicit CountingProvider(const SqlListSource &source) : m_inner(source) {}
+    std::optional<Totals> totals(const QList<SummaryItem> &items) override
+    {
+        ++totalsRun;
+        return m_inner.totals(items);
+    }
+    std::optional<QList<GroupSummary>> groups(const QString &field, Qt::SortOrder order,
+                                              const QList<SummaryItem> &items) override
+    {
+        ++groupsRun;
+        return m_inner.groups(field, order, items);
+    }
+    int totalsRun = 0, groupsRun = 0;
+
+private:
+    SqlSummaryProvider m_inner;
+};
+
+void settle()
+{
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+}
+
+// The footer's aggregate statement runs when the rows can change (a reload), never for a new
+// order, a grouping or the list's end: the totals cannot change then. The footer keeps showing
+// them.
+TEST_F(SqlList, FooterIsCountedOnlyWhenTheRowsCanChange)
+{
+    db.fill(300);
+    open(1, 50);
+    grid->setFooterVisible(true);
+    grid->setFooterSummaries({{"VALTOT", SummaryKind::Sum, "#,##0.00"}, {"CODIGO", SummaryKind::Count, "#0"}});
+    auto counting = std::make_shared<CountingProvider>(rows->source());
+    grid->setSummaryProvider(counting);
+    settle();
+    struct Step {
+        const char *what;
+        std::function<void()> run;
+        int totals, groups;
+    };
+    const Step steps[] = {
+        {"first count", [] {}, 1, 0},
+        {"sort", [&] { grid->sortBy("PLACA", Qt::DescendingOrder); }, 1, 0},
+        {"sort again", [&] { grid->sortBy("PLACA", Qt::AscendingOrder); }, 1, 0},
+        {"group", [&] { grid->groupBy("DESLAN"); }, 1, 1},
+        {"ungroup", [&] { grid->ungroup(); }, 1, 1},
+        {"Ctrl+End", [&] { press(*grid, Qt::Key_End); }, 1, 1},
+        {"reload", [&] { rows->refresh(); }, 2, 1},
+        {"sort after the reload", [&] { grid->sortBy("DESLAN", Qt::AscendingOrder); }, 2, 1},
+    };
+    for (const Step &step : steps) {
+        step.run();
+        settle();
+        EXPECT_EQ(grid->footerShownText(grid->columnIndex("CODIGO")), "300") << step.what;
+        EXPECT_EQ(grid->footerShownText(grid->columnIndex("VALTOT")), "3.075,00") << step.what;
+        EXPECT_EQ(counting->totalsRun, step.totals) << step.what;
+        EXPECT_EQ(counting->groupsRun, step.groups) << step.what;
+    }
+}
+
+// Rows first: the view paints its rows while the footer shows it is still being counted; the
+// count comes after that paint.
+TEST_F(SqlList, RowsPaintBeforeTheFooterIsCounted)
+{
+    db.fill(300);
+    open(1, 50);
+    grid->setFooterVisible(true);
+    grid->setFooterSummaries({{"CODIGO", SummaryKind::Count, "#0"}});
+    settle();
+    struct PaintWatch : QObject {
+        std::vector<QString> footerAtPaint;
+        DataGrid *grid = nullptr;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                footerAtPaint.push_back(grid->footerShownText(0));
+            return false;
+        }
+    } watch;
+    watch.grid = grid.get();
+    grid->view()->viewport()->installEventFilter(&watch);
+    db.exec("DELETE FROM ABAST WHERE CODIGO > 200");
+    ASSERT_TRUE(rows->refresh());
+    EXPECT_TRUE(grid->isFooterPending());
+    EXPECT_EQ(grid->footerShownText(0), "…");
+    settle();
+    ASSERT_FALSE(watch.footerAtPaint.empty());
+    EXPECT_EQ(watch.footerAtPaint.front(), "…") << "the rows were painted before the count";
+    EXPECT_FALSE(grid->isFooterPending());
+    EXPECT_EQ(grid->footerShownText(0), "200");
+    grid->view()->viewport()->removeEventFilter(&watch);
+}
+
+// A total is painted whole, growing over empty footer cells beside it, or as a plain mark when
+// even that is too narrow, never as a part of its figure (which would read as a smaller amount).
+TEST_F(SqlList, TotalsAreShownWholeOrPlainlyMarked)
+{
+    db.add(1, 1, "AAA0001", "GASOLINA", "2024-01-05", "7980968.3", "46281588.43");
+    open();
+    grid->setFooterVisible(true);
+    const QFontMetrics metrics = grid->fontMetrics();
+    const int wide = metrics.horizontalAdvance("46.281.588,43") + 20;
+    struct Case {
+        const char *what;
+        int valtotWidth;
+        bool quantityTotalToo;   // the column before it shows a total of its own
+        bool whole;
+    };
+    const Case cases[] = {
+        {"room enough", wide, false, true},
+        {"narrow, the empty cell before it takes it", 12, false, true},
+        {"narrow, beside another total", 12, true, false},
+        {"narrowest, beside another total", 1, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<SummaryItem> items{{"VALTOT", SummaryKind::Sum, "#,##0.00"}};
+        if (c.quantityTotalToo)
+            items << SummaryItem{"QUALTR", SummaryKind::Sum, "#,#0.0"};
+        grid->setFooterSummaries(items);
+        // The user narrows the column (and widens the one before it).
+        QHeaderView *header = grid->view()->header();
+        header->resizeSection(grid->columnIndex("QUALTR"), wide + 20);
+        header->resizeSection(grid->columnIndex("VALTOT"), c.valtotWidth);
+        grid->resize(2 * wide + 900, 300);
+        settle();
+        const QString shown = grid->footerShownText(grid->columnIndex("VALTOT"));
+        if (c.whole) {
+            EXPECT_EQ(shown, "46.281.588,43");
+        } else {
+            EXPECT_FALSE(shown.isEmpty());
+            EXPECT_EQ(shown, QString(shown.size(), QLatin1Char('#'))) << qPrintable(shown);
+        }
+        if (c.quantityTotalToo)
+            EXPECT_EQ(grid->footerShownText(grid->columnIndex("QUALTR")), "7.980.968,3");
+    }
+    // The same rule for the group rows' totals: whole, or a mark (the whole value on hover).
+    for (const auto &[width, whole] : std::vector<std::pair<int, bool>>{{wide, true}, {wide - 21, false}, {3, false}}) {
+        const QString shown = DataGrid::fittedSummary("46.281.588,43", metrics, width);
+        EXPECT_EQ(shown == "46.281.588,43", whole) << width;
+        if (!whole)
+            EXPECT_EQ(shown, QString(shown.size(), QLatin1Char('#'))) << width;
+    }
+}
+
+// Sorting by a column at the right keeps it in sight: the view does not scroll back to the left.
+TEST_F(SqlList, SortedColumnStaysInView)
+{
+    db.fill(100);
+    open(1, 50);
+    grid->resize(260, 300);
+    settle();
+    QScrollBar *bar = grid->view()->horizontalScrollBar();
+    bar->setValue(bar->maximum());
+    settle();
+    ASSERT_GT(bar->value(), 0);
+    const int column = grid->columnIndex("MEDKMR");
+    grid->sortBy("MEDKMR", Qt::DescendingOrder);
+    settle();
+    const QHeaderView *h = grid->view()->header();
+    EXPECT_GE(h->sectionViewportPosition(column), 0);
+    EXPECT_LE(h->sectionViewportPosition(column) + h->sectionSize(column), grid->view()->viewport()->width());
 }
 
 } // namespace
