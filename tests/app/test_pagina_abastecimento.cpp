@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <functional>
+#include <set>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -34,6 +36,7 @@
 #include "platform/ui/SqlRowModel.h"
 #include "support/CurrencyLiteral.h"
 #include "support/Modal.h"
+#include "support/PlanoConsulta.h"
 #include "support/Programs.h"
 #include "support/ReportReaders.h"
 
@@ -1303,6 +1306,52 @@ TEST(PaginaAbastecimentoDemo, NewSupplyOnTheDemoData)
               C("12"));
     EXPECT_EQ(f.value("select CAIXA from CAIXA_FRENTE X join CONSUMO_VEICULOS C on C.CODCAI=X.CAICOD where C.CODIGO=?",
                       {p->CodAbastecimento}).toInt(), 1);
+}
+
+// The statements of the list (every way of its filter, sorted) and of the four reports, read by
+// their keys on this small database without statistics (support/PlanoConsulta.h).
+TEST_F(PaginaAbastecimentoTest, ListAndReportStatementsReadByTheirKeys)
+{
+    for (int i = 0; i < 12; ++i)
+        lancamento(1 + i % 2, QStringLiteral("2024-01-%1").arg(1 + i, 2, 10, QLatin1Char('0')), "1000", "0", 1 + i % 2,
+                   1 + i % 2, 1 + i % 2, 1 + i % 2);
+    QTemporaryDir dir;
+    const QString registro = dir.filePath("sql.txt");
+    qputenv("FROTA_REGISTRO_SQL", QFile::encodeName(registro));
+    abrirPagina();
+    const struct {
+        const char *de, *ate, *busca;
+    } filtros[] = {{"", "", ""}, {"02/01/2024", "09/01/2024", ""}, {"01/01/2023", "31/12/2024", ""},
+                   {"06/01/2024", "", "g_l"}, {"", "", "d'ávila"}, {"", "", "ABC1D23"}, {"", "", "zzz"}};
+    for (const auto &filtro : filtros) {
+        filtrar(filtro.de, filtro.ate, filtro.busca);
+        codigosListados();
+    }
+    p->cxGrid1->sortBy("PLACA", Qt::DescendingOrder);
+    codigosListados();
+    for (const RelatorioAbastecimento r : {RelatorioAbastecimento::Combustivel, RelatorioAbastecimento::FormaPagto,
+                                           RelatorioAbastecimento::Fornecedor, RelatorioAbastecimento::Veiculo})
+        ASSERT_TRUE(p->PrepararRelatorio(r));
+    qunsetenv("FROTA_REGISTRO_SQL");
+
+    const QString copia = dir.filePath("copia.db");
+    f.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    ASSERT_TRUE(QFile::copy(f.db.path(), copia));
+    frota::test::PlanoConsulta planos(copia);
+    QFile log(registro);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    std::set<QString> vistos;
+    QStringList faltas;
+    for (const QByteArray &linha : log.readAll().split('\n')) {
+        const QString sql = QString::fromUtf8(linha).trimmed();
+        if (!sql.contains(QLatin1String("CONSUMO_VEICULOS")) || !sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)
+            || !vistos.insert(sql).second)
+            continue;
+        for (const QString &falta : planos.faltas(sql, false))
+            faltas << sql + QStringLiteral("\n    ") + falta;
+    }
+    EXPECT_GE(vistos.size(), 4u);
+    EXPECT_TRUE(faltas.isEmpty()) << faltas.join('\n').toStdString();
 }
 
 } // namespace

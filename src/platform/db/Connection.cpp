@@ -67,6 +67,19 @@ bool opensAlike(const ConnectionDescription &a, const ConnectionDescription &b)
 } // namespace
 
 // One open database file shared by the connections of a SharedLinkScope.
+namespace {
+sqlite3 *handleOf(const QString &qtName);
+
+// Closes an open Qt connection for good (the connection or its shared link goes); an embedded
+// database first keeps its planner statistics. A connection that is only disconnected for a
+// while closes without them.
+void closeDatabase(QSqlDatabase &db, const QString &qtName)
+{
+    sqlite::optimizeBeforeClose(handleOf(qtName));
+    db.close();
+}
+} // namespace
+
 struct SharedLink {
     QString qtName;
     QString path;   // absolute
@@ -89,7 +102,7 @@ struct SharedLink {
         {
             QSqlDatabase db = QSqlDatabase::database(qtName, false);
             if (db.isOpen())
-                db.close();
+                closeDatabase(db, qtName);
         }
         QSqlDatabase::removeDatabase(qtName);
     }
@@ -166,7 +179,7 @@ Connection::~Connection()
         {
             QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
             if (db.isOpen())
-                db.close();
+                closeDatabase(db, m_qtName);
         }
         QSqlDatabase::removeDatabase(m_qtName);
     }
@@ -411,6 +424,7 @@ void Connection::openSqlite(const QString &qtName)
         } else if (!sqlite::registerExtensions(handle, &reason)) {
             rc = SQLITE_ERROR;
         } else {
+            sqlite::logStatementsWhenAsked(handle);
             sqlite3_busy_timeout(handle, d.busyTimeoutMs);
             // The journal mode reads the file header: a file that is not a database fails here.
             // A read-only file keeps its mode; reading its schema checks it instead.

@@ -778,4 +778,54 @@ void leaveReadOnly(sqlite3 *db)
     sqlite3_exec(db, "PRAGMA query_only=0", nullptr, nullptr, nullptr);
 }
 
+void optimizeBeforeClose(sqlite3 *db)
+{
+    if (!db || sqlite3_db_readonly(db, "main") != 0 || !sqlite3_get_autocommit(db))
+        return;
+    sqlite3_stmt *consulta = nullptr;
+    bool somenteLeitura = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA query_only", -1, &consulta, nullptr) == SQLITE_OK && sqlite3_step(consulta) == SQLITE_ROW)
+        somenteLeitura = sqlite3_column_int(consulta, 0) != 0;
+    sqlite3_finalize(consulta);
+    if (somenteLeitura)
+        return;
+    sqlite3_exec(db, "PRAGMA analysis_limit=1000; PRAGMA optimize", nullptr, nullptr, nullptr);
+}
+
+namespace {
+
+int logStatement(unsigned type, void *, void *statement, void *)
+{
+    if (type != SQLITE_TRACE_STMT || qEnvironmentVariableIsEmpty("FROTA_REGISTRO_SQL"))
+        return 0;
+    const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(statement));
+    if (!sql)
+        return 0;
+    static std::mutex mutex;
+    const std::lock_guard<std::mutex> lock(mutex);
+    static QByteArray path;
+    static FILE *file = nullptr;
+    if (const QByteArray now = qgetenv("FROTA_REGISTRO_SQL"); now != path) {
+        if (file)
+            std::fclose(file);
+        path = now;
+        file = path.isEmpty() ? nullptr : std::fopen(path.constData(), "a");
+    }
+    if (!file)
+        return 0;
+    QByteArray line(sql);
+    line.replace('\n', ' ').replace('\r', ' ');
+    std::fprintf(file, "%s\n", line.constData());
+    std::fflush(file);
+    return 0;
+}
+
+} // namespace
+
+void logStatementsWhenAsked(sqlite3 *db)
+{
+    if (db)
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, logStatement, nullptr);
+}
+
 } // namespace frota::db::sqlite
