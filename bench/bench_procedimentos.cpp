@@ -53,6 +53,7 @@ const char *const kMovimento[] = {
 const std::set<QString> kCodigos = {
     "PEDIDO", "PEDCOD", "CODSAI", "CAICOD", "CODCAI", "TITPAG", "CODPAG", "TITREC", "RECEBTIT", "ORDCOMP",
     "CODMOVEST", "CODMOV", "CLIECODIGO", "CLICOD", "CODCLI", "PARREC", "LANCCHEQ", "COD_FICHA", "CODCOM", "CODVEN",
+    "CAIREC", "CODIGO",
 };
 
 bool executar(sqlite3 *db, const QString &sql)

@@ -40,41 +40,41 @@ void comecar(DotMatrixPrinter &p)
 // at the line's end, where that leaves a blank after the text already on the line; otherwise it
 // starts the next line, and a piece longer than a whole line goes on over as many as it needs
 // (its characters all printed, in order, only line ends put between them).
+// How many characters of `texto` go on a line with `cabe` places left: up to its last blank that
+// fits (the blank ends the line), or as many as fit.
+int corteDaLinha(const QString &texto, int cabe)
+{
+    const qsizetype branco = texto.lastIndexOf(QLatin1Char(' '), cabe - 1);
+    return branco > 0 ? static_cast<int>(branco) + 1 : cabe;
+}
+
 void imprimir(DotMatrixPrinter &p, int coluna, const QString &texto, bool fimDeLinha)
 {
     const int largura = frota::print::lineWidth(p.fontSize());
     const int tamanhoTexto = static_cast<int>(texto.size());
-    if (p.alignment() == DotMatrixAlign::Centre) {
-        for (int i = 0; i + largura < tamanhoTexto; i += largura) {
-            p.Print(0, texto.mid(i, largura), true);
-            ++linhasAMais;
-        }
-        p.Print(0, tamanhoTexto > largura ? texto.mid((tamanhoTexto - 1) / largura * largura) : texto, fimDeLinha);
-        return;
-    }
-    const int posicao = p.position();
-    int inicio = std::max(coluna, posicao);
-    const QString &linhaAtual = posicao > 0 ? p.document().lines.back().text() : QString();
-    const bool encosta = !texto.isEmpty() && !texto.front().isSpace() && posicao > 0 && inicio == posicao
-                         && !linhaAtual.back().isSpace();
-    if (encosta)
-        ++inicio;
-    if (inicio + tamanhoTexto > largura) {
-        const int recuado = largura - tamanhoTexto;
-        if (posicao == 0 || recuado > posicao) {
-            inicio = std::max(recuado, 0);
-        } else {
-            p.Print(0, QString(), true);
-            ++linhasAMais;
-            inicio = std::max(std::min(coluna, recuado), 0);
+    int inicio = 0;
+    if (p.alignment() != DotMatrixAlign::Centre) {
+        const int posicao = p.position();
+        inicio = std::max(coluna, posicao);
+        const QString &linhaAtual = posicao > 0 ? p.document().lines.back().text() : QString();
+        const bool encosta = !texto.isEmpty() && !texto.front().isSpace() && posicao > 0 && inicio == posicao
+                             && !linhaAtual.back().isSpace();
+        if (encosta)
+            ++inicio;
+        if (inicio + tamanhoTexto > largura) {
+            const int recuado = largura - tamanhoTexto;
+            if (posicao == 0 || recuado > posicao) {
+                inicio = std::max(recuado, 0);
+            } else {
+                p.Print(0, QString(), true);
+                ++linhasAMais;
+                inicio = std::max(std::min(coluna, recuado), 0);
+            }
         }
     }
-    // Broken after its last blank that fits (the blank ends the line), or where the line is full.
     QString resto = texto;
     while (inicio + resto.size() > largura) {
-        const int cabe = largura - inicio;
-        const qsizetype branco = resto.lastIndexOf(QLatin1Char(' '), cabe - 1);
-        const int corte = branco > 0 ? static_cast<int>(branco) + 1 : cabe;
+        const int corte = corteDaLinha(resto, largura - inicio);
         p.Print(inicio, resto.left(corte), true);
         ++linhasAMais;
         resto.remove(0, corte);

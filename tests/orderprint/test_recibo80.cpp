@@ -255,3 +255,35 @@ TEST_F(Recibo80, AmountsAtTheirLargestValuePrintWholeApartAndWithinThePaper)
         }
     }
 }
+
+// Texts longer than a line, centred titles included, go on in the lines below, broken after a
+// blank, every character printed once and in order; no line is wider than the paper.
+TEST_F(Recibo80, TextsLongerThanALineGoOnBelow)
+{
+    const QString tipo = QStringLiteral("VENDA A PRAZO COM ENTREGA PROGRAMADA E MONTAGEM NO ENDERECO DO CLIENTE FINAL");
+    const QString nome = QStringLiteral("COMERCIAL DE PECAS E ACESSORIOS AUTOMOTIVOS IRMAOS FERREIRA DA SILVA E FILHOS LTDA");
+    exec("UPDATE TIPO_SAIDA SET TIPSAIDNOME = ? WHERE TIPSAID = 1", {tipo});
+    exec("UPDATE CLIENTE SET CLIENOME = ? WHERE CLIECODIGO = 20", {nome});
+    Pedido p;
+    inserir(p);
+    inserir(p, Item{1, 100, "1", "10"});
+    const Impressao r = imprimir("M", p.pedido, 0, [](TFImpPedido &f) { return f.Carregar() && f.SBImpVendaClick(); });
+    ASSERT_TRUE(r.ok) << r.erro.toStdString();
+    ASSERT_EQ(r.matriciais.size(), 1u);
+    QString corrido;   // the lines' texts one after the other, their leading blanks left out
+    for (const frota::print::DotMatrixLine &l : r.matriciais.front().lines) {
+        double largura = 0;
+        for (const frota::print::DotMatrixRun &run : l.runs)
+            largura += run.text.size() * 80.0 / frota::print::lineWidth(run.size);
+        EXPECT_LE(largura, 80.001) << '|' << l.text().toStdString() << '|';
+        QString t = l.text();
+        while (t.startsWith(QLatin1Char(' ')))
+            t.remove(0, 1);
+        corrido += t;
+    }
+    const QString doc = texto(r.matriciais.front());
+    EXPECT_EQ(corrido.count(tipo), 1) << doc.toStdString();
+    EXPECT_EQ(corrido.count(QStringLiteral("CLIENTE: 20 - ") + nome), 1) << doc.toStdString();
+    // The title's words whole, each on one line.
+    EXPECT_TRUE(doc.contains(QStringLiteral("CLIENTE FINAL|"))) << doc.toStdString();
+}

@@ -65,10 +65,6 @@ bool opensAlike(const ConnectionDescription &a, const ConnectionDescription &b)
            && a.createWhenMissing == b.createWhenMissing && a.busyTimeoutMs == b.busyTimeoutMs;
 }
 
-} // namespace
-
-// One open database file shared by the connections of a SharedLinkScope.
-namespace {
 sqlite3 *handleOf(const QString &qtName);
 
 // Closes an open Qt connection for good (the connection or its shared link goes); an embedded
@@ -79,8 +75,10 @@ void closeDatabase(QSqlDatabase &db, const QString &qtName)
     sqlite::optimizeBeforeClose(handleOf(qtName));
     db.close();
 }
+
 } // namespace
 
+// One open database file shared by the connections of a SharedLinkScope.
 struct SharedLink {
     QString qtName;
     QString path;   // absolute
