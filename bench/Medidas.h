@@ -1,6 +1,7 @@
 #pragma once
 // Timing and memory figures shared by the benchmarks.
 
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -13,6 +14,19 @@
 #include <QString>
 
 namespace frota::bench {
+
+// Takes the planner statistics out of a database file: the programs keep them when they close
+// (PRAGMA optimize), and a benchmark measures a database without them, as a customer's is at
+// first. False when the file cannot be written.
+inline bool semEstatisticas(const QString &arquivo)
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(arquivo).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+              && sqlite3_exec(db, "DROP TABLE IF EXISTS sqlite_stat1; DROP TABLE IF EXISTS sqlite_stat4", nullptr, nullptr,
+                              nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
 
 inline double msSince(const QElapsedTimer &t)
 {

@@ -6,15 +6,21 @@
 //   - the data of the last closing's report, with its "SALDO ANTERIOR" over every earlier
 //     movement,
 //   - the four queries of the day's sales summary (ResumoVendas),
-//   - the process's peak memory.
+//   - the process's peak memory,
+//   - the whole three years' report of one company as frota-imprimir prints it to PDF
+//     (ImprimirCaixa, by payment form, and ImprimirFechamentoCaixaA4Lanc, by entry) at 25 000
+//     and at 100 000 movements, each its own database, and the ratio of the two.
 //
 // Targets: the month report under 5 s and 300 MB, the closing data under 1 s, the daily summary
-// under 300 ms.
+// under 300 ms; the whole period at 100 000 movements under 5 s and at most 5 x the time at
+// 25 000. The databases have no statistics (no ANALYZE), as a customer's has none until the
+// program has kept them.
 //
 //     build/bench_caixa [--entries=N] [--sales=N] [--repeat=N] [--home=FOLDER]
 //
 // With --home the data are built into FOLDER/frota.db when it does not exist yet, and kept; a
-// later run on the same folder measures at once.
+// later run on the same folder measures at once. With FROTA_BENCH_CI=1 the whole period is
+// printed at 25 000 movements only.
 
 #include <cstdio>
 #include <cstring>
@@ -24,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -158,7 +165,6 @@ Base construir(const QString &arquivo, int entradas, int vendas)
         p.exec();
     }
     c.commit();
-    executar(q, "ANALYZE");
     return b;
 }
 
@@ -168,6 +174,83 @@ public:
     bool escrito = false;
     QString erro;
 };
+
+// The whole period's report of one company by frota-imprimir, to PDF: its wall time in ms, -1
+// when the run fails.
+double imprimirPeriodo(const QString &home, const Base &b, const char *procedimento)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FROTA_HOME"), home);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QDir(home).filePath(QStringLiteral("erros.txt")));
+    const QString dir = QDir(home).filePath(QStringLiteral("pdf"));
+    QDir(dir).removeRecursively();
+    const QStringList args = {QStringLiteral("--empresa"), QStringLiteral("1"), QStringLiteral("--usuario"),
+                              QStringLiteral("1"), QStringLiteral("--var"), QStringLiteral("CodEmpresaRelatorio=1"),
+                              QStringLiteral("--var"), QStringLiteral("UsuarioCaixa=0"), QStringLiteral("--var"),
+                              QStringLiteral("SituacaoCaixa=T"), QStringLiteral("--var"),
+                              QStringLiteral("DataInicial=") + b.inicio.toString(QStringLiteral("yyyy-MM-dd")),
+                              QStringLiteral("--var"),
+                              QStringLiteral("DataFinal=") + b.fim.toString(QStringLiteral("yyyy-MM-dd")),
+                              QStringLiteral("--pdf"), dir, QString::fromLatin1(procedimento)};
+    QElapsedTimer t;
+    t.start();
+    p.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("frota-imprimir")), args);
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return -1;
+    return msSince(t);
+}
+
+// The whole period at each size: one database per size, each report run `repeat` times.
+// False when a run failed or a target was missed.
+bool periodoInteiro(const std::vector<int> &tamanhos, int repeat)
+{
+    const char *const procedimentos[] = {"ImprimirCaixa", "ImprimirFechamentoCaixaA4Lanc"};
+    std::vector<std::vector<Stats>> tempos(std::size(procedimentos), std::vector<Stats>(tamanhos.size()));
+    for (size_t k = 0; k < tamanhos.size(); ++k) {
+        QTemporaryDir home;
+        const Base b = construir(QDir(home.path()).filePath(QStringLiteral("frota.db")), tamanhos[k], 1000);
+        for (int r = 0; r < repeat; ++r) {
+            for (size_t i = 0; i < std::size(procedimentos); ++i) {
+                if (!frota::bench::semEstatisticas(QDir(home.path()).filePath(QStringLiteral("frota.db"))))
+                    return false;
+                const double ms = imprimirPeriodo(home.path(), b, procedimentos[i]);
+                if (ms < 0) {
+                    QFile erros(QDir(home.path()).filePath(QStringLiteral("erros.txt")));
+                    erros.open(QIODevice::ReadOnly);
+                    std::fprintf(stderr, "bench_caixa: frota-imprimir %s failed at %d movements: %s\n", procedimentos[i],
+                                 tamanhos[k], erros.readAll().constData());
+                    return false;
+                }
+                tempos[i][k].ms.push_back(ms);
+            }
+        }
+    }
+    bool ok = true;
+    std::printf("\nWhole period (three years) of one company, frota-imprimir to PDF, no statistics (%d runs each)\n", repeat);
+    std::printf("%-32s", "procedure");
+    for (const int n : tamanhos)
+        std::printf(" %14s", qPrintable(QStringLiteral("%1 mov. ms").arg(n)));
+    std::printf(" %8s %s\n", "ratio", "targets");
+    for (size_t i = 0; i < std::size(procedimentos); ++i) {
+        std::printf("%-32s", procedimentos[i]);
+        for (const Stats &s : tempos[i])
+            std::printf(" %14.0f", s.median());
+        if (tamanhos.size() > 1) {
+            const double razao = tempos[i].back().median() / tempos[i].front().median();
+            std::printf(" %8.2f", razao);
+            ok = ok && razao <= 5.0;
+        } else {
+            std::printf(" %8s", "");
+        }
+        std::printf(" largest <= 5000 ms, ratio <= 5\n");
+        ok = ok && (tamanhos.back() < 100000 || tempos[i].back().median() <= 5000);
+    }
+    return ok;
+}
 
 } // namespace
 
@@ -217,6 +300,8 @@ int main(int argc, char **argv)
         base.inicio = base.fim.addYears(-3);
         vendas = q.value(1).toInt();
     }
+    if (!frota::bench::semEstatisticas(arquivo))
+        return 1;
     std::printf("Cash desk: %d entries of %d operators on %d registers in %d closings, %d sales, %s to %s\n"
                 "(database built in %.1f s, %.0f MB)\n",
                 entradas, kOperadores, kCaixas, kFechamentos, vendas, qPrintable(base.inicio.toString("dd/MM/yyyy")),
@@ -314,5 +399,9 @@ int main(int argc, char **argv)
                 "%.0f MB at the end\n",
                 depoisDaBase, picoRelatorio, peakMb());
     std::printf("(the month report's figure includes AbrirtabelasCX, the layout and the PDF; %d runs each)\n", repeat);
-    return ui.escrito ? 0 : 1;
+    if (!ui.escrito)
+        return 1;
+
+    const std::vector<int> tamanhos = frota::bench::tamanho(std::vector<int>{25000, 100000}, std::vector<int>{25000});
+    return periodoInteiro(tamanhos, repeat) ? 0 : 1;
 }

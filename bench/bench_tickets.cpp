@@ -112,7 +112,6 @@ void construir(const QString &arquivo)
               " values (1, 600, 1, 2507, '2024-05-10', 1)");
     q.exec();
     c.commit();
-    executarSql(q, "analyze");
 }
 
 struct Tempos {

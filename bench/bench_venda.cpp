@@ -140,7 +140,6 @@ void construir(const QString &arquivo, int vendas)
         q.exec();
     }
     c.commit();
-    executar(q, "analyze");
 }
 
 Stats medir(TDMPrint &m, int pedido, int vezes)

@@ -21,8 +21,16 @@ class Escrita {
 public:
     explicit Escrita(const char *raiz) : m_b(raiz, Namespace) {}
 
-    void abrir(const char *nome) { m_b.open(nome); }
-    void fechar() { m_b.close(); }
+    void abrir(const char *nome)
+    {
+        m_b.open(nome);
+        m_abertos << QString::fromLatin1(nome);
+    }
+    void fechar()
+    {
+        m_b.close();
+        m_abertos.removeLast();
+    }
     void atributo(const char *nome, const QByteArray &valor) { m_b.attribute(nome, valor); }
     void campo(const char *nome, const QByteArray &valor) { m_b.element(nome, valor); }
     void campo(const char *nome, const QString &valor) { m_b.element(nome, valor.toUtf8()); }
@@ -31,16 +39,33 @@ public:
         if (!valor.isEmpty())
             campo(nome, valor);
     }
-    // A free text as the schema's TString takes it; left out when nothing remains.
-    void texto(const char *nome, const QString &valor) { opcional(nome, nfe::textoFiscal(valor)); }
+    // A free text as the schema's TString takes it, of at most `maximo` characters (a longer
+    // one is cut there and named in `encurtados`); left out when nothing remains.
+    void texto(const char *nome, const QString &valor, int maximo) { opcional(nome, caber(nome, valor, maximo)); }
     // A free text that must be there.
-    void textoObrigatorio(const char *nome, const QString &valor) { campo(nome, nfe::textoFiscal(valor)); }
+    void textoObrigatorio(const char *nome, const QString &valor, int maximo) { campo(nome, caber(nome, valor, maximo)); }
     void valor(const char *nome, Currency v, int casas = 2) { campo(nome, nfe::decimal(v, casas)); }
     void inteiro(const char *nome, qint64 v, int largura = 1) { campo(nome, numero(v, largura)); }
     frota::fiscal::XmlDocument take() { return m_b.take(); }
 
+    QStringList encurtados;   // one message for each text cut to its maximum
+
 private:
+    QString caber(const char *nome, const QString &valor, int maximo)
+    {
+        QString limpo = nfe::textoFiscal(valor);
+        if (nfe::cortarTexto(limpo, maximo)) {
+            QStringList caminho = m_abertos.mid(m_abertos.value(0) == QLatin1String("infCte") ? 1 : 0);
+            caminho << QString::fromLatin1(nome);
+            encurtados << QStringLiteral("O campo %1 passava de %2 caracteres e foi encurtado.")
+                              .arg(caminho.join(QLatin1Char('/')))
+                              .arg(maximo);
+        }
+        return limpo;
+    }
+
     XmlBuilder m_b;
+    QStringList m_abertos;    // the open elements below the root, outermost first
 };
 
 void documentoParte(Escrita &e, const CTeParte &p)
@@ -52,20 +77,21 @@ void documentoParte(Escrita &e, const CTeParte &p)
         e.campo("CNPJ", p.CNPJ);
 }
 
+// The issuer's address (enderEmit) takes a street of 60 characters, the parties' of 255.
 void endereco(Escrita &e, const char *nome, const CTeEndereco &d, bool comPais)
 {
     e.abrir(nome);
-    e.textoObrigatorio("xLgr", d.xLgr);
-    e.textoObrigatorio("nro", d.nro);
-    e.texto("xCpl", d.xCpl);
-    e.textoObrigatorio("xBairro", d.xBairro);
+    e.textoObrigatorio("xLgr", d.xLgr, comPais ? 255 : 60);
+    e.textoObrigatorio("nro", d.nro, 60);
+    e.texto("xCpl", d.xCpl, 60);
+    e.textoObrigatorio("xBairro", d.xBairro, 60);
     e.inteiro("cMun", d.cMun, 7);
-    e.textoObrigatorio("xMun", d.xMun);
+    e.textoObrigatorio("xMun", d.xMun, 60);
     e.opcional("CEP", d.CEP);
     e.campo("UF", d.UF);
     if (comPais && d.cPais != 0) {
         e.inteiro("cPais", d.cPais, 4);
-        e.texto("xPais", d.xPais);
+        e.texto("xPais", d.xPais, 60);
     }
 }
 
@@ -76,7 +102,7 @@ void ide(Escrita &e, const CTeDocumento &d)
     e.inteiro("cUF", i.cUF, 2);
     e.campo("cCT", i.cCT);
     e.inteiro("CFOP", i.CFOP, 4);
-    e.textoObrigatorio("natOp", i.natOp);
+    e.textoObrigatorio("natOp", i.natOp, 60);
     e.inteiro("mod", i.mod, 2);
     e.inteiro("serie", i.serie);
     e.inteiro("nCT", i.nCT);
@@ -89,18 +115,18 @@ void ide(Escrita &e, const CTeDocumento &d)
     e.inteiro("procEmi", i.procEmi);
     e.campo("verProc", i.verProc);
     e.inteiro("cMunEnv", i.cMunEnv, 7);
-    e.textoObrigatorio("xMunEnv", i.xMunEnv);
+    e.textoObrigatorio("xMunEnv", i.xMunEnv, 60);
     e.campo("UFEnv", i.UFEnv);
     e.campo("modal", i.modal);
     e.inteiro("tpServ", i.tpServ);
     e.inteiro("cMunIni", i.cMunIni, 7);
-    e.textoObrigatorio("xMunIni", i.xMunIni);
+    e.textoObrigatorio("xMunIni", i.xMunIni, 60);
     e.campo("UFIni", i.UFIni);
     e.inteiro("cMunFim", i.cMunFim, 7);
-    e.textoObrigatorio("xMunFim", i.xMunFim);
+    e.textoObrigatorio("xMunFim", i.xMunFim, 60);
     e.campo("UFFim", i.UFFim);
     e.inteiro("retira", i.retira);
-    e.texto("xDetRetira", i.xDetRetira);
+    e.texto("xDetRetira", i.xDetRetira, 160);
     e.inteiro("indIEToma", i.indIEToma);
     if (i.toma == 4 && i.toma4) {
         const CTeParte &t = *i.toma4;
@@ -108,8 +134,8 @@ void ide(Escrita &e, const CTeDocumento &d)
         e.campo("toma", QByteArray("4"));
         documentoParte(e, t);
         e.opcional("IE", t.IE);
-        e.textoObrigatorio("xNome", t.xNome);
-        e.texto("xFant", t.xFant);
+        e.textoObrigatorio("xNome", t.xNome, 60);
+        e.texto("xFant", t.xFant, 60);
         e.opcional("fone", t.fone);
         endereco(e, "enderToma", t.ender, true);
         e.fechar();
@@ -126,9 +152,9 @@ void ide(Escrita &e, const CTeDocumento &d)
 void complemento(Escrita &e, const CTeCompl &c)
 {
     e.abrir("compl");
-    e.texto("xCaracAd", c.xCaracAd);
-    e.texto("xCaracSer", c.xCaracSer);
-    e.texto("xEmi", c.xEmi);
+    e.texto("xCaracAd", c.xCaracAd, 15);
+    e.texto("xCaracSer", c.xCaracSer, 30);
+    e.texto("xEmi", c.xEmi, 20);
     if (c.entregaSemDataSemHora) {
         e.abrir("Entrega");
         e.abrir("semData");
@@ -139,9 +165,9 @@ void complemento(Escrita &e, const CTeCompl &c)
         e.fechar();
         e.fechar();
     }
-    e.texto("origCalc", c.origCalc);
-    e.texto("destCalc", c.destCalc);
-    e.texto("xObs", c.xObs);
+    e.texto("origCalc", c.origCalc, 40);
+    e.texto("destCalc", c.destCalc, 40);
+    e.texto("xObs", c.xObs, 2000);
     e.fechar();
 }
 
@@ -151,8 +177,8 @@ void emitente(Escrita &e, const CTeDocumento &d)
     e.abrir("emit");
     documentoParte(e, p);
     e.opcional("IE", p.IE);
-    e.textoObrigatorio("xNome", p.xNome);
-    e.texto("xFant", p.xFant);
+    e.textoObrigatorio("xNome", p.xNome, 60);
+    e.texto("xFant", p.xFant, 60);
     endereco(e, "enderEmit", p.ender, false);
     e.opcional("fone", p.fone);
     e.fechar();
@@ -165,8 +191,8 @@ void remetente(Escrita &e, const CTeParte &p)
     e.abrir("rem");
     documentoParte(e, p);
     e.opcional("IE", p.IE);
-    e.textoObrigatorio("xNome", p.xNome);
-    e.texto("xFant", p.xFant);
+    e.textoObrigatorio("xNome", p.xNome, 60);
+    e.texto("xFant", p.xFant, 60);
     e.opcional("fone", p.fone);
     endereco(e, "enderReme", p.ender, true);
     e.fechar();
@@ -179,7 +205,7 @@ void destinatario(Escrita &e, const CTeParte &p)
     e.abrir("dest");
     documentoParte(e, p);
     e.opcional("IE", p.IE);
-    e.textoObrigatorio("xNome", p.xNome);
+    e.textoObrigatorio("xNome", p.xNome, 60);
     e.opcional("fone", p.fone);
     endereco(e, "enderDest", p.ender, true);
     e.fechar();
@@ -277,7 +303,7 @@ QString chaveAcesso(const CTeDocumento &d)
     return c43 + QString::number(digitoVerificador(c43));
 }
 
-frota::fiscal::XmlDocument escreverCTe(const CTeDocumento &d)
+frota::fiscal::XmlDocument escreverCTe(const CTeDocumento &d, QStringList *encurtados)
 {
     validarChave(d);
     Escrita e("CTe");
@@ -297,7 +323,7 @@ frota::fiscal::XmlDocument escreverCTe(const CTeDocumento &d)
     e.valor("vRec", d.vPrest.vRec);
     for (const CTeComponente &c : d.vPrest.Comp) {
         e.abrir("Comp");
-        e.textoObrigatorio("xNome", c.xNome);
+        e.textoObrigatorio("xNome", c.xNome, 15);
         e.valor("vComp", c.vComp);
         e.fechar();
     }
@@ -307,18 +333,18 @@ frota::fiscal::XmlDocument escreverCTe(const CTeDocumento &d)
     icms(e, d.imp.ICMS);
     if (d.imp.vTotTrib)
         e.valor("vTotTrib", *d.imp.vTotTrib);
-    e.texto("infAdFisco", d.imp.infAdFisco);
+    e.texto("infAdFisco", d.imp.infAdFisco, 2000);
     e.fechar();
 
     e.abrir("infCTeNorm");
     e.abrir("infCarga");
     e.valor("vCarga", d.infCarga.vCarga);
-    e.textoObrigatorio("proPred", d.infCarga.proPred);
-    e.texto("xOutCat", d.infCarga.xOutCat);
+    e.textoObrigatorio("proPred", d.infCarga.proPred, 60);
+    e.texto("xOutCat", d.infCarga.xOutCat, 30);
     for (const CTeInfQ &q : d.infCarga.infQ) {
         e.abrir("infQ");
         e.campo("cUnid", q.cUnid);
-        e.textoObrigatorio("tpMed", q.tpMed);
+        e.textoObrigatorio("tpMed", q.tpMed, 20);
         e.valor("qCarga", q.qCarga, 4);
         e.fechar();
     }
@@ -345,7 +371,7 @@ frota::fiscal::XmlDocument escreverCTe(const CTeDocumento &d)
         if (d.cobr.fat) {
             const CTeFatura &f = *d.cobr.fat;
             e.abrir("fat");
-            e.texto("nFat", f.nFat);
+            e.texto("nFat", f.nFat, 60);
             e.valor("vOrig", f.vOrig);
             if (f.vDesc > Currency())
                 e.valor("vDesc", f.vDesc);
@@ -354,7 +380,7 @@ frota::fiscal::XmlDocument escreverCTe(const CTeDocumento &d)
         }
         for (const CTeDuplicata &dp : d.cobr.dup) {
             e.abrir("dup");
-            e.texto("nDup", dp.nDup);
+            e.texto("nDup", dp.nDup, 60);
             if (dp.dVenc.isValid())
                 e.campo("dVenc", dp.dVenc.toString(QStringLiteral("yyyy-MM-dd")));
             e.valor("vDup", dp.vDup);
@@ -367,7 +393,7 @@ frota::fiscal::XmlDocument escreverCTe(const CTeDocumento &d)
     if (d.infRespTec) {
         e.abrir("infRespTec");
         e.campo("CNPJ", d.infRespTec->CNPJ);
-        e.textoObrigatorio("xContato", d.infRespTec->xContato);
+        e.textoObrigatorio("xContato", d.infRespTec->xContato, 60);
         e.campo("email", d.infRespTec->email);
         e.campo("fone", d.infRespTec->fone);
         if (!d.infRespTec->idCSRT.isEmpty() && !d.infRespTec->hashCSRT.isEmpty()) {
@@ -383,6 +409,8 @@ frota::fiscal::XmlDocument escreverCTe(const CTeDocumento &d)
         e.campo("qrCodCTe", d.qrCodCTe);
         e.fechar();
     }
+    if (encurtados)
+        *encurtados = e.encurtados;
     return e.take();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "fiscal/CTeDocumento.h"
 #include "platform/fiscal/Xml.h"
@@ -14,7 +15,8 @@ namespace cte {
 constexpr const char *Namespace = "http://www.portalfiscal.inf.br/cte";
 
 // The CTe element. Raises ErroFiscal when the document cannot be written (no key, no RNTRC).
-frota::fiscal::XmlDocument escreverCTe(const CTeDocumento &documento);
+// Each text is cut at its field's maximum; `encurtados` gets one message for each text cut.
+frota::fiscal::XmlDocument escreverCTe(const CTeDocumento &documento, QStringList *encurtados = nullptr);
 
 // The rodo element alone (content of infModal), for its own schema.
 QByteArray xmlRodo(const CTeDocumento &documento);

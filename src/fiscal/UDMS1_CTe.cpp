@@ -404,7 +404,10 @@ cte::CTeFonte TDMS1::lerFonteCTe(const ChaveDocumento &chave)
 
 QByteArray TDMS1::assinarEValidarCTe(const cte::CTeDocumento &documento)
 {
-    XmlDocument xml = cte::escreverCTe(documento);
+    QStringList encurtados;
+    XmlDocument xml = cte::escreverCTe(documento, &encurtados);
+    for (const QString &encurtado : encurtados)
+        LogCTe += CR + encurtado;
     QString erroAssinatura;
     assinador().sign(xml, QStringLiteral("infCte"), &erroAssinatura);   // the certificate checked first
     QStringList mensagens;

@@ -1,5 +1,7 @@
 #include "orderprint/Recibo80Colunas.h"
 
+#include <algorithm>
+
 #include "Padrao/UFunctions.h"
 #include "core/Formats.h"
 #include "orderprint/TextoPedido.h"
@@ -22,14 +24,73 @@ void tamanho(DotMatrixPrinter &p, DotMatrixSize s)
     p.setFontSize(s);
 }
 
+// Lines a document printed beyond its layout: a value too long for its place went on below.
+// The page fill at the foot counts them.
+int linhasAMais = 0;
+
+void comecar(DotMatrixPrinter &p)
+{
+    p.BeginDoc();
+    linhasAMais = 0;
+}
+
+// A piece of a line at its column. Values longer than their columns keep two rules: a piece never
+// touches the text before it (a blank at least between two figures), and no line runs past the
+// paper's width in the character size in force. A piece that would end past it moves left to end
+// at the line's end, where that leaves a blank after the text already on the line; otherwise it
+// starts the next line, and a piece longer than a whole line goes on over as many as it needs
+// (its characters all printed, in order, only line ends put between them).
+// How many characters of `texto` go on a line with `cabe` places left: up to its last blank that
+// fits (the blank ends the line), or as many as fit.
+int corteDaLinha(const QString &texto, int cabe)
+{
+    const qsizetype branco = texto.lastIndexOf(QLatin1Char(' '), cabe - 1);
+    return branco > 0 ? static_cast<int>(branco) + 1 : cabe;
+}
+
+void imprimir(DotMatrixPrinter &p, int coluna, const QString &texto, bool fimDeLinha)
+{
+    const int largura = frota::print::lineWidth(p.fontSize());
+    const int tamanhoTexto = static_cast<int>(texto.size());
+    int inicio = 0;
+    if (p.alignment() != DotMatrixAlign::Centre) {
+        const int posicao = p.position();
+        inicio = std::max(coluna, posicao);
+        const QString &linhaAtual = posicao > 0 ? p.document().lines.back().text() : QString();
+        const bool encosta = !texto.isEmpty() && !texto.front().isSpace() && posicao > 0 && inicio == posicao
+                             && !linhaAtual.back().isSpace();
+        if (encosta)
+            ++inicio;
+        if (inicio + tamanhoTexto > largura) {
+            const int recuado = largura - tamanhoTexto;
+            if (posicao == 0 || recuado > posicao) {
+                inicio = std::max(recuado, 0);
+            } else {
+                p.Print(0, QString(), true);
+                ++linhasAMais;
+                inicio = std::max(std::min(coluna, recuado), 0);
+            }
+        }
+    }
+    QString resto = texto;
+    while (inicio + resto.size() > largura) {
+        const int corte = corteDaLinha(resto, largura - inicio);
+        p.Print(inicio, resto.left(corte), true);
+        ++linhasAMais;
+        resto.remove(0, corte);
+        inicio = 0;
+    }
+    p.Print(inicio, resto, fimDeLinha);
+}
+
 void linha(DotMatrixPrinter &p, int coluna, const QString &texto)
 {
-    p.Print(coluna, texto, true);
+    imprimir(p, coluna, texto, true);
 }
 
 void parte(DotMatrixPrinter &p, int coluna, const QString &texto)
 {
-    p.Print(coluna, texto, false);
+    imprimir(p, coluna, texto, false);
 }
 
 void regua(DotMatrixPrinter &p)
@@ -175,7 +236,7 @@ void cabecalhoDevolucao(DotMatrixPrinter &p, Currency totalProdutos)
 void alimentar(DotMatrixPrinter &p, int linhasImpressas)
 {
     tamanho(p, DotMatrixSize::Default);
-    p.NewLine(LinhasPreenchimento(linhasImpressas));
+    p.NewLine(LinhasPreenchimento(linhasImpressas + linhasAMais));
 }
 
 } // namespace
@@ -197,7 +258,7 @@ void ImprimirVendaOuOrcamento80(DotMatrixPrinter &p, const DadosPedido &d, const
         ++linhasDeParcelas;
 
     // 2. Header.
-    p.BeginDoc();
+    comecar(p);
     int contagem = linhasDeParcelas + (venda ? 24 : 19);
     if (venda) {
         tamanho(p, DotMatrixSize::LargeCondensed);
@@ -345,7 +406,7 @@ void ImprimirCabecalhoComutado80(DotMatrixPrinter &p, const DadosPedido &d, cons
     const CabecalhoPedido &c = d.cabecalho;
 
     // 1. Header; every line a switch leaves out is counted.
-    p.BeginDoc();
+    comecar(p);
     int omitidas = 0;
     tamanho(p, DotMatrixSize::LargeCondensed);
     p.setAlignment(DotMatrixAlign::Centre);
@@ -454,7 +515,7 @@ void ImprimirCabecalhoComutado80(DotMatrixPrinter &p, const DadosPedido &d, cons
 void ImprimirFichasCobranca80(DotMatrixPrinter &p, const CabecalhoPedido &c, const std::vector<ParcelaPedido> &titulos,
                               const Ajustes80Colunas &a)
 {
-    p.BeginDoc();
+    comecar(p);
     for (size_t n = 0; n < titulos.size(); ++n) {
         const ParcelaPedido &parc = titulos[n];
         tamanho(p, DotMatrixSize::LargeCondensed);

@@ -90,6 +90,7 @@ std::unique_ptr<Report> TDMPrint::modeloVenda(const QString &arquivo)
         if (frota::report::Component *c = r->component(QString::fromLatin1(preco)))
             c->format = MascaraValor.isEmpty() ? QStringLiteral("#,##0.00") : MascaraValor;
     // Lists without rows print nothing, not even their headings.
+    VisivelComponente(*r, "ppSubReportItens", !ADOQProdVend.vazio());
     VisivelComponente(*r, "ppSubReportDev", !ADOQProdDev.vazio());
     VisivelComponente(*r, "ppSubReportServ", !ADOQVServico.vazio());
     VisivelComponente(*r, "ppSubReportParcela", !ADOQVParcel.vazio());

@@ -31,6 +31,14 @@ QString texto(const Query &q, const QString &campo)
     return q.field(campo).asString();
 }
 
+// A text column that may be missing (NULL: a left join found no row).
+std::optional<QString> textoOuNada(const Query &q, const QString &campo)
+{
+    if (q.field(campo).isNull())
+        return std::nullopt;
+    return q.field(campo).asString();
+}
+
 // A date-time column as the database holds it (ISO text on the embedded database).
 QDateTime dataHora(const Query &q, const QString &campo)
 {
@@ -175,10 +183,10 @@ void TDMPrint::AbrirtabelasVenda()
         else if (campo == QLatin1String("TIPSAIDNOME"))
             linha << texto(q, campo).toUpper();
         else if (campo == QLatin1String("DOCUMENTO"))
-            linha << vendas::TextoDocumento(texto(q, QStringLiteral("CLIEFISIJUR")), texto(q, QStringLiteral("CLIECNPJ")),
-                                            texto(q, QStringLiteral("CLIECPF")));
+            linha << vendas::TextoDocumento(texto(q, QStringLiteral("CLIEFISIJUR")), textoOuNada(q, QStringLiteral("CLIECNPJ")),
+                                            textoOuNada(q, QStringLiteral("CLIECPF")));
         else if (campo == QLatin1String("CLIENTE"))
-            linha << vendas::TextoCliente(texto(q, QStringLiteral("DESCCLIE")), codigoCliente, texto(q, QStringLiteral("CLIENOME")));
+            linha << vendas::TextoCliente(texto(q, QStringLiteral("DESCCLIE")), codigoCliente, textoOuNada(q, QStringLiteral("CLIENOME")));
         else if (campo == QLatin1String("RETIRADPOR"))
             linha << vendas::TextoRetiradoPor(retirado);
         else if (campo == QLatin1String("RETIRADPOR_VENDA"))

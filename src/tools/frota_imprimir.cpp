@@ -244,6 +244,15 @@ bool carregarUsuario(int usuario)
     return true;
 }
 
+// The folder of --pdf, made when the first file is written into it (a refused run leaves none).
+bool pastaPronta(const QDir &pasta, QString *erro)
+{
+    if (pasta.exists() || QDir().mkpath(pasta.absolutePath()))
+        return true;
+    *erro = QStringLiteral("a pasta \"%1\" não pôde ser criada.").arg(QDir::toNativeSeparators(pasta.path()));
+    return false;
+}
+
 // The spooler of --pdf: every queue name is taken, and each job lands in a numbered file of the
 // folder (the numbers shared with the reports' PDF files).
 class ImpressorasEmArquivo : public frota::print::PrinterSystem {
@@ -282,6 +291,12 @@ private:
         for (QChar &c : nome) {
             if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_'))
                 c = QLatin1Char('_');
+        }
+        QString semPasta;
+        if (!pastaPronta(m_pasta, &semPasta)) {
+            if (error)
+                *error = semPasta;
+            return false;
         }
         const QString arquivo = m_pasta.absoluteFilePath(
             QStringLiteral("%1_%2.%3").arg(++m_numero, 2, 10, QLatin1Char('0')).arg(nome, extensao));
@@ -334,9 +349,13 @@ int executar(const Opcoes &o, ContaErros &servicos)
     const QDir pasta(o.pastaPdf);
     std::unique_ptr<ImpressorasEmArquivo> impressoras;
     if (!o.pastaPdf.isEmpty()) {
-        if (!QDir().mkpath(o.pastaPdf))
-            return falha(QStringLiteral("a pasta \"%1\" não pôde ser criada.").arg(o.pastaPdf));
         DMPrint->DesvioSaida = [&](frota::report::Report &relatorio) {
+            QString semPasta;
+            if (!pastaPronta(pasta, &semPasta)) {
+                gravou = false;
+                err() << "frota-imprimir: erro: " << semPasta << Qt::endl;
+                return false;
+            }
             const QString arquivo =
                 pasta.absoluteFilePath(QStringLiteral("%1_%2.pdf").arg(++arquivos, 2, 10, QLatin1Char('0')).arg(relatorio.name()));
             if (!relatorio.exportPdf(arquivo)) {

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <functional>
+#include <set>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -16,6 +18,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeView>
 #include <QStyle>
 #include <QStyleOption>
 
@@ -34,6 +37,7 @@
 #include "platform/ui/SqlRowModel.h"
 #include "support/CurrencyLiteral.h"
 #include "support/Modal.h"
+#include "support/PlanoConsulta.h"
 #include "support/Programs.h"
 #include "support/ReportReaders.h"
 
@@ -1305,4 +1309,69 @@ TEST(PaginaAbastecimentoDemo, NewSupplyOnTheDemoData)
                       {p->CodAbastecimento}).toInt(), 1);
 }
 
+// The statements of the list (every way of its filter, sorted) and of the four reports, read by
+// their keys on this small database without statistics (support/PlanoConsulta.h).
+TEST_F(PaginaAbastecimentoTest, ListAndReportStatementsReadByTheirKeys)
+{
+    for (int i = 0; i < 12; ++i)
+        lancamento(1 + i % 2, QStringLiteral("2024-01-%1").arg(1 + i, 2, 10, QLatin1Char('0')), "1000", "0", 1 + i % 2,
+                   1 + i % 2, 1 + i % 2, 1 + i % 2);
+    QTemporaryDir dir;
+    const QString registro = dir.filePath("sql.txt");
+    qputenv("FROTA_REGISTRO_SQL", QFile::encodeName(registro));
+    abrirPagina();
+    const struct {
+        const char *de, *ate, *busca;
+    } filtros[] = {{"", "", ""}, {"02/01/2024", "09/01/2024", ""}, {"01/01/2023", "31/12/2024", ""},
+                   {"06/01/2024", "", "g_l"}, {"", "", "d'ávila"}, {"", "", "ABC1D23"}, {"", "", "zzz"}};
+    for (const auto &filtro : filtros) {
+        filtrar(filtro.de, filtro.ate, filtro.busca);
+        codigosListados();
+    }
+    p->cxGrid1->sortBy("PLACA", Qt::DescendingOrder);
+    codigosListados();
+    for (const RelatorioAbastecimento r : {RelatorioAbastecimento::Combustivel, RelatorioAbastecimento::FormaPagto,
+                                           RelatorioAbastecimento::Fornecedor, RelatorioAbastecimento::Veiculo})
+        ASSERT_TRUE(p->PrepararRelatorio(r));
+    qunsetenv("FROTA_REGISTRO_SQL");
+
+    const QString copia = dir.filePath("copia.db");
+    f.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    ASSERT_TRUE(QFile::copy(f.db.path(), copia));
+    frota::test::PlanoConsulta planos(copia);
+    QFile log(registro);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    std::set<QString> vistos;
+    QStringList faltas;
+    for (const QByteArray &linha : log.readAll().split('\n')) {
+        const QString sql = QString::fromUtf8(linha).trimmed();
+        if (!sql.contains(QLatin1String("CONSUMO_VEICULOS")) || !sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)
+            || !vistos.insert(sql).second)
+            continue;
+        for (const QString &falta : planos.faltas(sql, false))
+            faltas << sql + QStringLiteral("\n    ") + falta;
+    }
+    EXPECT_GE(vistos.size(), 4u);
+    EXPECT_TRUE(faltas.isEmpty()) << faltas.join('\n').toStdString();
+}
+
 } // namespace
+
+// At 1024 x 768 the list's store column shows a company's trade name whole, as the item's text
+// area lays it out (no "…" at its end).
+TEST_F(PaginaAbastecimentoTest, TheStoreColumnHoldsACompanysNameWhole)
+{
+    f.exec("UPDATE EMPRESA SET EMPFANTASIA = 'Transportadora Exemplo' WHERE EMPCODIGO = 1");
+    lancamento(1, "2024-01-05", "1000");
+    w->resize(1024, 768);
+    abrirPagina();
+    filtrar("", "", "");
+    ASSERT_EQ(codigosListados().size(), 1u);
+    auto *vista = p->cxGrid1->findChild<QTreeView *>();
+    ASSERT_TRUE(vista);
+    const int margem = 2 * (vista->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, vista) + 1);
+    const int largura = vista->columnWidth(p->cxGrid1->columnIndex("EMPFANTASIA")) - margem;
+    const QString nome = QStringLiteral("Transportadora Exemplo");
+    EXPECT_EQ(p->cxGrid1->focusedValue("EMPFANTASIA").toString(), nome);
+    EXPECT_EQ(vista->fontMetrics().elidedText(nome, Qt::ElideRight, largura), nome) << largura << " pixels";
+}

@@ -118,6 +118,35 @@ TEST_F(StartUp, HandOffIsTheFirstParameterOnly)
     }
 }
 
+// The command line is read before anything is opened: help wherever it stands, Qt's own options
+// (with their values) and the hand-off pass, any other option is refused with its name.
+TEST(LinhaDeComando, HelpQtOptionsAndUnknownOptions)
+{
+    const struct {
+        QStringList argumentos;
+        PedidoLinha pedido;
+        const char *erro;
+    } casos[] = {
+        {{"frota"}, PedidoLinha::Executar, ""},
+        {{"frota", "7         2         JOSE"}, PedidoLinha::Executar, ""},
+        {{"frota", "--help"}, PedidoLinha::Ajuda, ""},
+        {{"frota", "-h"}, PedidoLinha::Ajuda, ""},
+        {{"frota", "--versao", "--help"}, PedidoLinha::Ajuda, ""},
+        {{"frota", "-platform", "offscreen", "MARIA"}, PedidoLinha::Executar, ""},
+        {{"frota", "--platform", "offscreen"}, PedidoLinha::Executar, ""},
+        {{"frota", "-style=Fusion", "-reverse"}, PedidoLinha::Executar, ""},
+        {{"frota", "-"}, PedidoLinha::Executar, ""},
+        {{"frota", "--versao"}, PedidoLinha::Recusada, "opção desconhecida: --versao"},
+        {{"frota", "MARIA", "-x"}, PedidoLinha::Recusada, "opção desconhecida: -x"},
+        {{"frota", "-style"}, PedidoLinha::Recusada, "falta o valor de -style"},
+    };
+    for (const auto &c : casos) {
+        QString erro;
+        EXPECT_EQ(LerLinhaDeComando(c.argumentos, &erro), c.pedido) << c.argumentos.join(' ').toStdString();
+        EXPECT_EQ(erro.toStdString(), c.erro) << c.argumentos.join(' ').toStdString();
+    }
+}
+
 // An empty (0-byte) main database is said like a missing one: what it is, and how to make one.
 TEST_F(StartUp, EmptyDatabaseFileIsSaidWithHowToMakeOne)
 {

@@ -112,6 +112,18 @@ TEST_F(CaminhosHostis, StoredPathsNeverWriteOutsideTheConfiguredFolders)
 
     EXPECT_FALSE(QFileInfo::exists(fora));
 
+    // A path of this machine inside the application folder as text, through a symbolic link
+    // that leads out of it, is outside too.
+    ASSERT_TRUE(QDir().mkpath(fora));
+    ASSERT_TRUE(QFile::link(fora, home(QStringLiteral("atalho"))));
+    emitidaCom(44, home(QStringLiteral("atalho/d.xml")));
+    dms1->MensagemRetorno.clear();
+    EXPECT_NO_THROW(dms1->LocalizarArquivo());
+    EXPECT_TRUE(dms1->MensagemRetorno.contains(QStringLiteral("fora das pastas configuradas"))) << qPrintable(dms1->MensagemRetorno);
+    EXPECT_TRUE(QDir(fora).isEmpty());
+    QFile::remove(home(QStringLiteral("atalho")));
+    QDir(fora).removeRecursively();
+
     // Inside the mapped folder the file is written again as before.
     emitidaCom(43, QStringLiteral("C:\\NFe\\c.xml"));
     dms1->MensagemRetorno.clear();

@@ -305,6 +305,44 @@ TEST(DANFE, NamesOfSixtyCharactersPrintWhole)
     }
 }
 
+// Realistic names and streets of the issuer and the recipient, each long enough to take two
+// lines where its box wraps: on the A4 page and on both rolls no two words print over each other.
+TEST(DANFE, TwoLineNamesAndStreetsPrintOverNothing)
+{
+    QTemporaryDir dir;
+    const auto enderecos = [](auto &f) {
+        f.emitente.EMPNOME = QStringLiteral("Auto Center e Comércio de Peças Automotivas Boa Viagem Ltda");
+        f.emitente.EMPFANTASIA = QStringLiteral("Auto Center e Comércio de Peças Boa Viagem Ltda ME");
+        f.emitente.EMPENDERECO = QStringLiteral("Avenida Senador Antônio Carlos de Almeida Prado Bittencourt");
+        f.emitente.EMPBAIRRO = QStringLiteral("Jardim Chapadão e Parque Taquaral");
+        f.nota.NFNOME = QStringLiteral("Comercial de Peças e Acessórios Automotivos Irmãos Ltda");
+        f.nota.NFENDERECO = QStringLiteral("Rua Professor Doutor Euryclides de Jesus Zerbini Sobrinho");
+        f.nota.NFBAIRRO = QStringLiteral("Conjunto Habitacional Parque Residencial Vila Nova Esperança");
+    };
+    NFeFonte a4 = exemploNFe();
+    enderecos(a4);
+    NFeFonte rolo = exemploNFCe();
+    enderecos(rolo);
+    struct Caso {
+        const char *nome;
+        const NFeFonte *fonte;
+        int largura;   // roll width, 0 for the A4 page
+    };
+    const Caso casos[] = {{"A4", &a4, 0}, {"bobina 80 mm", &rolo, 80}, {"bobina 58 mm", &rolo, 58}};
+    int i = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        OpcoesDANFE o;
+        if (c.largura)
+            o.LarguraBobina = c.largura;
+        const Danfe d = pdfDe(dir, lida(*c.fonte), o, QStringLiteral("enderecos%1.pdf").arg(++i));
+        QString erro;
+        const QStringList sobrepostas = pdfOverlappingWords(d.pdf, &erro);
+        EXPECT_TRUE(erro.isEmpty()) << qPrintable(erro);
+        EXPECT_TRUE(sobrepostas.isEmpty()) << qPrintable(sobrepostas.join('\n'));
+    }
+}
+
 TEST(DANFE, BillingAndAdditionalDataOnTheFirstPageOnly)
 {
     QTemporaryDir dir;

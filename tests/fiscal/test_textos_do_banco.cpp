@@ -86,3 +86,42 @@ TEST_F(TextosDoBanco, WindowsBytesKeepTheirLettersInTheCTe)
     for (const Caso &k : casos)
         EXPECT_EQ(xpathText(xml, k.xpath), k.escrito) << k.coluna;
 }
+
+// The CT-e's texts at their field's maximum in the database, ending in a character the layout
+// replaces by a longer text ("…" "...", "€" "EUR"): cut back to the maximum, the CT-e issued, and
+// LogCTe names the field shortened.
+TEST_F(TextosDoBanco, CTeTextsAtTheirMaximumStayWithinIt)
+{
+    const struct {
+        const char *tabela, *coluna, *onde;
+        int maximo;
+        const char *fim;
+        const char *xpath;
+        const char *campo;   // as LogCTe names it
+    } casos[] = {
+        {"CLIENTE", "CLIENOME", "CLIECODIGO=10", 60, "…", "//*[local-name()='rem']/*[local-name()='xNome']", "rem/xNome"},
+        {"EMPRESA", "EMPENDERECO", "EMPCODIGO=1", 60, "€", "//*[local-name()='enderEmit']/*[local-name()='xLgr']",
+         "emit/enderEmit/xLgr"},
+        {"NOTA_FISCAL", "CTEProduo", "NF=%1", 60, "…", "//*[local-name()='proPred']", "infCTeNorm/infCarga/proPred"},
+    };
+    autoridadeCTe();
+    int numero = 80;
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.coluna);
+        ++numero;
+        inserirCTe(numero);
+        const QString texto = QString(k.maximo - 1, QLatin1Char('B')) + QString::fromUtf8(k.fim);
+        executar(QStringLiteral("UPDATE %1 SET %2=? WHERE %3").arg(QLatin1String(k.tabela), QLatin1String(k.coluna),
+                                                                   QString::fromLatin1(k.onde).arg(numero)),
+                 {texto});
+        prepararCTe(numero);
+        dms1->CTECarregar();
+        ASSERT_TRUE(dms1->CTeEmitido) << qPrintable(dms1->LogCTe);
+        const QString escrito = xpathText(guardado(QStringLiteral("57"), numero), k.xpath);
+        EXPECT_EQ(escrito, (QString(k.maximo - 1, QLatin1Char('B')) + (QByteArray(k.fim) == "€" ? "EUR" : "...")).left(k.maximo));
+        EXPECT_TRUE(dms1->LogCTe.contains(QStringLiteral("O campo %1 passava de %2 caracteres e foi encurtado.")
+                                              .arg(QLatin1String(k.campo))
+                                              .arg(k.maximo)))
+            << qPrintable(dms1->LogCTe);
+    }
+}

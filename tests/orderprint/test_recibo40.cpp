@@ -254,11 +254,12 @@ TEST_F(Recibo40, NumbersWiderThanTheirColumnsPrintWhole)
     EXPECT_TRUE(l.contains(QStringLiteral("VALOR TOTAL        :   12.345.678,90")));
     EXPECT_TRUE(l.contains(QStringLiteral("123 14/04/2026 12.345.678,90 BOLETO BANCARIO")));
 
-    // The 80-column grid keeps the quantity and the amounts whole too, pushing the line.
+    // The 80-column grid keeps the quantity and the amounts whole too, pushing the line, with a
+    // blank between two figures.
     const Impressao r = imprimir("M", p.pedido, 0, [](TFImpPedido &f) { return f.Carregar() && f.SBImpVendaClick(); });
     ASSERT_TRUE(r.ok) << r.erro.toStdString();
     const QString t = texto(r.matriciais.front());
-    EXPECT_TRUE(t.contains(QStringLiteral("A-01      UN   10,1251.219.326,4012.345.679,80|"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("A-01      UN   10,125 1.219.326,40 12.345.679,80|"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("VLR PRODUTOS : 12.345.639,30|"))) << t.toStdString();
 }
 

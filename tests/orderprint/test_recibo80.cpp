@@ -188,3 +188,102 @@ TEST(Recibo80Regras, PaymentConditionOfTheSwitchedHeader)
         EXPECT_EQ(CondicaoPagamento(cab, c.parcelas, c.quantidade), QString::fromUtf8(c.condicao)) << c.nome;
     }
 }
+
+// Amounts at the largest value their columns hold, one column at a time, on the sale receipt (with
+// and without the discount grid), the quote and the receipt with the switched header: each prints
+// whole in the Brazilian form, with a blank on both sides, and no line is wider than the paper.
+TEST_F(Recibo80, AmountsAtTheirLargestValuePrintWholeApartAndWithinThePaper)
+{
+    struct Caso {
+        const char *coluna;
+        Item item;
+        Pedido pedido;
+        QString parcela;
+        QString impresso;   // the amount as it must read
+    };
+    const QString maior = QStringLiteral("9999999999.99");   // NUMERIC(12,2)
+    Pedido comDesconto;
+    comDesconto.saidvaldesc = "1";
+    Pedido descontoAdicional;
+    descontoAdicional.valdescadi = maior;
+    const Caso casos[] = {
+        {"quantidade", Item{1, 100, "9999999999.9999", "0.01"}, Pedido(), "10", "9999999999,9999"},
+        {"preço unitário", Item{1, 100, "1", "9999999999.99"}, Pedido(), "10", "9.999.999.999,99"},
+        {"preço unitário, grade com desconto", Item{1, 100, "1", "9999999999.99", "1"}, comDesconto, "10",
+         "9.999.999.999,99"},
+        {"desconto do item", Item{1, 100, "1", "9999999999.99", "9999999998.99"}, comDesconto, "10", "9.999.999.998,99"},
+        {"total do item", Item{1, 100, "999", "9999999.99"}, Pedido(), "10", "9.989.999.990,01"},
+        {"desconto adicional", Item{1, 100, "1", "10"}, descontoAdicional, "10", "9.999.999.999,99"},
+        {"parcela", Item{1, 100, "1", "10"}, Pedido(), maior, "9.999.999.999,99"},
+    };
+    using Documento = std::function<bool(TFImpPedido &)>;
+    const std::pair<const char *, Documento> documentos[] = {
+        {"venda", [](TFImpPedido &f) { return f.SBImpVendaClick(); }},
+        {"orçamento", [](TFImpPedido &f) { return f.SBImpOrcamentoClick(); }},
+        {"cabeçalho comutado", [](TFImpPedido &f) { return f.SBDepositConstClick(); }},
+    };
+    int numero = 700;
+    for (const Caso &caso : casos) {
+        Pedido p = caso.pedido;
+        p.pedido = ++numero;
+        inserir(p);
+        inserir(p, caso.item);
+        inserir(p, Parcela{1, caso.parcela, "2026-04-14", 2});
+        for (const auto &[nome, acao] : documentos) {
+            SCOPED_TRACE(std::string(caso.coluna) + " / " + nome);
+            const Impressao r = imprimir(QStringLiteral("M"), p.pedido, 0, [&](TFImpPedido &f) { return f.Carregar() && acao(f); });
+            ASSERT_TRUE(r.ok) << r.erro.toStdString();
+            ASSERT_EQ(r.matriciais.size(), 1u);
+            bool achado = false;
+            for (const frota::print::DotMatrixLine &l : r.matriciais.front().lines) {
+                // The width on paper, in columns of the default size.
+                double largura = 0;
+                for (const frota::print::DotMatrixRun &run : l.runs)
+                    largura += run.text.size() * 80.0 / frota::print::lineWidth(run.size);
+                const QString t = l.text();
+                EXPECT_LE(largura, 80.001) << '|' << t.toStdString() << '|';
+                for (qsizetype at = t.indexOf(caso.impresso); at >= 0; at = t.indexOf(caso.impresso, at + 1)) {
+                    achado = true;
+                    const qsizetype fim = at + caso.impresso.size();
+                    const qsizetype inicio = at > 0 && t.at(at - 1) == QLatin1Char('-') ? at - 1 : at;   // its sign
+                    EXPECT_TRUE(inicio == 0 || t.at(inicio - 1).isSpace()) << '|' << t.toStdString() << '|';
+                    EXPECT_TRUE(fim == t.size() || t.at(fim).isSpace()) << '|' << t.toStdString() << '|';
+                }
+            }
+            const bool naoImpresso = std::string(caso.coluna) == "parcela" && std::string(nome) == "cabeçalho comutado";
+            EXPECT_TRUE(achado || naoImpresso) << caso.impresso.toStdString() << "\n" << texto(r.matriciais.front()).toStdString();
+        }
+    }
+}
+
+// Texts longer than a line, centred titles included, go on in the lines below, broken after a
+// blank, every character printed once and in order; no line is wider than the paper.
+TEST_F(Recibo80, TextsLongerThanALineGoOnBelow)
+{
+    const QString tipo = QStringLiteral("VENDA A PRAZO COM ENTREGA PROGRAMADA E MONTAGEM NO ENDERECO DO CLIENTE FINAL");
+    const QString nome = QStringLiteral("COMERCIAL DE PECAS E ACESSORIOS AUTOMOTIVOS IRMAOS FERREIRA DA SILVA E FILHOS LTDA");
+    exec("UPDATE TIPO_SAIDA SET TIPSAIDNOME = ? WHERE TIPSAID = 1", {tipo});
+    exec("UPDATE CLIENTE SET CLIENOME = ? WHERE CLIECODIGO = 20", {nome});
+    Pedido p;
+    inserir(p);
+    inserir(p, Item{1, 100, "1", "10"});
+    const Impressao r = imprimir("M", p.pedido, 0, [](TFImpPedido &f) { return f.Carregar() && f.SBImpVendaClick(); });
+    ASSERT_TRUE(r.ok) << r.erro.toStdString();
+    ASSERT_EQ(r.matriciais.size(), 1u);
+    QString corrido;   // the lines' texts one after the other, their leading blanks left out
+    for (const frota::print::DotMatrixLine &l : r.matriciais.front().lines) {
+        double largura = 0;
+        for (const frota::print::DotMatrixRun &run : l.runs)
+            largura += run.text.size() * 80.0 / frota::print::lineWidth(run.size);
+        EXPECT_LE(largura, 80.001) << '|' << l.text().toStdString() << '|';
+        QString t = l.text();
+        while (t.startsWith(QLatin1Char(' ')))
+            t.remove(0, 1);
+        corrido += t;
+    }
+    const QString doc = texto(r.matriciais.front());
+    EXPECT_EQ(corrido.count(tipo), 1) << doc.toStdString();
+    EXPECT_EQ(corrido.count(QStringLiteral("CLIENTE: 20 - ") + nome), 1) << doc.toStdString();
+    // The title's words whole, each on one line.
+    EXPECT_TRUE(doc.contains(QStringLiteral("CLIENTE FINAL|"))) << doc.toStdString();
+}

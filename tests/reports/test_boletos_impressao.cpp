@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSet>
 
 #include "BoletosFixture.h"
@@ -45,6 +46,20 @@ public:
         EXPECT_TRUE(rel->exportPdf(arquivo)) << S(rel->errorString());
         EXPECT_TRUE(rel->warnings().isEmpty()) << S(rel->warnings().join('\n'));
         return arquivo;
+    }
+
+    // The three slips of selecionarTres laid out, one page each (empty with a failure otherwise).
+    report::Document paginasDosTres()
+    {
+        selecionarTres();
+        EXPECT_NO_THROW(dm->CarregarBoleto());
+        auto rel = dm->RelatorioBoletos();
+        EXPECT_TRUE(rel);
+        if (!rel)
+            return {};
+        report::Document doc = rel->layout();
+        EXPECT_EQ(doc.pages.size(), 3u);
+        return doc;
     }
 
     void salvarImagem(const QString &arquivo, const char *formato)
@@ -241,11 +256,7 @@ TEST_F(ImpressaoBoleto, TheCompensationFormHasTheBanksHeightAndBarcodePlace)
 {
     // A bank name longer than its box, printed as text (no logo file).
     exec("UPDATE BANCO SET BANCNOME='Caixa Econômica Federal' WHERE BANCO=748");
-    selecionarTres();
-    ASSERT_NO_THROW(dm->CarregarBoleto());
-    auto rel = dm->RelatorioBoletos();
-    ASSERT_TRUE(rel);
-    const report::Document doc = rel->layout();
+    const report::Document doc = paginasDosTres();
     ASSERT_EQ(doc.pages.size(), 3u);
     const double alturaFolha = 297;
     for (const report::Page &p : doc.pages) {
@@ -288,3 +299,35 @@ TEST_F(ImpressaoBoleto, TheCompensationFormHasTheBanksHeightAndBarcodePlace)
     QString erro;
     EXPECT_EQ(frota::test::pdfBarcodes(pdf, {QStringLiteral("i25")}, &erro).size(), 3) << S(erro);
 }
+
+// The fixed boxes of the slip hold their values whole, in both parts: a payer's name of 79
+// characters with its CNPJ, and a bank name of 50 wide letters, break into the lines of their
+// box and shrink where it cannot hold them, never losing their end.
+TEST_F(ImpressaoBoleto, LongPayerAndBankNamesPrintWholeInTheirBoxes)
+{
+    const QString pagador = QStringLiteral("Cooperativa Agroindustrial dos Produtores Rurais do Vale do Rio Pardo e Regiões");
+    ASSERT_EQ(pagador.size(), 79);
+    const QString banco = QString(50, QLatin1Char('W'));
+    exec("UPDATE CLIENTE SET CLIENOME=?, CLIEFISIJUR='J', CLIECPF='', CLIECNPJ='22.333.444/0001-05'", {pagador});
+    exec("UPDATE BANCO SET BANCNOME=? WHERE BANCO=748", {banco});
+    const report::Document doc = paginasDosTres();
+    ASSERT_EQ(doc.pages.size(), 3u);
+    const auto semBrancos = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    const QString inteiro = semBrancos(pagador + QStringLiteral(" - CNPJ: 22.333.444/0001-05"));
+    for (const report::Page &p : doc.pages) {
+        int pagadores = 0, bancos = 0;
+        for (const report::LaidItem &i : p.items) {
+            if (i.kind != report::ItemKind::Text)
+                continue;
+            const QString t = semBrancos(i.text);
+            pagadores += t == inteiro;
+            bancos += t == banco;
+        }
+        EXPECT_EQ(pagadores, 2) << "the payer's receipt and the compensation form";
+        EXPECT_EQ(bancos, 2);
+    }
+    const QString pdf = pdfDosBoletos();
+    QString erro;
+    EXPECT_TRUE(frota::test::pdfOverlappingWords(pdf, &erro).isEmpty()) << S(erro);
+}
+

@@ -760,6 +760,40 @@ TEST_F(Tickets, DeliveryRuleComesAfterTheItemsComplements)
     }
 }
 
+// Amounts wider than their column on the delivery ticket print whole in the Brazilian form (the
+// currency sign above the figure where the line cannot hold both), never cut to a shorter figure.
+TEST_F(Tickets, DeliveryAmountsWiderThanTheirColumnPrintWhole)
+{
+    struct Caso {
+        const char *coluna;
+        const char *complementos;
+        const char *impresso;
+    };
+    const Caso casos[] = {
+        {"unitPrice do complemento", R"([{"name":"Bacon extra","quantity":1,"unitPrice":1e9,"price":1e9}])",
+         "R$ 1.000.000.000,00"},
+        {"unitPrice do complemento, maior", R"([{"name":"Bacon extra","quantity":1,"unitPrice":99999999999.99,"price":1}])",
+         "R$ 99.999.999.999,99"},
+    };
+    pedidosDelivery();
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.coluna);
+        exec("UPDATE SAIDA_PROD SET COMPLEMENTOS=? WHERE PEDIDO=200 AND ITEM=1", {QString::fromUtf8(caso.complementos)});
+        dm->CodPedido = QStringLiteral("200");
+        QStringList textos;
+        dm->DesvioSaida = [&textos](Report &r) {
+            const frota::report::Document doc = r.layout();
+            for (const frota::report::LaidItem &item : doc.pages[0].items)
+                if (item.kind == frota::report::ItemKind::Text)
+                    textos << QString(item.text).replace('\n', ' ');
+            return true;
+        };
+        dm->Impressao40CFrxDelivery();
+        ASSERT_FALSE(textos.isEmpty()) << S(ui.lastMessage());
+        EXPECT_TRUE(textos.contains(QString::fromUtf8(caso.impresso))) << S(textos.join(" | "));
+    }
+}
+
 // The gift-exchange coupon names what was sold, never what came back.
 TEST_F(Tickets, ExchangeCouponListsTheSoldItemsOnly)
 {

@@ -363,6 +363,44 @@ TEST_F(Documentos, EveryLayoutPrintsTheSale)
     }
 }
 
+// What the sale does not have prints nothing: a customer code that is no registered customer
+// leaves the customer and the CPF/CNPJ line empty (a name typed at the sale still prints), and a
+// sale without products prints no empty item heading.
+TEST_F(Documentos, WhatTheSaleDoesNotHavePrintsNothing)
+{
+    capturar();
+    struct Caso {
+        const char *nome;
+        const char *sql;
+        void (TDMPrint::*procedimento)();
+        std::vector<const char *> ausentes, presentes;
+    };
+    const Caso casos[] = {
+        {"cliente não cadastrado", "UPDATE SAIDA SET CLIECODIGO=9999, DESCCLIE='' WHERE PEDIDO=100", &TDMPrint::ImpressaoLogo,
+         {"9999", "C.P.F.", "C.N.P.J"}, {"PNEU ARO 14"}},
+        {"cliente não cadastrado com nome digitado", "UPDATE SAIDA SET CLIECODIGO=9999, DESCCLIE='Balcão' WHERE PEDIDO=100",
+         &TDMPrint::ImpressaoLogo, {"9999", "C.P.F.", "C.N.P.J"}, {"Balcão"}},
+        {"ticket de 76 mm", "UPDATE SAIDA SET CLIECODIGO=9999, DESCCLIE='' WHERE PEDIDO=100", &TDMPrint::Impressao40CFrx,
+         {"9999", "C.P.F.", "C.N.P.J"}, {"PNEU ARO 14"}},
+        // The last case: the products stay deleted.
+        {"serviço sem produtos", "DELETE FROM SAIDA_PROD WHERE PEDIDO=100", &TDMPrint::ImpressaoLogoServico,
+         {"Descrição", "Vlr. Unit."}, {"MARIA LIMA"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QString::fromUtf8(c.sql));
+        impressos.clear();
+        (dm.get()->*c.procedimento)();
+        exec("UPDATE SAIDA SET CLIECODIGO=30, DESCCLIE='' WHERE PEDIDO=100");   // the sale's own customer again
+        ASSERT_EQ(impressos.size(), 1u) << S(ui.lastMessage());
+        const QString tudo = impressos.back().textos.join('\n');
+        for (const char *t : c.ausentes)
+            EXPECT_FALSE(tudo.contains(QString::fromUtf8(t))) << t << "\n" << S(tudo);
+        for (const char *t : c.presentes)
+            EXPECT_TRUE(tudo.contains(QString::fromUtf8(t))) << t << "\n" << S(tudo);
+    }
+}
+
 TEST_F(Documentos, SalePrinterOverrideDoesNotStick)
 {
     capturar();

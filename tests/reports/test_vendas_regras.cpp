@@ -90,4 +90,10 @@ TEST(RegrasVenda, HeaderTexts)
     EXPECT_EQ(vendas::TextoDocumento("J", "1", "2").toStdString(), "C.N.P.J 1");
     EXPECT_EQ(vendas::TextoDocumento("", "1", "2").toStdString(), "C.P.F. 2");
     EXPECT_EQ(vendas::TextoCliente("", 7, "").toStdString(), "7 - ");
+    // A sale whose customer code is not registered: neither the name nor the number prints,
+    // only a name typed at the sale.
+    EXPECT_EQ(vendas::TextoDocumento("F", std::nullopt, std::nullopt), QString());
+    EXPECT_EQ(vendas::TextoDocumento("J", std::nullopt, std::nullopt), QString());
+    EXPECT_EQ(vendas::TextoCliente("", 9999, std::nullopt), QString());
+    EXPECT_EQ(vendas::TextoCliente("Balcão", 9999, std::nullopt), QStringLiteral("Balcão"));
 }

@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -63,6 +65,47 @@ QStringList pdfDrawnPages(const QString &file)
     for (QString &p : pages)
         p = p.simplified();
     return pages;
+}
+
+QStringList pdfOverlappingWords(const QString &file, QString *error)
+{
+    const ToolResult r = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    if (r.exitCode != 0) {
+        if (error)
+            *error = r.err;
+        return {};
+    }
+    struct Word {
+        QString text;
+        QRectF box;
+    };
+    static const QRegularExpression re(QStringLiteral(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    std::vector<std::vector<Word>> pages;
+    for (auto it = re.globalMatch(r.out); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0).startsWith(QLatin1String("<page"))) {
+            pages.emplace_back();
+            continue;
+        }
+        if (pages.empty())
+            continue;
+        const double x0 = m.captured(1).toDouble(), y0 = m.captured(2).toDouble();
+        pages.back().push_back({m.captured(5), QRectF(QPointF(x0, y0), QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    QStringList found;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        std::vector<Word> &words = pages[p];
+        std::sort(words.begin(), words.end(), [](const Word &a, const Word &b) { return a.box.top() < b.box.top(); });
+        for (size_t i = 0; i < words.size(); ++i)
+            for (size_t j = i + 1; j < words.size() && words[j].box.top() < words[i].box.bottom(); ++j) {
+                const QRectF both = words[i].box.intersected(words[j].box);
+                const double lower = std::min(words[i].box.height(), words[j].box.height());
+                if (both.width() > 1.0 && both.height() > lower / 3)
+                    found << QStringLiteral("page %1: \"%2\" over \"%3\"").arg(p + 1).arg(words[i].text, words[j].text);
+            }
+    }
+    return found;
 }
 
 namespace {

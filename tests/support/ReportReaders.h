@@ -38,6 +38,10 @@ struct Printings {
     int whole = 0;
 };
 Printings printingsOf(const QStringList &pages, const QString &text, const QString &start);
+// Texts of a PDF that print over one another: pairs of words (pdftotext -bbox) on one page
+// whose boxes cross by more than a third of the lower one's height and a point of width, as
+// "page N: \"word\" over \"word\"". Empty when none do (or pdftotext failed: *error says so).
+QStringList pdfOverlappingWords(const QString &file, QString *error = nullptr);
 // Page count by pdfinfo; -1 on failure.
 int pdfPages(const QString &file);
 // The barcodes of a PDF's pages as zbarimg reads them from pdftoppm images (300 dpi), page by

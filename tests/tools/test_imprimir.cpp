@@ -2,6 +2,7 @@
 // name, one procedure, the values shown afterwards, the runs that cannot start (exit code 2, a
 // message on the standard error, nothing run) and the procedures' refusals of their inputs (1).
 #include <gtest/gtest.h>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QFile>
 #include <QProcess>
@@ -166,6 +167,8 @@ TEST_F(Imprimir, EachFamilyRefusesABadInputWithExitOneAndItsMessage)
         EXPECT_TRUE(r.erros.contains(QString::fromUtf8(c.mensagem))) << c.procedimento << "\n" << qPrintable(r.erros);
         EXPECT_FALSE(r.erros.contains("erro no banco de dados")) << c.procedimento;
         EXPECT_TRUE(r.saida.isEmpty()) << c.procedimento << ": " << qPrintable(r.saida);
+        // Nothing written, no folder made.
+        EXPECT_FALSE(QFileInfo::exists(db.home().file("recusas"))) << c.procedimento;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionDescription.h"
@@ -56,6 +57,23 @@ struct Documento {
     const char *procedimento;
     QStringList variaveis;
 };
+
+// Runs a procedure with frota-imprimir's --pdf into `destino` on the database of `home`; the
+// files written whose names match `arquivos`, in order, with a test failure when there is none.
+QStringList imprimirEm(const QString &home, const QString &destino, const Documento &d, const QString &arquivos)
+{
+    QStringList args = {"--empresa", "1", "--usuario", "1", "--var", "CodEmpresaRelatorio=1", "--var", "ImprimirDireto=1"};
+    for (const QString &v : d.variaveis)
+        args << "--var" << v;
+    args << "--pdf" << destino << QString::fromLatin1(d.procedimento);
+    const Execucao r = frota::test::runBuiltProgram(QStringLiteral("frota-imprimir"), home, args);
+    EXPECT_EQ(r.codigo, 0) << d.procedimento << "\n" << r.erros.toStdString();
+    QStringList arquivosGravados;
+    for (const QString &nome : QDir(destino).entryList({arquivos}, QDir::Files, QDir::Name))
+        arquivosGravados << QDir(destino).filePath(nome);
+    EXPECT_FALSE(arquivosGravados.isEmpty()) << d.procedimento << ": " << r.saida.toStdString() << r.erros.toStdString();
+    return arquivosGravados;
+}
 
 class ImprimirTextosLongos : public ::testing::Test {
 protected:
@@ -161,15 +179,8 @@ protected:
     QString imprimir(const Documento &d, const QString &arquivos = QStringLiteral("*.pdf"))
     {
         const QString destino = saidas.filePath(QStringLiteral("%1-%2").arg(QString::fromLatin1(d.procedimento)).arg(++m_n));
-        QStringList args = {"--empresa", "1", "--usuario", "1", "--var", "CodEmpresaRelatorio=1", "--var", "ImprimirDireto=1"};
-        for (const QString &v : d.variaveis)
-            args << "--var" << v;
-        args << "--pdf" << destino << QString::fromLatin1(d.procedimento);
-        const Execucao r = frota::test::runBuiltProgram(QStringLiteral("frota-imprimir"), s_home->path(), args);
-        EXPECT_EQ(r.codigo, 0) << d.procedimento << "\n" << r.erros.toStdString();
-        const QStringList pdfs = QDir(destino).entryList({arquivos}, QDir::Files, QDir::Name);
-        EXPECT_FALSE(pdfs.isEmpty()) << d.procedimento << ": " << r.saida.toStdString() << r.erros.toStdString();
-        return pdfs.isEmpty() ? QString() : QDir(destino).filePath(pdfs.first());
+        const QStringList gravados = imprimirEm(s_home->path(), destino, d, arquivos);
+        return gravados.isEmpty() ? QString() : gravados.first();
     }
 
     static QTemporaryDir *s_home;
@@ -191,6 +202,14 @@ QString ImprimirTextosLongos::s_codigoItem;
 
 const QStringList kVenda = {"CodPedido=1001"};
 
+// The A4 sale documents of the sale with many items (and the service order without products).
+const std::vector<Documento> kDocumentosDeVenda = {
+    {"ImpressaoLogo", kVenda},           {"ImpressaoLogoVeiculo", kVenda},    {"ImpressaoCentralizado", kVenda},
+    {"ImpressaoLogoAssinat", kVenda},    {"ImpressaoLogoEndEntrega", kVenda}, {"ImpressaoLogoEntrega", kVenda},
+    {"ImpressaoLogoServico", kVenda},    {"ImpressaoOSSemProduto", {"CodPedido=1004"}},
+    {"ImpressaoJoias", kVenda},          {"ImpressaoMFMV", kVenda},           {"ImpressaoMFA4", kVenda},
+};
+
 } // namespace
 
 // Each long text a document shows reads whole in its PDF every time it is printed (its words in
@@ -200,22 +219,12 @@ const QStringList kVenda = {"CodPedido=1001"};
 TEST_F(ImprimirTextosLongos, EveryLongTextADocumentShowsIsWhole)
 {
     const QStringList movimento = {"UsuarioCaixa=0", "SituacaoCaixa=T", "CodCaixa="};
-    const Documento documentos[] = {
-        {"ImpressaoLogo", kVenda},
-        {"ImpressaoLogoVeiculo", kVenda},
+    std::vector<Documento> documentos = kDocumentosDeVenda;
+    documentos.insert(documentos.end(), {
         {"ImpressaoLogoVeiculo", {"CodPedido=1003"}},
         {"ImpressaoLogoVeiculoavpz", kVenda},
-        {"ImpressaoCentralizado", kVenda},
-        {"ImpressaoLogoAssinat", kVenda},
-        {"ImpressaoLogoEndEntrega", kVenda},
-        {"ImpressaoLogoEntrega", kVenda},
-        {"ImpressaoLogoServico", kVenda},
-        {"ImpressaoOSSemProduto", {"CodPedido=1004"}},
-        {"ImpressaoJoias", kVenda},
         {"ImpressaoCheckList", {"CodPedido=1004"}},
         {"ImprimiPesagemVenda", {"CodPedido=1005"}},
-        {"ImpressaoMFMV", kVenda},
-        {"ImpressaoMFA4", kVenda},
         {"ImprimirProdutosVenDev", {"FiltroVendas=empresa=1", "DescricaoFiltro=Todas as vendas"}},
         {"ImprimirProdutosVenDev_clie", {"FiltroVendas=empresa=1"}},
         {"ImprimirProdutosVenDev_Venda", {"FiltroVendas=empresa=1"}},
@@ -257,7 +266,7 @@ TEST_F(ImprimirTextosLongos, EveryLongTextADocumentShowsIsWhole)
         {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=35"}},
         {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=36"}},
         {"EtiquetaProduto", {"CodCompraEtiqueta=801", "InformaValor=S", "ParcelasEtiqueta=2", "ModeloEtiqueta=37"}},
-    };
+    });
     for (const Documento &d : documentos) {
         const QString pdf = imprimir(d);
         if (pdf.isEmpty())
@@ -302,9 +311,10 @@ TEST_F(ImprimirTextosLongos, EveryPageOfALongSaleHasItsHeading)
             const std::string ctx = std::string(procedimento) + " página " + std::to_string(p);
             EXPECT_TRUE(pagina.contains(empresa)) << ctx << "\n" << pagina.toStdString();
             EXPECT_TRUE(pagina.contains(QStringLiteral("1001"))) << ctx;
-            if (pagina.contains(s_codigoItem) || pagina.contains(QStringLiteral("Produto avulso")))
+            if (pagina.contains(s_codigoItem) || pagina.contains(QStringLiteral("Produto avulso"))) {
                 EXPECT_TRUE(pagina.contains(QStringLiteral("Descrição")) || pagina.contains(QStringLiteral("DESCRIÇÃO")))
                     << ctx << "\n" << pagina.toStdString();
+            }
             itens += pagina.contains(s_codigoItem) || pagina.contains(QStringLiteral("Produto avulso"));
             EXPECT_TRUE(pagina.contains(QStringLiteral("Página %1 de %2").arg(p).arg(paginas))) << ctx << "\n"
                                                                                               << pagina.toStdString();
@@ -334,9 +344,33 @@ TEST_F(ImprimirTextosLongos, EveryPageOfALongReportHasItsHeading)
     }
 }
 
+// The products by sale: a sale whose items go on over pages is named again at the top of every
+// page it continues on, above the column headings.
+TEST_F(ImprimirTextosLongos, TheProductsBySaleNameTheSaleOnEveryPageItContinuesOn)
+{
+    const QString pdf = imprimir({"ImprimirProdutosVenDev_Venda", {"FiltroVendas=empresa=1"}});
+    ASSERT_FALSE(pdf.isEmpty());
+    const int paginas = frota::test::pdfPages(pdf);
+    int continuacoes = 0;
+    for (int p = 1; p <= paginas; ++p) {
+        const frota::test::ToolResult t = frota::test::runTool(
+            QStringLiteral("pdftotext"), {"-f", QString::number(p), "-l", QString::number(p), "-raw", pdf, "-"});
+        const QString pagina = QString(t.out).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+        // The page's first item row belongs to a sale named above it on that page.
+        const qsizetype item = pagina.indexOf(QStringLiteral("Produto avulso"));
+        if (item < 0)
+            continue;
+        const qsizetype venda = pagina.indexOf(QStringLiteral("Venda 1001"));
+        EXPECT_TRUE(venda >= 0 && venda < item) << "página " << p << "\n" << pagina.toStdString();
+        continuacoes += p > 1;
+    }
+    EXPECT_GE(continuacoes, 1) << "the sale goes on over pages";
+}
+
 // The text printers' jobs (.prn): the 80-column page selects its character table and prints the
 // sale's kind with its accents in it; both it and the raw 40-column receipt carry the customer's
-// full name whole (their layouts write names without accents).
+// full name whole (their layouts write names without accents; the 80-column page goes on with a
+// name longer than its line in the next one).
 TEST_F(ImprimirTextosLongos, TextPrinterJobsCarryTheLongNamesWhole)
 {
     QString cliente, tipo;
@@ -366,13 +400,115 @@ TEST_F(ImprimirTextosLongos, TextPrinterJobsCarryTheLongNamesWhole)
             continue;
         QFile f(prn);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray bytes = f.readAll();
+        QByteArray bytes = f.readAll();
         const bool matricial = prn.endsWith(QLatin1String("_VDOPrint_Document.prn"));
         if (matricial) {
             EXPECT_TRUE(bytes.contains(QByteArray("\x1B(t\x03\x00\x01\x03\x00\x1Bt\x01", 10))) << procedimento;
             EXPECT_TRUE(bytes.contains(frota::print::toCp850(tipo))) << procedimento;
+            // No line is wider than the paper: a longer name goes on in the next line.
+            bytes.replace("\r\n", "");
         }
         EXPECT_TRUE(bytes.contains(matricial ? frota::print::toCp850(semAcento) : semAcento.toLatin1()))
             << procedimento << ": " << semAcento.toStdString();
+    }
+}
+
+namespace {
+
+// The company and every customer with the long names and streets of real customers, each of
+// which wraps onto a second line in the documents' address blocks.
+class ImprimirEnderecosEmDuasLinhas : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_home = new QTemporaryDir;
+        if (frota::test::runBuiltProgram(QStringLiteral("frota-demodb"), s_home->path(), {}, 60000).codigo != 0)
+            return;
+        frota::db::Connection c(QStringLiteral("enderecos-longos"),
+                                std::make_shared<const frota::db::ConnectionDescription>(frota::db::ConnectionDescription::sqlite(
+                                    QDir(s_home->path()).filePath(QStringLiteral("frota.db")), QStringLiteral(":/db/sqlite/schema.sql"))));
+        const struct {
+            const char *sql;
+            QVariantList valores;
+        } mudancas[] = {
+            {"UPDATE EMPRESA SET EMPFANTASIA=:A, EMPNOME=:B, EMPENDERECO=:C, NUMERO='120', EMPBAIRRO=:D,"
+             " EMPCIDADE='Campinas', EMPUF='SP', EMPCEP='13010-000'",
+             {QStringLiteral("Auto Center e Comércio de Peças Boa Viagem Ltda ME"),
+              QStringLiteral("Auto Center e Comércio de Peças e Serviços Automotivos Boa Viagem Ltda"),
+              QStringLiteral("Avenida Senador Antônio Carlos de Almeida Prado Bittencourt"),
+              QStringLiteral("Jardim Chapadão e Parque Taquaral")}},
+            {"UPDATE CLIENTE SET CLIENOME=:A, CLIEENDERECO=:B, CLIEBAIRRO=:C, CLIECIDADE=:D",
+             {QStringLiteral("Comercial de Peças e Acessórios Automotivos Irmãos Ltda"),
+              QStringLiteral("Rua Professor Doutor Euryclides de Jesus Zerbini Sobrinho, 1450 - Bloco B"),
+              QStringLiteral("Conjunto Habitacional Parque Residencial Vila Nova Esperança"),
+              QStringLiteral("São José dos Campos")}},
+        };
+        for (const auto &m : mudancas) {
+            frota::db::Query q(c);
+            q.setSql(QString::fromLatin1(m.sql));
+            const char *nomes[] = {"A", "B", "C", "D"};
+            for (qsizetype i = 0; i < m.valores.size(); ++i)
+                q.bind(QString::fromLatin1(nomes[i]), m.valores[i]);
+            q.execSQL();
+        }
+        c.setDisconnected();
+        s_pronto = true;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_home;
+        s_home = nullptr;
+        s_pronto = false;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_pronto) << "a base de endereços longos não foi montada";
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            GTEST_SKIP() << "pdftotext not installed";
+    }
+
+    static QTemporaryDir *s_home;
+    static bool s_pronto;
+    QTemporaryDir saidas;
+};
+
+QTemporaryDir *ImprimirEnderecosEmDuasLinhas::s_home = nullptr;
+bool ImprimirEnderecosEmDuasLinhas::s_pronto = false;
+
+} // namespace
+
+// Every document with an address block, the company's and the customer's names and streets on
+// two lines each: no two lines of text print over each other on any page, and the street's end
+// and the city after it both print.
+TEST_F(ImprimirEnderecosEmDuasLinhas, NoTwoLinesPrintOverEachOther)
+{
+    std::vector<Documento> documentos = kDocumentosDeVenda;
+    documentos.insert(documentos.end(), {
+        {"ReciboTituloRecTermica", {"CodRecebimento=401"}},
+        {"ReciboTituloRecA4", {"CodRecebimento=401"}},
+        {"ImpressaoCaixaRebiboBaixa", {"CodRecebimento=1"}},
+        {"ImprimirReciboTitPag", {"CodRegistro=501"}},
+        {"Impressao40CFrx", kVenda},
+        {"Impressao40CFrxDelivery", {"CodPedido=1101"}},
+        {"ImpressaoCumpoTroca", kVenda},
+        {"Impressao40CFrxComandaMesa", {"CodPedido=1102"}},
+        {"ImprimirTransferencia", {"CodMovEstoque=901", "ModeloTransferencia=A4T"}},
+        {"Carne", {"CodPedido=2011"}},
+        {"ImpressaoBoleto", {"FiltroBoleto=1:1/1,1/2,2/1"}},
+    });
+    int n = 0;
+    for (const Documento &d : documentos) {
+        const QString destino = saidas.filePath(QStringLiteral("%1-%2").arg(QString::fromLatin1(d.procedimento)).arg(++n));
+        for (const QString &pdf : imprimirEm(s_home->path(), destino, d, QStringLiteral("*.pdf"))) {
+            QString erro;
+            const QStringList sobrepostas = frota::test::pdfOverlappingWords(pdf, &erro);
+            EXPECT_TRUE(erro.isEmpty()) << qPrintable(erro);
+            EXPECT_TRUE(sobrepostas.isEmpty()) << d.procedimento << " " << d.variaveis.join(' ').toStdString() << ":\n"
+                                               << sobrepostas.join('\n').toStdString();
+            const QString lido = frota::test::pdfDrawnText(pdf);
+            if (lido.contains(QStringLiteral("Senador"))) {
+                EXPECT_TRUE(lido.contains(QStringLiteral("Bittencourt"))) << d.procedimento << "\n" << lido.toStdString();
+            }
+        }
     }
 }

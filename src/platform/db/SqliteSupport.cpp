@@ -19,6 +19,7 @@
 #include <QRandomGenerator>
 
 #include "core/Cp1252.h"
+#include "core/ErroSistema.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SchemaUpgrade.h"
@@ -529,7 +530,7 @@ std::function<void(const QString &)> &beforePlacement()
 
 QString systemError(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return textoErroSistema(error);
 }
 
 } // namespace
@@ -605,6 +606,8 @@ QString messageFor(int code, const QString &sqliteText)
         return tr("O arquivo do banco de dados está danificado ou não é um banco de dados.");
     case SQLITE_IOERR:
         return tr("Erro de leitura ou gravação no arquivo do banco de dados.");
+    case SQLITE_CANTOPEN:
+        return tr("Não foi possível abrir o arquivo do banco de dados ou os seus arquivos auxiliares (-wal, -shm).");
     case SQLITE_AUTH:
         return tr("Comando recusado: esta operação apenas lê o banco de dados.");
     case SQLITE_CONSTRAINT: {
@@ -776,6 +779,56 @@ void leaveReadOnly(sqlite3 *db)
         return;
     sqlite3_set_authorizer(db, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA query_only=0", nullptr, nullptr, nullptr);
+}
+
+void optimizeBeforeClose(sqlite3 *db)
+{
+    if (!db || sqlite3_db_readonly(db, "main") != 0 || !sqlite3_get_autocommit(db))
+        return;
+    sqlite3_stmt *consulta = nullptr;
+    bool somenteLeitura = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA query_only", -1, &consulta, nullptr) == SQLITE_OK && sqlite3_step(consulta) == SQLITE_ROW)
+        somenteLeitura = sqlite3_column_int(consulta, 0) != 0;
+    sqlite3_finalize(consulta);
+    if (somenteLeitura)
+        return;
+    sqlite3_exec(db, "PRAGMA analysis_limit=1000; PRAGMA optimize", nullptr, nullptr, nullptr);
+}
+
+namespace {
+
+int logStatement(unsigned type, void *, void *statement, void *)
+{
+    if (type != SQLITE_TRACE_STMT || qEnvironmentVariableIsEmpty("FROTA_REGISTRO_SQL"))
+        return 0;
+    const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(statement));
+    if (!sql)
+        return 0;
+    static std::mutex mutex;
+    const std::lock_guard<std::mutex> lock(mutex);
+    static QByteArray path;
+    static FILE *file = nullptr;
+    if (const QByteArray now = qgetenv("FROTA_REGISTRO_SQL"); now != path) {
+        if (file)
+            std::fclose(file);
+        path = now;
+        file = path.isEmpty() ? nullptr : std::fopen(path.constData(), "a");
+    }
+    if (!file)
+        return 0;
+    QByteArray line(sql);
+    line.replace('\n', ' ').replace('\r', ' ');
+    std::fprintf(file, "%s\n", line.constData());
+    std::fflush(file);
+    return 0;
+}
+
+} // namespace
+
+void logStatementsWhenAsked(sqlite3 *db)
+{
+    if (db)
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, logStatement, nullptr);
 }
 
 } // namespace frota::db::sqlite

@@ -227,6 +227,7 @@ struct Prepared {
     // A band taller than a page is divided between two of these lines.
     int lines = 0;
     double lineHeight = 0;
+    double overflow = 0;  // mm by which a figure wider than its component runs past it
 };
 
 class Layout {
@@ -1027,6 +1028,43 @@ private:
                && std::any_of(prepared.begin(), prepared.end(), [](const Prepared &p) { return p.lines > 1; });
     }
 
+    // A figure is never cut: one wider than its component breaks at its blanks (the currency
+    // sign above the amount) where the band may grow, and a line still wider runs past the
+    // component's edge on the side away from its alignment.
+    void figure(const Band &band, int font, Prepared &p)
+    {
+        const Component &c = *p.c;
+        if (p.text.size() * m_metrics[font].widest <= c.width)
+            return;
+        double widest = textWidth(font, p.text);
+        if (widest <= c.width + kEps) {
+            p.textWidth = widest;
+            return;
+        }
+        if (!band.fixedHeight && p.text.contains(QLatin1Char(' '))) {
+            QStringList lines;
+            widest = 0;
+            double width = 0;
+            for (const QString &word : p.text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                const double w = textWidth(font, word);
+                const double joined = width + textWidth(font, QStringLiteral(" ")) + w;
+                if (!lines.isEmpty() && joined <= c.width + kEps) {
+                    lines.last() += QLatin1Char(' ') + word;
+                    width = joined;
+                } else {
+                    lines << word;
+                    width = w;
+                }
+                widest = std::max(widest, width);
+            }
+            const double lh = m_metrics[font].line;
+            p.height = std::max(c.height, lines.size() * lh);
+            p.text = lines.join(QLatin1Char('\n'));
+        }
+        p.textWidth = p.text.contains(QLatin1Char('\n')) ? -1 : widest;
+        p.overflow = std::max(0.0, widest - c.width);
+    }
+
     // The visible components of a band with their content, wrapped lines and grown heights; the
     // band's height with them: a band grows to its tallest component.
     double prepareBand(Band &band, std::vector<Prepared> &prepared)
@@ -1056,6 +1094,8 @@ private:
                         }
                     }
                     p.text = lines.join(QLatin1Char('\n'));
+                } else if (c.kind == ComponentKind::DataField && KindOfMask(c.format) == MaskKind::Number) {
+                    figure(band, font, p);
                 } else if (c.kind == ComponentKind::DataField || (c.kind == ComponentKind::Label && !c.autoSize)) {
                     const qsizetype whole = p.text.size();
                     p.text = cutToWidth(font, p.text, c.width, &p.textWidth);
@@ -1069,15 +1109,26 @@ private:
             prepared.push_back(std::move(p));
         }
 
-        // Components below a grown one move down with it.
+        // Components below a grown one move down with it, and with everything that moved it. The
+        // shifts are settled from the top of the band down, whatever the order the components were
+        // listed in: whatever lies above a component starts higher than it, so its own shift is
+        // known by the time that component's turn comes.
         double bandHeight = band.height;
-        for (Prepared &p : prepared) {
-            for (const Prepared &q : prepared) {
+        std::vector<Prepared *> downwards;
+        downwards.reserve(prepared.size());
+        for (Prepared &p : prepared)
+            downwards.push_back(&p);
+        std::stable_sort(downwards.begin(), downwards.end(), [](const Prepared *a, const Prepared *b) {
+            return a->c->top < b->c->top;
+        });
+        for (size_t i = 0; i < downwards.size(); ++i) {
+            Prepared &p = *downwards[i];
+            for (size_t j = 0; j < i; ++j) {
+                const Prepared &q = *downwards[j];
                 const double growth = q.height - q.c->height;
-                if (&q == &p || growth <= kEps)
-                    continue;
-                if (p.c->top + kEps >= q.c->top + q.c->height)
-                    p.shift = std::max(p.shift, growth + q.shift);
+                const double moved = q.shift + std::max(growth, 0.0);
+                if (moved > kEps && p.c->top + kEps >= q.c->top + q.c->height)
+                    p.shift = std::max(p.shift, moved);
             }
         }
         // A frame that stretches stays around what it was drawn around: its foot keeps its gap
@@ -1358,7 +1409,15 @@ private:
 
         for (Prepared &p : prepared) {
             Component &c = *p.c;
-            const QRectF box(left + c.left, top + c.top + p.shift, c.width, p.height);
+            QRectF box(left + c.left, top + c.top + p.shift, c.width, p.height);
+            if (p.overflow > 0) {
+                if (c.align == Align::Right)
+                    box.setLeft(box.left() - p.overflow);
+                else if (c.align == Align::Center)
+                    box.adjust(-p.overflow / 2, 0, p.overflow / 2, 0);
+                else
+                    box.setRight(box.right() + p.overflow);
+            }
             LaidItem item;
             item.band = bandIndex;
             item.color = c.color;

@@ -83,6 +83,30 @@ bool exported(const Document &doc, const LaidItem &item, int firstHeader)
     return true;
 }
 
+// A text cell holds the value whole, without the line breaks the page's layout made in it (a
+// filter on the text finds it). What the page shows in its place is kept where the page does not
+// show that value whole (a text cut to its box, or the part of one that goes on over pages),
+// its lines joined by blanks.
+QString cellText(const QString &value, const QString &shown)
+{
+    const auto sameCharacters = [](const QString &a, const QString &b) {
+        qsizetype i = 0, j = 0;
+        for (;;) {
+            while (i < a.size() && a.at(i).isSpace())
+                ++i;
+            while (j < b.size() && b.at(j).isSpace())
+                ++j;
+            if (i == a.size() || j == b.size())
+                return i == a.size() && j == b.size();
+            if (a.at(i++) != b.at(j++))
+                return false;
+        }
+    };
+    if (value == shown || sameCharacters(value, shown))
+        return value;
+    return QString(shown).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
 Sheet buildSheet(const Document &doc)
 {
     // The page header of the first page, once; the headings of the continuation pages never.
@@ -150,16 +174,16 @@ Sheet buildSheet(const Document &doc)
                     if (static_cast<size_t>(col) < rightMost.size())
                         rightMost[static_cast<size_t>(col)] =
                             std::max(rightMost[static_cast<size_t>(col)], it.rect.right());
+                    QVariant v = it.cell.isValid() ? it.cell : QVariant(it.text);
+                    if (v.metaType().id() == QMetaType::QString)
+                        v = cellText(v.toString(), it.text);
                     auto same = std::find_if(row.cells.begin(), row.cells.end(), [col](const Cell &c) { return c.col == col; });
                     if (same != row.cells.end()) {
                         // Two texts in one column of a line: kept together as text.
-                        same->value = same->value.toString() + QLatin1Char(' ') + it.text;
+                        same->value = same->value.toString() + QLatin1Char(' ') + v.toString();
                         same->format.clear();
                         continue;
                     }
-                    QVariant v = it.cell.isValid() ? it.cell : QVariant(it.text);
-                    if (v.metaType().id() == QMetaType::QString)
-                        v = it.text;  // what the page shows (cut or wrapped as printed)
                     row.cells.push_back(Cell{col, v, it.cellFormat, it.font, it.align});
                 }
                 std::sort(row.cells.begin(), row.cells.end(), [](const Cell &a, const Cell &b) { return a.col < b.col; });

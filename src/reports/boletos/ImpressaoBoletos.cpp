@@ -12,6 +12,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"
 #include "reports/Modelos.h"
+#include "reports/TextoImpresso.h"
 
 using frota::FormatDateTime;
 using frota::FormatFloat;
@@ -237,6 +238,14 @@ std::unique_ptr<frota::report::Report> RelatorioBoletos(const boleto::SlipBatch 
             c.setVisible(visivel);
         }
     });
+    // Every value of the slip's fixed boxes prints whole: the payer's name with the number of
+    // the CNPJ or CPF, the bank's name where it has no logo, and all the others break into the
+    // lines their box holds and shrink where it cannot hold them.
+    QStringList caixas;
+    for (frota::report::Component &c : banda->components)
+        if (c.kind == frota::report::ComponentKind::DataField)
+            caixas << c.name;
+    TextosInteirosNaBanda(*relatorio, banda->name, caixas, 4.5);
     return relatorio;
 }
 

@@ -479,6 +479,10 @@ SaldosLancamentos TDadosCaixa::CalcularSaldosLancamentos(const FiltroCaixa &f)
     DataSetPipeline &entradas = *ppDBPQCaixa;
     const int colEmp = entradas.column(QStringLiteral("EMP"));
     const int colCod = entradas.column(QStringLiteral("CODIDO"));
+    // One call per entry: the calls share one read-only stretch of the connection, and the
+    // procedure its prepared statement, rather than setting them up again each time.
+    const frota::db::ReadOnlyScope somenteLeitura(m_relatorio);
+    const ReusoComandosCaixa reuso;
     // The entries are read forward once; the report reads them again from the first.
     for (bool ha = entradas.first(); ha; ha = entradas.next()) {
         const int empresa = int(frota::db::Field(QString(), entradas.valueAt(colEmp)).asInteger());
@@ -823,7 +827,6 @@ CabecalhoExtrato TDadosCaixa::AbrirExtrato(int comissao)
         q.add(QStringLiteral("SELECT CAITIP,CAIDAT,CAIDOC,CODFECH,HISTORICO,SITUA,VALCRED,VALDEBI,FORMPAGTIPO"
                              " FROM CAIXA_FRENTE_FORPAG,CAIXA_FRENTE,FORMA_PAGTO"
                              " WHERE CAIXA_FRENTE_FORPAG.CAICOD=CAIXA_FRENTE.CAICOD"
-                             " AND CAIXA_FRENTE_FORPAG.EMPCODIGO=CAIXA_FRENTE.EMPCODIGO"
                              " AND CAIXA_FRENTE_FORPAG.FORPAG=FORMA_PAGTO.FORMPAG"
                              " AND CAIXA_FRENTE.CAICOD=:COD"));
         q.bind(QStringLiteral("COD"), c.lancamento.toInt());

@@ -29,6 +29,13 @@ using frota::db::Field;
 using frota::db::ProcedureContext;
 using frota::dados::dinheiro;
 
+// The statements kept while a ReusoComandosCaixa lives: by connection and text.
+struct Reuso {
+    bool ativo = false;
+    std::map<std::pair<sqlite3 *, QString>, sqlite3_stmt *> comandos;
+};
+thread_local Reuso t_reuso;
+
 // One statement on a SQLite connection, with its values bound by name (":EMP").
 class Comando {
 public:
@@ -37,12 +44,32 @@ public:
     {
         if (!db)
             throw DbError(QStringLiteral("Os procedimentos do caixa precisam do banco de dados interno."));
+        if (t_reuso.ativo) {
+            const auto it = t_reuso.comandos.find({db, sql});
+            if (it != t_reuso.comandos.end()) {
+                m_stmt = it->second;
+                m_guardado = true;
+                return;
+            }
+        }
         const QByteArray texto = sql.toUtf8();
         const int rc = sqlite3_prepare_v2(db, texto.constData(), int(texto.size()), &m_stmt, nullptr);
         if (rc != SQLITE_OK)
             falhar(rc);
+        if (t_reuso.ativo) {
+            t_reuso.comandos.emplace(std::make_pair(db, sql), m_stmt);
+            m_guardado = true;
+        }
     }
-    ~Comando() { sqlite3_finalize(m_stmt); }
+    ~Comando()
+    {
+        if (!m_guardado) {
+            sqlite3_finalize(m_stmt);
+            return;
+        }
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
     Comando(const Comando &) = delete;
     Comando &operator=(const Comando &) = delete;
 
@@ -124,6 +151,7 @@ private:
     sqlite3 *m_db;
     QString m_sql;
     sqlite3_stmt *m_stmt = nullptr;
+    bool m_guardado = false;   // kept by the ReusoComandosCaixa in force
 };
 
 // An amount column as ten-thousandths, exact for the decimals the tables hold.
@@ -132,9 +160,13 @@ QString emDecimos(const QString &coluna)
     return QStringLiteral("CAST(ROUND(COALESCE(%1,0)*10000) AS INTEGER)").arg(coluna);
 }
 
+// An entry's payment rows are read by their key (CAICOD, FORPAG): the entry's code alone names
+// them, its company is the entry's. A condition on CF.EMPCODIGO here would let SQLite, without
+// statistics, read them through CAIXA_FRENTE_FORPAG_FORMA by the company alone, every payment
+// row of the company for each entry.
 const QString kDeMovimentos = QStringLiteral(
     " FROM CAIXA_FRENTE C"
-    " JOIN CAIXA_FRENTE_FORPAG CF ON CF.CAICOD=C.CAICOD AND CF.EMPCODIGO=C.EMPCODIGO"
+    " JOIN CAIXA_FRENTE_FORPAG CF ON CF.CAICOD=C.CAICOD"
     " LEFT JOIN FORMA_PAGTO F ON F.FORMPAG=CF.FORPAG");
 
 struct Limites {
@@ -245,8 +277,7 @@ void movimentacaoGeral(ProcedureContext &call)
     sqlite3 *db = bancoDe(call);
     Comando c(db, QStringLiteral("SELECT C.CAICOD,C.CAIDAT,C.CAIDOC,C.CAITIP,C.HISTORICO,C.EMPCODIGO FROM CAIXA_FRENTE C")
                       + condicoes(f)
-                      + QStringLiteral(" AND EXISTS(SELECT 1 FROM CAIXA_FRENTE_FORPAG CF"
-                                       " WHERE CF.CAICOD=C.CAICOD AND CF.EMPCODIGO=C.EMPCODIGO)"
+                      + QStringLiteral(" AND EXISTS(SELECT 1 FROM CAIXA_FRENTE_FORPAG CF WHERE CF.CAICOD=C.CAICOD)"
                                        " ORDER BY C.CAIDAT,C.CAICOD"));
     valores(c, f);
     std::vector<QVariantList> linhas;
@@ -380,6 +411,19 @@ QVariant saldoFormaPagamento(const frota::db::FunctionDatabase &db, const std::v
 }
 
 } // namespace
+
+ReusoComandosCaixa::ReusoComandosCaixa()
+{
+    t_reuso.ativo = true;
+}
+
+ReusoComandosCaixa::~ReusoComandosCaixa()
+{
+    for (const auto &[chave, comando] : t_reuso.comandos)
+        sqlite3_finalize(comando);
+    t_reuso.comandos.clear();
+    t_reuso.ativo = false;
+}
 
 void RegistrarObjetosCaixa()
 {

@@ -45,4 +45,17 @@ inline constexpr const char *FnSaldoFormaPagamento = "FN_SAL_CX_FORPAG";
 // Registers the four procedures and the function (again harmlessly: they replace themselves).
 void RegistrarObjetosCaixa();
 
+// While one lives (on this thread), the embedded procedures keep the statements they prepare and
+// run them again when called again with the same text on the same connection, instead of
+// preparing them anew: for a caller that calls a procedure once per row of a long list (the
+// payment forms of every entry). The statements are finalized when it goes, so it must go before
+// the connection closes. Does not nest.
+class ReusoComandosCaixa {
+public:
+    ReusoComandosCaixa();
+    ~ReusoComandosCaixa();
+    ReusoComandosCaixa(const ReusoComandosCaixa &) = delete;
+    ReusoComandosCaixa &operator=(const ReusoComandosCaixa &) = delete;
+};
+
 } // namespace frota::caixa

@@ -22,18 +22,18 @@ QString TextoEntrega(const QDateTime &data)
     return QStringLiteral("Entraga programada para %1 De %2 de %3").arg(d.day()).arg(NomeMes(d.month())).arg(d.year());
 }
 
-QString TextoDocumento(const QString &fisicaJuridica, const QString &cnpj, const QString &cpf)
+QString TextoDocumento(const QString &fisicaJuridica, const std::optional<QString> &cnpj, const std::optional<QString> &cpf)
 {
     if (fisicaJuridica == QLatin1String("J"))
-        return QStringLiteral("C.N.P.J ") + cnpj;
-    return QStringLiteral("C.P.F. ") + cpf;
+        return cnpj ? QStringLiteral("C.N.P.J ") + *cnpj : QString();
+    return cpf ? QStringLiteral("C.P.F. ") + *cpf : QString();
 }
 
-QString TextoCliente(const QString &nomeDigitado, qlonglong codigo, const QString &nome)
+QString TextoCliente(const QString &nomeDigitado, qlonglong codigo, const std::optional<QString> &nome)
 {
     if (!nomeDigitado.isEmpty())
         return nomeDigitado;
-    return QString::number(codigo) + QStringLiteral(" - ") + nome;
+    return nome ? QString::number(codigo) + QStringLiteral(" - ") + *nome : QString();
 }
 
 QString TextoRetiradoPor(const QString &retiradoPor)

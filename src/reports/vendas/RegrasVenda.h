@@ -2,8 +2,10 @@
 // The rules of the sale documents' data that are computed in the program rather than in SQL:
 // the header's text columns (month names in Portuguese, upper case), the unit-price decimals and
 // their display mask, the cash-price factor, the product-name rule of the paint colours and the
-// item prices. Pure functions: a NULL text arrives as an empty one, a NULL amount as 0.
+// item prices. Pure functions: a NULL text arrives as an empty one, a NULL amount as 0; the
+// customer's name and numbers arrive as nothing when no customer is registered under the code.
 
+#include <optional>
 #include <QDateTime>
 #include <QString>
 
@@ -19,10 +21,12 @@ QString NomeMes(int mes);
 // (the day without a leading zero, the spelling as the documents have always printed it);
 // empty without a date.
 QString TextoEntrega(const QDateTime &data);
-// "C.N.P.J " + CNPJ for a company ('J'), otherwise "C.P.F. " + CPF.
-QString TextoDocumento(const QString &fisicaJuridica, const QString &cnpj, const QString &cpf);
-// The customer's name typed at the sale, or code + " - " + registered name.
-QString TextoCliente(const QString &nomeDigitado, qlonglong codigo, const QString &nome);
+// "C.N.P.J " + CNPJ for a company ('J'), otherwise "C.P.F. " + CPF; empty when that number is
+// missing (no customer registered under the sale's code).
+QString TextoDocumento(const QString &fisicaJuridica, const std::optional<QString> &cnpj, const std::optional<QString> &cpf);
+// The customer's name typed at the sale, or code + " - " + registered name; empty without either
+// (the sale's code is no registered customer).
+QString TextoCliente(const QString &nomeDigitado, qlonglong codigo, const std::optional<QString> &nome);
 // Who took the goods, or "Assinatura" (a signature line) when blank.
 QString TextoRetiradoPor(const QString &retiradoPor);
 // Town (trailing blanks cut) + " - " + UF + " - CEP " + CEP.

@@ -1,6 +1,7 @@
 // The layout engine: named access, before-print callbacks, groups and totals, memos, pictures,
 // roll pages, barcodes, pipelines and templates.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <map>
 #include <QDir>
 #include <QFile>
@@ -220,6 +221,128 @@ TEST_F(Engine, MemoWrapsAtItsWidthAndGrowsItsBand)
     const QString out = pdf(*rep);
     for (const char *w : {"Acácias,", "Primavera", "12345-678", "99999-0000", "ABAIXO"})
         EXPECT_TRUE(out.contains(QString::fromUtf8(w))) << w;
+}
+
+// A component moves down by every growing text above it, wherever the template lists it: an
+// address block (name, street, city) laid out in every order of its components.
+TEST_F(Engine, AComponentMovesByEveryGrowingTextAboveItInAnyOrder)
+{
+    struct Abaixo {
+        const char *componente, *acima;
+        double folga;  // mm between the bottom of `acima` and the top of `componente`
+    };
+    struct Caso {
+        const char *nome;
+        std::vector<QString> componentes;
+        std::vector<Abaixo> esperado;
+    };
+    const QString nome = R"({"type":"memo","name":"nome","stretch":true,"left":0,"top":0,"width":40,"height":4})";
+    const QString rua = R"({"type":"memo","name":"rua","stretch":true,"left":0,"top":4,"width":40,"height":4})";
+    const QString cidade = R"({"type":"label","name":"cidade","text":"CIDADE","left":0,"top":9,"width":40,"height":4})";
+    const QString fone = R"({"type":"label","name":"fone","text":"FONE","left":45,"top":4,"width":20,"height":4})";
+    const QString aoLado = R"({"type":"memo","name":"rua","stretch":true,"left":45,"top":0,"width":30,"height":4})";
+    const Caso casos[] = {
+        {"um texto acima", {nome, cidade}, {{"cidade", "nome", 5}}},
+        {"dois textos acima", {nome, rua, cidade}, {{"rua", "nome", 0}, {"cidade", "rua", 1}}},
+        {"dois textos acima e um rótulo ao lado do segundo", {cidade, fone, rua, nome},
+         {{"rua", "nome", 0}, {"fone", "nome", 0}, {"cidade", "rua", 1}}},
+        {"textos lado a lado, o mais alto à direita", {cidade, aoLado, nome}, {{"cidade", "rua", 5}}},
+    };
+    const QString textoNome = "Auto Center e Comércio de Peças Boa Viagem Ltda ME";
+    const QString textoRua = "Avenida Senador Antônio Carlos de Almeida Prado Bittencourt, 120";
+    for (const Caso &caso : casos) {
+        std::vector<size_t> ordem(caso.componentes.size());
+        for (size_t i = 0; i < ordem.size(); ++i)
+            ordem[i] = i;
+        std::map<QString, QRectF> primeira;
+        do {
+            QStringList lista;
+            for (size_t i : ordem)
+                lista << caso.componentes[i];
+            SCOPED_TRACE(qPrintable(QString::fromUtf8(caso.nome) + " / " + lista.join(' ')));
+            auto rep = fromJson(R"({"name":"e","page":{"size":"A4"},"font":{"size":8},"title":{"height":13,"components":[)"
+                                + lista.join(',') + "]}}");
+            ASSERT_TRUE(rep);
+            rep->component("nome")->setText(textoNome);
+            if (rep->component("rua"))
+                rep->component("rua")->setText(textoRua);
+            const Document doc = rep->layout();
+            ASSERT_EQ(doc.pages.size(), 1u);
+            std::map<QString, QRectF> caixas;
+            for (const LaidItem &i : doc.pages[0].items) {
+                if (i.text.startsWith("Auto"))
+                    caixas["nome"] = i.rect;
+                else if (i.text.startsWith("Avenida"))
+                    caixas["rua"] = i.rect;
+                else if (i.text == "CIDADE" || i.text == "FONE")
+                    caixas[i.text.toLower()] = i.rect;
+            }
+            ASSERT_EQ(caixas.size(), caso.componentes.size());
+            EXPECT_GT(caixas["nome"].height(), 4.01);  // the name wraps
+            for (const Abaixo &a : caso.esperado)
+                EXPECT_NEAR(caixas[a.componente].top() - caixas[a.acima].bottom(), a.folga, 0.01)
+                    << a.componente << " under " << a.acima;
+            if (primeira.empty())
+                primeira = caixas;
+            else
+                for (const auto &[nomeCaixa, caixa] : caixas)
+                    EXPECT_EQ(caixa, primeira[nomeCaixa]) << qPrintable(nomeCaixa);
+        } while (std::next_permutation(ordem.begin(), ordem.end()));
+    }
+}
+
+// A figure is never cut to its column: where the band may grow it breaks at its blanks, and what
+// is still wider runs past the column on the side away from its alignment.
+TEST_F(Engine, FiguresWiderThanTheirColumnPrintWhole)
+{
+    struct Caso {
+        const char *nome;
+        const char *alinhamento;
+        bool bandaFixa;
+        double largura;
+        QStringList linhas;    // as printed
+        const char *lado;      // where the text runs past its column: "" none, "esquerda", "direita"
+    };
+    // The widths of the whole amount and of the figure alone, as the layout measures them.
+    QImage device(1, 1, QImage::Format_Mono);
+    device.setDotsPerMeterX(47244);  // 1200 dpi
+    device.setDotsPerMeterY(47244);
+    FontSpec fonte;
+    fonte.size = 8;
+    const QFontMetricsF fm(toQFont(fonte), &device);
+    const double inteiro = fm.horizontalAdvance("R$ 1.000.000.000,00") * 25.4 / 1200;
+    const double numero = fm.horizontalAdvance("1.000.000.000,00") * 25.4 / 1200;
+    const Caso casos[] = {
+        {"cabe", "right", false, inteiro + 1, {"R$ 1.000.000.000,00"}, ""},
+        {"quebra no branco", "right", false, numero + 1, {"R$", "1.000.000.000,00"}, ""},
+        {"quebra e passa à esquerda", "right", false, numero / 2, {"R$", "1.000.000.000,00"}, "esquerda"},
+        {"banda fixa: passa à esquerda", "right", true, numero / 2, {"R$ 1.000.000.000,00"}, "esquerda"},
+        {"alinhado à esquerda: passa à direita", "left", true, numero / 2, {"R$ 1.000.000.000,00"}, "direita"},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        auto rep = fromJson(QString(R"({"name":"f","page":{"size":"A4"},"font":{"size":8},"dataPipeline":"P",
+          "detail":{"height":5,"fixedHeight":%1,"components":[
+             {"type":"dbText","name":"v","field":"V","format":"R$ #,##0.00","align":"%2","left":50,"top":0,"width":%3,"height":4}]}})")
+                                .arg(caso.bandaFixa ? "true" : "false", caso.alinhamento)
+                                .arg(caso.largura));
+        ASSERT_TRUE(rep);
+        auto p = std::make_shared<MemoryPipeline>("P", QStringList{"V"});
+        p->addRow({QVariant::fromValue(Currency::fromInt(1000000000))});
+        rep->addPipeline(p);
+        const Document doc = rep->layout();
+        const QStringList t = texts(doc);
+        ASSERT_EQ(t.size(), 1);
+        EXPECT_EQ(t.front().split('\n'), caso.linhas);
+        const LaidItem *i = find(doc, t.front());
+        ASSERT_TRUE(i);
+        const double margem = doc.page.marginLeft;
+        EXPECT_EQ(i->rect.left() < margem + 50 - 0.01, QString(caso.lado) == "esquerda") << i->rect.left();
+        EXPECT_EQ(i->rect.right() > margem + 50 + caso.largura + 0.01, QString(caso.lado) == "direita") << i->rect.right();
+        // The text fits the laid box.
+        const double lh = fontLineSpacingMm(doc.fonts[0]);
+        EXPECT_GE(i->rect.height(), caso.linhas.size() * lh - 0.01);
+    }
 }
 
 TEST_F(Engine, TextColumnsWrapAndTheirBandGrowsToTheTallest)

@@ -204,6 +204,44 @@ TEST_F(ReportOutputs, SpreadsheetHasOneTypedRowPerPrintedLine)
     EXPECT_EQ(s.rowTexts(14).at(2), "Posto D'Ávila");
 }
 
+// Texts that wrap on the page: a spreadsheet cell holds the value whole, without the page's line
+// breaks (a filter on the text finds it); the PDF and the RTF keep the page's look, the text in
+// lines.
+TEST_F(ReportOutputs, SpreadsheetCellsHoldWrappedTextsWhole)
+{
+    std::vector<FuelRow> rows = sampleFuelRows();
+    const QString veiculo = QStringLiteral("MGA7C45 - Hilux SRV 4x4 diretoria comercial da regional de Campinas");
+    const QString fornecedor = QStringLiteral("Auto Posto Rodovia Anhanguera Km 103 Sentido Interior");
+    rows[0].veiculo = veiculo;
+    rows[0].fornecedor = fornecedor;
+    auto rep = fuelReport(rows);
+    for (const char *coluna : {"ppDBVeiculo", "ppDBFornecedor"}) {
+        rep->component(QString::fromLatin1(coluna))->wordWrap = true;
+        rep->component(QString::fromLatin1(coluna))->stretch = true;
+    }
+    const Document doc = rep->layout();
+    bool quebrado = false;
+    for (const Page &p : doc.pages)
+        for (const LaidItem &i : p.items)
+            quebrado = quebrado || (i.text.startsWith(QStringLiteral("MGA7C45")) && i.text.contains('\n'));
+    ASSERT_TRUE(quebrado) << "the vehicle wraps on the page";
+
+    ASSERT_TRUE(rep->exportXls(path("w.xls"))) << qPrintable(rep->errorString());
+    std::vector<XlsSheet> sheets;
+    QString error;
+    ASSERT_TRUE(readXls(path("w.xls"), &sheets, &error)) << qPrintable(error);
+    ASSERT_EQ(sheets.size(), 1u);
+    const QStringList linha = sheets[0].rowTexts(3);
+    EXPECT_TRUE(linha.contains(veiculo)) << qPrintable(linha.join(" | "));
+    EXPECT_TRUE(linha.contains(fornecedor)) << qPrintable(linha.join(" | "));
+
+    ASSERT_TRUE(rep->exportRtf(path("w.rtf"))) << qPrintable(rep->errorString());
+    const QString rtf = rtfText(path("w.rtf"));
+    EXPECT_FALSE(rtf.contains(veiculo));
+    for (const QString &palavra : veiculo.split(' '))
+        EXPECT_TRUE(rtf.contains(palavra)) << qPrintable(palavra);
+}
+
 TEST_F(ReportOutputs, RtfReadsBackTheSameValues)
 {
     auto rep = fuelReport();
