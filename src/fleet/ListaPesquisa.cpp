@@ -214,40 +214,18 @@ bool ListaPesquisa::canFetchAbove() const
 
 void ListaPesquisa::fetchAbove()
 {
-    if (!canFetchAbove())
-        return;
-    std::vector<QVariantList> lote;
-    QString erro;
-    try {
-        lerLote(lote);
-    } catch (const DbError &e) {
-        erro = e.message();
-    } catch (const std::exception &e) {
-        erro = QString::fromLocal8Bit(e.what());
-    }
-    if (!erro.isEmpty()) {
-        m_fim = true;
-        m_proc.close();
-    }
-    if (!lote.empty()) {
-        // Read backwards: the nearest row first.
-        beginInsertRows(QModelIndex(), 0, int(lote.size()) - 1);
-        QList<int> novas;
-        for (auto it = lote.rbegin(); it != lote.rend(); ++it) {
-            novas.append(int(m_linhas.size()));
-            m_linhas.push_back(std::move(*it));
-        }
-        m_flat = novas + m_flat;
-        endInsertRows();
-    }
-    if (!erro.isEmpty())
-        emit falhou(erro);
+    if (canFetchAbove())
+        lerMais(true);
 }
 
 void ListaPesquisa::fetch(int group)
 {
-    if (!canFetch(group))
-        return;
+    if (canFetch(group))
+        lerMais(false);
+}
+
+void ListaPesquisa::lerMais(bool acima)
+{
     std::vector<QVariantList> lote;
     QString erro;
     try {
@@ -263,12 +241,17 @@ void ListaPesquisa::fetch(int group)
         m_proc.close();
     }
     if (!lote.empty()) {
-        const int primeira = m_flat.size();
+        const int primeira = acima ? 0 : int(m_flat.size());
         beginInsertRows(QModelIndex(), primeira, primeira + int(lote.size()) - 1);
+        // Read backwards above: the nearest row first.
+        if (acima)
+            std::reverse(lote.begin(), lote.end());
+        QList<int> novas;
         for (QVariantList &linha : lote) {
-            m_flat.append(int(m_linhas.size()));
+            novas.append(int(m_linhas.size()));
             m_linhas.push_back(std::move(linha));
         }
+        m_flat = acima ? novas + m_flat : m_flat + novas;
         endInsertRows();
     }
     if (!erro.isEmpty())

@@ -85,6 +85,9 @@ private:
     // reported through falhou().
     void reabrir(bool doFim);
     void lerLote(std::vector<QVariantList> &saida);
+    // The next chunk, after the rows held or (read backwards) before them; a failure ends the
+    // list where it stands and is reported through falhou().
+    void lerMais(bool acima);
     std::optional<qint64> contar();
 
     frota::db::StoredProc &m_proc;

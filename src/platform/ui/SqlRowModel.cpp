@@ -233,6 +233,11 @@ void SqlRowModel::readInto(Cursor &cursor, bool above)
         }
         return;
     }
+    prependReversed(chunk);
+}
+
+void SqlRowModel::prependReversed(std::vector<QVariantList> &chunk)
+{
     // Read backwards: the nearest row first.
     QList<int> ids;
     ids.reserve(qsizetype(chunk.size()));
@@ -312,13 +317,7 @@ void SqlRowModel::fetchAbove()
     if (chunk.empty())
         return;
     beginInsertRows(QModelIndex(), 0, int(chunk.size()) - 1);
-    QList<int> ids;
-    ids.reserve(qsizetype(chunk.size()));
-    for (auto it = chunk.rbegin(); it != chunk.rend(); ++it) {
-        ids.append(int(m_rows.size()));
-        m_rows.push_back(std::move(*it));
-    }
-    m_flat = ids + m_flat;
+    prependReversed(chunk);
     endInsertRows();
 }
 

@@ -100,6 +100,8 @@ private:
     // reversed, and unsorted for an anchor at a key.
     bool canAnchor() const;
     void readInto(Cursor &cursor, bool above);
+    // Rows read backwards (the nearest first), put before those held.
+    void prependReversed(std::vector<QVariantList> &chunk);
     QString groupCondition(int group, QVariantList &extra) const;
     bool startCursor(int group, Cursor &cursor);
     void pauseCursors(int except);
