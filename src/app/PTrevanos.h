@@ -36,4 +36,17 @@ std::unique_ptr<ObjetosPrograma> IniciarPrograma(const QStringList &argumentos);
 // program may only read is said and the run goes on. Nothing is created.
 bool VerificarBancoDeDados();
 
+// What the command line asks for, read before the application object exists (no display is
+// needed to answer it): "--help" or "-h" anywhere gives the usage; an option that is neither
+// ours nor one of Qt's own (-platform, -style, ...) is refused, with the reason in `erro`; the
+// rest (the hand-off parameter and Qt's options) starts the program.
+enum class PedidoLinha { Executar, Ajuda, Recusada };
+PedidoLinha LerLinhaDeComando(const QStringList &argumentos, QString *erro);
+
+// The usage "frota --help" prints.
+QString TextoAjuda();
+
+// The program: "--help" prints the usage on the standard output and ends with 0, a refused
+// command line ends with 2 (the reason on the standard error), both before any window or
+// database is opened; otherwise the program runs.
 int PTrevanos(int argc, char *argv[]);

@@ -113,7 +113,7 @@ void TPaginaAbastecimento::montarLista()
         coluna("MEDKMR", QStringLiteral("Média"), 75, km),
         coluna("FORMPAGTIPO", QStringLiteral("Forma de Pagamento"), 130),
         coluna("CLIENOME", QStringLiteral("Fornecedor"), 170),
-        coluna("EMPFANTASIA", QStringLiteral("Loja"), 130),
+        coluna("EMPFANTASIA", QStringLiteral("Loja"), 160),
     });
     cxGrid1->setFooterSummaries(resumos(QStringLiteral("#0")));
     cxGrid1->setGroupSummaries(resumos(QStringLiteral("Quant #0")));

@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include "core/ErroSistema.h"
+
 namespace frota {
 
 QString tamanhoLegivel(qint64 bytes)
@@ -39,7 +41,7 @@ QByteArray lerArquivoRegular(const QString &caminho, qint64 limite, QString *err
     if (fd < 0) {
         const int e = errno;
         return recusar(e == ENOENT ? QStringLiteral("não existe.")
-                                   : QStringLiteral("não pôde ser aberto: %1.").arg(QString::fromLocal8Bit(std::strerror(e))));
+                                   : QStringLiteral("não pôde ser aberto: %1.").arg(textoErroSistema(e)));
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -75,7 +77,7 @@ QByteArray lerArquivoRegular(const QString &caminho, qint64 limite, QString *err
         if (n < 0) {
             const int e = errno;
             ::close(fd);
-            return recusar(QStringLiteral("não pôde ser lido: %1.").arg(QString::fromLocal8Bit(std::strerror(e))));
+            return recusar(QStringLiteral("não pôde ser lido: %1.").arg(textoErroSistema(e)));
         }
         if (n == 0)
             break;

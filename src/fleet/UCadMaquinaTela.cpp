@@ -261,6 +261,10 @@ void TFCadMaquina::montarPaginaRegistro()
     addCaptionedBox(gc, 2, 0, QStringLiteral("Marca :"), DBLMarca);
     addCaptionedBox(gc, 3, 0, QStringLiteral("Cor :"), DBLCor);
     addCaptionedBox(gc, 4, 0, QStringLiteral("Status :"), DBLStatus);
+    // Enter in these boxes is the only way to register a model, a brand or a colour: an empty box
+    // (no item chosen, or an empty list on a new installation) says so.
+    for (QComboBox *c : {DBLModelo, DBLMarca, DBLCor})
+        c->setPlaceholderText(QStringLiteral("Tecle Enter para incluir"));
     linha4->addWidget(caracteristicas, 1);
 
     auto *valor = new QGroupBox(QStringLiteral("Valor:"), cxTabSheet1);
@@ -402,7 +406,7 @@ void TFCadMaquina::montarHistorico()
                     {coluna(QStringLiteral("ORDCOMP"), QStringLiteral("Código"), 60),
                      coluna(QStringLiteral("ENTDATA"), QStringLiteral("Data"), 75, Qt::AlignCenter, QStringLiteral("DD/MM/YYYY")),
                      coluna(QStringLiteral("ENTNRODOC"), QStringLiteral("Documento"), 80),
-                     coluna(QStringLiteral("EMPFANTASIA"), QStringLiteral("Empresa"), 110),
+                     coluna(QStringLiteral("EMPFANTASIA"), QStringLiteral("Empresa"), 160),
                      coluna(QStringLiteral("CLIENOME"), QStringLiteral("Fornecedor"), 140),
                      coluna(QStringLiteral("PRODNOME"), QStringLiteral("Descrição"), 160),
                      coluna(QStringLiteral("ENTPRODQUANT"), QStringLiteral("Quant"), 60),
@@ -417,7 +421,7 @@ void TFCadMaquina::montarHistorico()
     cxGrid3 = grade(cxTabSheet8, QStringLiteral("cxGrid3"),
                     {coluna(QStringLiteral("PEDIDO"), QStringLiteral("Código"), 60),
                      coluna(QStringLiteral("SAIDATA"), QStringLiteral("Data"), 75, Qt::AlignCenter, QStringLiteral("DD/MM/YYYY")),
-                     coluna(QStringLiteral("EMPFANTASIA"), QStringLiteral("Empresa"), 120),
+                     coluna(QStringLiteral("EMPFANTASIA"), QStringLiteral("Empresa"), 160),
                      coluna(QStringLiteral("CLIENOME"), QStringLiteral("Clinete"), 160),
                      coluna(QStringLiteral("TIPSAIDNOME"), QStringLiteral("Tipo"), 100),
                      coluna(QStringLiteral("VENDEDOR"), QStringLiteral("Vendedor"), 70),

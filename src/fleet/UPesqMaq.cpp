@@ -168,7 +168,7 @@ TFPesqMaq::TFPesqMaq(QWidget *owner)
     cxGrid1->setColumns({
         coluna(QStringLiteral("MAQCOD"), QStringLiteral("Código"), 55),
         coluna(QStringLiteral("PLACA"), QStringLiteral("Placa"), 70),
-        coluna(QStringLiteral("CHASSI"), QStringLiteral("Chassi"), 130),
+        coluna(QStringLiteral("CHASSI"), QStringLiteral("Chassi"), 150),
         coluna(QStringLiteral("MAQANO"), QStringLiteral("Ano"), 45),
         coluna(QStringLiteral("ODOMETRO"), QStringLiteral("Odometro"), 75, Qt::Alignment(), QStringLiteral("#,##0.00")),
         coluna(QStringLiteral("ODOMARC"), QStringLiteral("Medida"), 50),

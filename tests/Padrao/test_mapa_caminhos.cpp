@@ -34,8 +34,9 @@ TEST(MapaCaminhos, AStoredPathStaysInsideItsFolder)
         EXPECT_EQ(mapa.mapear(QString::fromUtf8(c.guardado), &recusa), c.local);
         const bool recusado = c.local.isEmpty() && !QString::fromUtf8(c.guardado).trimmed().isEmpty();
         EXPECT_EQ(!recusa.isEmpty(), recusado) << qPrintable(recusa);
-        if (recusado)
+        if (recusado) {
             EXPECT_TRUE(recusa.contains(QString::fromUtf8(c.guardado))) << qPrintable(recusa);
+        }
     }
 }
 

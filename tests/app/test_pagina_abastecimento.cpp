@@ -18,6 +18,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeView>
 #include <QStyle>
 #include <QStyleOption>
 
@@ -1355,3 +1356,22 @@ TEST_F(PaginaAbastecimentoTest, ListAndReportStatementsReadByTheirKeys)
 }
 
 } // namespace
+
+// At 1024 x 768 the list's store column shows a company's trade name whole, as the item's text
+// area lays it out (no "…" at its end).
+TEST_F(PaginaAbastecimentoTest, TheStoreColumnHoldsACompanysNameWhole)
+{
+    f.exec("UPDATE EMPRESA SET EMPFANTASIA = 'Transportadora Exemplo' WHERE EMPCODIGO = 1");
+    lancamento(1, "2024-01-05", "1000");
+    w->resize(1024, 768);
+    abrirPagina();
+    filtrar("", "", "");
+    ASSERT_EQ(codigosListados().size(), 1u);
+    auto *vista = p->cxGrid1->findChild<QTreeView *>();
+    ASSERT_TRUE(vista);
+    const int margem = 2 * (vista->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, vista) + 1);
+    const int largura = vista->columnWidth(p->cxGrid1->columnIndex("EMPFANTASIA")) - margem;
+    const QString nome = QStringLiteral("Transportadora Exemplo");
+    EXPECT_EQ(p->cxGrid1->focusedValue("EMPFANTASIA").toString(), nome);
+    EXPECT_EQ(vista->fontMetrics().elidedText(nome, Qt::ElideRight, largura), nome) << largura << " pixels";
+}

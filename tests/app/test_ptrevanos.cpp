@@ -3,12 +3,15 @@
 // shown yet, and what the program gives the layers below (report windows, embedded procedures).
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <optional>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "Padrao/ContextoLogin.h"
 #include "Padrao/UDM1.h"
@@ -19,6 +22,7 @@
 #include "fiscal/UDMS1.h"
 #include "fleet/PesquisasCadastros.h"
 #include "fleet/SpAbastecimentoFim.h"
+#include "platform/db/BusyWait.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -27,6 +31,7 @@
 #include "platform/print/PrinterSystem.h"
 #include "platform/report/Report.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/WaitIndicator.h"
 #include "reports/UDMPrint.h"
 #include "support/QtApp.h"
 #include "support/ReportReaders.h"
@@ -115,6 +120,35 @@ TEST_F(StartUp, HandOffIsTheFirstParameterOnly)
         NomeUsuario = QStringLiteral("anterior");
         const auto objetos = IniciarPrograma(c.argumentos);
         EXPECT_EQ(NomeUsuario.toStdString(), c.nomeUsuario) << c.argumentos.join(' ').toStdString();
+    }
+}
+
+// The command line is read before anything is opened: help wherever it stands, Qt's own options
+// (with their values) and the hand-off pass, any other option is refused with its name.
+TEST(LinhaDeComando, HelpQtOptionsAndUnknownOptions)
+{
+    const struct {
+        QStringList argumentos;
+        PedidoLinha pedido;
+        const char *erro;
+    } casos[] = {
+        {{"frota"}, PedidoLinha::Executar, ""},
+        {{"frota", "7         2         JOSE"}, PedidoLinha::Executar, ""},
+        {{"frota", "--help"}, PedidoLinha::Ajuda, ""},
+        {{"frota", "-h"}, PedidoLinha::Ajuda, ""},
+        {{"frota", "--versao", "--help"}, PedidoLinha::Ajuda, ""},
+        {{"frota", "-platform", "offscreen", "MARIA"}, PedidoLinha::Executar, ""},
+        {{"frota", "--platform", "offscreen"}, PedidoLinha::Executar, ""},
+        {{"frota", "-style=Fusion", "-reverse"}, PedidoLinha::Executar, ""},
+        {{"frota", "-"}, PedidoLinha::Executar, ""},
+        {{"frota", "--versao"}, PedidoLinha::Recusada, "opção desconhecida: --versao"},
+        {{"frota", "MARIA", "-x"}, PedidoLinha::Recusada, "opção desconhecida: -x"},
+        {{"frota", "-style"}, PedidoLinha::Recusada, "falta o valor de -style"},
+    };
+    for (const auto &c : casos) {
+        QString erro;
+        EXPECT_EQ(LerLinhaDeComando(c.argumentos, &erro), c.pedido) << c.argumentos.join(' ').toStdString();
+        EXPECT_EQ(erro.toStdString(), c.erro) << c.argumentos.join(' ').toStdString();
     }
 }
 
@@ -253,4 +287,35 @@ TEST_F(StartUp, WiresTheLayersBelowToThisProgram)
     // The embedded database answers the fleet's procedures.
     EXPECT_TRUE(frota::db::ServerObjects::hasProcedure(QString::fromLatin1(NomeSpAbastecimentoFim)));
     EXPECT_TRUE(frota::db::ServerObjects::hasProcedure(frota::fleet::SpPesquisasCadastros));
+}
+
+// A write of the program that waits for a database another workstation holds shows the wait
+// (the program's windows are told from the start of the wait, not only at its end).
+TEST_F(StartUp, AWaitForABusyDatabaseIsShown)
+{
+    frota::db::setBusyWaitObserver(nullptr);
+    const auto objetos = IniciarPrograma({QStringLiteral("frota")});
+    frota::test::TestDb db{QString()};
+    db.exec("create table T (X integer)");
+    db.connection().setDisconnected();
+    auto curta = std::make_shared<frota::db::ConnectionDescription>(*db.description());
+    curta->busyTimeoutMs = 600;
+    frota::db::Connection c(QStringLiteral("ADOCExecut"), curta);
+    sqlite3 *outra = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(db.path()).constData(), &outra), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(outra, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    bool mostrada = false;
+    QTimer::singleShot(200, [&] { mostrada = frota::ui::busyDatabaseIndicatorShown(); });
+    frota::db::Query q(c);
+    q.setSql(QStringLiteral("insert into T values (1)"));
+    EXPECT_THROW(q.execSQL(), frota::db::DbError);
+    EXPECT_TRUE(mostrada);
+    // Back in the event loop, the wait is no longer shown.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 150)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(frota::ui::busyDatabaseIndicatorShown());
+    sqlite3_exec(outra, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(outra);
 }

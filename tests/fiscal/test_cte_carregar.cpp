@@ -702,8 +702,9 @@ TEST_F(CTeCarregar, SituacaoDaConsultaComoNaNFe)
         EXPECT_EQ(int(a.requests().size()) - pedidosAntes, 1);   // the consultation only
         EXPECT_EQ(colunaNota(QStringLiteral("NFIMP||CANCELADA"), numero).toString(), QLatin1String(k.nota));
         EXPECT_EQ(xmlGuardado(numero).startsWith(QStringLiteral("<cteProc")), k.emitido);
-        if (!k.emitido && k.nfe)
+        if (!k.emitido && k.nfe) {
             EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL_XML WHERE CODNF=?"), {numero}).toInt(), 0);
+        }
         EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL_NFe WHERE CODNF=?"), {numero}).toInt(), k.emitido ? 1 : 0);
         EXPECT_EQ(valorSuporte(QStringLiteral("SELECT COUNT(*) FROM nota_fiscal_xml WHERE doccod=%1").arg(numero)).toInt(), k.emitido ? 1 : 0);
     }

@@ -241,8 +241,9 @@ TEST_F(LerConfiguracao, PathMap)
     for (const auto &k : casos) {
         const QString local = QString::fromUtf8(k.local);
         EXPECT_EQ(dms1->CaminhoGuardado(local), QString::fromUtf8(k.guardado)) << k.local;
-        if (!local.isEmpty())
+        if (!local.isEmpty()) {
             EXPECT_EQ(dms1->MapearCaminho(dms1->CaminhoGuardado(local)), local) << k.local;
+        }
     }
     EXPECT_EQ(dms1->CaminhoGuardado(pki.companyPfx()), QStringLiteral("C:\\Certificados\\empresa.pfx"));
 }

@@ -876,8 +876,9 @@ TEST_F(Envio, DanfePrintedOnAuthorisation)
         EXPECT_EQ(tamanho.startsWith(QStringLiteral("595")), !k.rolo) << qPrintable(tamanho);
         // One page, two copies asked of CUPS.
         EXPECT_EQ(frota::test::pdfPages(pdf), 1);
-        if (!QStandardPaths::findExecutable(QStringLiteral("ipptool")).isEmpty())
+        if (!QStandardPaths::findExecutable(QStringLiteral("ipptool")).isEmpty()) {
             EXPECT_EQ(frota::test::capturedJobCopies(QString::fromLatin1(frota::test::kRawQueue), titulo), 2);
+        }
     }
 }
 

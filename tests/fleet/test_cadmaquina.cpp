@@ -557,6 +557,31 @@ TEST_F(CadMaquinaTest, CodeTakenByAnotherWorkstationKeepsTheRecordAsTyped)
     EXPECT_EQ(Currency::fromVariant(coluna(7, "VALCOM")), C("10"));
 }
 
+// On a new installation the model, brand and colour lists are empty, and Enter in their box is
+// the only way to add one: the empty box says so, whole, at the window's size.
+TEST_F(CadMaquinaTest, EmptyModelBrandAndColourBoxesSayHowToAddOne)
+{
+    db->exec("DELETE FROM MAQUINAS");
+    db->exec("DELETE FROM MODELOS");
+    db->exec("DELETE FROM MAQMARCA");
+    db->exec("DELETE FROM MAQCOR");
+    abrir("I");
+    for (QComboBox *c : {w->DBLModelo, w->DBLMarca, w->DBLCor}) {
+        SCOPED_TRACE(c->objectName().toStdString());
+        EXPECT_EQ(c->count(), 0);
+        EXPECT_EQ(c->currentIndex(), -1);
+        EXPECT_EQ(c->placeholderText(), "Tecle Enter para incluir");
+        QStyleOptionComboBox opcao;
+        opcao.initFrom(c);
+        opcao.editable = false;
+        const QRect campo = c->style()->subControlRect(QStyle::CC_ComboBox, &opcao, QStyle::SC_ComboBoxEditField, c);
+        EXPECT_GE(campo.width(), c->fontMetrics().horizontalAdvance(c->placeholderText()));
+    }
+    // The other look-ups are filled from registers this window does not add to.
+    for (QComboBox *c : {w->DBLTipo, w->DBLStatus})
+        EXPECT_TRUE(c->placeholderText().isEmpty()) << c->objectName().toStdString();
+}
+
 TEST_F(CadMaquinaTest, EnterRegistersABrandModelOrColour)
 {
     const struct {

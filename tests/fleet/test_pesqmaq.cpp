@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTreeView>
 
 #include "fleet/ListaPesquisa.h"
@@ -600,4 +601,22 @@ TEST_F(PesqMaqTest, TextThatCannotBeQuotedIsRefusedWithAMessage)
         EXPECT_EQ(w->Memo1->toPlainText(), comando);
     }
     EXPECT_EQ(count("MAQUINAS"), 5);
+}
+
+// At 1024 x 768 the grid's chassis column shows a 17-character chassis number whole, as the
+// item's text area lays it out (no "…" at its end).
+TEST_F(PesqMaqTest, TheChassisColumnHoldsAWholeChassisNumber)
+{
+    db->exec("UPDATE MAQUINAS SET CHASSI = '9BWAG45U0MT001234' WHERE MAQCOD = 1");
+    w->resize(1024, 768);
+    pesquisar();
+    auto *vista = w->cxGrid1->findChild<QTreeView *>();
+    ASSERT_TRUE(vista);
+    const int coluna = w->cxGrid1->columnIndex("CHASSI");
+    const int margem = 2 * (vista->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, vista) + 1);
+    const int largura = vista->columnWidth(coluna) - margem;
+    for (const QString chassi : {"9BWAG45U0MT001234", "9BWZZZ377VT004251", "9C2KC1670AR000001"}) {
+        EXPECT_EQ(vista->fontMetrics().elidedText(chassi, Qt::ElideRight, largura), chassi)
+            << chassi.toStdString() << " em " << largura << " pixels";
+    }
 }

@@ -208,7 +208,7 @@ TEST_F(EmailBoleto, ASecureConnectionUnlessConexaoSeguraIsN)
         configurarSmtp(smtp.port(), valor);
         const QString erro = falha();
         EXPECT_TRUE(dm->SmtpSSL);
-        EXPECT_TRUE(erro.contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << S(erro);
+        EXPECT_TRUE(erro.contains(QStringLiteral("o certificado do servidor não foi aceito"))) << S(erro);
     }
     EXPECT_TRUE(smtp.messages().empty());
 }

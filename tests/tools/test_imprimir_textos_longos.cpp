@@ -311,9 +311,10 @@ TEST_F(ImprimirTextosLongos, EveryPageOfALongSaleHasItsHeading)
             const std::string ctx = std::string(procedimento) + " página " + std::to_string(p);
             EXPECT_TRUE(pagina.contains(empresa)) << ctx << "\n" << pagina.toStdString();
             EXPECT_TRUE(pagina.contains(QStringLiteral("1001"))) << ctx;
-            if (pagina.contains(s_codigoItem) || pagina.contains(QStringLiteral("Produto avulso")))
+            if (pagina.contains(s_codigoItem) || pagina.contains(QStringLiteral("Produto avulso"))) {
                 EXPECT_TRUE(pagina.contains(QStringLiteral("Descrição")) || pagina.contains(QStringLiteral("DESCRIÇÃO")))
                     << ctx << "\n" << pagina.toStdString();
+            }
             itens += pagina.contains(s_codigoItem) || pagina.contains(QStringLiteral("Produto avulso"));
             EXPECT_TRUE(pagina.contains(QStringLiteral("Página %1 de %2").arg(p).arg(paginas))) << ctx << "\n"
                                                                                               << pagina.toStdString();

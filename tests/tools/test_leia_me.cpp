@@ -71,7 +71,7 @@ const Fora kFora[] = {
     {"^cmake ", Tratamento::NaoExecuta, "builds; the test runs on the programs of this build"},
     {"^build/bench_", Tratamento::NaoExecuta, "benchmarks run for minutes and print figures to be read"},
     {"^FROTA_ATUALIZAR_GOLDEN=", Tratamento::NaoExecuta, "rewrites the golden files of the source tree"},
-    {"frota-autoridade-teste(?!.*--lista)(?!.*&$)", Tratamento::NaoExecuta,
+    {"frota-autoridade-teste(?!.*--lista)(?!.*--help)(?!.*&$)", Tratamento::NaoExecuta,
      "runs until Ctrl+C; the fiscal examples start the same program in the background, and those run"},
     {" CTEEmail$", Tratamento::NaoExecuta,
      "sends e-mail through the company's own SMTP server, which the demo does not configure"},

@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include "core/RuntimeLibrary.h"
+#include "platform/db/BusyWait.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Execution.h"
@@ -409,9 +410,12 @@ void Connection::openSqlite(const QString &qtName)
         if (immutable && !m_readOnly)
             break;
         db.setDatabaseName(sqliteUri(path, m_readOnly, immutable));
-        if (!db.open())
+        if (!db.open()) {
+            if (!QFileInfo::exists(path))
+                throw DbError(tr("O banco de dados \"%1\" não foi encontrado.").arg(shown));
             throw DbError(tr("Não foi possível abrir o banco de dados \"%1\": %2")
                               .arg(shown, detail::errorText(db.lastError(), Engine::Sqlite)));
+        }
 
         sqlite3 *handle = handleOf(qtName);
         QString reason;
@@ -423,7 +427,7 @@ void Connection::openSqlite(const QString &qtName)
             rc = SQLITE_ERROR;
         } else {
             sqlite::logStatementsWhenAsked(handle);
-            sqlite3_busy_timeout(handle, d.busyTimeoutMs);
+            installBusyWait(handle, d.busyTimeoutMs);
             // The journal mode reads the file header: a file that is not a database fails here.
             // A read-only file keeps its mode; reading its schema checks it instead.
             rc = m_readOnly ? sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr)
@@ -456,8 +460,15 @@ void Connection::openSqlite(const QString &qtName)
         // SQLITE_READONLY_CANTINIT, SQLITE_READONLY_DIRECTORY: no shared memory to be had.
         if (m_readOnly && !immutable && ((rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_CANTOPEN))
             continue;
+        // Removed while it was being opened: said as at start-up. Otherwise SQLite's reason in
+        // Portuguese where it says what happened ("disk I/O error", "unable to open database file").
+        if (!QFileInfo::exists(path))
+            throw DbError(tr("O banco de dados \"%1\" não foi encontrado.").arg(shown));
         if ((rc & 0xff) == SQLITE_NOTADB)
-            throw DbError(tr("O arquivo \"%1\" não é um banco de dados válido (%2).").arg(shown, reason));
+            throw DbError(tr("O arquivo \"%1\" não é um banco de dados válido (é de outro tipo ou está danificado).")
+                              .arg(shown));
+        if (const QString said = sqlite::messageFor(rc, reason); !said.isEmpty())
+            reason = said;
         throw DbError(tr("Não foi possível abrir o banco de dados \"%1\": %2").arg(shown, reason));
     }
 }

@@ -19,6 +19,7 @@
 #include <QRandomGenerator>
 
 #include "core/Cp1252.h"
+#include "core/ErroSistema.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SchemaUpgrade.h"
@@ -529,7 +530,7 @@ std::function<void(const QString &)> &beforePlacement()
 
 QString systemError(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return textoErroSistema(error);
 }
 
 } // namespace
@@ -605,6 +606,8 @@ QString messageFor(int code, const QString &sqliteText)
         return tr("O arquivo do banco de dados está danificado ou não é um banco de dados.");
     case SQLITE_IOERR:
         return tr("Erro de leitura ou gravação no arquivo do banco de dados.");
+    case SQLITE_CANTOPEN:
+        return tr("Não foi possível abrir o arquivo do banco de dados ou os seus arquivos auxiliares (-wal, -shm).");
     case SQLITE_AUTH:
         return tr("Comando recusado: esta operação apenas lê o banco de dados.");
     case SQLITE_CONSTRAINT: {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <curl/curl.h>
+#include <sys/socket.h>
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QRandomGenerator>
@@ -148,7 +150,19 @@ QByteArray fileNameParameter(const QString &name)
 struct Upload {
     const QByteArray *data;
     qsizetype offset = 0;
+    // Once the whole message is read: how long the server may then stay silent, and since when.
+    long stepMs = 30000;
+    bool handedOver = false;
+    QElapsedTimer sinceHandedOver;
+    bool silentAfterMessage = false;
+    curl_socket_t socket = CURL_SOCKET_BAD;
 };
+
+int keepSocket(void *userdata, curl_socket_t socket, curlsocktype)
+{
+    static_cast<Upload *>(userdata)->socket = socket;
+    return CURL_SOCKOPT_OK;
+}
 
 size_t readUpload(char *buffer, size_t size, size_t count, void *userdata)
 {
@@ -160,7 +174,74 @@ size_t readUpload(char *buffer, size_t size, size_t count, void *userdata)
         memcpy(buffer, u->data->constData() + u->offset, size_t(n));
         u->offset += n;
     }
+    // libcurl asks no more once it has the size it was told.
+    if (u->offset == u->data->size() && !u->handedOver) {
+        u->handedOver = true;
+        u->sinceHandedOver.start();
+    }
     return size_t(n);
+}
+
+// libcurl bounds each answer of the server, but not always the one after the message: the
+// attempt ends when the server stays silent there longer than a step.
+int watchSilence(void *userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto *u = static_cast<Upload *>(userdata);
+    if (u->handedOver && u->sinceHandedOver.elapsed() > u->stepMs) {
+        u->silentAfterMessage = true;
+        // Nothing more is said to this server: libcurl would otherwise take its leave (QUIT)
+        // and wait a whole step again for the answer.
+        if (u->socket != CURL_SOCKET_BAD)
+            ::shutdown(u->socket, SHUT_RDWR);
+        return 1;
+    }
+    return 0;
+}
+
+// The reason of a failed attempt in Portuguese, from libcurl's code, its own (English) text and
+// the server's last answer code.
+QString reasonOf(CURLcode code, const QString &curlText, long smtpCode, const Upload &upload)
+{
+    const QString answer = smtpCode >= 400 ? QStringLiteral(" (resposta %1 do servidor)").arg(smtpCode) : QString();
+    if (upload.silentAfterMessage || (code == CURLE_OPERATION_TIMEDOUT && upload.handedOver))
+        return QStringLiteral("o servidor não respondeu em %1 s depois de receber a mensagem").arg(upload.stepMs / 1000);
+    if (smtpCode == 421)
+        return QStringLiteral("o servidor não está atendendo agora") + answer;
+    if (curlText.startsWith(QLatin1String("RCPT failed")) || curlText.contains(QLatin1String("recipient"), Qt::CaseInsensitive))
+        return QStringLiteral("o servidor recusou o destinatário") + answer;
+    if (curlText.startsWith(QLatin1String("MAIL failed")))
+        return QStringLiteral("o servidor recusou o remetente") + answer;
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("o nome do servidor não foi encontrado");
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("o servidor não aceitou a conexão (fora do ar, porta errada ou bloqueada)");
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("o servidor não respondeu a tempo") + answer;
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("o servidor recusou o usuário ou a senha") + answer;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return QStringLiteral("o certificado do servidor não foi aceito (emitido por autoridade desconhecida, "
+                              "vencido ou de outro nome)");
+    case CURLE_SSL_CACERT_BADFILE:
+        return QStringLiteral("o arquivo das autoridades confiáveis não pôde ser lido");
+    case CURLE_SSL_CONNECT_ERROR:
+        return QStringLiteral("a conexão segura (TLS) com o servidor não pôde ser estabelecida");
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("o servidor não oferece conexão segura (STARTTLS)");
+    case CURLE_GOT_NOTHING:
+        return QStringLiteral("o servidor fechou a conexão sem responder");
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+        return smtpCode >= 400 ? QStringLiteral("o servidor recusou o envio") + answer
+                               : QStringLiteral("a conexão com o servidor caiu");
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_UPLOAD_FAILED:
+        return smtpCode >= 400 ? QStringLiteral("o servidor recusou o envio") + answer
+                               : QStringLiteral("o servidor deu uma resposta inesperada");
+    default:
+        return QStringLiteral("falha na comunicação com o servidor (erro %1 da biblioteca de e-mail)").arg(int(code)) + answer;
+    }
 }
 
 // Failures that another attempt cannot mend: the server refused the login, the certificate or
@@ -316,6 +397,7 @@ SendResult send(const SmtpSettings &s, const Message &m)
         for (const QString &a : m.to)
             recipients = lib->slist_append(recipients, ("<" + a.toLatin1() + ">").constData());
         Upload upload{&message};
+        upload.stepMs = stepMs;
 
         lib->easy_setopt(curl, CURLOPT_URL, url.constData());
         lib->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
@@ -348,6 +430,11 @@ SendResult send(const SmtpSettings &s, const Message &m)
         lib->easy_setopt(curl, CURLOPT_READFUNCTION, &readUpload);
         lib->easy_setopt(curl, CURLOPT_READDATA, &upload);
         lib->easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
+        lib->easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, &keepSocket);
+        lib->easy_setopt(curl, CURLOPT_SOCKOPTDATA, &upload);
+        lib->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &watchSilence);
+        lib->easy_setopt(curl, CURLOPT_XFERINFODATA, &upload);
+        lib->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 
         const CURLcode code = lib->easy_perform(curl);
         long smtpCode = 0;
@@ -359,11 +446,17 @@ SendResult send(const SmtpSettings &s, const Message &m)
             r.error.clear();
             return r;
         }
-        QString detail = QString::fromUtf8(errorText).trimmed();
-        if (code == CURLE_USE_SSL_FAILED)
-            detail = QStringLiteral("o servidor não oferece conexão segura (STARTTLS)");
-        if (detail.isEmpty())
-            detail = QString::fromUtf8(lib->easy_strerror(code));
+        QString original = QString::fromUtf8(errorText).trimmed();
+        if (original.isEmpty())
+            original = QString::fromUtf8(lib->easy_strerror(code));
+        // libcurl's own words go to the log; the user reads the reason in Portuguese.
+        qWarning().noquote() << QStringLiteral("e-mail pelo servidor %1 porta %2, tentativa %3: libcurl %4: %5")
+                                    .arg(s.host.trimmed())
+                                    .arg(s.port)
+                                    .arg(attempt)
+                                    .arg(int(code))
+                                    .arg(original);
+        QString detail = reasonOf(code, original, smtpCode, upload);
         const bool messageStarted = upload.offset > 0;
         if (messageStarted) {
             r.maybeDelivered = true;

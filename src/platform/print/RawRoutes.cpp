@@ -13,6 +13,7 @@
 
 #include <QFile>
 
+#include "core/ErroSistema.h"
 #include "platform/print/PrinterNames.h"
 #include "platform/print/PrinterSystem.h"
 #include "platform/print/PrinterText.h"
@@ -102,7 +103,7 @@ bool PrinterPathChannel::fail(const QString &message)
 bool PrinterPathChannel::systemFailure(const QString &what, int code)
 {
     return fail(QStringLiteral("%1 \"%2\": %3 (erro %4)")
-                    .arg(what, m_target, QString::fromLocal8Bit(std::strerror(code)))
+                    .arg(what, m_target, frota::textoErroSistema(code))
                     .arg(code));
 }
 

@@ -30,6 +30,63 @@ namespace frota::ui {
 using report::Document;
 using report::PagePainter;
 
+namespace {
+
+enum class ZoomPicture { FitWidth, FitPage, In, Out };
+
+// The zoom buttons' pictures, drawn by the program (a page with the width or the whole page
+// marked; a magnifying glass with plus or minus) at the bar's sizes, so that they look alike
+// whatever the desktop's style and icon theme.
+QIcon zoomIcon(ZoomPicture kind, const QPalette &palette)
+{
+    QIcon icon;
+    for (const int side : {16, 24, 32}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(side / 24.0, side / 24.0);
+        const QColor ink = palette.color(QPalette::Active, QPalette::WindowText);
+        QPen pen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(pen);
+        if (kind == ZoomPicture::FitWidth || kind == ZoomPicture::FitPage) {
+            p.setBrush(palette.color(QPalette::Active, QPalette::Base));
+            p.drawRect(QRectF(5, 2.5, 14, 19));
+            p.setBrush(ink);
+            if (kind == ZoomPicture::FitWidth) {
+                // A double arrow from edge to edge.
+                p.drawLine(QPointF(7.5, 12), QPointF(16.5, 12));
+                p.drawPolygon(QPolygonF{QPointF(6.5, 12), QPointF(9.5, 9.5), QPointF(9.5, 14.5)});
+                p.drawPolygon(QPolygonF{QPointF(17.5, 12), QPointF(14.5, 9.5), QPointF(14.5, 14.5)});
+            } else {
+                // The four corners marked.
+                p.setBrush(Qt::NoBrush);
+                p.drawPolyline(QPolygonF{QPointF(8, 9), QPointF(8, 6), QPointF(11, 6)});
+                p.drawPolyline(QPolygonF{QPointF(13, 6), QPointF(16, 6), QPointF(16, 9)});
+                p.drawPolyline(QPolygonF{QPointF(16, 15), QPointF(16, 18), QPointF(13, 18)});
+                p.drawPolyline(QPolygonF{QPointF(11, 18), QPointF(8, 18), QPointF(8, 15)});
+            }
+        } else {
+            // A magnifying glass with plus or minus.
+            p.setBrush(palette.color(QPalette::Active, QPalette::Base));
+            p.drawEllipse(QPointF(10, 10), 7, 7);
+            pen.setWidthF(3);
+            p.setPen(pen);
+            p.drawLine(QPointF(15.5, 15.5), QPointF(21, 21));
+            pen.setWidthF(1.8);
+            p.setPen(pen);
+            p.drawLine(QPointF(6.5, 10), QPointF(13.5, 10));
+            if (kind == ZoomPicture::In)
+                p.drawLine(QPointF(10, 6.5), QPointF(10, 13.5));
+        }
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+} // namespace
+
 ReportPreview::ReportPreview(const Document &doc, std::function<void(QWidget *)> print, QWidget *parent)
     : QDialog(parent), m_own(std::make_unique<report::DocumentPages>(doc)), m_source(*m_own), m_printFn(std::move(print)),
       m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
@@ -129,12 +186,12 @@ void ReportPreview::build()
     bar->addAction(icon("go-last", QStyle::SP_MediaSkipForward), QStringLiteral("Última"), this,
                    [this] { m_view->setCurrentPage(m_view->pageCount()); updatePageLabel(); });
     bar->addSeparator();
-    bar->addAction(icon("zoom-fit-width", QStyle::SP_TitleBarMaxButton), QStringLiteral("Largura da página"), m_view,
+    bar->addAction(zoomIcon(ZoomPicture::FitWidth, palette()), QStringLiteral("Largura da página"), m_view,
                    &QPrintPreviewWidget::fitToWidth);
-    bar->addAction(icon("zoom-fit-best", QStyle::SP_TitleBarNormalButton), QStringLiteral("Página inteira"), m_view,
+    bar->addAction(zoomIcon(ZoomPicture::FitPage, palette()), QStringLiteral("Página inteira"), m_view,
                    &QPrintPreviewWidget::fitInView);
-    bar->addAction(icon("zoom-in", QStyle::SP_ArrowUp), QStringLiteral("Ampliar"), this, [this] { m_view->zoomIn(); });
-    bar->addAction(icon("zoom-out", QStyle::SP_ArrowDown), QStringLiteral("Reduzir"), this, [this] { m_view->zoomOut(); });
+    bar->addAction(zoomIcon(ZoomPicture::In, palette()), QStringLiteral("Ampliar"), this, [this] { m_view->zoomIn(); });
+    bar->addAction(zoomIcon(ZoomPicture::Out, palette()), QStringLiteral("Reduzir"), this, [this] { m_view->zoomOut(); });
     bar->addSeparator();
     QAction *close = bar->addAction(icon("window-close", QStyle::SP_DialogCloseButton), QStringLiteral("Fechar"));
     close->setObjectName(QStringLiteral("actFechar"));

@@ -161,8 +161,9 @@ TEST(BankRules, WorkedExamples)
         EXPECT_EQ(codes.nossoNumero, QString::fromLatin1(slip.nossoNumero)) << slip.name;
         EXPECT_EQ(codes.agencyPayeeCode, QString::fromUtf8(slip.agencyPayeeCode)) << slip.name;
         EXPECT_EQ(codes.amount, slip.title.amount.rounded(2)) << slip.name;
-        if (slip.digitableLine)
+        if (slip.digitableLine) {
             EXPECT_EQ(codes.digitableLine, QString::fromLatin1(slip.digitableLine)) << slip.name;
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqliteSupport.h"
+#include "support/DbOutcome.h"
 #include "support/TestDb.h"
 
 using frota::db::Connection;
@@ -26,6 +27,8 @@ using frota::db::Query;
 using frota::db::sqlite::compareCiAs;
 using frota::db::sqlite::likeMatch;
 using frota::test::TestDb;
+
+using frota::test::dbOutcome;
 
 namespace {
 
@@ -302,6 +305,34 @@ TEST(SqliteFile, NotADatabaseIsReportedAndLeftAlone)
     EXPECT_FALSE(c.connected());
     EXPECT_EQ(readFile(path), content);
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"frota.db"});
+}
+
+// A database whose write-ahead log cannot be opened (here a folder where the file belongs; SQLite
+// answers alike when the files vanish while a run opens the database):
+// the message says so in Portuguese, with the path, never with SQLite's English ("disk I/O error",
+// "unable to open database file"); the files are left as they are.
+TEST(SqliteFile, ALogThatCannotBeOpenedIsSaidInPortuguese)
+{
+    {
+        const char *auxiliar = "-wal";
+        frota::test::TestDb db{QString()};
+        db.exec("create table T (X integer)");
+        db.connection().setDisconnected();
+        const QString path = db.path();
+        QFile::remove(path + QStringLiteral("-shm"));
+        QFile::remove(path + QStringLiteral("-wal"));
+        ASSERT_TRUE(QDir().mkdir(path + QString::fromUtf8(auxiliar)));
+        Connection c("ADOCExecut", sqliteAt(path));
+        Query q(c);
+        q.setSql("select count(*) from T");
+        const QString said = dbOutcome([&] { q.open(); });
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Não foi possível abrir o banco de dados \"%1\": ")
+                                        .arg(QDir::toNativeSeparators(path))))
+            << said.toStdString();
+        for (const char *ingles : {"unable", "disk I/O", "error", "database file"})
+            EXPECT_FALSE(said.contains(QString::fromUtf8(ingles))) << said.toStdString();
+        EXPECT_TRUE(QFileInfo(path + QString::fromUtf8(auxiliar)).isDir());
+    }
 }
 
 // Another workstation creates the database while this one is building its own: the file that

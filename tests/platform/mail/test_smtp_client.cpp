@@ -4,6 +4,7 @@
 // refused before any connection.
 
 #include <gtest/gtest.h>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 
@@ -23,6 +24,10 @@ std::string S(const QString &s) { return s.toStdString(); }
 
 const QString kUsuario = QStringLiteral("boletos@lojacentro.com.br");
 const QString kSenha = QStringLiteral("s3nh@ çom acento");
+
+// Words of libcurl's own (English) texts, which the user must not read.
+const QRegularExpression kIngles(QStringLiteral("failed|timed out|refused|Couldn't|denied|Operation|[Ss]erver|certificate|"
+                                                "after \\d+ ms|Login|Connection"));
 
 QByteArray bytesAleatorios(int n)
 {
@@ -108,7 +113,8 @@ TEST(SmtpClient, TlsFromTheFirstByteChecksTheServersCertificate)
     SendResult r = frota::mail::send(s, mensagem());
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.attempts, 1);
-    EXPECT_TRUE(r.error.contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << S(r.error);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("o certificado do servidor não foi aceito"))) << S(r.error);
+    EXPECT_FALSE(r.error.contains(kIngles)) << S(r.error);
     EXPECT_TRUE(smtp.messages().empty());
 
     // Trusted: delivered over TLS.
@@ -194,6 +200,8 @@ TEST(SmtpClient, ARefusedLoginIsNotTriedAgain)
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.attempts, 1);
     EXPECT_TRUE(r.error.startsWith(QStringLiteral("Não foi possível enviar o e-mail pelo servidor 127.0.0.1"))) << S(r.error);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("o servidor recusou o usuário ou a senha"))) << S(r.error);
+    EXPECT_FALSE(r.error.contains(kIngles)) << S(r.error);
     EXPECT_TRUE(smtp.messages().empty());
 }
 
@@ -240,10 +248,11 @@ TEST(SmtpClient, RefusalsAndSilencesAreBoundedAndNeverResendTheMessage)
         bool podeTerChegado;
         const char *trecho;    // part of the error text
     } casos[] = {
-        {"550 ao destinatário", Fault::RecipientRefused, 1, 0, false, "550"},
-        {"451 ao destinatário", Fault::RecipientDeferred, 3, 0, false, "451"},
-        {"silêncio depois da mensagem", Fault::SilentAfterMessage, 1, 1, true, "pode ter chegado"},
-        {"servidor fora do ar", Fault::Down, 3, 0, false, "(3 tentativas)"},
+        {"550 ao destinatário", Fault::RecipientRefused, 1, 0, false, "o servidor recusou o destinatário (resposta 550 do servidor)"},
+        {"451 ao destinatário", Fault::RecipientDeferred, 3, 0, false, "o servidor recusou o destinatário (resposta 451 do servidor)"},
+        {"silêncio depois da mensagem", Fault::SilentAfterMessage, 1, 1, true,
+         "o servidor não respondeu em 2 s depois de receber a mensagem. A mensagem já tinha sido entregue"},
+        {"servidor fora do ar", Fault::Down, 3, 0, false, "o servidor não está atendendo agora (resposta 421 do servidor) (3 tentativas)"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -260,7 +269,13 @@ TEST(SmtpClient, RefusalsAndSilencesAreBoundedAndNeverResendTheMessage)
         EXPECT_EQ(servidor.messages(), c.mensagens);
         EXPECT_EQ(r.maybeDelivered, c.podeTerChegado);
         EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.trecho))) << S(r.error);
+        EXPECT_FALSE(r.error.contains(kIngles)) << S(r.error);
         EXPECT_LT(relogio.elapsed(), 15000);
+        // The silence after the message ends at the step's bound (2 s here; libcurl alone would
+        // wait a step more for the answer to its leave-taking).
+        if (c.falha == Fault::SilentAfterMessage) {
+            EXPECT_LT(relogio.elapsed(), 3000);
+        }
     }
 }
 

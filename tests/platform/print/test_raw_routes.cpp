@@ -174,7 +174,7 @@ TEST(PrinterPath, FifoWithoutReaderFailsAtOnce)
     QString error;
     EXPECT_FALSE(printOnPrinterPath(fifo.path(), {"A"}, &error));
     EXPECT_TRUE(error.contains(fifo.path())) << S(error);
-    EXPECT_TRUE(error.contains(QString::fromLocal8Bit(strerror(ENXIO)))) << S(error);
+    EXPECT_TRUE(error.contains(QStringLiteral("o dispositivo não está conectado ou não responde (erro %1)").arg(ENXIO))) << S(error);
 }
 
 TEST(PrinterPath, ReaderGoneIsAWriteErrorNotTheEndOfTheProgram)
@@ -187,7 +187,7 @@ TEST(PrinterPath, ReaderGoneIsAWriteErrorNotTheEndOfTheProgram)
     ASSERT_TRUE(channel.open(fifo.path())) << S(channel.errorString());
     fifo.closeReader();
     EXPECT_FALSE(channel.writeLine("A"));
-    EXPECT_TRUE(channel.errorString().contains(QString::fromLocal8Bit(strerror(EPIPE)))) << S(channel.errorString());
+    EXPECT_TRUE(channel.errorString().contains(QStringLiteral("não há quem receba do outro lado"))) << S(channel.errorString());
 }
 
 TEST(PrinterPath, WriteErrorThenAWorkingCall)
@@ -198,7 +198,7 @@ TEST(PrinterPath, WriteErrorThenAWorkingCall)
     QString error;
     EXPECT_FALSE(printOnPrinterPath("/dev/full", {"linha"}, &error));
     EXPECT_TRUE(error.contains("/dev/full")) << S(error);
-    EXPECT_TRUE(error.contains(QString::fromLocal8Bit(strerror(ENOSPC)))) << S(error);
+    EXPECT_TRUE(error.contains(QStringLiteral("não há espaço livre no disco"))) << S(error);
 
     // Nothing of the failed call stays behind.
     QTemporaryDir dir;

@@ -101,8 +101,9 @@ TEST_F(LineBreaking, LongTextsWrapWholeIntoLinesThatFit)
                 ++pos;
         }
         EXPECT_EQ(pos, c.texto.size());
-        if (c.quebraEmBrancos)
+        if (c.quebraEmBrancos) {
             EXPECT_EQ(std::count(noBranco.begin(), noBranco.end(), true), lines.size() - 1);
+        }
         // Each line fits, and what begins the next one would not have fitted on it.
         for (qsizetype k = 0; k < lines.size(); k += std::max<qsizetype>(1, lines.size() / 50)) {
             EXPECT_LE(largura(font, lines[k]), c.largura + 0.05) << lines[k].left(80).toStdString();

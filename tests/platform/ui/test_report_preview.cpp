@@ -9,6 +9,7 @@
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <set>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QFileInfo>
@@ -311,4 +312,44 @@ TEST_F(ReportPreviewTest, EveryBarButtonIsReachableAt1024Pixels)
     EXPECT_TRUE(captions.contains("Salvar"));
     EXPECT_TRUE(captions.contains("Reduzir"));
     EXPECT_TRUE(captions.contains("Fechar"));
+}
+
+// The zoom buttons show pictures of the program's own: a page for the two fits, a magnifying
+// glass for in and out; none of them the style's arrows or title-bar glyphs, and no two alike.
+TEST_F(ReportPreviewTest, ZoomButtonsShowZoomPicturesOfTheirOwn)
+{
+    auto rep = fuelReport();
+    const Document doc = rep->layout();
+    ReportPreview preview(doc, {});
+    preview.show();
+    QApplication::processEvents();
+    auto *bar = preview.findChild<QToolBar *>("barraVisualizacao");
+    ASSERT_TRUE(bar);
+    const QSize tamanho = bar->iconSize();
+    const auto imagem = [&](const QIcon &i) { return i.pixmap(tamanho).toImage().convertToFormat(QImage::Format_ARGB32); };
+    std::vector<QImage> doEstilo;
+    for (QStyle::StandardPixmap s : {QStyle::SP_ArrowUp, QStyle::SP_ArrowDown, QStyle::SP_TitleBarMaxButton,
+                                     QStyle::SP_TitleBarNormalButton})
+        doEstilo.push_back(imagem(preview.style()->standardIcon(s)));
+    std::vector<QImage> vistas;
+    for (const char *legenda : {"Largura da página", "Página inteira", "Ampliar", "Reduzir"}) {
+        SCOPED_TRACE(legenda);
+        QAction *acao = nullptr;
+        for (QAction *a : bar->actions())
+            if (a->text() == QString::fromUtf8(legenda))
+                acao = a;
+        ASSERT_TRUE(acao);
+        const QImage vista = imagem(acao->icon());
+        ASSERT_FALSE(vista.isNull());
+        int pintados = 0;
+        for (int y = 0; y < vista.height(); ++y)
+            for (int x = 0; x < vista.width(); ++x)
+                pintados += qAlpha(vista.pixel(x, y)) > 128 ? 1 : 0;
+        EXPECT_GT(pintados, vista.width() * vista.height() / 8) << "figura quase vazia";
+        for (const QImage &e : doEstilo)
+            EXPECT_NE(vista, e);
+        for (const QImage &outra : vistas)
+            EXPECT_NE(vista, outra);
+        vistas.push_back(vista);
+    }
 }

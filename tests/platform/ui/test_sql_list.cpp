@@ -670,15 +670,17 @@ TEST_F(SqlList, TotalsAreShownWholeOrPlainlyMarked)
             EXPECT_FALSE(shown.isEmpty());
             EXPECT_EQ(shown, QString(shown.size(), QLatin1Char('#'))) << qPrintable(shown);
         }
-        if (c.quantityTotalToo)
+        if (c.quantityTotalToo) {
             EXPECT_EQ(grid->footerShownText(grid->columnIndex("QUALTR")), "7.980.968,3");
+        }
     }
     // The same rule for the group rows' totals: whole, or a mark (the whole value on hover).
     for (const auto &[width, whole] : std::vector<std::pair<int, bool>>{{wide, true}, {wide - 21, false}, {3, false}}) {
         const QString shown = DataGrid::fittedSummary("46.281.588,43", metrics, width);
         EXPECT_EQ(shown == "46.281.588,43", whole) << width;
-        if (!whole)
+        if (!whole) {
             EXPECT_EQ(shown, QString(shown.size(), QLatin1Char('#'))) << width;
+        }
     }
 }
 
