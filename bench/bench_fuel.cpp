@@ -41,6 +41,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
@@ -64,6 +66,8 @@
 #include "platform/db/Query.h"
 #include "platform/ui/CurrencyEdit.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/ReportPreview.h"
+#include "platform/report/Report.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/SqlRowModel.h"
 #include "platform/ui/UiServices.h"
@@ -302,17 +306,20 @@ public:
         m_pintou = false;
         m_timer.start();
         acao();
+        m_acaoMs = msSince(m_timer);
         m_grid->view()->viewport()->update();
         while (!m_pintou && m_timer.elapsed() < 600000)
-            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+            QApplication::processEvents();
         return m_ms;
     }
     bool rodapePendente() const { return m_rodapePendente; }
+    // The action alone (the load, without the event loop's paint).
+    double acao() const { return m_acaoMs; }
     // From the end of that paint until the footer is counted, in milliseconds.
     double rodape()
     {
         while (m_grid->isFooterPending() && m_timer.elapsed() < 600000)
-            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+            QApplication::processEvents();
         return msSince(m_timer) - m_ms;
     }
 
@@ -336,6 +343,7 @@ private:
     QElapsedTimer m_timer;
     bool m_pintou = false, m_dentro = false, m_rodapePendente = false;
     double m_ms = 0;
+    double m_acaoMs = 0;
 };
 
 // Runs the event loop until the footer has been counted; the milliseconds taken.
@@ -344,7 +352,7 @@ double rodapeContado(frota::ui::DataGrid *grid)
     QElapsedTimer t;
     t.start();
     while (grid->isFooterPending() && t.elapsed() < 600000)
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        QApplication::processEvents();
     return msSince(t);
 }
 
@@ -474,7 +482,7 @@ bool ordenar(TPaginaAbastecimento *p, const QString &file, int chunk, int repeat
     carregar(p, QString(), QString());
     frota::ui::DataGrid *grid = p->cxGrid1;
     const frota::ui::SqlListSource source = p->ADOQAbastecimento->source();
-    std::printf("\n%-34s %9s %9s %9s %6s\n", "no dates, company 1", "ms", "(best)", "C lib ms", "ratio");
+    std::printf("\n%-34s %9s %9s %9s %9s %6s\n", "no dates, company 1", "ms", "(best)", "call ms", "C lib ms", "ratio");
     struct Ordem {
         const char *name;
         const char *field;
@@ -487,11 +495,15 @@ bool ordenar(TPaginaAbastecimento *p, const QString &file, int chunk, int repeat
                             {"group by Veiculo", "MAQDES", true}};
     for (const Ordem &o : ordens) {
         const QString field = QLatin1String(o.field);
-        Stats st;
+        Stats st, chamada;
         for (int r = 0; r < repeat; ++r) {
             grid->ungroup();
             grid->clearSorting();
-            QApplication::processEvents();
+            // As after a load: the first row chosen (a record chosen deeper is looked for among
+            // the new order's first 5 000 rows, read for it).
+            grid->goFirst();
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
             PinturaDaLista pintura(grid);
             st.ms.push_back(pintura.ate([&] {
                 if (o.group)
@@ -499,6 +511,7 @@ bool ordenar(TPaginaAbastecimento *p, const QString &file, int chunk, int repeat
                 else
                     grid->sortBy(field, Qt::AscendingOrder);
             }));
+            chamada.ms.push_back(pintura.acao());
             if (grid->isFooterPending()) {
                 std::printf("%s: the footer is counted again\n", o.name);
                 ok = false;
@@ -513,14 +526,100 @@ bool ordenar(TPaginaAbastecimento *p, const QString &file, int chunk, int repeat
                           .arg(field, source.select)
                     : frota::ui::sqllist::rowsStatement(source, {SortKey{field, Qt::AscendingOrder}});
         const double c = cLibraryOnce(file, sql, source.bindValues, chunk);
-        std::printf("%-34s %9.1f %9.1f %9.1f %6.2f\n", o.name, st.median(), st.best(), c, c > 0 ? st.median() / c : -1);
+        std::printf("%-34s %9.1f %9.1f %9.1f %9.1f %6.2f\n", o.name, st.median(), st.best(), chamada.median(), c,
+                    c > 0 ? st.median() / c : -1);
     }
     grid->ungroup();
     grid->clearSorting();
-    std::printf("ms: median of %d, the header's click (or the grouping) until the first screen painted; C lib ms: the "
-                "same statement's first %d rows (the groups' statement for a grouping)\n",
+    std::printf("ms: median of %d, the header's click (or the grouping) until the first screen painted; call ms: the "
+                "sort (or grouping) call alone, without the paint; C lib ms: the same statement's first %d rows (the "
+                "groups' statement for a grouping)\n",
                 repeat, chunk);
     return ok;
+}
+
+// The plain Qt PDF writer over the same pages: each page with `linhas` lines of the report's ten
+// columns of text, in the report's font; the milliseconds taken.
+double escritorSimples(const QString &file, int paginas, int linhas)
+{
+    QElapsedTimer t;
+    t.start();
+    QPdfWriter pdf(file);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setResolution(300);
+    QPainter painter(&pdf);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(7);
+    painter.setFont(font);
+    const int passo = 4.6 / 25.4 * 300;
+    for (int pg = 0; pg < paginas; ++pg) {
+        if (pg > 0)
+            pdf.newPage();
+        for (int l = 0; l < linhas; ++l) {
+            const int y = 200 + l * passo;
+            const QString n = QString::number(pg * linhas + l + 1000000);
+            for (int c = 0; c < 10; ++c)
+                painter.drawText(QRect(c * 230, y, 220, passo), Qt::AlignLeft, c % 2 ? QStringLiteral("Posto 12") : n);
+        }
+    }
+    painter.end();
+    return msSince(t);
+}
+
+// The report "por Veiculo" of one year (last year): through the preview, to its first page and
+// to its last one; written to PDF; beside the plain Qt PDF writer over the same pages.
+bool relatorio(TPaginaAbastecimento *p, frota::ui::FakeUiServices &ui, const QDate &today, const QString &pasta)
+{
+    const QDate lastYear(today.year() - 1, 1, 1);
+    carregar(p, lastYear.toString(QStringLiteral("dd/MM/yyyy")),
+             QDate(lastYear.year(), 12, 31).toString(QStringLiteral("dd/MM/yyyy")));
+    const qint64 entradas = p->cxGrid1->rowCount();
+    double primeira = -1, ultima = -1, picoPreview = 0;
+    int paginas = 0;
+    QElapsedTimer t;
+    {
+        frota::bench::PeakWindow janela;
+        ui.onDialog = [&](QDialog *d) {
+            if (auto *preview = qobject_cast<frota::ui::ReportPreview *>(d)) {
+                paginas = preview->pageCount();
+                if (preview->pages().page(0))
+                    primeira = msSince(t);
+                QElapsedTimer u;
+                u.start();
+                if (paginas > 0 && preview->pages().page(paginas - 1))
+                    ultima = msSince(u);
+            }
+            return int(QDialog::Accepted);
+        };
+        t.start();
+        p->RelatrioporVeiculo1Click();
+        ui.onDialog = nullptr;
+        picoPreview = janela.peakMb();
+    }
+    const QString arquivo = pasta + QStringLiteral("/veiculo.pdf");
+    double pdfMs = -1, picoPdf = 0;
+    int paginasPdf = -1;
+    {
+        frota::bench::PeakWindow janela;
+        t.start();
+        std::unique_ptr<frota::report::Report> r = p->PrepararRelatorio(RelatorioAbastecimento::Veiculo);
+        if (r && r->exportPdf(arquivo))
+            pdfMs = msSince(t);
+        picoPdf = janela.peakMb();
+        paginasPdf = frota::bench::pdfPages(arquivo);
+    }
+    const double simples = paginas > 0 ? escritorSimples(pasta + QStringLiteral("/simples.pdf"), paginas,
+                                                         int((entradas + paginas - 1) / paginas))
+                                       : -1;
+    QFile::remove(arquivo);
+    QFile::remove(pasta + QStringLiteral("/simples.pdf"));
+    std::printf("\nReport \"por Veiculo\", last year (%lld entries): %d pages; preview: first page %.0f ms, last "
+                "page %.0f ms more, peak %.1f MB; PDF %.0f ms (%d pages), peak %.1f MB; the plain Qt PDF writer, same "
+                "pages and lines of text: %.0f ms\n",
+                static_cast<long long>(entradas), paginas, primeira, ultima, picoPreview, pdfMs, paginasPdf, picoPdf,
+                simples);
+    std::printf("Target: first page under 1 s\n");
+    return paginas > 0 && primeira >= 0 && pdfMs >= 0 && paginasPdf == paginas;
 }
 
 // One size: the database built, the fuel page opened on it, every filter measured.
@@ -574,18 +673,19 @@ bool medir(int rows, int repeat, int sortRepeat)
         {"last year + \"Posto 1\"", dia(lastYear), dia(QDate(lastYear.year(), 12, 31)), "Posto 1"},
     };
 
-    std::printf("\n%-34s %8s %9s %9s %8s %6s %10s %10s %8s\n", "filter (company 1)", "rows", "first ms", "(best)",
-                "C lib ms", "ratio", "summary ms", "sqlite3 ms", "(wall)");
+    std::printf("\n%-34s %8s %9s %9s %8s %8s %6s %6s %10s %10s %8s\n", "filter (company 1)", "rows", "first ms", "(best)",
+                "load ms", "C lib ms", "ratio", "load/C", "summary ms", "sqlite3 ms", "(wall)");
     bool ok = true;
     double oneYearRatio = -1;
     for (const Scenario &s : scenarios) {
         p->cxDateEdit1->setText(s.de);
         p->cxDateEdit2->setText(s.ate);
         p->cxButtonEdit1->setText(s.busca);
-        Stats first, sums;
+        Stats first, sums, load;
         for (int r = 0; r < repeat; ++r) {
             PinturaDaLista pintura(p->cxGrid1);
             first.ms.push_back(pintura.ate([&] { p->cxButtonEdit1KeyPress(QChar(13)); }));   // CarregarAbastecimentos
+            load.ms.push_back(pintura.acao());
             if (!p->ListaAberta()) {
                 std::printf("%-34s list not open: %s\n", s.name,
                             p->ADOQAbastecimento->lastError().text().toUtf8().constData());
@@ -615,23 +715,30 @@ bool medir(int rows, int repeat, int sortRepeat)
         std::pair<double, double> c{-1, -1};
         if (cli)
             c = cliFirstScreen(cliFile, source.select, source.bindValues, chunk);
-        std::printf("%-34s %8lld %9.1f %9.1f %8.1f %6.2f %10.1f %10.1f %8.1f\n", s.name, static_cast<long long>(count),
-                    first.median(), first.best(), cMs, ratio, sums.median(), c.first, c.second);
+        std::printf("%-34s %8lld %9.1f %9.1f %8.1f %8.1f %6.2f %6.2f %10.1f %10.1f %8.1f\n", s.name,
+                    static_cast<long long>(count), first.median(), first.best(), load.median(), cMs, ratio,
+                    cMs > 0 ? load.median() / cMs : -1, sums.median(), c.first, c.second);
     }
     std::printf("\nrows: the entries the filter selects (the list's count)\n");
     std::printf("first ms: median of %d loads, Enter in the filter to the first screen painted through the event "
                 "loop, the footer still being counted (%d rows read)\n",
                 repeat, chunk);
     std::printf("C lib ms: the grid's statement for its first %d rows through the plain sqlite3 C library on the same "
-                "file with a minimal CI_AS collation (median of %d); ratio: first ms / C lib ms\n",
+                "file with a minimal CI_AS collation (median of %d); ratio: first ms / C lib ms\n"
+                "load ms: the load alone (CarregarAbastecimentos, its statement and first rows, without the paint); "
+                "load/C: load ms / C lib ms\n",
                 chunk, repeat);
     std::printf("summary ms: from the first screen painted until the footer is counted (sums of QUALTR, VALTOT, "
                 "ENTREV, average of MEDKMR, count of CODIGO)\n");
     std::printf("sqlite3 ms: the same statement's first %d rows in the sqlite3 tool%s, second run; (wall) the whole "
                 "run of the tool\n",
                 chunk, cli ? " on the NOCASE copy" : " (copy failed)");
-    ok = editar(p, repeat, today) && ok;
-    ok = ordenar(p, file, chunk, sortRepeat) && ok;
+    // The entry panel, the sorts and the report at the sizes of a big fleet (not at 10 million).
+    if (rows <= 3000000) {
+        ok = editar(p, repeat, today) && ok;
+        ok = ordenar(p, file, chunk, sortRepeat) && ok;
+        ok = relatorio(p, ui, today, home.path()) && ok;
+    }
     std::printf("\nPeak memory: %.1f MB (after building the database: %.1f MB)\n", peakMb(), peakAfterBuild);
     std::printf("Targets: first screen < 150 ms, summaries < 500 ms, peak memory < 150 MB, one year's first screen "
                 "<= 1.3 x the C library's (now %.2f)\n",
@@ -672,6 +779,7 @@ int main(int argc, char **argv)
         sizes = frota::bench::tamanho<std::vector<int>>({1000000, 3000000}, {20000});
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    frota::ui::installReportWindows();   // the preview, as the program has it
     bool ok = true;
     for (size_t i = 0; i < sizes.size(); ++i) {
         if (i > 0)

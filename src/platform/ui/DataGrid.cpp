@@ -60,7 +60,7 @@ public:
             return last.isValid() && last.top() < height;
         };
         // Held from a row other than the first: the rows before it while the top is in view.
-        if (!model->isGrouped() && model->canFetchAbove() && model->rowCount() > 0
+        if (!model->isBusy() && !model->isGrouped() && model->canFetchAbove() && model->rowCount() > 0
             && verticalScrollBar()->value() == verticalScrollBar()->minimum()) {
             const QPersistentModelIndex top = indexAt(QPoint(0, 0));
             model->fetchAbove();
@@ -69,6 +69,8 @@ public:
         }
         for (int round = 0; round < 1000; ++round) {
             bool fetched = false;
+            if (model->isBusy())
+                return;
             if (!model->isGrouped()) {
                 if (model->canFetchRows({}) && endInView({})) {
                     model->fetchRows({});
@@ -588,7 +590,7 @@ void DataGrid::setEmptyText(const QString &text)
 
 bool DataGrid::isShowingEmptyText() const
 {
-    return !m_model || (m_model->rowCount() == 0 && !m_model->canFetchRows({}));
+    return !m_model || (m_model->rowCount() == 0 && !m_model->canFetchRows({}) && !m_model->isBusy());
 }
 
 qint64 DataGrid::rowCount() const
@@ -656,6 +658,11 @@ void DataGrid::footerAfterPaint()
     QTimer::singleShot(0, this, [this, round = m_footerRound] {
         if (round != m_footerRound || !m_footerPending)
             return;
+        if (m_model && m_model->isBusy()) {
+            // The list's statement is still running: counted after a later paint.
+            m_footerQueuedRound = 0;
+            return;
+        }
         m_footerPending = false;
         if (m_footerValid || !m_model || m_footer->isHidden())
             return;

@@ -72,7 +72,7 @@ SummaryProvider *GridModel::summaryProvider() const
 
 bool GridModel::ensureTotals()
 {
-    if (!isActive())
+    if (!isActive() || isBusy())
         return false;
     if (!m_totals && !m_totalsFailed) {
         beforeSummaries();

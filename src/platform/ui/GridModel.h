@@ -145,6 +145,11 @@ protected:
     virtual void beforeSummaries() {}
     // False while the list is closed: no summaries are computed then.
     virtual bool isActive() const { return true; }
+public:
+    // True while the list's own statement runs and the windows are drawn meanwhile (a slow
+    // sort): the list then reads and counts nothing else, and shows no empty text.
+    virtual bool isBusy() const { return false; }
+protected:
 
     // Forgets computed summaries; emits summariesChanged().
     void invalidateSummaries();

@@ -1,7 +1,17 @@
 #include "platform/ui/SqlRowModel.h"
 
 #include <climits>
+#include <memory>
+#include <sqlite3.h>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlDriver>
+#include <QLabel>
 #include <QSqlRecord>
+#include <QStatusBar>
+#include <QWidget>
+
+#include "platform/ui/WaitIndicator.h"
 
 namespace frota::ui {
 
@@ -19,7 +29,69 @@ QString prefixPattern(const QString &prefix)
     return escaped + QLatin1Char('%');
 }
 
+int g_slowStatementMs = 300;
+
+// A statement of the list that runs long (a sort no index serves, the groups of a long list):
+// after a moment the wait cursor and the wait text show, and the windows are drawn again now
+// and then while it runs, through SQLite's progress callback. The user's input stays queued
+// until it ends; the list is marked busy meanwhile, so that nothing drawn or timed runs another
+// statement on its connection.
+class SlowStatement {
+public:
+    SlowStatement(const QSqlDatabase &db, bool &busy) : m_busy(busy)
+    {
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || !db.isOpen() || !db.driver())
+            return;
+        const QVariant v = db.driver()->handle();
+        if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+            return;
+        m_handle = *static_cast<sqlite3 *const *>(v.constData());
+        if (!m_handle)
+            return;
+        m_busy = true;
+        m_timer.start();
+        sqlite3_progress_handler(m_handle, 20000, &SlowStatement::progress, this);
+    }
+    ~SlowStatement()
+    {
+        if (!m_handle)
+            return;
+        sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
+        m_busy = false;
+    }
+    SlowStatement(const SlowStatement &) = delete;
+    SlowStatement &operator=(const SlowStatement &) = delete;
+
+private:
+    static int progress(void *self)
+    {
+        auto *s = static_cast<SlowStatement *>(self);
+        const qint64 ms = s->m_timer.elapsed();
+        if (ms < g_slowStatementMs)
+            return 0;
+        if (!s->m_indicator)
+            s->m_indicator = std::make_unique<WaitIndicator>(QStringLiteral("Aguardando o banco de dados…"));
+        else if (ms - s->m_drawn >= 100)
+            WaitIndicator::repaintWindows();
+        else
+            return 0;
+        s->m_drawn = s->m_timer.elapsed();
+        return 0;
+    }
+
+    bool &m_busy;
+    sqlite3 *m_handle = nullptr;
+    QElapsedTimer m_timer;
+    qint64 m_drawn = 0;
+    std::unique_ptr<WaitIndicator> m_indicator;
+};
+
 } // namespace
+
+void SqlRowModel::setSlowStatementMs(int ms)
+{
+    g_slowStatementMs = ms;
+}
 
 SqlRowModel::SqlRowModel(QObject *parent) : GridModel(parent) {}
 
@@ -113,7 +185,10 @@ bool SqlRowModel::open(bool rowsChanged)
     m_open = true;
     bool ok = true;
     if (isGrouped()) {
-        ok = loadGroups(m_groups);
+        {
+            SlowStatement slow(m_source.database(), m_busy);
+            ok = loadGroups(m_groups);
+        }
         if (!ok) {
             const bool own = summaryProvider() == ownProvider();
             m_error = own && m_ownProvider->lastError().isValid()
@@ -227,7 +302,7 @@ bool SqlRowModel::canFetchAbove() const
 
 void SqlRowModel::fetchAbove()
 {
-    if (!canFetchAbove())
+    if (!canFetchAbove() || m_busy)
         return;
     Cursor &cursor = m_cursors[kAbove];
     if (!cursor.query && !startCursor(kAbove, cursor))
@@ -290,7 +365,13 @@ bool SqlRowModel::startCursor(int group, Cursor &cursor)
     if (sql.isEmpty())
         sql = sqllist::rowsStatement(m_source, sortKeys(), where);
     cursor.query = std::make_unique<QSqlQuery>(m_source.database());
-    if (!sqllist::run(*cursor.query, m_source, sql, extra, &m_error)) {
+    bool ran = false;
+    {
+        // The statement and its first row: where a sort without an index does its work.
+        SlowStatement slow(m_source.database(), m_busy);
+        ran = sqllist::run(*cursor.query, m_source, sql, extra, &m_error);
+    }
+    if (!ran) {
         cursor.query.reset();
         cursor.atEnd = true;
         return false;
@@ -360,7 +441,7 @@ bool SqlRowModel::canFetch(int group) const
 
 void SqlRowModel::fetch(int group)
 {
-    if (!canFetch(group))
+    if (!canFetch(group) || m_busy)
         return;
     Cursor &cursor = m_cursors[group];
     if (!cursor.query && !startCursor(group, cursor))

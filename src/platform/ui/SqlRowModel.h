@@ -67,6 +67,11 @@ public:
     QStringList fieldNames() const override { return m_fields; }
     QString keyField() const override { return singleKeyField(m_source.keyOrder); }
     QModelIndex locate(const QString &field, const QVariant &value, int rowLimit = -1) override;
+    bool isBusy() const override { return m_busy; }
+    // After how long a statement of the list counts as slow: from then on the wait cursor and the
+    // wait text show and the windows are drawn again now and then until it ends (the user's
+    // input waits for it). 300 ms by default.
+    static void setSlowStatementMs(int ms);
     bool mayStartWith(int column, const QString &prefix) override;
 
 protected:
@@ -110,6 +115,7 @@ private:
     std::map<int, Cursor> m_cursors;   // by group; -1 is the ungrouped list
     QSqlError m_error;
     bool m_open = false;
+    bool m_busy = false;
     int m_fetchSize = 200;
     Anchor m_anchor = Anchor::Start;
     QVariant m_anchorValue;

@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
 #include <QTreeView>
 
 #include "GridDb.h"
@@ -682,6 +685,53 @@ TEST_F(SqlList, TotalsAreShownWholeOrPlainlyMarked)
             EXPECT_EQ(shown, QString(shown.size(), QLatin1Char('#'))) << width;
         }
     }
+}
+
+// A sort that no index serves keeps the windows drawn while its statement runs, under the wait
+// cursor and the wait text; both go when it ends, and the rows come in the new order.
+TEST_F(SqlList, ASlowSortKeepsTheWindowsDrawn)
+{
+    grid = std::make_unique<DataGrid>();
+    grid->setColumns({{"CODIGO", "Código", 60}, {"V", "Valor", 80}});
+    grid->resize(400, 300);
+    rows = new SqlRowModel(grid.get());
+    grid->setModel(rows);
+    ASSERT_TRUE(rows->setQuery(db.db(),
+                               "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 300000) "
+                               "SELECT x AS CODIGO, (x * 7919) % 100003 AS V FROM n",
+                               {}, "CODIGO"));
+    grid->show();
+    settle();
+    SqlRowModel::setSlowStatementMs(0);   // every statement counts as slow here
+    struct {
+        int ticks = 0;
+        bool waitCursor = false, text = false, emptyText = false;
+    } seen;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++seen.ticks;
+        seen.waitCursor = seen.waitCursor || (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            for (QLabel *l : w->findChildren<QLabel *>())
+                seen.text = seen.text || (l->isVisible() && l->text() == QString::fromUtf8("Aguardando o banco de dados…"));
+            if (auto *bar = w->findChild<QStatusBar *>())
+                seen.text = seen.text || bar->currentMessage() == QString::fromUtf8("Aguardando o banco de dados…");
+        }
+        seen.emptyText = seen.emptyText || grid->isShowingEmptyText();
+    });
+    tick.start();
+    grid->sortBy("V", Qt::AscendingOrder);
+    tick.stop();
+    SqlRowModel::setSlowStatementMs(300);
+    EXPECT_GT(seen.ticks, 0) << "the event loop ran while the statement did";
+    EXPECT_TRUE(seen.waitCursor);
+    EXPECT_TRUE(seen.text);
+    EXPECT_FALSE(seen.emptyText) << "no \"nothing found\" while it runs";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(code(0), 100003);   // V = 0
+    EXPECT_EQ(code(1), 200006);   // V = 0, the key after
+    EXPECT_EQ(rows->value(rows->index(2, 0), "V").toInt(), 1);
 }
 
 // Sorting by a column at the right keeps it in sight: the view does not scroll back to the left.
