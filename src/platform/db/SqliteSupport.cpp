@@ -792,6 +792,9 @@ void optimizeBeforeClose(sqlite3 *db)
     sqlite3_finalize(consulta);
     if (somenteLeitura)
         return;
+    // The connection is closing: another workstation's write is not waited for, the statistics
+    // are kept another time.
+    sqlite3_busy_timeout(db, 50);
     sqlite3_exec(db, "PRAGMA analysis_limit=1000; PRAGMA optimize", nullptr, nullptr, nullptr);
 }
 

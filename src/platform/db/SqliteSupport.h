@@ -99,10 +99,11 @@ void enterReadOnly(sqlite3 *db);
 void leaveReadOnly(sqlite3 *db);
 
 // Statistics for the query planner, kept as SQLite advises for long-lived databases: a
-// connection about to close for good runs PRAGMA optimize, which analyses the tables its statements used
-// when they have no statistics yet or have grown much since, each within a bounded number of
-// rows (analysis_limit). Nothing is done on a read-only file, in a transaction or while a
-// read-only procedure runs. Failures are ignored: statistics only help the planner.
+// connection about to close for good runs PRAGMA optimize, which analyses the tables its
+// statements used when they have no statistics yet or have grown much since, each within a
+// bounded number of rows (analysis_limit). Nothing is done on a read-only file, in a transaction or while a
+// read-only procedure runs, and another connection's write is not waited for. Failures are
+// ignored: statistics only help the planner.
 void optimizeBeforeClose(sqlite3 *db);
 
 // While the environment variable FROTA_REGISTRO_SQL names a file, every statement a connection
