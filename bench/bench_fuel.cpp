@@ -28,7 +28,10 @@
 //
 // With FROTA_BENCH_CI=1 it runs once over 20 000 entries (CI only checks that it runs through).
 //
-//     build/bench_fuel [--rows=N[,N...]] [--repeat=N]
+//     build/bench_fuel [--rows=N[,N...]] [--repeat=N] [--report]
+//
+// --report measures the report alone (the database built, the page opened, no filter, sort or
+// entry measured).
 
 #include <sys/resource.h>
 
@@ -77,6 +80,8 @@ using frota::Currency;
 namespace {
 
 constexpr int kCompanies = 3;
+
+bool somenteRelatorio = false;   // --report
 
 using frota::bench::msSince;
 using frota::bench::peakMb;
@@ -656,7 +661,7 @@ bool medir(int rows, int repeat, int sortRepeat)
 
     const int chunk = p->ADOQAbastecimento->fetchSize();
     const QString cliFile = home.filePath(QStringLiteral("cli.db"));
-    const bool cli = copyForCli(file, cliFile);
+    const bool cli = !somenteRelatorio && copyForCli(file, cliFile);
 
     const auto dia = [](const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); };
     const QDate lastYear(today.year() - 1, 1, 1);
@@ -678,6 +683,8 @@ bool medir(int rows, int repeat, int sortRepeat)
     bool ok = true;
     double oneYearRatio = -1;
     for (const Scenario &s : scenarios) {
+        if (somenteRelatorio)
+            break;
         p->cxDateEdit1->setText(s.de);
         p->cxDateEdit2->setText(s.ate);
         p->cxButtonEdit1->setText(s.busca);
@@ -735,8 +742,10 @@ bool medir(int rows, int repeat, int sortRepeat)
                 chunk, cli ? " on the NOCASE copy" : " (copy failed)");
     // The entry panel, the sorts and the report at the sizes of a big fleet (not at 10 million).
     if (rows <= 3000000) {
-        ok = editar(p, repeat, today) && ok;
-        ok = ordenar(p, file, chunk, sortRepeat) && ok;
+        if (!somenteRelatorio) {
+            ok = editar(p, repeat, today) && ok;
+            ok = ordenar(p, file, chunk, sortRepeat) && ok;
+        }
         ok = relatorio(p, ui, today, home.path()) && ok;
     }
     std::printf("\nPeak memory: %.1f MB (after building the database: %.1f MB)\n", peakMb(), peakAfterBuild);
@@ -766,6 +775,8 @@ int main(int argc, char **argv)
                     sizes.push_back(n.toInt());
         } else if (std::strncmp(argv[i], "--repeat=", 9) == 0) {
             repeat = std::max(1, std::atoi(argv[i] + 9));
+        } else if (std::strcmp(argv[i], "--report") == 0) {
+            somenteRelatorio = true;
         }
     }
     // Under CI every benchmark runs once at a small size: the figures are not looked at there,

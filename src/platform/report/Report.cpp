@@ -545,9 +545,9 @@ bool Report::printDocument(const Document &doc, bool withDialog, QWidget *parent
 }
 
 // A report's pages for the preview, laid out when asked for. The counting pass gives the
-// page count (and the breaks the output pass fills "page N of M" from); a page not kept is
-// laid out by the output pass run again from the start, which keeps the pages around it and
-// stops after them. One print date for every pass.
+// page count (and the breaks the output pass fills "page N of M" from) and lays out the first
+// pages, those the preview opens on; a page not kept is laid out by the output pass run again
+// from the start, which keeps the pages around it and stops after them. One print date for every pass.
 class PagesOnDemand : public PageSource {
 public:
     explicit PagesOnDemand(Report &report)
@@ -560,15 +560,19 @@ public:
     bool count()
     {
         try {
+            // The pages shown first are laid out while counting, so the preview opens on them
+            // without reading the data again.
             m_report.restartPipelines();
-            m_breaks = countPages(m_report.m_tpl, m_lookup, m_now);
+            m_info = countPagesKeepingFirst(m_report.m_tpl, m_lookup, m_now, kAfter + 1, &m_breaks);
         } catch (const std::exception &e) {
             return m_report.fail(QStringLiteral("Erro ao montar o relatório %1: %2")
                                      .arg(m_report.m_tpl.name, QString::fromLocal8Bit(e.what())));
         }
-        m_info.title = m_report.m_tpl.title;
-        m_info.page = m_report.m_tpl.page;
-        m_info.previewZoom = m_report.m_tpl.previewZoom;
+        m_kept.clear();
+        for (size_t i = 0; i < m_info.pages.size(); ++i)
+            m_kept.emplace(static_cast<int>(i), std::move(m_info.pages[i]));
+        m_info.pages.clear();
+        m_report.m_warnings = m_info.warnings;
         return true;
     }
 

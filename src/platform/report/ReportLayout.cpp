@@ -181,6 +181,9 @@ enum class LayoutPass {
     // laid out as the output pass would lay out a one-page document and handed to the sink;
     // once a second page begins, the rest is only counted (Count).
     OnePage,
+    // The counting pass that lays out the first pages as the output pass would and keeps them,
+    // their page count filled in at the end; once they are laid out, the rest is only counted.
+    FirstPages,
 };
 
 struct Metrics {
@@ -233,12 +236,13 @@ struct Prepared {
 class Layout {
 public:
     Layout(Template &tpl, const PipelineLookup &pipelines, const QDateTime &now, LayoutPass pass = LayoutPass::Whole,
-           const PageSink *sink = nullptr, const PageBreaks *counted = nullptr)
+           const PageSink *sink = nullptr, const PageBreaks *counted = nullptr, int keep = 0)
         : m_t(tpl), m_lookup(pipelines), m_now(now), m_device(1, 1, QImage::Format_Mono), m_pass(pass),
           m_emit(pass != LayoutPass::Count), m_cells(pass == LayoutPass::Whole), m_sink(sink), m_counted(counted),
           m_pageTotal(pass == LayoutPass::Output && counted ? static_cast<int>(counted->size())
                       : pass == LayoutPass::OnePage               ? 1
-                                                                  : 0)
+                                                                  : 0),
+          m_keep(keep), m_fillsTotal(pass == LayoutPass::FirstPages)
     {
         const int dpm = static_cast<int>(std::lround(kMeasureDpi / 0.0254));
         m_device.setDotsPerMeterX(dpm);
@@ -271,6 +275,19 @@ public:
                 text.replace(QLatin1String("{pages}"), total);
                 m_doc.pages[pageIndex].items[itemIndex].cell = text;
             }
+        } else if (m_fillsTotal) {
+            // The first pages kept get the count as the output pass would have written it: an
+            // aligned line carries its width.
+            const QString total = QString::number(m_breaks.size());
+            for (const auto &[pageIndex, itemIndex] : m_pageCountItems) {
+                if (pageIndex >= m_doc.pages.size())
+                    continue;   // on a page only counted
+                LaidItem &item = m_doc.pages[pageIndex].items[itemIndex];
+                item.text.replace(QLatin1String("{pages}"), total);
+                item.cell = item.text;
+                if (item.align != Align::Left && !item.text.contains(QLatin1Char('\n')))
+                    item.textWidth = static_cast<float>(textWidth(item.font, item.text));
+            }
         }
         // A sink that stopped early (the last page of a printer's range) leaves pages uncounted.
         if (m_counted && !m_stopped && m_breaks != *m_counted)
@@ -298,6 +315,8 @@ private:
     int m_pageTotal;               // known in the output pass; 0 otherwise
     PageBreaks m_breaks;
     bool m_stopped = false;        // the sink wants no more pages
+    size_t m_keep;                 // the first pages a FirstPages pass lays out and keeps
+    bool m_fillsTotal;             // a FirstPages pass: their count is filled in at the end
     Page m_page;
     int m_pageNumber = 0;
     qint64 m_masterRows = 0;       // rows of the main section printed so far
@@ -576,7 +595,7 @@ private:
     // counting pass keeps nothing.
     void deliverPage()
     {
-        if (m_pass == LayoutPass::Whole) {
+        if (m_pass == LayoutPass::Whole || m_pass == LayoutPass::FirstPages) {
             m_doc.pages.push_back(std::move(m_page));
         } else if ((m_pass == LayoutPass::Output || m_pass == LayoutPass::OnePage) && m_sink && !m_stopped) {
             if (!(*m_sink)(std::move(m_page), m_doc))
@@ -589,8 +608,8 @@ private:
     {
         finishPage();
         deliverPage();
-        if (m_pass == LayoutPass::OnePage) {
-            // Not one page after all: the rest is only counted.
+        if (m_pass == LayoutPass::OnePage || (m_pass == LayoutPass::FirstPages && m_doc.pages.size() >= m_keep)) {
+            // Not one page after all (or the pages to keep are laid out): the rest is only counted.
             m_pass = LayoutPass::Count;
             m_emit = false;
             m_pageTotal = 0;
@@ -1549,6 +1568,15 @@ Document layoutPages(Template &tpl, const PipelineLookup &pipelines, const QDate
                      const PageBreaks *counted)
 {
     return Layout(tpl, pipelines, now, LayoutPass::Output, &sink, counted).run();
+}
+
+Document countPagesKeepingFirst(Template &tpl, const PipelineLookup &pipelines, const QDateTime &now, int keep,
+                                PageBreaks *breaks)
+{
+    Layout layout(tpl, pipelines, now, LayoutPass::FirstPages, nullptr, nullptr, std::max(keep, 1));
+    Document doc = layout.run();
+    *breaks = layout.breaks();
+    return doc;
 }
 
 Document countPagesLayingOutOne(Template &tpl, const PipelineLookup &pipelines, const QDateTime &now,

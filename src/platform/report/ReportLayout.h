@@ -47,6 +47,12 @@ Document layoutPages(Template &tpl, const PipelineLookup &pipelines, const QDate
 Document countPagesLayingOutOne(Template &tpl, const PipelineLookup &pipelines, const QDateTime &now,
                                 const PageSink &firstPage, PageBreaks *breaks);
 
+// The counting pass of a document shown from its first page: its first `keep` pages are laid out
+// as the output pass lays them out (their page count filled in once counted) and returned in the
+// Document; the rest is only counted. The breaks go to `breaks`, as countPages' do.
+Document countPagesKeepingFirst(Template &tpl, const PipelineLookup &pipelines, const QDateTime &now, int keep,
+                                PageBreaks *breaks);
+
 // The QFont of a font spec (point sizes; the device's resolution gives the physical size).
 QFont toQFont(const FontSpec &spec);
 

@@ -1144,3 +1144,73 @@ TEST_F(Engine, PrintDialogOffersTheCountedPagesAndOnlyTheChosenOnesPrint)
 }
 
 } // namespace
+
+namespace {
+
+// What a page shows: each item's kind, place, text, font, alignment, measured width and cell.
+QStringList pageItems(const Page &page)
+{
+    QStringList out;
+    for (const LaidItem &i : page.items)
+        out << QStringLiteral("%1 %2,%3 %4x%5 [%6] f%7 a%8 w%9 c[%10]")
+                   .arg(int(i.kind))
+                   .arg(i.rect.left(), 0, 'f', 4)
+                   .arg(i.rect.top(), 0, 'f', 4)
+                   .arg(i.rect.width(), 0, 'f', 4)
+                   .arg(i.rect.height(), 0, 'f', 4)
+                   .arg(i.text)
+                   .arg(i.font)
+                   .arg(int(i.align))
+                   .arg(double(i.textWidth), 0, 'f', 4)
+                   .arg(i.cell.toString());
+    return out;
+}
+
+} // namespace
+
+// The preview opens on pages laid out while the pages were counted: they are those the output
+// pass lays out, "page N of M" with the right total included, whatever the length of the report
+// (shorter than the pages laid out ahead, as long, longer).
+TEST_F(Engine, PreviewOpensOnThePagesTheOutputPassLaysOut)
+{
+    struct Restore {
+        ~Restore() { setReportWindows({}); }
+    } restore;
+    for (const int linhas : {5, 60, 120, 200, 300, 900}) {
+        SCOPED_TRACE(linhas);
+        std::vector<FuelRow> rows;
+        for (int i = 0; i < linhas; ++i)
+            rows.push_back({i + 1, "2024-01-10", "Fornecedor", "AAA-0000 - Carro", "Boleto",
+                            i % 97 < 60 ? "DIESEL" : (i % 97 < 80 ? "GASOLINA" : "ETANOL"), "10.000", "5.000",
+                            "50.00", "1000.00", "10.0"});
+        auto rep = fuelReport(rows);
+        rep->setPrintDateTime(QDateTime(QDate(2024, 2, 1), QTime(8, 30)));
+        int paginas = -1;
+        std::vector<QStringList> aoAbrir, saida;
+        ReportWindows windows;
+        windows.previewPages = [&](PageSource &pages, const std::function<QString(QWidget *)> &, QWidget *) {
+            paginas = pages.pageCount();
+            for (int p = 0; p < paginas; ++p) {
+                const Page *page = pages.page(p);
+                ASSERT_NE(page, nullptr);
+                aoAbrir.push_back(pageItems(*page));
+            }
+            // Every page again from one output pass.
+            pages.eachPage([&](const Page &page, const Document &) {
+                saida.push_back(pageItems(page));
+                return true;
+            });
+        };
+        setReportWindows(windows);
+        rep->setDeviceType(DeviceType::Screen);
+        ASSERT_TRUE(rep->print()) << qPrintable(rep->errorString());
+        ASSERT_GT(paginas, 0);
+        EXPECT_EQ(paginas, static_cast<int>(rep->layout().pages.size()));
+        ASSERT_EQ(saida.size(), aoAbrir.size());
+        for (size_t p = 0; p < saida.size(); ++p) {
+            EXPECT_EQ(aoAbrir[p], saida[p]) << "page " << p + 1;
+            EXPECT_TRUE(aoAbrir[p].join('\n').contains(QStringLiteral("Página %1 de %2").arg(p + 1).arg(paginas)))
+                << "page " << p + 1;
+        }
+    }
+}
