@@ -43,7 +43,11 @@ int g_slowStatementMs = 300;
 // stopped, and the held input then makes the new request.
 class InputHold : public QObject {
 public:
-    explicit InputHold(const QAbstractItemModel *list) : m_list(list) { qApp->installEventFilter(this); }
+    explicit InputHold(const QAbstractItemModel *list)
+        : m_list(list), m_modal(QApplication::activeModalWidget()), m_popup(QApplication::activePopupWidget())
+    {
+        qApp->installEventFilter(this);
+    }
     ~InputHold() override
     {
         qApp->removeEventFilter(this);
@@ -60,17 +64,32 @@ public:
 protected:
     bool eventFilter(QObject *receiver, QEvent *event) override
     {
-        // The windows pass the input on to their widgets, where it is held.
+        // Held as the window gets it, before the focus moves or a widget sees it. A dialog or
+        // menu opened meanwhile (by a timer) gets its input: it could not be answered otherwise.
         const bool input = event->type() == QEvent::Shortcut
                            || (event->isInputEvent() && event->type() != QEvent::ShortcutOverride);
-        if (!input || receiver->isWindowType())
+        if (!input || QApplication::activeModalWidget() != m_modal || QApplication::activePopupWidget() != m_popup)
             return false;
-        m_newList = m_newList || asksNewList(receiver, event);
+        m_newList = m_newList || asksNewList(target(receiver, event), event);
         m_held.emplace_back(receiver, std::unique_ptr<QEvent>(event->clone()));
         return true;
     }
 
 private:
+    // The widget the input is meant for.
+    static QWidget *target(QObject *receiver, QEvent *event)
+    {
+        if (receiver->isWidgetType())
+            return static_cast<QWidget *>(receiver);
+        if (!receiver->isWindowType())
+            return nullptr;
+        if (event->type() == QEvent::KeyPress)
+            return QApplication::focusWidget();
+        if (event->type() == QEvent::MouseButtonPress)
+            return QApplication::widgetAt(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        return nullptr;
+    }
+
     bool showsList(const QWidget *w) const
     {
         for (; w; w = w->parentWidget()) {
@@ -80,9 +99,8 @@ private:
         return false;
     }
 
-    bool asksNewList(QObject *receiver, QEvent *event) const
+    bool asksNewList(QWidget *w, QEvent *event) const
     {
-        auto *w = qobject_cast<QWidget *>(receiver);
         if (!w)
             return false;
         if (event->type() == QEvent::MouseButtonPress) {
@@ -102,6 +120,8 @@ private:
     }
 
     const QAbstractItemModel *m_list;
+    const QPointer<QWidget> m_modal;
+    const QPointer<QWidget> m_popup;
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> m_held;
     bool m_newList = false;
 };

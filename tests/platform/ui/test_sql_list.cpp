@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <sqlite3.h>
 
 #include "GridDb.h"
@@ -811,12 +812,14 @@ TEST_F(SqlList, ANewRequestStopsTheSlowOrderRunning)
         // The user's request arrives while the slow statement runs.
         QTimer::singleShot(0, [&] {
             if (c.newer == Newer::SortByW) {
-                QMouseEvent press(QEvent::MouseButtonPress, onW, header->mapToGlobal(onW), Qt::LeftButton,
+                // As the window system gives it: to the window.
+                const QPoint at = header->mapTo(&window, onW);
+                QMouseEvent press(QEvent::MouseButtonPress, at, header->mapToGlobal(onW), Qt::LeftButton,
                                   Qt::LeftButton, Qt::NoModifier);
-                QApplication::sendEvent(header, &press);
-                QMouseEvent release(QEvent::MouseButtonRelease, onW, header->mapToGlobal(onW), Qt::LeftButton,
+                QApplication::sendEvent(window.windowHandle(), &press);
+                QMouseEvent release(QEvent::MouseButtonRelease, at, header->mapToGlobal(onW), Qt::LeftButton,
                                     Qt::NoButton, Qt::NoModifier);
-                QApplication::sendEvent(header, &release);
+                QApplication::sendEvent(window.windowHandle(), &release);
             } else {
                 QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
                 QApplication::sendEvent(filter, &enter);
