@@ -755,13 +755,14 @@ void countedValue(sqlite3_context *context, int, sqlite3_value **argv)
 // A new sort, grouping or filter asked for while a slow sort or grouping runs stops it: until the
 // newer request runs the list stays as it was (its rows, order and grouping), the stopped
 // statement did not run to its end, and nothing is reported; then the newer request is made.
+// A click elsewhere stops nothing: it waits for the statement (the focus moves only then).
 TEST_F(SqlList, ANewRequestStopsTheSlowOrderRunning)
 {
     constexpr int kRows = 300000;
     const QString select = QStringLiteral(
         "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
         "SELECT x AS CODIGO, contado((x * 7919) % 100003) AS V, (x * 4099) % 100019 AS W FROM n").arg(kRows);
-    enum class Newer { SortByW, FilterApplied };
+    enum class Newer { SortByW, FilterApplied, ClickOnFilterBox };
     struct Case {
         const char *name;
         std::function<void(DataGrid &)> slow;
@@ -771,6 +772,7 @@ TEST_F(SqlList, ANewRequestStopsTheSlowOrderRunning)
         {"sort, then another sort", [](DataGrid &g) { g.sortBy("V", Qt::AscendingOrder); }, Newer::SortByW},
         {"grouping, then a sort", [](DataGrid &g) { g.groupBy("V"); }, Newer::SortByW},
         {"sort, then a filter", [](DataGrid &g) { g.sortBy("V", Qt::AscendingOrder); }, Newer::FilterApplied},
+        {"sort, then a click elsewhere", [](DataGrid &g) { g.sortBy("V", Qt::AscendingOrder); }, Newer::ClickOnFilterBox},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -806,18 +808,21 @@ TEST_F(SqlList, ANewRequestStopsTheSlowOrderRunning)
         const QTreeView *view = grid->view();
         QWidget *header = view->header()->viewport();
         const QPoint onW(view->header()->sectionViewportPosition(grid->columnIndex("W")) + 10, 5);
+        grid->view()->setFocus();
 
         SqlRowModel::setSlowStatementMs(0);
         evaluated = 0;
         // The user's request arrives while the slow statement runs.
         QTimer::singleShot(0, [&] {
-            if (c.newer == Newer::SortByW) {
+            if (c.newer != Newer::FilterApplied) {
                 // As the window system gives it: to the window.
-                const QPoint at = header->mapTo(&window, onW);
-                QMouseEvent press(QEvent::MouseButtonPress, at, header->mapToGlobal(onW), Qt::LeftButton,
+                QWidget *on = c.newer == Newer::SortByW ? header : filter;
+                const QPoint local = c.newer == Newer::SortByW ? onW : QPoint(5, 5);
+                const QPoint at = on->mapTo(&window, local);
+                QMouseEvent press(QEvent::MouseButtonPress, at, on->mapToGlobal(local), Qt::LeftButton,
                                   Qt::LeftButton, Qt::NoModifier);
                 QApplication::sendEvent(window.windowHandle(), &press);
-                QMouseEvent release(QEvent::MouseButtonRelease, at, header->mapToGlobal(onW), Qt::LeftButton,
+                QMouseEvent release(QEvent::MouseButtonRelease, at, on->mapToGlobal(local), Qt::LeftButton,
                                     Qt::NoButton, Qt::NoModifier);
                 QApplication::sendEvent(window.windowHandle(), &release);
             } else {
@@ -826,6 +831,17 @@ TEST_F(SqlList, ANewRequestStopsTheSlowOrderRunning)
             }
         });
         c.slow(*grid);
+        EXPECT_EQ(window.focusWidget(), view) << "the focus moves once the statement has ended";
+        if (c.newer == Newer::ClickOnFilterBox) {
+            EXPECT_EQ(evaluated, kRows) << "the statement ran to its end";
+            settle();
+            SqlRowModel::setSlowStatementMs(300);
+            EXPECT_TRUE(ui.messages.empty()) << ui.lastMessage().toStdString();
+            EXPECT_EQ(window.focusWidget(), filter);
+            EXPECT_EQ(rows->value(rows->index(0, 0), "V").toInt(), 0);
+            EXPECT_EQ(rows->value(rows->index(2, 0), "V").toInt(), 1);
+            continue;
+        }
         // Stopped: the list as it was.
         EXPECT_LT(evaluated, kRows) << "the slow statement was stopped before its end";
         EXPECT_TRUE(rows->isOpen());
