@@ -795,6 +795,8 @@ void DataGrid::groupBy(const QString &field)
     rememberFocus();
     m_view->setRootIsDecorated(!field.isEmpty());
     m_model->setGroupField(field);
+    // A newer request may have stopped this one: the list stays as it was.
+    m_view->setRootIsDecorated(m_model->isGrouped());
     m_focusRemembered = false;
     applyColumns();
 }
@@ -839,9 +841,10 @@ void DataGrid::applySort(const QList<SortKey> &keys)
     const int scrolled = bar->value();
     m_model->setSortKeys(keys);
     m_header->viewport()->update();
-    // The rows are presented again; the view stays where it was, with the column the list is
-    // sorted by in sight.
-    const int column = keys.isEmpty() ? -1 : columnIndex(keys.first().field);
+    // The rows are presented again (in the order asked for, or as they were when a newer request
+    // stopped it); the view stays where it was, with the column the list is sorted by in sight.
+    const QList<SortKey> applied = m_model->sortKeys();
+    const int column = applied.isEmpty() ? -1 : columnIndex(applied.first().field);
     const auto keepInView = [this, scrolled, column] {
         QScrollBar *bar = m_view->horizontalScrollBar();
         int value = scrolled;

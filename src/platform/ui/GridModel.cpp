@@ -106,7 +106,9 @@ void GridModel::setSortKeys(const QList<SortKey> &keys)
     if (keys == m_sortKeys)
         return;
     m_sortKeys = keys;
+    m_orderChanging = true;
     rebuild();
+    m_orderChanging = false;
 }
 
 void GridModel::setGroupField(const QString &field)
@@ -114,7 +116,9 @@ void GridModel::setGroupField(const QString &field)
     if (field == m_groupField)
         return;
     m_groupField = field;
+    m_orderChanging = true;
     rebuild();
+    m_orderChanging = false;
 }
 
 Qt::SortOrder GridModel::groupOrder() const

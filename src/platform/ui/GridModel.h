@@ -155,6 +155,14 @@ protected:
     void invalidateSummaries();
     // Group list for the current group field, from the provider; false on failure.
     bool loadGroups(QList<Group> &groups);
+    // True while rebuild() runs for a new order or grouping (not for other changes).
+    bool orderChanging() const { return m_orderChanging; }
+    // Takes back an order and grouping that could not be applied (the rows stayed as they were).
+    void restoreOrder(const QList<SortKey> &keys, const QString &groupField)
+    {
+        m_sortKeys = keys;
+        m_groupField = groupField;
+    }
 
     QList<int> m_flat;        // ungrouped: record ids in view order
     QList<Group> m_groups;    // grouped
@@ -172,6 +180,7 @@ private:
     std::shared_ptr<SummaryProvider> m_provider;
     std::optional<SummaryProvider::Totals> m_totals;
     bool m_totalsFailed = false;
+    bool m_orderChanging = false;
 };
 
 } // namespace frota::ui

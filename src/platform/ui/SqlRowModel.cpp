@@ -3,8 +3,14 @@
 #include <climits>
 #include <memory>
 #include <sqlite3.h>
+#include <algorithm>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QThread>
 #include <QSqlDriver>
 #include <QLabel>
 #include <QSqlRecord>
@@ -31,14 +37,106 @@ QString prefixPattern(const QString &prefix)
 
 int g_slowStatementMs = 300;
 
+// The user's input while a new order or grouping of the list is read: held, and given back in its
+// order once the statement has ended. A press on the list's header (another sort or grouping) or
+// Enter elsewhere in its window (a filter applied) asks for a new list: the statement running is
+// stopped, and the held input then makes the new request.
+class InputHold : public QObject {
+public:
+    explicit InputHold(const QAbstractItemModel *list)
+        : m_list(list), m_modal(QApplication::activeModalWidget()), m_popup(QApplication::activePopupWidget())
+    {
+        qApp->installEventFilter(this);
+    }
+    ~InputHold() override
+    {
+        qApp->removeEventFilter(this);
+        for (auto &[receiver, event] : m_held) {
+            if (receiver)
+                QCoreApplication::postEvent(receiver, event.release());
+        }
+    }
+    InputHold(const InputHold &) = delete;
+    InputHold &operator=(const InputHold &) = delete;
+
+    bool newListAsked() const { return m_newList; }
+
+protected:
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        // Held as the window gets it, before the focus moves or a widget sees it. A dialog or
+        // menu opened meanwhile (by a timer) gets its input: it could not be answered otherwise.
+        const bool input = event->type() == QEvent::Shortcut
+                           || (event->isInputEvent() && event->type() != QEvent::ShortcutOverride);
+        if (!input || QApplication::activeModalWidget() != m_modal || QApplication::activePopupWidget() != m_popup)
+            return false;
+        m_newList = m_newList || asksNewList(target(receiver, event), event);
+        m_held.emplace_back(receiver, std::unique_ptr<QEvent>(event->clone()));
+        return true;
+    }
+
+private:
+    // The widget the input is meant for.
+    static QWidget *target(QObject *receiver, QEvent *event)
+    {
+        if (receiver->isWidgetType())
+            return static_cast<QWidget *>(receiver);
+        if (!receiver->isWindowType())
+            return nullptr;
+        if (event->type() == QEvent::KeyPress)
+            return QApplication::focusWidget();
+        if (event->type() == QEvent::MouseButtonPress)
+            return QApplication::widgetAt(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        return nullptr;
+    }
+
+    bool showsList(const QWidget *w) const
+    {
+        for (; w; w = w->parentWidget()) {
+            if (auto *view = qobject_cast<const QAbstractItemView *>(w); view && view->model() == m_list)
+                return true;
+        }
+        return false;
+    }
+
+    bool asksNewList(QWidget *w, QEvent *event) const
+    {
+        if (!w)
+            return false;
+        if (event->type() == QEvent::MouseButtonPress) {
+            for (const QWidget *p = w; p; p = p->parentWidget()) {
+                if (auto *header = qobject_cast<const QHeaderView *>(p))
+                    return header->model() == m_list;
+            }
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key != Qt::Key_Return && key != Qt::Key_Enter) || showsList(w))
+            return false;
+        const auto views = w->window()->findChildren<QAbstractItemView *>();
+        return std::any_of(views.begin(), views.end(), [this](const QAbstractItemView *v) { return v->model() == m_list; });
+    }
+
+    const QAbstractItemModel *m_list;
+    const QPointer<QWidget> m_modal;
+    const QPointer<QWidget> m_popup;
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> m_held;
+    bool m_newList = false;
+};
+
 // A statement of the list that runs long (a sort no index serves, the groups of a long list):
 // after a moment the wait cursor and the wait text show, and the windows are drawn again now
-// and then while it runs, through SQLite's progress callback. The user's input stays queued
-// until it ends; the list is marked busy meanwhile, so that nothing drawn or timed runs another
-// statement on its connection.
+// and then while it runs, through SQLite's progress callback. The user's input waits until it
+// ends; the list is marked busy meanwhile, so that nothing drawn or timed runs another statement
+// on its connection. A statement of a new order or grouping (`stoppable`) is stopped when the
+// input held asks for a new list, and `stopped` is then set.
 class SlowStatement {
 public:
-    SlowStatement(const QSqlDatabase &db, bool &busy) : m_busy(busy)
+    SlowStatement(const QSqlDatabase &db, bool &busy, const QAbstractItemModel *stoppable = nullptr,
+                  bool *stopped = nullptr)
+        : m_busy(busy), m_stopped(stopped)
     {
         if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || !db.isOpen() || !db.driver())
             return;
@@ -49,6 +147,8 @@ public:
         if (!m_handle)
             return;
         m_busy = true;
+        if (stoppable && QThread::currentThread() == QCoreApplication::instance()->thread())
+            m_hold = std::make_unique<InputHold>(stoppable);
         m_timer.start();
         sqlite3_progress_handler(m_handle, 20000, &SlowStatement::progress, this);
     }
@@ -57,6 +157,8 @@ public:
         if (!m_handle)
             return;
         sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
+        m_indicator.reset();
+        m_hold.reset();   // the input held goes back to the event loop
         m_busy = false;
     }
     SlowStatement(const SlowStatement &) = delete;
@@ -66,23 +168,45 @@ private:
     static int progress(void *self)
     {
         auto *s = static_cast<SlowStatement *>(self);
+        if (s->stop())
+            return 1;
         const qint64 ms = s->m_timer.elapsed();
         if (ms < g_slowStatementMs)
             return 0;
         if (!s->m_indicator)
             s->m_indicator = std::make_unique<WaitIndicator>(QStringLiteral("Aguardando o banco de dados…"));
         else if (ms - s->m_drawn >= 100)
-            WaitIndicator::repaintWindows();
+            s->drawWindows();
         else
             return 0;
         s->m_drawn = s->m_timer.elapsed();
-        return 0;
+        return s->stop() ? 1 : 0;
+    }
+
+    // Holding the input, the windows may take it now (it goes to the hold, not to them).
+    void drawWindows()
+    {
+        if (m_hold)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        else
+            WaitIndicator::repaintWindows();
+    }
+
+    bool stop()
+    {
+        if (!m_hold || !m_hold->newListAsked())
+            return false;
+        if (m_stopped)
+            *m_stopped = true;
+        return true;
     }
 
     bool &m_busy;
+    bool *m_stopped;
     sqlite3 *m_handle = nullptr;
     QElapsedTimer m_timer;
     qint64 m_drawn = 0;
+    std::unique_ptr<InputHold> m_hold;
     std::unique_ptr<WaitIndicator> m_indicator;
 };
 
@@ -167,8 +291,11 @@ void SqlRowModel::rebuild()
 {
     // A new order or grouping presents the same rows: the summaries stay.
     m_anchor = Anchor::Start;
-    if (!m_source.select.isEmpty())
-        open(false);
+    if (m_source.select.isEmpty())
+        return;
+    m_mayStop = orderChanging();
+    open(false);
+    m_mayStop = false;
 }
 
 bool SqlRowModel::canAnchor() const
@@ -180,13 +307,35 @@ bool SqlRowModel::canAnchor() const
 bool SqlRowModel::open(bool rowsChanged)
 {
     beginResetModel();
+    // A new order may be stopped by a newer request: what the list holds is kept until then.
+    struct {
+        std::vector<QVariantList> rows;
+        QList<int> flat;
+        QList<Group> groups;
+        std::map<int, Cursor> cursors;
+        Anchor anchor = Anchor::Start;
+        QVariant anchorValue;
+        bool open = false;
+    } before;
+    if (m_mayStop) {
+        if (exclusiveCursor())
+            pauseCursors(INT_MIN);
+        before.rows = std::move(m_rows);
+        before.flat = std::move(m_flat);
+        before.groups = std::move(m_groups);
+        before.cursors = std::move(m_cursors);
+        before.anchor = m_anchor;
+        before.anchorValue = m_anchorValue;
+        before.open = m_open;
+    }
     forgetRows();
     m_error = QSqlError();
+    m_stopped = false;
     m_open = true;
     bool ok = true;
     if (isGrouped()) {
         {
-            SlowStatement slow(m_source.database(), m_busy);
+            SlowStatement slow(m_source.database(), m_busy, m_mayStop ? this : nullptr, &m_stopped);
             ok = loadGroups(m_groups);
         }
         if (!ok) {
@@ -211,10 +360,28 @@ bool SqlRowModel::open(bool rowsChanged)
         }
         ok = ok && !m_error.isValid();
     }
+    if (!ok && m_stopped) {
+        // Stopped for a newer request: the rows, their order and grouping stay as they were.
+        forgetRows();
+        m_rows = std::move(before.rows);
+        m_flat = std::move(before.flat);
+        m_groups = std::move(before.groups);
+        m_cursors = std::move(before.cursors);
+        m_anchor = before.anchor;
+        m_anchorValue = before.anchorValue;
+        m_open = before.open;
+        m_error = QSqlError();
+        restoreOrder(m_heldKeys, m_heldGroup);
+        endResetModel();
+        return false;
+    }
     if (!ok) {
         forgetRows();
         m_open = false;
         m_anchor = Anchor::Start;
+    } else {
+        m_heldKeys = sortKeys();
+        m_heldGroup = groupField();
     }
     endResetModel();
     if (rowsChanged || !ok)
@@ -367,7 +534,7 @@ bool SqlRowModel::startCursor(int group, Cursor &cursor)
     bool ran = false;
     {
         // The statement and its first row: where a sort without an index does its work.
-        SlowStatement slow(m_source.database(), m_busy);
+        SlowStatement slow(m_source.database(), m_busy, m_mayStop ? this : nullptr, &m_stopped);
         ran = sqllist::run(*cursor.query, m_source, sql, extra, &m_error);
     }
     if (!ran) {

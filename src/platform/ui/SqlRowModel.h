@@ -118,6 +118,12 @@ private:
     QSqlError m_error;
     bool m_open = false;
     bool m_busy = false;
+    // A new order or grouping is being read, which a newer request may stop (m_stopped then).
+    bool m_mayStop = false;
+    bool m_stopped = false;
+    // The order and grouping of the rows held.
+    QList<SortKey> m_heldKeys;
+    QString m_heldGroup;
     int m_fetchSize = 200;
     Anchor m_anchor = Anchor::Start;
     QVariant m_anchorValue;

@@ -7,15 +7,22 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QSqlDriver>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeView>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <sqlite3.h>
 
 #include "GridDb.h"
 #include "core/Formats.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/SqlRowModel.h"
+#include "platform/ui/UiServices.h"
 #include "support/CurrencyLiteral.h"
 #include "support/QtApp.h"
 
@@ -732,6 +739,135 @@ TEST_F(SqlList, ASlowSortKeepsTheWindowsDrawn)
     EXPECT_EQ(code(0), 100003);   // V = 0
     EXPECT_EQ(code(1), 200006);   // V = 0, the key after
     EXPECT_EQ(rows->value(rows->index(2, 0), "V").toInt(), 1);
+}
+
+namespace {
+
+// Counts its calls: how far the statements using it ran.
+void countedValue(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    ++*static_cast<qint64 *>(sqlite3_user_data(context));
+    sqlite3_result_value(context, argv[0]);
+}
+
+} // namespace
+
+// A new sort, grouping or filter asked for while a slow sort or grouping runs stops it: until the
+// newer request runs the list stays as it was (its rows, order and grouping), the stopped
+// statement did not run to its end, and nothing is reported; then the newer request is made.
+// A click elsewhere stops nothing: it waits for the statement (the focus moves only then).
+TEST_F(SqlList, ANewRequestStopsTheSlowOrderRunning)
+{
+    constexpr int kRows = 300000;
+    const QString select = QStringLiteral(
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
+        "SELECT x AS CODIGO, contado((x * 7919) % 100003) AS V, (x * 4099) % 100019 AS W FROM n").arg(kRows);
+    enum class Newer { SortByW, FilterApplied, ClickOnFilterBox };
+    struct Case {
+        const char *name;
+        std::function<void(DataGrid &)> slow;
+        Newer newer;
+    };
+    const std::vector<Case> cases = {
+        {"sort, then another sort", [](DataGrid &g) { g.sortBy("V", Qt::AscendingOrder); }, Newer::SortByW},
+        {"grouping, then a sort", [](DataGrid &g) { g.groupBy("V"); }, Newer::SortByW},
+        {"sort, then a filter", [](DataGrid &g) { g.sortBy("V", Qt::AscendingOrder); }, Newer::FilterApplied},
+        {"sort, then a click elsewhere", [](DataGrid &g) { g.sortBy("V", Qt::AscendingOrder); }, Newer::ClickOnFilterBox},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeUiServices ui;
+        QWidget window;
+        auto *filter = new QLineEdit(&window);
+        grid = std::make_unique<DataGrid>(&window);
+        struct OwnedByTheWindow {
+            std::unique_ptr<DataGrid> &grid;
+            ~OwnedByTheWindow() { (void)grid.release(); }
+        } owned{grid};
+        grid->setColumns({{"CODIGO", "Código", 60}, {"V", "Valor", 80}, {"W", "Outro", 80}});
+        grid->setGroupingEnabled(true);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(filter);
+        layout->addWidget(grid.get());
+        window.resize(400, 300);
+        rows = new SqlRowModel(grid.get());
+        grid->setModel(rows);
+        qint64 evaluated = 0;
+        const QVariant handle = db.db().driver()->handle();
+        ASSERT_STREQ(handle.typeName(), "sqlite3*");
+        sqlite3_create_function(*static_cast<sqlite3 *const *>(handle.constData()), "contado", 1, SQLITE_UTF8,
+                                &evaluated, &countedValue, nullptr, nullptr);
+        ASSERT_TRUE(rows->setQuery(db.db(), select, {}, "CODIGO"));
+        // Enter in the filter box reads the list again, narrowed.
+        QObject::connect(filter, &QLineEdit::returnPressed, [&] {
+            rows->setQuery(db.db(), "SELECT * FROM (" + select + ") WHERE CODIGO > ?", {filter->text().toInt()}, "CODIGO");
+        });
+        filter->setText("250000");
+        window.show();
+        settle();
+        const QTreeView *view = grid->view();
+        QWidget *header = view->header()->viewport();
+        const QPoint onW(view->header()->sectionViewportPosition(grid->columnIndex("W")) + 10, 5);
+        grid->view()->setFocus();
+
+        SqlRowModel::setSlowStatementMs(0);
+        evaluated = 0;
+        // The user's request arrives while the slow statement runs.
+        QTimer::singleShot(0, [&] {
+            if (c.newer != Newer::FilterApplied) {
+                // As the window system gives it: to the window.
+                QWidget *on = c.newer == Newer::SortByW ? header : filter;
+                const QPoint local = c.newer == Newer::SortByW ? onW : QPoint(5, 5);
+                const QPoint at = on->mapTo(&window, local);
+                QMouseEvent press(QEvent::MouseButtonPress, at, on->mapToGlobal(local), Qt::LeftButton,
+                                  Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(window.windowHandle(), &press);
+                QMouseEvent release(QEvent::MouseButtonRelease, at, on->mapToGlobal(local), Qt::LeftButton,
+                                    Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(window.windowHandle(), &release);
+            } else {
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(filter, &enter);
+            }
+        });
+        c.slow(*grid);
+        EXPECT_EQ(window.focusWidget(), view) << "the focus moves once the statement has ended";
+        if (c.newer == Newer::ClickOnFilterBox) {
+            EXPECT_EQ(evaluated, kRows) << "the statement ran to its end";
+            settle();
+            SqlRowModel::setSlowStatementMs(300);
+            EXPECT_TRUE(ui.messages.empty()) << ui.lastMessage().toStdString();
+            EXPECT_EQ(window.focusWidget(), filter);
+            EXPECT_EQ(rows->value(rows->index(0, 0), "V").toInt(), 0);
+            EXPECT_EQ(rows->value(rows->index(2, 0), "V").toInt(), 1);
+            continue;
+        }
+        // Stopped: the list as it was.
+        EXPECT_LT(evaluated, kRows) << "the slow statement was stopped before its end";
+        EXPECT_TRUE(rows->isOpen());
+        EXPECT_FALSE(rows->lastError().isValid()) << rows->lastError().text().toStdString();
+        EXPECT_TRUE(grid->sortKeys().isEmpty());
+        EXPECT_FALSE(rows->isGrouped());
+        EXPECT_FALSE(view->rootIsDecorated());
+        EXPECT_EQ(code(0), 1);
+        EXPECT_EQ(code(1), 2);
+        // Then the newer request.
+        settle();
+        SqlRowModel::setSlowStatementMs(300);
+        EXPECT_TRUE(ui.messages.empty()) << ui.lastMessage().toStdString();
+        EXPECT_FALSE(rows->isGrouped());
+        EXPECT_FALSE(rows->lastError().isValid()) << rows->lastError().text().toStdString();
+        if (c.newer == Newer::SortByW) {
+            ASSERT_EQ(grid->sortKeys().size(), 1);
+            EXPECT_EQ(grid->sortKeys().first().field, "W");
+            EXPECT_EQ(code(0), 100019);   // W = 0
+            EXPECT_EQ(code(1), 200038);
+            EXPECT_EQ(rows->value(rows->index(2, 0), "W").toInt(), 1);
+        } else {
+            EXPECT_TRUE(grid->sortKeys().isEmpty());
+            EXPECT_EQ(code(0), 250001);
+        }
+    }
 }
 
 // Sorting by a column at the right keeps it in sight: the view does not scroll back to the left.
