@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QToolButton>
 
 #include "Padrao/ContextoLogin.h"
@@ -225,6 +226,11 @@ void TPaginaAbastecimento::CarregarAbastecimentos(const QVariant &focar)
         CaminhoBusca caminhoBusca;
         if (ADOCListagem.dialect().isSqlite()) {
             caminhoBusca = EscolherCaminhoBusca(ADOCListagem, busca);
+            // A cache of 16 MB for the list's connection: with SQLite's 2 MB the footer's count,
+            // which reads the whole period, pushes out the pages every load reads again (the
+            // registers joined in, the top of the indexes) and the next load reads them from the file again.
+            QSqlQuery cache(ADOCListagem.database());
+            cache.exec(QStringLiteral("PRAGMA cache_size=-16384"));
             caminho = CaminhoPeriodo::PorCodigo;
         }
         FiltroAbastecimento = MontarFiltroAbastecimento(CodEmpresa, de, ate, busca, caminho, caminhoBusca);
